@@ -1,0 +1,332 @@
+#include "platform/Database.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace lumadex {
+
+// ---- Recordset ------------------------------------------------------------
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Recordset::field(int pos) const
+{
+    if (eof() || pos_ < 0)
+        throw DbError(QStringLiteral("No current record"));
+    if (pos < 0 || pos >= names_.size())
+        throw DbError(QStringLiteral("Column %1 not found").arg(pos));
+    return rows_.at(pos_).at(pos);
+}
+
+QVariant Recordset::field(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Column %1 not found").arg(name));
+    return field(i);
+}
+
+// ---- Statement helper -----------------------------------------------------
+
+namespace {
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : db_(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &st_, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~Statement() { sqlite3_finalize(st_); }
+
+    void bind(const QVariantList& params)
+    {
+        const int expected = sqlite3_bind_parameter_count(st_);
+        if (expected != params.size())
+            throw DbError(QStringLiteral("Statement expects %1 values, %2 given")
+                              .arg(expected).arg(params.size()));
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params.at(i);
+            int rc = SQLITE_OK;
+            const int idx = i + 1;
+            if (v.isNull() || !v.isValid()) {
+                rc = sqlite3_bind_null(st_, idx);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int(st_, idx, v.toBool() ? 1 : 0);
+                    break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::ULong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(st_, idx, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(st_, idx, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(st_, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st_, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+    }
+
+    bool step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+
+    QVariant column(int i) const
+    {
+        switch (sqlite3_column_type(st_, i)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st_, i));
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(st_, i);
+            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st_, i)));
+        }
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st_, i)));
+        }
+        }
+    }
+
+    sqlite3_stmt* get() const { return st_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+} // namespace
+
+// ---- Connection -----------------------------------------------------------
+
+Connection::Connection(const QString& path, const QString& key)
+    : path_(path), key_(key.toUtf8())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& path, const QString& key)
+{
+    std::unique_ptr<Connection> c(new Connection(path, key));
+    c->openHandle(false);
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::create(const QString& path, const QString& key)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("%1 already exists").arg(path));
+    std::unique_ptr<Connection> c(new Connection(path, key));
+    c->openHandle(true);
+    return c;
+}
+
+void Connection::fail(const QString& what) const
+{
+    QString msg = what;
+    if (db_)
+        msg += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_));
+    throw DbError(msg);
+}
+
+void Connection::openHandle(bool create)
+{
+    if (!create && !QFileInfo(path_).isFile())
+        throw DbError(QStringLiteral("Database file not found: %1").arg(path_));
+    const QByteArray p = QFile::encodeName(path_);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(p.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+        const QString err = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("Cannot open database: ") + err);
+    }
+    try {
+        if (sqlite3_key(db_, key_.constData(), key_.size()) != SQLITE_OK)
+            fail(QStringLiteral("Cannot set database key"));
+        // A wrong key only shows once a page is read: read the schema.
+        if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("Database cannot be read with this key"));
+        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, 2000);
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Connection::reopen()
+{
+    close();
+    openHandle(false);
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    if (!db_)
+        throw DbError(QStringLiteral("Connection is closed"));
+    Statement st(db_, sql);
+    st.bind(params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& params)
+{
+    if (!db_)
+        throw DbError(QStringLiteral("Connection is closed"));
+    Statement st(db_, sql);
+    st.bind(params);
+    Recordset rs;
+    const int n = sqlite3_column_count(st.get());
+    for (int i = 0; i < n; ++i)
+        rs.names_ << QString::fromUtf8(sqlite3_column_name(st.get(), i));
+    while (st.step()) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(st.column(i));
+        rs.rows_.append(std::move(row));
+    }
+    return rs;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params)
+{
+    Recordset rs = query(sql, params);
+    if (rs.recordCount() == 0 || rs.fieldCount() == 0)
+        return QVariant();
+    return rs.row(0).at(0);
+}
+
+void Connection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+void Connection::commit() { execute(QStringLiteral("COMMIT")); }
+void Connection::rollback()
+{
+    if (inTransaction())
+        execute(QStringLiteral("ROLLBACK"));
+}
+bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+bool Connection::hasTable(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                  {table}).toInt() > 0;
+}
+
+QStringList Connection::columns(const QString& table)
+{
+    QStringList out;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    Recordset rs = query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    const int name = rs.fieldIndex(QStringLiteral("name"));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        out << rs.row(i).at(name).toString();
+    return out;
+}
+
+void Connection::backupTo(const QString& destPath)
+{
+    if (!db_)
+        throw DbError(QStringLiteral("Connection is closed"));
+    const QString tmp = destPath + QStringLiteral(".part");
+    QFile::remove(tmp);
+    sqlite3* dest = nullptr;
+    const QByteArray p = QFile::encodeName(tmp);
+    bool ok = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
+        && sqlite3_key(dest, key_.constData(), key_.size()) == SQLITE_OK;
+    QString err;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
+        if (b) {
+            const int rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            ok = rc == SQLITE_DONE;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            err = QString::fromUtf8(sqlite3_errmsg(dest));
+        if (ok)
+            ok = sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    } else if (dest) {
+        err = QString::fromUtf8(sqlite3_errmsg(dest));
+    }
+    sqlite3_close_v2(dest);
+    if (ok) {
+        QFile::remove(destPath);
+        ok = QFile::rename(tmp, destPath);
+        if (!ok)
+            err = QStringLiteral("cannot write %1").arg(destPath);
+    }
+    if (!ok) {
+        QFile::remove(tmp);
+        throw DbError(QStringLiteral("Backup failed: ") + err);
+    }
+}
+
+bool Connection::fileOpensWithKey(const QString& file, const QString& mustHaveTable) const
+{
+    try {
+        auto other = Connection::open(file, QString::fromUtf8(key_));
+        return mustHaveTable.isEmpty() || other->hasTable(mustHaveTable);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace lumadex

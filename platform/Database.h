@@ -1,0 +1,133 @@
+#pragma once
+// The program's one database connection: an encrypted SQLite (SQLCipher) file.
+// Every statement binds its values; nothing builds SQL from input.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace lumadex {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// A fully read result: rows are kept in memory, so the record count is known
+// (the static cursor the program relies on) and the set can be walked freely.
+// Values are QVariant: a NULL column is a null QVariant, distinct from "".
+class Recordset {
+public:
+    Recordset() = default;
+
+    int recordCount() const { return rows_.size(); }
+    int fieldCount() const { return names_.size(); }
+    QString fieldName(int pos) const { return names_.value(pos); }
+    // Position of a column by name, without regard to case; -1 when absent.
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+
+    // Cursor over the rows.
+    bool eof() const { return pos_ >= rows_.size(); }
+    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    void moveFirst() { pos_ = 0; }
+    void moveNext() { ++pos_; }
+    int position() const { return pos_; }
+
+    // Values of the current row. Throws DbError at eof or for an unknown column.
+    QVariant field(int pos) const;
+    QVariant field(const QString& name) const;
+    // Current row's column as text; NULL gives "".
+    QString text(int pos) const { return field(pos).toString(); }
+    QString text(const QString& name) const { return field(name).toString(); }
+
+    // Direct access without the cursor.
+    const QVector<QVariant>& row(int i) const { return rows_.at(i); }
+    const QStringList& fieldNames() const { return names_; }
+
+private:
+    friend class Connection;
+    QStringList names_;
+    QVector<QVector<QVariant>> rows_;
+    int pos_ = 0;
+};
+
+class Connection {
+public:
+    // Opens an existing database file with its key and proves the key by
+    // reading the schema. Throws DbError when the file is missing, is not a
+    // database or the key does not match.
+    static std::unique_ptr<Connection> open(const QString& path, const QString& key);
+    // Creates a new, empty database file with the key (fails if it exists).
+    static std::unique_ptr<Connection> create(const QString& path, const QString& key);
+
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+    // Opens the same file again with the same key (after a restore).
+    void reopen();
+    QString path() const { return path_; }
+
+    // Runs one statement with bound values (positional "?" parameters).
+    // Returns the number of rows changed. Throws DbError.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs a query and reads all of its rows. Throws DbError.
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or a null QVariant when no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    bool hasTable(const QString& table);
+    QStringList columns(const QString& table);
+
+    // Writes a consistent copy of the whole database to destPath, encrypted
+    // with the same key, replacing any file there. Throws DbError.
+    void backupTo(const QString& destPath);
+
+    // Checks, without touching this connection, that a file opens with our
+    // key and holds the table. Used to vet a restore source.
+    bool fileOpensWithKey(const QString& file, const QString& mustHaveTable) const;
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    Connection(const QString& path, const QString& key);
+    void openHandle(bool create);
+    [[noreturn]] void fail(const QString& what) const;
+
+    QString path_;
+    QByteArray key_;
+    sqlite3* db_ = nullptr;
+};
+
+// Commits on commit(), rolls back when left without it.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    ~Transaction() {
+        if (!done_) {
+            try { c_.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { c_.commit(); done_ = true; }
+private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+} // namespace lumadex

@@ -1,0 +1,35 @@
+#pragma once
+// setting.ini in the program folder, in the Windows profile format.
+// Sections and keys compare without regard to case; a read returns at most
+// 254 characters; an empty value is written as "key=" and never deletes the
+// key. Every write rewrites the file atomically (temporary file, rename).
+
+#include <QString>
+#include <QVariant>
+
+namespace lumadex {
+
+QString IniPath();
+
+// Reads key in section. A missing file, section or key gives the default
+// converted to text (numbers in their shortest form with a decimal point); a
+// key present with an empty value gives "".
+QString ReadIni(const QString& section, const QString& key, const QVariant& def = QString());
+
+// Writes value under key in section, creating file, section and key as
+// needed. Returns false when the file could not be written.
+bool WriteIni(const QString& section, const QString& key, const QVariant& value);
+
+// Same, on an explicit file (used by tests and by the path-based helpers).
+QString readIniFile(const QString& file, const QString& section, const QString& key, const QVariant& def);
+bool writeIniFile(const QString& file, const QString& section, const QString& key, const QVariant& value);
+
+// Text of a value as the settings file stores it: a number in its shortest
+// decimal form with a point, whatever the locale.
+QString iniText(const QVariant& value);
+
+// A settings text read as a number: accepts a point or a comma as the
+// decimal separator and blanks around. ok=false for empty or not a number.
+double iniNumber(const QString& text, bool* ok);
+
+} // namespace lumadex

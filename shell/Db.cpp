@@ -1,0 +1,64 @@
+#include "shell/Db.h"
+
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+
+namespace lumadex {
+
+namespace {
+std::unique_ptr<Connection>& holder()
+{
+    static std::unique_ptr<Connection> c;
+    return c;
+}
+} // namespace
+
+QString databasePassword()
+{
+    return ReadIni(QString::fromLatin1(kDbSection), QString::fromLatin1(kDbPasswordKey),
+                   QString::fromLatin1(kDefaultDbPassword));
+}
+
+Connection& OpenDatabase()
+{
+    holder() = Connection::open(databasePath(), databasePassword());
+    return *holder();
+}
+
+Connection& dbConnection()
+{
+    if (!holder())
+        throw DbError(QStringLiteral("The database is not open"));
+    return *holder();
+}
+
+bool hasDbConnection() { return holder() != nullptr; }
+
+void setDbConnection(std::unique_ptr<Connection> c) { holder() = std::move(c); }
+
+void closeDbConnection() { holder().reset(); }
+
+const QStringList& studentColumns()
+{
+    static const QStringList cols = {
+        QStringLiteral("NIS"), QStringLiteral("nisn"), QStringLiteral("Nama"),
+        QStringLiteral("ttl"), QStringLiteral("agama"), QStringLiteral("kelamin"),
+        QStringLiteral("alamat"), QStringLiteral("kelas"), QStringLiteral("textdata8"),
+        QStringLiteral("textdata9"), QStringLiteral("KELAS2"), QStringLiteral("status")};
+    return cols;
+}
+
+void createShellTables(Connection& c)
+{
+    QStringList defs;
+    for (const QString& col : studentColumns())
+        defs << QStringLiteral("[%1] TEXT COLLATE NOCASE").arg(col);
+    c.execute(QStringLiteral("CREATE TABLE tblanggota (%1)").arg(defs.join(QStringLiteral(", "))));
+    c.execute(QStringLiteral("CREATE INDEX tblanggota_nis ON tblanggota (NIS)"));
+    c.execute(QStringLiteral("CREATE TABLE t_kelas (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                             "kelas TEXT COLLATE NOCASE)"));
+    c.execute(QStringLiteral("CREATE TABLE t_kelamin (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                             "kelamin TEXT COLLATE NOCASE)"));
+}
+
+} // namespace lumadex

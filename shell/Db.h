@@ -1,0 +1,32 @@
+#pragma once
+// The process's one database connection, and the student tables' schema.
+
+#include "platform/Database.h"
+
+namespace lumadex {
+
+// The settings key that holds the database password, and its default.
+inline constexpr const char* kDbSection = "Database";
+inline constexpr const char* kDbPasswordKey = "Password";
+inline constexpr const char* kDefaultDbPassword = "sandema";
+
+// The password in use: setting.ini's [Database] Password, else the default.
+QString databasePassword();
+
+// Opens database/base.mdb with the password; throws DbError on failure.
+// The connection becomes the one returned by dbConnection().
+Connection& OpenDatabase();
+// The open connection. Only valid after OpenDatabase() (or setDbConnection).
+Connection& dbConnection();
+bool hasDbConnection();
+// Installs a connection (tests), taking ownership; nullptr closes it.
+void setDbConnection(std::unique_ptr<Connection> c);
+void closeDbConnection();
+
+// Creates the shell's tables (tblanggota, t_kelas, t_kelamin) in an empty database.
+void createShellTables(Connection& c);
+
+// The twelve columns of tblanggota, in their binding order.
+const QStringList& studentColumns();
+
+} // namespace lumadex

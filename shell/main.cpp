@@ -1,0 +1,9 @@
+#include "shell/Db.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return 0;
+}

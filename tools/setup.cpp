@@ -1,0 +1,54 @@
+// lumadex-setup FOLDER: lays out a program folder for a new installation:
+// database/base.mdb with every table, images/ with the default card pictures
+// and wallpaper, photos/. Existing files are never touched.
+
+#include "platform/Database.h"
+#include "platform/AppPaths.h"
+#include "shell/Db.h"
+#include "tools/DefaultPictures.h"
+#if __has_include("layout/LayoutSchema.h")
+#include "layout/LayoutSchema.h"
+#define LUMADEX_HAS_LAYOUT_SCHEMA 1
+#endif
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: lumadex-setup PROGRAM_FOLDER\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    lumadex::setProgramFolder(folder);
+    QDir().mkpath(folder + QStringLiteral("/database"));
+    QDir().mkpath(lumadex::photosFolder());
+
+    const QString db = lumadex::databasePath();
+    if (!QFileInfo::exists(db)) {
+        try {
+            auto c = lumadex::Connection::create(db, lumadex::databasePassword());
+            lumadex::Transaction t(*c);
+            lumadex::createShellTables(*c);
+#ifdef LUMADEX_HAS_LAYOUT_SCHEMA
+            lumadex::createLayoutTables(*c);
+            lumadex::seedLayoutTables(*c);
+#endif
+            t.commit();
+            std::printf("created %s\n", qPrintable(db));
+        } catch (const lumadex::DbError& e) {
+            QFile::remove(db);
+            std::fprintf(stderr, "cannot create the database: %s\n", e.what());
+            return 1;
+        }
+    }
+    for (const QString& name : lumadex::writeDefaultPictures(lumadex::imagesFolder()))
+        std::printf("wrote images/%s\n", qPrintable(name));
+    return 0;
+}
