@@ -329,4 +329,25 @@ bool Connection::fileOpensWithKey(const QString& file, const QString& mustHaveTa
     }
 }
 
+// ---- The shared connection -------------------------------------------------
+
+namespace {
+std::unique_ptr<Connection>& holder()
+{
+    static std::unique_ptr<Connection> c;
+    return c;
+}
+} // namespace
+
+Connection& dbConnection()
+{
+    if (!holder())
+        throw DbError(QStringLiteral("The database is not open"));
+    return *holder();
+}
+
+bool hasDbConnection() { return holder() != nullptr; }
+void setDbConnection(std::unique_ptr<Connection> c) { holder() = std::move(c); }
+void closeDbConnection() { holder().reset(); }
+
 } // namespace lumadex

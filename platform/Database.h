@@ -130,4 +130,11 @@ private:
     bool done_ = false;
 };
 
+// The process's one open connection, shared by every subsystem. The shell
+// opens it at start-up; tests install their own.
+Connection& dbConnection(); // throws DbError when none is open
+bool hasDbConnection();
+void setDbConnection(std::unique_ptr<Connection> c); // takes ownership; nullptr closes
+void closeDbConnection();
+
 } // namespace lumadex

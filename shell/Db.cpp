@@ -5,14 +5,6 @@
 
 namespace lumadex {
 
-namespace {
-std::unique_ptr<Connection>& holder()
-{
-    static std::unique_ptr<Connection> c;
-    return c;
-}
-} // namespace
-
 QString databasePassword()
 {
     return ReadIni(QString::fromLatin1(kDbSection), QString::fromLatin1(kDbPasswordKey),
@@ -21,22 +13,9 @@ QString databasePassword()
 
 Connection& OpenDatabase()
 {
-    holder() = Connection::open(databasePath(), databasePassword());
-    return *holder();
+    setDbConnection(Connection::open(databasePath(), databasePassword()));
+    return dbConnection();
 }
-
-Connection& dbConnection()
-{
-    if (!holder())
-        throw DbError(QStringLiteral("The database is not open"));
-    return *holder();
-}
-
-bool hasDbConnection() { return holder() != nullptr; }
-
-void setDbConnection(std::unique_ptr<Connection> c) { holder() = std::move(c); }
-
-void closeDbConnection() { holder().reset(); }
 
 const QStringList& studentColumns()
 {

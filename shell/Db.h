@@ -14,14 +14,8 @@ inline constexpr const char* kDefaultDbPassword = "sandema";
 QString databasePassword();
 
 // Opens database/base.mdb with the password; throws DbError on failure.
-// The connection becomes the one returned by dbConnection().
+// The connection becomes the one returned by dbConnection() (platform/Database.h).
 Connection& OpenDatabase();
-// The open connection. Only valid after OpenDatabase() (or setDbConnection).
-Connection& dbConnection();
-bool hasDbConnection();
-// Installs a connection (tests), taking ownership; nullptr closes it.
-void setDbConnection(std::unique_ptr<Connection> c);
-void closeDbConnection();
 
 // Creates the shell's tables (tblanggota, t_kelas, t_kelamin) in an empty database.
 void createShellTables(Connection& c);
