@@ -1,0 +1,90 @@
+#pragma once
+// The report's preview window: shows a formatted document page by page, zooms,
+// prints and saves it as PDF. It only replays the document; it never formats.
+
+#include "platform/report/ReportDocument.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace lumadex::report {
+
+// The page view inside the preview: paints one page of the document at a zoom.
+class PageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    void setDocument(DocumentPtr doc);
+    void setPage(int index);
+    int page() const { return page_; }
+    // Screen pixels per twip.
+    void setScale(double pxPerTwip);
+    double scale() const { return scale_; }
+    // Number of times a page was painted (for checks).
+    int paintCount() const { return paints_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    DocumentPtr doc_;
+    int page_ = 0;
+    double scale_ = 96.0 / 1440.0;
+    int paints_ = 0;
+};
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    // A modal preview owned by `owner`, titled "Lumadex".
+    ReportPreview(DocumentPtr doc, QWidget* owner);
+
+    DocumentPtr document() const { return doc_; }
+    int currentPage() const;      // 0-based
+    int pageCount() const;
+    double zoom() const;          // 1.0 = actual size on a 96 dpi screen
+    PageView* pageView() const { return view_; }
+
+public slots:
+    void firstPage();
+    void previousPage();
+    void nextPage();
+    void lastPage();
+    void goToPage(int index);     // 0-based, clamped
+    void zoomIn();
+    void zoomOut();
+    void setZoom(double zoom);    // clamped to 10% .. 800%
+    void fitWidth();
+    void fitPage();
+    void printDocument();         // "Print…": the print dialog, then prints
+    void savePdf();               // "Save PDF…": asks for a file, writes it
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void updateControls();
+    enum class Fit { None, Width, Page };
+    void applyFit();
+
+    DocumentPtr doc_;
+    PageView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QSpinBox* pageBox_ = nullptr;
+    QLabel* pageTotal_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QPushButton* firstBtn_ = nullptr;
+    QPushButton* prevBtn_ = nullptr;
+    QPushButton* nextBtn_ = nullptr;
+    QPushButton* lastBtn_ = nullptr;
+    Fit fit_ = Fit::Width;
+};
+
+} // namespace lumadex::report
