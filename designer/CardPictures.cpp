@@ -1,0 +1,187 @@
+#include "designer/CardPictures.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Prompts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include <array>
+
+namespace lumadex {
+
+namespace {
+
+const QString kPictureFilter =
+    QStringLiteral("Pictures (*.gif *.jpg *.png *.GIF *.JPG *.PNG)");
+const QString kJpegFilter = QStringLiteral("Pictures (*.jpg *.JPG)");
+
+const std::array<CardPictureInfo, kCardPictureCount>& infos()
+{
+    static const std::array<CardPictureInfo, kCardPictureCount> table = {{
+        {CardPicture::Logo, "CmdLoadLogo", pictureStore(PictureId::Logo).fileName, false, PictureId::Logo,
+         QSize(700, 700), QString(), kPictureFilter, QString()},
+        {CardPicture::Logo2, "Command8", pictureStore(PictureId::Logo2).fileName, false, PictureId::Logo2,
+         QSize(700, 700), QString(), kPictureFilter, QString()},
+        {CardPicture::Extra, "CmdOpenImage", pictureStore(PictureId::Extra).fileName, false, PictureId::Extra,
+         QSize(1000, 1000), QString(), kPictureFilter, QString()},
+        {CardPicture::Signature, "Command5", pictureStore(PictureId::Signature).fileName, false,
+         PictureId::Signature, QSize(), QString(), kPictureFilter, QString()},
+        {CardPicture::Stamp, "Command11", pictureStore(PictureId::Stamp).fileName, false, PictureId::Stamp,
+         QSize(), QString(), kPictureFilter, QString()},
+        {CardPicture::FrontBackground, "Command6", kFrontBackgroundFile, true, PictureId::Photo, QSize(),
+         QStringLiteral("Open"), kJpegFilter,
+         QStringLiteral("Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )")},
+        {CardPicture::BackBackground, "Command7", kBackBackgroundFile, true, PictureId::Photo, QSize(),
+         QStringLiteral("Open"), kJpegFilter,
+         QStringLiteral("Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)")},
+    }};
+    return table;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+const CardPictureInfo& cardPictureInfo(CardPicture slot)
+{
+    return infos()[static_cast<size_t>(slot)];
+}
+
+QString cardPicturePath(CardPicture slot)
+{
+    return QDir(imagesFolder()).filePath(QString::fromLatin1(cardPictureInfo(slot).fileName));
+}
+
+QString cardPictureStartFolder(CardPicture slot)
+{
+    switch (slot) {
+    case CardPicture::Logo:
+    case CardPicture::Extra:
+        return QDir::current().filePath(QStringLiteral("Graphics"));
+    case CardPicture::Signature:
+        return QDir::current().filePath(QStringLiteral("background"));
+    case CardPicture::FrontBackground:
+    case CardPicture::BackBackground:
+        return programFile(QStringLiteral("background"));
+    case CardPicture::Logo2:
+    case CardPicture::Stamp:
+        break;
+    }
+    return QString();
+}
+
+QImage readPicture(const QByteArray& bytes, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = reader.errorString();
+    return image;
+}
+
+PictureChoice PendingPictures::choose(CardPicture slot, const QString& file)
+{
+    PictureChoice out;
+    const CardPictureInfo& info = cardPictureInfo(slot);
+    QFile f(file);
+    if (info.background && QFileInfo(file).exists() && f.size() > kMaxBackgroundBytes) {
+        out.status = PictureChoice::TooLarge;
+        return out;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = f.errorString();
+        return out;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    if (info.background && bytes.size() > kMaxBackgroundBytes) {
+        out.status = PictureChoice::TooLarge;
+        return out;
+    }
+    QString error;
+    out.image = readPicture(bytes, &error);
+    if (out.image.isNull()) {
+        out.error = error;
+        return out;
+    }
+    out.status = PictureChoice::Loaded;
+    if (sameFile(file, cardPicturePath(slot)))
+        pending_.remove(slot);
+    else
+        pending_.insert(slot, bytes);
+    return out;
+}
+
+QStringList PendingPictures::commit()
+{
+    QStringList failed;
+    if (pending_.isEmpty())
+        return failed;
+    QDir().mkpath(imagesFolder());
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        const QString path = cardPicturePath(it.key());
+        QSaveFile out(path);
+        const bool ok = out.open(QIODevice::WriteOnly) && out.write(it.value()) == it.value().size()
+            && out.commit();
+        if (ok) {
+            it = pending_.erase(it);
+        } else {
+            failed << path;
+            ++it;
+        }
+    }
+    return failed;
+}
+
+void PendingPictures::discard()
+{
+    pending_.clear();
+}
+
+bool loadCardPicture(QWidget* owner, CardPicture slot, CardLayout& layout, PendingPictures& pending)
+{
+    const CardPictureInfo& info = cardPictureInfo(slot);
+    const QString file =
+        prompts().openFile(owner, info.dialogTitle, info.filter, cardPictureStartFolder(slot));
+    if (file.isEmpty())
+        return false;
+
+    const PictureChoice choice = pending.choose(slot, file);
+    if (choice.status == PictureChoice::TooLarge) {
+        msgBox(owner, info.tooLargeText, MsgIcon::Exclamation, QStringLiteral("Tavimora"));
+        return false;
+    }
+    if (choice.status == PictureChoice::Unreadable) {
+        msgBox(owner, choice.error, MsgIcon::None, QString());
+        return false;
+    }
+
+    if (slot == CardPicture::FrontBackground) {
+        layout.frontBackground().picture = choice.image;
+    } else if (slot == CardPicture::BackBackground) {
+        layout.backBackground().picture = choice.image;
+    } else {
+        PictureElement& e = layout.picture(info.element);
+        if (info.forcedSize.isValid()) {
+            e.height = static_cast<float>(info.forcedSize.height());
+            e.width = static_cast<float>(info.forcedSize.width());
+        }
+        e.picture = choice.image;
+    }
+    return true;
+}
+
+} // namespace lumadex

@@ -1,0 +1,322 @@
+#include "designer/CardPictures.h"
+
+#include "platform/AppPaths.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+QByteArray encoded(const QSize& size, QColor color, const char* format)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+// A JPEG padded with bytes after its end marker to exactly `total` bytes.
+QByteArray jpegOfSize(qint64 total)
+{
+    QByteArray bytes = encoded(QSize(40, 30), Qt::blue, "JPG");
+    bytes.append(QByteArray(total - bytes.size(), '\0'));
+    return bytes;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct CardPictureLoad : ::testing::Test {
+    TempProgramFolder folder;
+    ScriptedPrompts prompts;
+    CardLayout layout;
+    PendingPictures pending;
+
+    QString put(const QString& name, const QByteArray& bytes)
+    {
+        folder.write(QStringLiteral("chosen/") + name, bytes);
+        return folder.file(QStringLiteral("chosen/") + name);
+    }
+};
+
+} // namespace
+
+TEST(CardPictures, Table)
+{
+    struct Row {
+        CardPicture slot;
+        const char* file;
+        QSize forced;
+        bool background;
+    };
+    const Row rows[] = {
+        {CardPicture::Logo, "logo.gif", QSize(700, 700), false},
+        {CardPicture::Logo2, "logo2.gif", QSize(700, 700), false},
+        {CardPicture::Extra, "lain.gif", QSize(1000, 1000), false},
+        {CardPicture::Signature, "ttd.gif", QSize(), false},
+        {CardPicture::Stamp, "stempel.gif", QSize(), false},
+        {CardPicture::FrontBackground, "front.jpg", QSize(), true},
+        {CardPicture::BackBackground, "back.jpg", QSize(), true},
+    };
+    for (const Row& r : rows) {
+        const CardPictureInfo& info = cardPictureInfo(r.slot);
+        EXPECT_EQ(info.slot, r.slot);
+        EXPECT_STREQ(info.fileName, r.file);
+        EXPECT_EQ(info.forcedSize, r.forced) << r.file;
+        EXPECT_EQ(info.background, r.background) << r.file;
+        EXPECT_EQ(info.dialogTitle, r.background ? QStringLiteral("Open") : QString()) << r.file;
+        if (r.background) {
+            EXPECT_TRUE(info.filter.contains(QStringLiteral("*.jpg")));
+            EXPECT_TRUE(info.filter.contains(QStringLiteral("*.JPG")));
+            EXPECT_FALSE(info.filter.contains(QStringLiteral("*.png")));
+        } else {
+            for (const char* ext : {"*.gif", "*.GIF", "*.jpg", "*.JPG", "*.png", "*.PNG"})
+                EXPECT_TRUE(info.filter.contains(QLatin1String(ext))) << ext;
+        }
+    }
+}
+
+TEST_F(CardPictureLoad, LogoLoadForcesItsSize)
+{
+    PictureElement& logo = layout.picture(PictureId::Logo);
+    logo.left = 1800;
+    logo.top = 120;
+    logo.width = 660;
+    logo.height = 630;
+    logo.visible = false;
+    prompts.files.push_back(put(QStringLiteral("school.png"), encoded(QSize(64, 48), Qt::red, "PNG")));
+
+    EXPECT_TRUE(loadCardPicture(nullptr, CardPicture::Logo, layout, pending));
+    EXPECT_EQ(logo.width, 700);
+    EXPECT_EQ(logo.height, 700);
+    EXPECT_EQ(logo.left, 1800);
+    EXPECT_EQ(logo.top, 120);
+    EXPECT_FALSE(logo.visible); // a hidden element stays hidden
+    EXPECT_EQ(logo.picture.size(), QSize(64, 48));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(pending.isPending(CardPicture::Logo));
+    EXPECT_FALSE(QFileInfo::exists(cardPicturePath(CardPicture::Logo))); // nothing written yet
+}
+
+TEST_F(CardPictureLoad, ForcedSizesAndKeptSizes)
+{
+    struct Row {
+        CardPicture slot;
+        PictureId element;
+        QSizeF expected;
+    };
+    const Row rows[] = {
+        {CardPicture::Logo2, PictureId::Logo2, QSizeF(700, 700)},
+        {CardPicture::Extra, PictureId::Extra, QSizeF(1000, 1000)},
+        {CardPicture::Signature, PictureId::Signature, QSizeF(615, 615)},
+        {CardPicture::Stamp, PictureId::Stamp, QSizeF(495, 480)},
+    };
+    const QString png = put(QStringLiteral("p.png"), encoded(QSize(10, 10), Qt::green, "PNG"));
+    for (const Row& r : rows) {
+        PictureElement& e = layout.picture(r.element);
+        e.width = r.element == PictureId::Stamp ? 495 : 615;
+        e.height = r.element == PictureId::Stamp ? 480 : 615;
+        prompts.files.push_back(png);
+        EXPECT_TRUE(loadCardPicture(nullptr, r.slot, layout, pending));
+        EXPECT_EQ(QSizeF(e.width, e.height), r.expected);
+        EXPECT_FALSE(e.picture.isNull());
+    }
+}
+
+TEST_F(CardPictureLoad, CancelChangesNothing)
+{
+    PictureElement& logo = layout.picture(PictureId::Logo);
+    logo.width = 660;
+    logo.height = 630;
+    EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::Logo, layout, pending)); // no file: Cancel
+    EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::FrontBackground, layout, pending));
+    EXPECT_EQ(logo.width, 660);
+    EXPECT_EQ(logo.height, 630);
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(CardPictureLoad, ReadByContentNotExtension)
+{
+    // A PNG named .jpg and a JPEG named .gif both load.
+    prompts.files.push_back(put(QStringLiteral("really-png.jpg"), encoded(QSize(8, 9), Qt::red, "PNG")));
+    EXPECT_TRUE(loadCardPicture(nullptr, CardPicture::Signature, layout, pending));
+    EXPECT_EQ(layout.picture(PictureId::Signature).picture.size(), QSize(8, 9));
+    prompts.files.push_back(put(QStringLiteral("really-jpeg.gif"), encoded(QSize(5, 6), Qt::red, "JPG")));
+    EXPECT_TRUE(loadCardPicture(nullptr, CardPicture::BackBackground, layout, pending));
+    EXPECT_EQ(layout.backBackground().picture.size(), QSize(5, 6));
+}
+
+TEST_F(CardPictureLoad, UnreadablePictureShowsTheReadersErrorAndKeepsTheElement)
+{
+    PictureElement& extra = layout.picture(PictureId::Extra);
+    extra.width = 795;
+    extra.height = 705;
+    extra.picture = QImage(3, 3, QImage::Format_RGB32);
+    const QImage before = extra.picture;
+    prompts.files.push_back(put(QStringLiteral("broken.png"), QByteArray("not a picture at all")));
+
+    EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::Extra, layout, pending));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_FALSE(prompts.messages[0].text.isEmpty());
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(prompts.messages[0].title, QString());
+    EXPECT_EQ(QSizeF(extra.width, extra.height), QSizeF(795, 705));
+    EXPECT_EQ(extra.picture, before);
+    EXPECT_TRUE(pending.isEmpty());
+
+    // A file that vanished: the file's own error text.
+    prompts.files.push_back(folder.file(QStringLiteral("gone.jpg")));
+    EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::FrontBackground, layout, pending));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_FALSE(prompts.messages[1].text.isEmpty());
+}
+
+TEST_F(CardPictureLoad, BackgroundSizeLimit)
+{
+    const QString exact = put(QStringLiteral("exact.jpg"), jpegOfSize(kMaxBackgroundBytes));
+    const QString over = put(QStringLiteral("over.jpg"), jpegOfSize(kMaxBackgroundBytes + 1));
+    ASSERT_EQ(QFileInfo(over).size(), 1002401);
+
+    prompts.files.push_back(exact);
+    EXPECT_TRUE(loadCardPicture(nullptr, CardPicture::FrontBackground, layout, pending));
+    EXPECT_EQ(layout.frontBackground().picture.size(), QSize(40, 30));
+    EXPECT_TRUE(prompts.messages.empty());
+
+    const QImage shown = layout.frontBackground().picture;
+    prompts.files.push_back(over);
+    EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::FrontBackground, layout, pending));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )");
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.messages[0].title, "Tavimora");
+    EXPECT_EQ(layout.frontBackground().picture, shown);
+
+    prompts.files.push_back(over);
+    EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::BackBackground, layout, pending));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text, "Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)");
+    EXPECT_EQ(prompts.messages[1].title, "Tavimora");
+    EXPECT_TRUE(layout.backBackground().picture.isNull());
+
+    // The dialog title of the backgrounds is "Open".
+    EXPECT_EQ(prompts.dialogTitles.front(), "Open");
+    // The refused file left nothing pending; the accepted one is.
+    EXPECT_TRUE(pending.isPending(CardPicture::FrontBackground));
+    EXPECT_FALSE(pending.isPending(CardPicture::BackBackground));
+}
+
+TEST_F(CardPictureLoad, LogoHasNoSizeLimit)
+{
+    QByteArray big = encoded(QSize(20, 20), Qt::red, "PNG");
+    big.append(QByteArray(kMaxBackgroundBytes + 100 - big.size(), '\0'));
+    prompts.files.push_back(put(QStringLiteral("big.png"), big));
+    EXPECT_TRUE(loadCardPicture(nullptr, CardPicture::Logo, layout, pending));
+}
+
+TEST_F(CardPictureLoad, CommitWritesTheChosenBytesToTheFixedFiles)
+{
+    const QByteArray logoBytes = encoded(QSize(12, 12), Qt::red, "PNG");
+    const QByteArray frontBytes = encoded(QSize(30, 20), Qt::blue, "JPG");
+    const QString logoFile = put(QStringLiteral("logo-new.png"), logoBytes);
+    EXPECT_EQ(pending.choose(CardPicture::Logo, logoFile).status, PictureChoice::Loaded);
+    EXPECT_EQ(pending.choose(CardPicture::FrontBackground, put(QStringLiteral("f.jpg"), frontBytes)).status,
+              PictureChoice::Loaded);
+
+    // The chosen file changes after the choice: the bytes seen are stored.
+    QFile::remove(logoFile);
+
+    EXPECT_TRUE(pending.commit().isEmpty());
+    EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/logo.gif"))), logoBytes);
+    EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/front.jpg"))), frontBytes);
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(QDir(folder.file(QStringLiteral("images"))).entryList(QDir::Files).size() == 2);
+}
+
+TEST_F(CardPictureLoad, LastChoiceWinsAndDiscardForgets)
+{
+    const QByteArray a = encoded(QSize(4, 4), Qt::red, "PNG");
+    const QByteArray b = encoded(QSize(5, 5), Qt::green, "PNG");
+    pending.choose(CardPicture::Stamp, put(QStringLiteral("a.png"), a));
+    pending.choose(CardPicture::Stamp, put(QStringLiteral("b.png"), b));
+    pending.choose(CardPicture::Signature, put(QStringLiteral("a.png"), a));
+    pending.discard();
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(pending.commit().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("images/stempel.gif"))));
+
+    pending.choose(CardPicture::Stamp, put(QStringLiteral("a.png"), a));
+    pending.choose(CardPicture::Stamp, put(QStringLiteral("b.png"), b));
+    pending.commit();
+    EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/stempel.gif"))), b);
+}
+
+TEST_F(CardPictureLoad, FileFromImagesItselfIsNotCopiedOntoItself)
+{
+    const QByteArray current = encoded(QSize(7, 7), Qt::red, "PNG");
+    folder.write(QStringLiteral("images/ttd.gif"), current);
+    pending.choose(CardPicture::Signature, put(QStringLiteral("other.png"), encoded(QSize(3, 3), Qt::blue, "PNG")));
+    ASSERT_TRUE(pending.isPending(CardPicture::Signature));
+
+    // Choosing the signature's own file takes back the earlier choice.
+    const PictureChoice c = pending.choose(CardPicture::Signature, folder.file(QStringLiteral("images/ttd.gif")));
+    EXPECT_EQ(c.status, PictureChoice::Loaded);
+    EXPECT_EQ(c.image.size(), QSize(7, 7));
+    EXPECT_FALSE(pending.isPending(CardPicture::Signature));
+    EXPECT_TRUE(pending.commit().isEmpty());
+    EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/ttd.gif"))), current);
+
+    // Another slot's file from images/ is copied.
+    EXPECT_EQ(pending.choose(CardPicture::Stamp, folder.file(QStringLiteral("images/ttd.gif"))).status,
+              PictureChoice::Loaded);
+    EXPECT_TRUE(pending.isPending(CardPicture::Stamp));
+    pending.commit();
+    EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/stempel.gif"))), current);
+}
+
+TEST_F(CardPictureLoad, FailedWriteIsReportedAndStaysPending)
+{
+    const QByteArray logo = encoded(QSize(4, 4), Qt::red, "PNG");
+    const QByteArray stamp = encoded(QSize(6, 6), Qt::red, "PNG");
+    pending.choose(CardPicture::Logo, put(QStringLiteral("l.png"), logo));
+    pending.choose(CardPicture::Stamp, put(QStringLiteral("s.png"), stamp));
+    // A folder where the logo's file should be: it cannot be written.
+    QDir().mkpath(folder.file(QStringLiteral("images/logo.gif")));
+
+    const QStringList failed = pending.commit();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(QFileInfo(failed[0]).fileName(), "logo.gif");
+    EXPECT_TRUE(pending.isPending(CardPicture::Logo));
+    EXPECT_FALSE(pending.isPending(CardPicture::Stamp));
+    EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/stempel.gif"))), stamp);
+
+    QDir(folder.file(QStringLiteral("images/logo.gif"))).removeRecursively();
+    EXPECT_TRUE(pending.commit().isEmpty());
+    EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/logo.gif"))), logo);
+}
+
+TEST_F(CardPictureLoad, StartFolders)
+{
+    EXPECT_EQ(cardPictureStartFolder(CardPicture::Logo), QDir::current().filePath(QStringLiteral("Graphics")));
+    EXPECT_EQ(cardPictureStartFolder(CardPicture::Extra), QDir::current().filePath(QStringLiteral("Graphics")));
+    EXPECT_EQ(cardPictureStartFolder(CardPicture::Signature),
+              QDir::current().filePath(QStringLiteral("background")));
+    EXPECT_TRUE(cardPictureStartFolder(CardPicture::Logo2).isEmpty());
+    EXPECT_TRUE(cardPictureStartFolder(CardPicture::Stamp).isEmpty());
+    EXPECT_EQ(cardPictureStartFolder(CardPicture::FrontBackground), folder.file(QStringLiteral("background")));
+    EXPECT_EQ(cardPicturePath(CardPicture::BackBackground), folder.file(QStringLiteral("images/back.jpg")));
+}
