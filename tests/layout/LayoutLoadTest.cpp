@@ -1,0 +1,537 @@
+#include "layout/LayoutLoader.h"
+
+#include "layout/CardLayout.h"
+#include "layout/LayoutSchema.h"
+#include "layout/SharedLayout.h"
+#include "tests/layout/LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+struct LoadCase {
+    const char* name;
+    std::function<void(LayoutStores&)> arrange;
+    std::function<void(const CardLayout&)> check;
+};
+
+std::ostream& operator<<(std::ostream& os, const LoadCase& c) { return os << c.name; }
+
+const FakeMeasure kMeasure;
+
+// The layout loaded from the seeded stores after the case's changes.
+void runCase(const LoadCase& c, bool withDb = true)
+{
+    LayoutStores stores;
+    if (c.arrange)
+        c.arrange(stores);
+    CardLayout layout(&kMeasure);
+    loadCardLayout(layout, withDb ? &stores.db() : nullptr);
+    c.check(layout);
+}
+
+const CardLayout& design()
+{
+    static const CardLayout d;
+    return d;
+}
+
+void expectStyle(const TextLabel& l, bool on, const char* what)
+{
+    EXPECT_EQ(l.font.bold, on) << what;
+    EXPECT_EQ(l.font.italic, on) << what;
+    EXPECT_EQ(l.font.underline, on) << what;
+}
+
+void expectDesignPlaceFontColour(const CardLayout& layout, LabelId id)
+{
+    const TextLabel& l = layout.label(id);
+    const TextLabel& d = design().label(id);
+    const QString num = labelNumberOf(id).num();
+    EXPECT_EQ(l.left, d.left) << qPrintable(num);
+    EXPECT_EQ(l.top, d.top) << qPrintable(num);
+    EXPECT_EQ(l.font.name, QStringLiteral("MS Sans Serif")) << qPrintable(num);
+    EXPECT_FLOAT_EQ(l.font.size, 8.25f) << qPrintable(num);
+    EXPECT_EQ(l.color, -2147483640) << qPrintable(num);
+}
+
+QString repeated(int n) { return QString(n, QLatin1Char('x')); }
+
+const std::vector<LoadCase> kCases = {
+    {"SeededStoresGiveTheDesignedCard", nullptr,
+     [](const CardLayout& l) {
+         for (const LabelNumber& n : labelNumbering()) {
+             expectDesignPlaceFontColour(l, n.label);
+             expectStyle(l.label(n.label), false, n.number);
+             EXPECT_EQ(l.label(n.label).visible, design().label(n.label).visible) << n.number;
+             EXPECT_EQ(l.label(n.label).alignment, AlignLeft) << n.number;
+             if (l.label(n.label).sizeMode == SizeMode::Fixed) {
+                 EXPECT_EQ(l.label(n.label).width, design().label(n.label).width) << n.number;
+                 EXPECT_EQ(l.label(n.label).height, design().label(n.label).height) << n.number;
+             }
+         }
+         EXPECT_FALSE(l.label(frontText(0)).visible);
+         for (int p = 0; p < kPictureCount; ++p) {
+             const auto id = static_cast<PictureId>(p);
+             EXPECT_EQ(l.picture(id).rect(), design().picture(id).rect()) << p;
+             EXPECT_EQ(l.picture(id).visible, design().picture(id).visible) << p;
+             EXPECT_EQ(l.picture(id).border, design().picture(id).border) << p;
+         }
+         EXPECT_FALSE(l.picture(PictureId::Extra).visible);
+         for (int which : {1, 2}) {
+             const BarcodeBox& b = l.barcode(which);
+             EXPECT_EQ(b.type, QStringLiteral("Code 128"));
+             EXPECT_TRUE(b.visible);
+             EXPECT_TRUE(b.valueListEnabled);
+             EXPECT_EQ(b.width, 1200);
+             EXPECT_EQ(b.height, 300);
+             EXPECT_EQ(b.picture, BarcodePicture::Code128Sample);
+             EXPECT_EQ(b.valueItems, l.fieldCaptions());
+             EXPECT_EQ(b.valueItems.size(), 10);
+             EXPECT_EQ(b.valueIndex, 0);
+         }
+         EXPECT_EQ(l.barcode(1).left, 240);
+         EXPECT_EQ(l.barcode(1).top, 2640);
+         EXPECT_EQ(l.barcode(2).left, 6240);
+         EXPECT_EQ(l.barcode(2).top, 2520);
+         EXPECT_EQ(l.paperType(), QString());
+         EXPECT_EQ(l.marginLeft(), QString());
+         EXPECT_EQ(l.marginRight(), QString());
+         EXPECT_EQ(l.keyFieldCaption(), QStringLiteral("Text3"));
+         // Each preview box copies its caption; the value label shows ": " and it.
+         for (int i = 0; i < 8; ++i) {
+             EXPECT_EQ(l.text4(i), l.text3(i));
+             EXPECT_EQ(l.label(fieldValue(i)).caption, ": " + l.text3(i));
+         }
+         EXPECT_EQ(l.text4(8), QStringLiteral("Text6"));
+         EXPECT_EQ(l.label(fieldValue(8)).caption, QStringLiteral(": Text6"));
+         EXPECT_EQ(l.label(backText(8)).caption, QStringLiteral("Text5"));
+     }},
+    {"KeyFieldCaptionFromPosition4",
+     [](LayoutStores& s) { s.setColumn("templete", "Label5", "NIS"); },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.keyFieldCaption(), QStringLiteral("NIS"));
+         EXPECT_EQ(l.text4(0), QStringLiteral("NIS"));
+         EXPECT_EQ(l.label(fieldCaption(0)).caption, QStringLiteral("NIS"));
+         EXPECT_EQ(l.label(fieldValue(0)).caption, QStringLiteral(": NIS"));
+         EXPECT_EQ(l.barcode(1).valueText(), QStringLiteral("NIS"));
+     }},
+    {"NullKeyFieldCaptionKeepsTheDesignCaption",
+     [](LayoutStores& s) { s.setColumn("templete", "Label5", QVariant()); },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.keyFieldCaption(), QStringLiteral("Text3"));
+         EXPECT_EQ(l.label(fieldCaption(0)).caption, QStringLiteral("Text3"));
+     }},
+    {"UkuranWithoutRowShowsAndStylesLabels1To24",
+     [](LayoutStores& s) { s.sql("DELETE FROM ukuran"); },
+     [](const CardLayout& l) {
+         for (const LabelNumber& n : labelNumbering()) {
+             const bool inUkuran = n.table == LayoutTable::Ukuran;
+             EXPECT_TRUE(l.label(n.label).visible || !inUkuran) << n.number;
+             expectStyle(l.label(n.label), inUkuran, n.number);
+             expectDesignPlaceFontColour(l, n.label);
+         }
+         EXPECT_TRUE(l.picture(PictureId::Extra).visible);
+         EXPECT_TRUE(l.picture(PictureId::Extra).border);
+         EXPECT_TRUE(l.picture(PictureId::Photo).visible);
+     }},
+    {"MissingUkuranTableCountsLikeNoRow",
+     [](LayoutStores& s) { s.sql("DROP TABLE ukuran"); },
+     [](const CardLayout& l) {
+         EXPECT_TRUE(l.label(frontText(0)).visible);
+         expectStyle(l.label(backText(1)), true, "24");
+         expectStyle(l.label(backText(2)), false, "25");
+     }},
+    {"NullBoldFlagIsNotSet",
+     [](LayoutStores& s) { s.setColumn("ukuran", "FontBold7", QVariant()); },
+     [](const CardLayout& l) { EXPECT_FALSE(l.label(fieldCaption(2)).font.bold); }},
+    {"MissingBoldColumnCountsAsSet",
+     [](LayoutStores& s) { s.dropColumn("ukuran", "FontBold7"); },
+     [](const CardLayout& l) {
+         EXPECT_TRUE(l.label(fieldCaption(2)).font.bold);
+         EXPECT_FALSE(l.label(fieldCaption(2)).font.italic);
+     }},
+    {"MissingShownColumnShowsTheLabel",
+     [](LayoutStores& s) {
+         s.setColumn("ukuran", "Label1", 0);
+         s.dropColumn("ukuran", "Label1");
+     },
+     [](const CardLayout& l) { EXPECT_TRUE(l.label(frontText(0)).visible); }},
+    {"UnreadableFlagCountsAsSet",
+     [](LayoutStores& s) { s.setColumn("ukuran", "Label2", "abc"); },
+     [](const CardLayout& l) { EXPECT_TRUE(l.label(frontText(1)).visible); }},
+    {"StoredFlagsAndValuesReachTheLabels",
+     [](LayoutStores& s) {
+         s.setColumn("ukuran", "Label1", 1);
+         s.setColumn("ukuran", "Label2", 0);
+         s.setColumn("ukuran", "Label19", QVariant());
+         s.setColumn("ukuran", "FontName3", "Arial");
+         s.setColumn("ukuran", "FontSize3", 12);
+         s.setColumn("ukuran", "Color4", 255);
+         s.setColumn("ukuran", "Top22", 3000);
+         s.setColumn("ukuran", "Left22", 200);
+         s.setColumn("ukuran", "Label15", 0);
+         s.setColumn("ukuran2", "Label33", 0);
+         s.setColumn("ukuran2", "Label31", 0);
+         s.setColumn("ukuran2", "Left27", 6000);
+     },
+     [](const CardLayout& l) {
+         EXPECT_TRUE(l.label(frontText(0)).visible);
+         EXPECT_FALSE(l.label(frontText(1)).visible);
+         EXPECT_FALSE(l.label(frontText(11)).visible);
+         EXPECT_EQ(l.label(frontText(2)).font.name, QStringLiteral("Arial"));
+         EXPECT_FLOAT_EQ(l.label(frontText(2)).font.size, 12.f);
+         EXPECT_EQ(l.label(frontText(3)).color, 255);
+         EXPECT_EQ(l.label(frontText(14)).top, 3000);
+         EXPECT_EQ(l.label(frontText(14)).left, 200);
+         EXPECT_FALSE(l.label(fieldValue(3)).visible);
+         EXPECT_FALSE(l.label(backText(8)).visible);
+         EXPECT_FALSE(l.label(fieldCaption(7)).visible);
+         EXPECT_EQ(l.label(fieldValue(7)).caption, l.text4(7)); // no ": " while the caption is hidden
+         EXPECT_EQ(l.label(backText(4)).left, 6000);
+     }},
+    {"ValuesThatCannotBeConvertedAreSkipped",
+     [](LayoutStores& s) {
+         s.setColumn("ukuran", "Top2", "high");
+         s.setColumn("ukuran", "FontSize2", -4);
+         s.setColumn("ukuran", "Color2", 5e10);
+         s.setColumn("ukuran", "FontName2", QVariant());
+         s.setColumn("ukuran", "PhotoW", -10);
+     },
+     [](const CardLayout& l) {
+         expectDesignPlaceFontColour(l, frontText(1));
+         EXPECT_EQ(l.picture(PictureId::Photo).width, 1245);
+     }},
+    {"LabelSizeKeys",
+     [](LayoutStores& s) {
+         s.settings("label9w=1500\nlabel6w=900\nlabel6110aligment=2\nlabel4aligment=3\nlabel0w=\n"
+                    "label65w=1500\nlabel64w=wide\nlabel97aligment=2\nlabel1h=-5");
+     },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.label(fieldValue(6)).width, 1500);
+         EXPECT_EQ(l.label(fieldValue(5)).width, 570); // a key with the index 6 sizes nothing
+         EXPECT_EQ(l.label(backText(11)).alignment, AlignCenter);
+         EXPECT_EQ(l.label(fieldValue(4)).alignment, AlignLeft);
+         EXPECT_EQ(l.label(fieldValue(0)).width, 480);
+         EXPECT_EQ(l.label(backText(5)).width, 1500);
+         EXPECT_EQ(l.label(backText(4)).width, 480);
+         EXPECT_EQ(l.label(fieldValue(7)).alignment, AlignCenter);
+         EXPECT_EQ(l.label(fieldValue(1)).height, 195);
+     }},
+    {"AlignmentKeyWith611DoesNothing",
+     [](LayoutStores& s) { s.settings("label611aligment=2"); },
+     [](const CardLayout& l) { EXPECT_EQ(l.label(backText(11)).alignment, AlignLeft); }},
+    {"LowerCaseSectionIsTheSameSection",
+     [](LayoutStores& s) {
+         QFile f(s.folder().file("setting.ini"));
+         f.open(QIODevice::WriteOnly);
+         f.write("[form12]\nlabel0w=900\n");
+     },
+     [](const CardLayout& l) { EXPECT_EQ(l.label(fieldValue(0)).width, 900); }},
+    {"FitHeightBackTextTakesWidthKey",
+     [](LayoutStores& s) {
+         s.setColumn("templete2", "Text2_8", "abcdefghijklmnopqrstuvwxyz");
+         s.settings("label68w=1000");
+     },
+     [](const CardLayout& l) {
+         // 26 characters of 100 twips wrapped at 1000: three lines of 200.
+         EXPECT_EQ(l.label(backText(8)).width, 1000);
+         EXPECT_EQ(l.label(backText(8)).height, 600);
+     }},
+    {"PaperTypeSetsMarginsWhenNoneStored",
+     [](LayoutStores& s) { s.settings("cmbkertas=A4 PVC"); },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.paperType(), QStringLiteral("A4 PVC"));
+         EXPECT_EQ(l.marginLeft(), QStringLiteral("1.7"));
+         EXPECT_EQ(l.marginRight(), QStringLiteral("0"));
+     }},
+    {"StoredMarginWinsOverPaperDefault",
+     [](LayoutStores& s) { s.settings("cmbkertas=A4 PVC\ntextleft=2"); },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.marginLeft(), QStringLiteral("2"));
+         EXPECT_EQ(l.marginRight(), QStringLiteral("0"));
+     }},
+    {"EmptyStoredMarginEmptiesTheBox",
+     [](LayoutStores& s) { s.settings("cmbkertas=A4 HVS\ntextleft="); },
+     [](const CardLayout& l) { EXPECT_EQ(l.marginLeft(), QString()); }},
+    {"QrCodeWithStoredWidth",
+     [](LayoutStores& s) { s.settings("cmbbarcode=QR Code\nimage3w=900"); },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.barcode(1).width, 900);
+         EXPECT_EQ(l.barcode(1).height, 500);
+         EXPECT_EQ(l.barcode(1).picture, BarcodePicture::QrSample);
+     }},
+    {"DisabledBarcodeIsHiddenWithItsListOff",
+     [](LayoutStores& s) { s.settings("cmbbarcode=Desable\ncmbbarcode2=Desable"); },
+     [](const CardLayout& l) {
+         for (int which : {1, 2}) {
+             EXPECT_FALSE(l.barcode(which).visible);
+             EXPECT_FALSE(l.barcode(which).valueListEnabled);
+             EXPECT_EQ(l.barcode(which).width, 1200);
+             EXPECT_EQ(l.barcode(which).height, 300);
+             EXPECT_EQ(l.barcode(which).valueItems.size(), 10); // filled all the same
+         }
+     }},
+    {"UnknownBarcodeTypeStaysCode128",
+     [](LayoutStores& s) { s.settings("cmbbarcode2=code 39"); },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.barcode(2).type, QStringLiteral("Code 128"));
+         EXPECT_TRUE(l.barcode(2).visible);
+     }},
+    {"BarcodeBoxBelowTheCardKeepsItsStoredTop",
+     [](LayoutStores& s) { s.setColumn("ukuran2", "barcodeTop", 3200); },
+     [](const CardLayout& l) { EXPECT_EQ(l.barcode(1).top, 3200); }},
+    {"PictureFramesFlagsAndKeys",
+     [](LayoutStores& s) {
+         s.setColumn("ukuran", "IM1Show", 1);
+         s.setColumn("ukuran", "PhotoB", 0);
+         s.setColumn("ukuran2", "ttdShow", QVariant());
+         s.setColumn("ukuran", "LogoW", 700);
+         s.dropColumn("ukuran", "LogoShow");
+         s.setColumn("ukuran", "LogoB", 1);
+         s.settings("check6=0\nstempelleft=5300\nbarcode2top=2000\nbarcode2width=1500");
+     },
+     [](const CardLayout& l) {
+         EXPECT_TRUE(l.picture(PictureId::Extra).visible);
+         EXPECT_FALSE(l.picture(PictureId::Photo).border);
+         EXPECT_FALSE(l.picture(PictureId::Signature).visible);
+         EXPECT_TRUE(l.picture(PictureId::Logo).visible);
+         EXPECT_FALSE(l.picture(PictureId::Logo).border);
+         EXPECT_EQ(l.picture(PictureId::Logo).width, 700);
+         EXPECT_FALSE(l.picture(PictureId::Logo2).visible);
+         EXPECT_TRUE(l.picture(PictureId::Stamp).visible);
+         EXPECT_EQ(l.picture(PictureId::Stamp).left, 5300);
+         EXPECT_EQ(l.barcode(2).top, 2000);
+         EXPECT_EQ(l.barcode(2).width, 1500);
+         EXPECT_EQ(l.barcode(2).height, 300);
+     }},
+    {"TextsAreCutToTheirBoxLimits",
+     [](LayoutStores& s) {
+         s.setColumn("templete", "Label24", repeated(300));
+         s.setColumn("templete", "Label2", repeated(250));
+         s.setColumn("templete", "Label25", repeated(1200));
+         s.setColumn("templete2", "Text2_11", repeated(300));
+     },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.text2(1).size(), 100);
+         EXPECT_EQ(l.label(backText(1)).caption.size(), 100);
+         EXPECT_EQ(l.text1(1).size(), 200);
+         EXPECT_EQ(l.text2(2).size(), 1000);
+         EXPECT_EQ(l.label(backText(11)).caption.size(), 300);
+     }},
+    {"CaptionTablesWithoutRows",
+     [](LayoutStores& s) {
+         s.setColumn("templete", "Label1", "front");
+         s.sql("DELETE FROM templete");
+         s.sql("DELETE FROM templete2");
+     },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.text1(0), QString());
+         EXPECT_EQ(l.label(frontText(0)).caption, QString());
+         const char* design3[] = {"Text3", "Text4", "Text6", "Text4", "Text7", "Text8", "Text9", "Text5"};
+         for (int i = 0; i < 8; ++i)
+             EXPECT_EQ(l.label(fieldCaption(i)).caption, QString::fromLatin1(design3[i]));
+         EXPECT_EQ(l.label(backText(9)).caption, QStringLiteral("Text6"));
+         EXPECT_EQ(l.label(fieldCaption(8)).caption, QStringLiteral("Text5"));
+     }},
+    {"ClassCaptionIsReadByName",
+     [](LayoutStores& s) {
+         s.renameColumn("templete2", "Text3", "Kelas");
+         s.setColumn("templete2", "Kelas", "Kelas X");
+         s.setColumn("templete2", "Text2_8", "Back 9");
+     },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.text3(7), QStringLiteral("Text5"));
+         EXPECT_EQ(l.text2(8), QStringLiteral("Back 9"));
+     }},
+    {"ExtraFieldSampleFallsBackToItsCaption",
+     [](LayoutStores& s) {
+         s.setColumn("templete2", "Text3_8", "Hobi");
+         s.setColumn("templete2", "Text4_8", QVariant());
+         s.setColumn("templete2", "Text4_9", "Sample 9");
+     },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.text4(8), QStringLiteral("Hobi"));
+         EXPECT_EQ(l.label(fieldValue(8)).caption, QStringLiteral(": Hobi"));
+         EXPECT_EQ(l.label(fieldValue(9)).caption, QStringLiteral(": Sample 9"));
+     }},
+    {"ExtraFieldCaptionHiddenDropsTheColon",
+     [](LayoutStores& s) {
+         s.setColumn("ukuran3", "Label10_8", 0);
+         s.setColumn("ukuran3", "Label9_9", QVariant());
+         s.settings("label9_8w=1500\nlabel9_9aligment=2");
+     },
+     [](const CardLayout& l) {
+         EXPECT_FALSE(l.label(fieldCaption(8)).visible);
+         EXPECT_EQ(l.label(fieldValue(8)).caption, l.text4(8));
+         EXPECT_FALSE(l.label(fieldValue(9)).visible);
+         EXPECT_EQ(l.label(fieldValue(8)).width, 1500);
+         EXPECT_EQ(l.label(fieldValue(9)).alignment, AlignCenter);
+     }},
+    {"ExtraFieldsStopAtAMissingColumn",
+     [](LayoutStores& s) {
+         s.setColumn("ukuran3", "FontSize9_9", 11);
+         s.setColumn("ukuran3", "Left9_9", 100);
+         s.dropColumn("ukuran3", "Top9_9");
+         s.settings("label9_8w=1500");
+     },
+     [](const CardLayout& l) {
+         EXPECT_FLOAT_EQ(l.label(fieldValue(9)).font.size, 11.f);
+         EXPECT_EQ(l.label(fieldValue(9)).left, 2520);
+         EXPECT_EQ(l.label(fieldValue(8)).width, 570);
+     }},
+    {"ExtraFieldsStopAtANullValue",
+     [](LayoutStores& s) {
+         s.setColumn("ukuran3", "FontBold10_8", 1);
+         s.setColumn("ukuran3", "Label10_9", 0);
+         s.setColumn("ukuran3", "FontItalic10_9", 1);
+         s.setColumn("ukuran3", "FontName10_9", QVariant());
+         s.setColumn("ukuran3", "Top10_9", 10);
+         s.setColumn("ukuran3", "Top9_8", 10);
+         s.settings("label9_8w=1500");
+     },
+     [](const CardLayout& l) {
+         EXPECT_TRUE(l.label(fieldCaption(8)).font.bold);
+         EXPECT_FALSE(l.label(fieldCaption(9)).visible);
+         EXPECT_TRUE(l.label(fieldCaption(9)).font.italic);
+         EXPECT_EQ(l.label(fieldCaption(9)).top, 2520);
+         EXPECT_EQ(l.label(fieldValue(8)).top, 2280);
+         EXPECT_EQ(l.label(fieldValue(8)).width, 570);
+     }},
+    {"ExtraFieldsStopAtAnEmptyKey",
+     [](LayoutStores& s) { s.settings("label9_8w=900\nlabel9_8h=\nlabel9_9w=1000"); },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.label(fieldValue(8)).width, 900);
+         EXPECT_EQ(l.label(fieldValue(9)).width, 570);
+     }},
+    {"ExtraFieldsWithoutRowKeepDesignAndIgnoreKeys",
+     [](LayoutStores& s) {
+         s.sql("DELETE FROM ukuran3");
+         s.settings("label9_8w=1500");
+     },
+     [](const CardLayout& l) {
+         for (int i : {8, 9}) {
+             expectStyle(l.label(fieldCaption(i)), false, "10_x");
+             expectStyle(l.label(fieldValue(i)), false, "9_x");
+             EXPECT_TRUE(l.label(fieldValue(i)).visible);
+         }
+         EXPECT_EQ(l.label(fieldValue(8)).width, 570);
+     }},
+    {"ValueListsRestoreTheStoredChoice",
+     [](LayoutStores& s) {
+         s.setColumn("templete2", "Text3_9", "Hobi");
+         s.setColumn("templete", "Label6", "Nama");
+         s.setColumn("templete", "Label7", "Nama");
+         s.settings("cmbnilaibarcode=Nama\ncmbnilaibarcode2=Hobi");
+     },
+     [](const CardLayout& l) {
+         EXPECT_EQ(l.barcode(1).valueIndex, 1); // the lower of two equal captions
+         EXPECT_EQ(l.barcode(2).valueIndex, 9);
+     }},
+    {"ValueListWithAVanishedChoiceShowsTheFirstCaption",
+     [](LayoutStores& s) { s.settings("cmbnilaibarcode=Gone"); },
+     [](const CardLayout& l) { EXPECT_EQ(l.barcode(1).valueIndex, 0); }},
+    {"FirstOfTwoRowsIsTheLayout",
+     [](LayoutStores& s) {
+         s.sql("INSERT INTO ukuran2 (Label25) VALUES (0)");
+         s.setColumn("ukuran2", "FontBold25", 1); // both rows
+         s.sql("UPDATE ukuran2 SET Label25 = 1 WHERE rowid = 1");
+     },
+     [](const CardLayout& l) {
+         EXPECT_TRUE(l.label(backText(2)).visible);
+         EXPECT_TRUE(l.label(backText(2)).font.bold);
+     }},
+};
+
+class LayoutLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LayoutLoad, Case) { runCase(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Stores, LayoutLoad, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(LayoutLoadWithoutDatabase, EveryLabelIsShownAndStyled)
+{
+    runCase({"NoDatabase", nullptr, [](const CardLayout& l) {
+                 for (const LabelNumber& n : labelNumbering()) {
+                     if (n.table == LayoutTable::Ukuran3)
+                         continue; // their load ends at once and keeps the design
+                     EXPECT_TRUE(l.label(n.label).visible) << n.number;
+                     expectStyle(l.label(n.label), true, n.number);
+                 }
+                 EXPECT_EQ(l.keyFieldCaption(), QStringLiteral("Text3"));
+             }},
+            false);
+}
+
+TEST(LayoutLoadPictures, CardPicturesComeFromTheImagesFolder)
+{
+    LayoutStores stores;
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QDir().mkpath(imagesFolder());
+    // Qt writes no GIF; the loader reads a picture by its content.
+    ASSERT_TRUE(img.save(QDir(imagesFolder()).filePath("ttd.gif"), "PNG"));
+    ASSERT_TRUE(img.save(QDir(imagesFolder()).filePath("front.jpg")));
+    CardLayout layout(&kMeasure);
+    loadCardLayout(layout, &stores.db());
+    EXPECT_EQ(layout.picture(PictureId::Signature).picture.size(), QSize(8, 4));
+    EXPECT_EQ(layout.frontBackground().picture.size(), QSize(8, 4));
+    EXPECT_TRUE(layout.picture(PictureId::Logo).picture.isNull());
+    EXPECT_TRUE(layout.backBackground().picture.isNull());
+    EXPECT_TRUE(layout.picture(PictureId::Logo).visible);
+}
+
+// ---- The shared instance ---------------------------------------------------
+
+class SharedLayoutTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        discardSharedLayout();
+        setDbConnection(nullptr);
+    }
+};
+
+TEST_F(SharedLayoutTest, LoadsAtFirstUseAndAgainAfterDiscard)
+{
+    LayoutStores stores;
+    stores.setColumn("templete", "Label5", "NIS");
+    setDbConnection(stores.take());
+    discardSharedLayout();
+    EXPECT_FALSE(sharedLayoutLoaded());
+    EXPECT_EQ(keyFieldCaption(), QStringLiteral("NIS"));
+    EXPECT_TRUE(sharedLayoutLoaded());
+
+    // An unsaved change lives until the layout is discarded.
+    sharedLayout().moveLabel(frontText(1), 10, 20);
+    sharedLayout().setFieldCaption(0, "Nomor");
+    EXPECT_EQ(sharedLayout().label(frontText(1)).left, 10);
+    discardSharedLayout();
+    EXPECT_FALSE(sharedLayoutLoaded());
+    EXPECT_EQ(sharedLayout().label(frontText(1)).left, 90);
+    EXPECT_EQ(keyFieldCaption(), QStringLiteral("NIS"));
+
+    // A stored change reaches the next load only.
+    dbConnection().execute("UPDATE templete SET Label5 = ?", {"No. Induk"});
+    EXPECT_EQ(keyFieldCaption(), QStringLiteral("NIS"));
+    discardSharedLayout();
+    EXPECT_EQ(keyFieldCaption(), QStringLiteral("No. Induk"));
+}
+
+TEST_F(SharedLayoutTest, LoadsWithoutAnOpenConnection)
+{
+    TempProgramFolder folder;
+    setDbConnection(nullptr);
+    discardSharedLayout();
+    EXPECT_EQ(keyFieldCaption(), QStringLiteral("Text3"));
+    EXPECT_TRUE(sharedLayout().label(frontText(0)).visible);
+}
+
+} // namespace
