@@ -16,7 +16,4 @@ CardLayout& sharedLayout();
 void discardSharedLayout();
 bool sharedLayoutLoaded();
 
-// The key field's display name of the shared layout (loads it when needed).
-inline QString keyFieldCaption() { return sharedLayout().keyFieldCaption(); }
-
 } // namespace lumadex

@@ -506,7 +506,7 @@ TEST_F(SharedLayoutTest, LoadsAtFirstUseAndAgainAfterDiscard)
     setDbConnection(stores.take());
     discardSharedLayout();
     EXPECT_FALSE(sharedLayoutLoaded());
-    EXPECT_EQ(keyFieldCaption(), QStringLiteral("NIS"));
+    EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("NIS"));
     EXPECT_TRUE(sharedLayoutLoaded());
 
     // An unsaved change lives until the layout is discarded.
@@ -516,13 +516,13 @@ TEST_F(SharedLayoutTest, LoadsAtFirstUseAndAgainAfterDiscard)
     discardSharedLayout();
     EXPECT_FALSE(sharedLayoutLoaded());
     EXPECT_EQ(sharedLayout().label(frontText(1)).left, 90);
-    EXPECT_EQ(keyFieldCaption(), QStringLiteral("NIS"));
+    EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("NIS"));
 
     // A stored change reaches the next load only.
     dbConnection().execute("UPDATE templete SET Label5 = ?", {"No. Induk"});
-    EXPECT_EQ(keyFieldCaption(), QStringLiteral("NIS"));
+    EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("NIS"));
     discardSharedLayout();
-    EXPECT_EQ(keyFieldCaption(), QStringLiteral("No. Induk"));
+    EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("No. Induk"));
 }
 
 TEST_F(SharedLayoutTest, LoadsWithoutAnOpenConnection)
@@ -530,7 +530,7 @@ TEST_F(SharedLayoutTest, LoadsWithoutAnOpenConnection)
     TempProgramFolder folder;
     setDbConnection(nullptr);
     discardSharedLayout();
-    EXPECT_EQ(keyFieldCaption(), QStringLiteral("Text3"));
+    EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("Text3"));
     EXPECT_TRUE(sharedLayout().label(frontText(0)).visible);
 }
 
