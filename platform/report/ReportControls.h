@@ -9,6 +9,7 @@
 
 #include "platform/report/ReportDocument.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -248,6 +249,7 @@ private:
     double height_ = 0;
     int newPage_ = NewPageNone;
     std::vector<std::unique_ptr<Control>> controls_;
+    QHash<QString, Control*> index_; // lower-case name -> control
 };
 
 } // namespace lumadex::report

@@ -1,0 +1,110 @@
+#include "platform/report/Barcodes.h"
+
+#include <QPainter>
+
+#include <zint.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace lumadex::report {
+
+namespace {
+
+struct SymbolDeleter {
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
+
+// Encodes `text` and lays it out as vectors. Null when it cannot be encoded.
+Symbol encode(BarcodeStyle style, const QString& text, QString* error)
+{
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No data to encode.");
+        return nullptr;
+    }
+    Symbol s(ZBarcode_Create());
+    if (!s) {
+        if (error)
+            *error = QStringLiteral("The barcode library is not available.");
+        return nullptr;
+    }
+    s->symbology = style == BarcodeStyle::QRCode ? BARCODE_QRCODE : BARCODE_CODE128;
+    s->input_mode = UNICODE_MODE;
+    s->show_hrt = 0;
+    s->output_options |= BARCODE_NO_QUIET_ZONES;
+    const QByteArray utf8 = text.toUtf8();
+    int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
+                             int(utf8.size()));
+    if (rc >= ZINT_ERROR) {
+        if (error)
+            *error = QString::fromLatin1(s->errtxt);
+        return nullptr;
+    }
+    rc = ZBarcode_Buffer_Vector(s.get(), 0);
+    if (rc >= ZINT_ERROR || !s->vector || s->vector->width <= 0 || s->vector->height <= 0) {
+        if (error)
+            *error = QString::fromLatin1(s->errtxt);
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace
+
+QVector<QRectF> barcodeBars(BarcodeStyle style, const QString& text, double* aspect, QString* error)
+{
+    QVector<QRectF> bars;
+    Symbol s = encode(style, text, error);
+    if (!s)
+        return bars;
+    const double w = s->vector->width;
+    const double h = s->vector->height;
+    for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
+        if (r->colour > 0)   // background or a colour of its own: not a dark module
+            continue;
+        bars.append(QRectF(r->x / w, r->y / h, r->width / w, r->height / h));
+    }
+    if (aspect)
+        *aspect = w / h;
+    return bars;
+}
+
+QImage barcodeImage(BarcodeStyle style, const QString& text, int modulePx, int quietModules,
+                    QString* error)
+{
+    Symbol s = encode(style, text, error);
+    if (!s)
+        return QImage();
+    modulePx = std::max(1, modulePx);
+    quietModules = std::max(0, quietModules);
+    const int modulesX = std::max(1, s->width);
+    const int modulesY = style == BarcodeStyle::QRCode ? std::max(1, s->rows) : std::max(8, modulesX / 4);
+    const int q = quietModules * modulePx;
+    const int w = modulesX * modulePx + 2 * q;
+    const int h = modulesY * modulePx + 2 * q;
+    QImage img(w, h, QImage::Format_Grayscale8);
+    img.fill(255);
+    const double vw = s->vector->width;
+    const double vh = s->vector->height;
+    const double sx = modulesX * modulePx / vw;
+    const double sy = modulesY * modulePx / vh;
+    for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
+        if (r->colour > 0)
+            continue;
+        const int x0 = q + int(std::lround(r->x * sx));
+        const int x1 = q + int(std::lround((r->x + r->width) * sx));
+        const int y0 = q + int(std::lround(r->y * sy));
+        const int y1 = q + int(std::lround((r->y + r->height) * sy));
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y) {
+            uchar* line = img.scanLine(y);
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                line[x] = 0;
+        }
+    }
+    return img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
+} // namespace lumadex::report

@@ -1,0 +1,277 @@
+#include "platform/report/Report.h"
+
+#include "platform/Prompts.h"
+#include "platform/report/ImagePool.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+namespace lumadex::report {
+
+// ---------------------------------------------------------------- PageSettings
+
+namespace {
+// Standard paper sizes in twips (portrait).
+bool standardPaper(int code, double* w, double* h)
+{
+    switch (code) {
+    case PaperLetter: *w = 12240; *h = 15840; return true;
+    case PaperLegal: *w = 12240; *h = 20160; return true;
+    case PaperA3: *w = 16838; *h = 23811; return true;
+    case PaperA4: *w = 11906; *h = 16838; return true;
+    case PaperA5: *w = 8391; *h = 11906; return true;
+    default: return false;
+    }
+}
+} // namespace
+
+double PageSettings::paperWidth() const
+{
+    double w, h;
+    return standardPaper(paperSize_, &w, &h) ? w : customWidth_;
+}
+
+double PageSettings::paperHeight() const
+{
+    double w, h;
+    return standardPaper(paperSize_, &w, &h) ? h : customHeight_;
+}
+
+QSizeF PageSettings::pageSize() const
+{
+    const double w = paperWidth();
+    const double h = paperHeight();
+    if (orientation_ == Landscape)
+        return QSizeF(std::max(w, h), std::min(w, h));
+    return QSizeF(w, h);
+}
+
+// ---------------------------------------------------------------- DataSource
+
+void DataSource::open()
+{
+    close();
+    rs_ = connection_->query(sql_, params_);
+    rs_.moveFirst();
+    open_ = true;
+}
+
+// ---------------------------------------------------------------- Report
+
+namespace {
+Report::PreviewHandler& previewHandler()
+{
+    static Report::PreviewHandler h;
+    return h;
+}
+
+// Places bands on pages: a band that does not fit on the rest of the page
+// starts the next one; page header and footer go on every page.
+class PageBuilder {
+public:
+    PageBuilder(Document& doc, const PageSettings& ps, double printWidth, const Section& header,
+                const Section& footer, ImagePool& pool)
+        : doc_(doc), header_(header), footer_(footer), pool_(pool)
+    {
+        const QSizeF size = ps.pageSize();
+        doc_.pageWidth = size.width();
+        doc_.pageHeight = size.height();
+        left_ = ps.leftMargin();
+        top_ = ps.topMargin();
+        width_ = printWidth > 0 ? printWidth : size.width() - ps.leftMargin() - ps.rightMargin();
+        bottomLimit_ = size.height() - ps.bottomMargin() - std::max(0.0, footer.height());
+    }
+
+    void placeBand(const Section& band)
+    {
+        const double h = std::max(0.0, band.height());
+        const int np = band.newPage();
+        if (doc_.pages.isEmpty())
+            newPage();
+        else if (bandsOnPage_ > 0
+                 && (forceNewPage_ || (np & Section::NewPageBefore) || y_ + h > bottomLimit_ + 0.001))
+            newPage();
+        forceNewPage_ = (np & Section::NewPageAfter) != 0;
+        renderSection(band, y_, h);
+        y_ += h;
+        ++bandsOnPage_;
+    }
+
+    void finish()
+    {
+        if (doc_.pages.isEmpty())
+            newPage();
+    }
+
+private:
+    void newPage()
+    {
+        doc_.pages.append(Page());
+        bandsOnPage_ = 0;
+        const double hh = std::max(0.0, header_.height());
+        renderSection(header_, top_, hh);
+        y_ = top_ + hh;
+        const double fh = std::max(0.0, footer_.height());
+        if (footer_.controlCount() > 0)
+            renderSection(footer_, bottomLimit_, fh);
+    }
+
+    void renderSection(const Section& s, double y, double h)
+    {
+        if (s.controlCount() == 0)
+            return;
+        const QRectF page(0, 0, doc_.pageWidth, doc_.pageHeight);
+        const QRectF clip = QRectF(left_, y, std::max(0.0, width_), h).intersected(page);
+        if (clip.isEmpty())
+            return;
+        s.render(doc_.pages.last().ops, QPointF(left_, y), clip, pool_);
+    }
+
+    Document& doc_;
+    const Section& header_;
+    const Section& footer_;
+    ImagePool& pool_;
+    double left_ = 0, top_ = 0, width_ = 0, bottomLimit_ = 0;
+    double y_ = 0;
+    int bandsOnPage_ = 0;
+    bool forceNewPage_ = false;
+};
+
+} // namespace
+
+Report::Report() = default;
+Report::~Report() = default;
+
+void Report::setPreviewHandler(PreviewHandler handler)
+{
+    previewHandler() = std::move(handler);
+}
+
+int Report::expectedRecords() const
+{
+    return data_.recordset() ? data_.recordCount() : -1;
+}
+
+QVariant Report::field(const QString& name) const
+{
+    const Recordset* rs = data_.recordset();
+    if (!rs || rs->eof())
+        throw ReportError(QStringLiteral("No current record."));
+    if (!rs->hasField(name))
+        throw ReportError(QStringLiteral("The record has no field %1.").arg(name));
+    return rs->field(name);
+}
+
+DocumentPtr Report::run(const ProgressFn& progress)
+{
+    if (running_)
+        throw ReportError(QStringLiteral("The report is already running."));
+    running_ = true;
+    record_ = 0;
+    struct RunGuard {
+        Report& r;
+        ~RunGuard()
+        {
+            r.running_ = false;
+            r.record_ = 0;
+            r.data_.close();
+        }
+    } guard{*this};
+
+    auto doc = std::make_shared<Document>();
+    doc->title = title_;
+    ImagePool pool;
+    try {
+        reportStart();
+        if (data_.isBound())
+            data_.open();
+        PageBuilder pages(*doc, page_, printWidth_, pageHeader_, pageFooter_, pool);
+        const int expected = expectedRecords();
+        bool first = true;
+        for (;;) {
+            bool eof = true;
+            if (data_.recordset()) {
+                if (!first)
+                    data_.moveNext();
+                eof = data_.eof();
+            }
+            first = false;
+            fetchData(eof);
+            if (eof)
+                break;
+            ++record_;
+            detailFormat();
+            detailBeforePrint();
+            pages.placeBand(detail_);
+            detailAfterPrint();
+            if (progress && !progress(record_, expected))
+                return nullptr;
+        }
+        reportEnd();
+        pages.finish();
+    } catch (const ReportError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ReportError(QString::fromUtf8(e.what()));
+    }
+    document_ = doc;
+    return doc;
+}
+
+bool Report::writePdf(const QString& path, QString* error)
+{
+    DocumentPtr doc = run();
+    return doc && doc->writePdf(path, error);
+}
+
+void Report::show(QWidget* owner)
+{
+    DocumentPtr doc;
+    {
+        QProgressDialog progress(owner);
+        progress.setWindowTitle(title_);
+        progress.setLabelText(QStringLiteral("Preparing the report…"));
+        progress.setCancelButtonText(QStringLiteral("Cancel"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        QElapsedTimer sinceUpdate;
+        sinceUpdate.start();
+        bool rangeSet = false;
+        try {
+            doc = run([&](int done, int expected) {
+                if (!rangeSet) {
+                    progress.setRange(0, expected > 0 ? expected : 0);
+                    rangeSet = true;
+                }
+                // Keep the window responsive without paying for it on every band.
+                if (sinceUpdate.elapsed() >= 50 || done == expected) {
+                    progress.setValue(expected > 0 ? std::min(done, expected) : 0);
+                    QApplication::processEvents();
+                    sinceUpdate.restart();
+                }
+                return !progress.wasCanceled();
+            });
+        } catch (const ReportError& e) {
+            progress.close();
+            msgBox(owner, e.text(), MsgIcon::Critical, title_);
+            return;
+        }
+    }
+    if (!doc)
+        return;
+    if (previewHandler()) {
+        previewHandler()(*this, doc, owner);
+        return;
+    }
+    ReportPreview preview(doc, owner);
+    preview.setWindowTitle(title_);
+    preview.exec();
+}
+
+} // namespace lumadex::report

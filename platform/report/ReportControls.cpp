@@ -1,0 +1,236 @@
+#include "platform/report/ReportControls.h"
+
+#include "platform/report/Barcodes.h"
+#include "platform/report/ImagePool.h"
+
+namespace lumadex::report {
+
+namespace {
+
+DrawOp rectOp(const QString& control, const QRectF& r, const QRectF& clip, const QColor& fill,
+              const QColor& line, double lineWidth)
+{
+    DrawOp op;
+    op.kind = DrawOp::Kind::Rect;
+    op.control = control;
+    op.rect = r;
+    op.clip = clip;
+    op.fill = fill;
+    op.line = line;
+    op.lineWidth = lineWidth;
+    return op;
+}
+
+DrawOp textOp(const QString& control, const QRectF& r, const QRectF& clip, const QString& text,
+              const FontSpec& font, const QColor& color, int alignment, bool wordWrap)
+{
+    DrawOp op;
+    op.kind = DrawOp::Kind::Text;
+    op.control = control;
+    op.rect = r;
+    op.clip = clip;
+    op.text = text;
+    op.font = font;
+    op.color = color;
+    op.alignment = alignment;
+    op.wordWrap = wordWrap;
+    return op;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Label
+
+void Label::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, ImagePool&) const
+{
+    if (!hasArea())
+        return;
+    const QRectF r = pageRect(origin);
+    if (backStyle_ == Opaque)
+        out.append(rectOp(name(), r, clip, vbColor(backColor_), QColor(), 0));
+    if (!caption_.isEmpty())
+        out.append(textOp(name(), r, clip, caption_, font_, vbColor(foreColor_), alignment_, wordWrap_));
+    if (borderStyle_ != NoBorder)
+        out.append(rectOp(name(), r, clip, QColor(), vbColor(borderColor_), 15.0));
+}
+
+// ---------------------------------------------------------------- Image
+
+void Image::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, ImagePool& pool) const
+{
+    if (!hasArea())
+        return;
+    const QRectF r = pageRect(origin);
+    if (backStyle_ == Opaque)
+        out.append(rectOp(name(), r, clip, vbColor(backColor_), QColor(), 0));
+    if (!picture_.isNull()) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Image;
+        op.control = name();
+        op.rect = r;
+        op.clip = clip;
+        switch (sizeMode_) {
+        case SizeMode::Stretch:
+            op.target = r;
+            op.image = pool.prepare(picture_, r.size());
+            break;
+        case SizeMode::Zoom: {
+            QSizeF s(picture_.width(), picture_.height());
+            s.scale(r.size(), Qt::KeepAspectRatio);
+            op.target = QRectF(r.x() + (r.width() - s.width()) / 2,
+                               r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
+            op.image = pool.prepare(picture_, op.target.size());
+            break;
+        }
+        case SizeMode::Clip: {
+            // Natural size from the picture's own resolution (96 dpi when unknown).
+            const double dpmX = picture_.dotsPerMeterX() > 0 ? picture_.dotsPerMeterX() : 3780;
+            const double dpmY = picture_.dotsPerMeterY() > 0 ? picture_.dotsPerMeterY() : 3780;
+            const double w = picture_.width() / dpmX / 0.0254 * kTwipsPerInch;
+            const double h = picture_.height() / dpmY / 0.0254 * kTwipsPerInch;
+            op.target = QRectF(r.x(), r.y(), w, h);
+            op.image = pool.share(picture_);
+            break;
+        }
+        }
+        if (op.target.width() > 0 && op.target.height() > 0)
+            out.append(op);
+    }
+    if (borderStyle_ != NoBorder)
+        out.append(rectOp(name(), r, clip, QColor(), vbColor(borderColor_), borderWidth_));
+}
+
+// ---------------------------------------------------------------- Barcode
+
+void Barcode::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, ImagePool&) const
+{
+    if (!hasArea())
+        return;
+    const QRectF r = pageRect(origin);
+    if (backStyle_ == Opaque)
+        out.append(rectOp(name(), r, clip, vbColor(backColor_), QColor(), 0));
+    if (text_.isEmpty())
+        return;
+    double aspect = 1.0;
+    const QVector<QRectF> unit = barcodeBars(style_, text_, &aspect);
+
+    QRectF area = r;
+    QRectF captionRect;
+    if (captionPosition_ != CaptionPosition::None) {
+        const double ch = std::min(r.height() / 2, font_.size * kTwipsPerPoint * 1.25);
+        if (captionPosition_ == CaptionPosition::Below) {
+            captionRect = QRectF(r.x(), r.bottom() - ch, r.width(), ch);
+            area.setBottom(r.bottom() - ch);
+        } else {
+            captionRect = QRectF(r.x(), r.y(), r.width(), ch);
+            area.setTop(r.y() + ch);
+        }
+    }
+    if (!unit.isEmpty() && area.width() > 0 && area.height() > 0) {
+        QRectF box = area;
+        if (style_ == BarcodeStyle::QRCode) {
+            const double side = std::min(area.width(), area.height());
+            box = QRectF(area.x() + (area.width() - side) / 2, area.y() + (area.height() - side) / 2,
+                         side, side);
+        }
+        DrawOp op;
+        op.kind = DrawOp::Kind::Bars;
+        op.control = name();
+        op.rect = box;
+        op.clip = clip;
+        op.color = vbColor(foreColor_);
+        op.bars.reserve(unit.size());
+        for (const QRectF& u : unit)
+            op.bars.append(QRectF(box.x() + u.x() * box.width(), box.y() + u.y() * box.height(),
+                                  u.width() * box.width(), u.height() * box.height()));
+        out.append(op);
+    }
+    if (!captionRect.isEmpty())
+        out.append(textOp(name(), captionRect, clip, text_, font_, vbColor(foreColor_), AlignCenter, false));
+}
+
+// ---------------------------------------------------------------- Section
+
+void Section::checkNew(const QString& name) const
+{
+    if (name.trimmed().isEmpty())
+        throw ReportError(QStringLiteral("A control needs a name."));
+    if (find(name))
+        throw ReportError(QStringLiteral("The section %1 already has a control %2.").arg(name_, name));
+}
+
+Label& Section::addLabel(const QString& name, double left, double top, double width, double height,
+                         const QString& caption)
+{
+    checkNew(name);
+    auto c = std::make_unique<Label>(name);
+    c->setGeometry(left, top, width, height);
+    c->setCaption(caption);
+    Label& ref = *c;
+    index_.insert(name.toLower(), c.get());
+    controls_.push_back(std::move(c));
+    return ref;
+}
+
+Image& Section::addImage(const QString& name, double left, double top, double width, double height)
+{
+    checkNew(name);
+    auto c = std::make_unique<Image>(name);
+    c->setGeometry(left, top, width, height);
+    Image& ref = *c;
+    index_.insert(name.toLower(), c.get());
+    controls_.push_back(std::move(c));
+    return ref;
+}
+
+Barcode& Section::addBarcode(const QString& name, double left, double top, double width, double height)
+{
+    checkNew(name);
+    auto c = std::make_unique<Barcode>(name);
+    c->setGeometry(left, top, width, height);
+    Barcode& ref = *c;
+    index_.insert(name.toLower(), c.get());
+    controls_.push_back(std::move(c));
+    return ref;
+}
+
+Control* Section::find(const QString& name) const
+{
+    return index_.value(name.toLower(), nullptr);
+}
+
+namespace {
+template <typename T>
+T& typed(const Section& s, const QString& name, ControlKind kind, const char* what)
+{
+    Control* c = s.find(name);
+    if (!c)
+        throw ReportError(QStringLiteral("The section %1 has no control %2.").arg(s.name(), name));
+    if (c->kind() != kind)
+        throw ReportError(QStringLiteral("The control %1 is no %2.").arg(name, QLatin1String(what)));
+    return static_cast<T&>(*c);
+}
+} // namespace
+
+Label& Section::label(const QString& name) const
+{
+    return typed<Label>(*this, name, ControlKind::Label, "label");
+}
+
+Image& Section::image(const QString& name) const
+{
+    return typed<Image>(*this, name, ControlKind::Image, "image");
+}
+
+Barcode& Section::barcode(const QString& name) const
+{
+    return typed<Barcode>(*this, name, ControlKind::Barcode, "barcode");
+}
+
+void Section::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, ImagePool& pool) const
+{
+    for (const auto& c : controls_)
+        c->render(out, origin, clip, pool);
+}
+
+} // namespace lumadex::report
