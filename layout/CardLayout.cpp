@@ -56,20 +56,19 @@ QColor displayColor(qint32 stored, const QPalette& palette)
     if (v & 0x80000000u) {
         // System colours by their index (COLOR_* of the original platform).
         switch (v & 0xFFu) {
-        case 1: return palette.color(QPalette::Window);        // desktop
-        case 2: case 3: return palette.color(QPalette::Highlight); // captions
-        case 4: case 5: case 15: return palette.color(QPalette::Window);
-        case 6: return palette.color(QPalette::Dark);          // window frame
-        case 9: return palette.color(QPalette::HighlightedText); // caption text
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        case 16: return palette.color(QPalette::Mid);          // button shadow
-        case 17: return palette.color(QPalette::Disabled, QPalette::Text);
+        case 1: case 4: case 12: return palette.color(QPalette::Window);   // desktop, menu, workspace
+        case 2: case 13: return palette.color(QPalette::Highlight);        // active caption, selection
+        case 3: case 16: return palette.color(QPalette::Mid);              // inactive caption, button shadow
+        case 5: return palette.color(QPalette::Base);                      // window background
+        case 6: case 21: return palette.color(QPalette::Shadow);           // frames, dark shadow
+        case 9: case 14: return palette.color(QPalette::HighlightedText);  // caption text, selected text
+        case 15: return palette.color(QPalette::Button);                   // button face
+        case 17: return palette.color(QPalette::Disabled, QPalette::Text); // grey text
         case 18: return palette.color(QPalette::ButtonText);
-        case 20: return palette.color(QPalette::Light);
+        case 20: case 22: return palette.color(QPalette::Light);
         case 23: return palette.color(QPalette::ToolTipText);
         case 24: return palette.color(QPalette::ToolTipBase);
-        case 7: case 8: default: return palette.color(QPalette::WindowText); // menu text, window text
+        default: return palette.color(QPalette::WindowText);               // window text (8), menu text (7), others
         }
     }
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
