@@ -1,0 +1,416 @@
+#include "shell/Backup.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/Prompts.h"
+#include "shell/FolderPicker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lumadex {
+
+QString backupFolderName(const QDate& day)
+{
+    return QStringLiteral("Backup - ") + day.toString(QStringLiteral("yyyy.MM.dd"));
+}
+
+namespace {
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Copies src over dst through a temporary file, so a failed copy never
+// leaves half a file under the final name.
+bool replaceFile(const QString& src, const QString& dst, QString* error)
+{
+    const QString tmp = dst + QStringLiteral(".part");
+    QFile::remove(tmp);
+    QFile in(src);
+    if (!in.copy(tmp)) {
+        if (error)
+            *error = in.errorString();
+        QFile::remove(tmp);
+        return false;
+    }
+    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
+    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
+        if (error)
+            *error = QStringLiteral("%1 tidak dapat ditimpa").arg(QDir::toNativeSeparators(dst));
+        QFile::remove(tmp);
+        return false;
+    }
+    if (!QFile::rename(tmp, dst)) {
+        if (error)
+            *error = QStringLiteral("%1 tidak dapat ditulis").arg(QDir::toNativeSeparators(dst));
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CopyDatabaseToBackup(const QString& databaseFile, const QString& destination, QString* error,
+                          const QDate& day)
+{
+    QDir dest(destination);
+    if (destination.isEmpty() || !dest.exists()) {
+        if (error)
+            *error = QStringLiteral("%1 tidak ditemukan").arg(QDir::toNativeSeparators(destination));
+        return false;
+    }
+    const QString folderName = backupFolderName(day);
+    if (!dest.exists(folderName) && !dest.mkdir(folderName)) {
+        if (error)
+            *error = QStringLiteral("Folder %1 tidak dapat dibuat")
+                         .arg(QDir::toNativeSeparators(dest.filePath(folderName)));
+        return false;
+    }
+    const QString target = QDir(dest.filePath(folderName)).filePath(QFileInfo(databaseFile).fileName());
+    if (hasDbConnection() && dbConnection().isOpen() && sameFile(dbConnection().path(), databaseFile)) {
+        try {
+            dbConnection().backupTo(target);
+        } catch (const DbError& e) {
+            if (error)
+                *error = e.text();
+            return false;
+        }
+        return true;
+    }
+    return replaceFile(databaseFile, target, error);
+}
+
+bool isBackupPhotoName(const QString& fileName)
+{
+    // "*.jpg*": ".jpg" anywhere in the name, whatever follows it.
+    const int at = fileName.indexOf(QLatin1String(".jpg"), 0, Qt::CaseInsensitive);
+    return at >= 0;
+}
+
+bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error)
+{
+    QDir src(photoFolder);
+    QStringList failed;
+    const QFileInfoList files = src.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& fi : files) {
+        if (!isBackupPhotoName(fi.fileName()))
+            continue;
+        QString why;
+        if (!replaceFile(fi.filePath(), QDir(destination).filePath(fi.fileName()), &why))
+            failed << fi.fileName();
+    }
+    if (!failed.isEmpty()) {
+        if (error)
+            *error = failed.join(QStringLiteral(", "));
+        return false;
+    }
+    return true;
+}
+
+// ---- The window ------------------------------------------------------------
+
+namespace {
+
+// The window's picture: a database drum whose copy goes down into a box.
+QPixmap backupPicture(const QSize& size)
+{
+    QPixmap pm(size);
+    pm.fill(QColor(0xf4, 0xf7, 0xfb));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size.width(), h = size.height();
+
+    // Drum.
+    const QRectF drum(w * 0.18, h * 0.08, w * 0.64, h * 0.42);
+    const qreal cap = drum.height() * 0.26;
+    QLinearGradient g(drum.topLeft(), drum.topRight());
+    g.setColorAt(0, QColor(0x1f, 0x4e, 0x9a));
+    g.setColorAt(0.45, QColor(0x5b, 0x8f, 0xd8));
+    g.setColorAt(1, QColor(0x1a, 0x3f, 0x7e));
+    QPainterPath body;
+    body.moveTo(drum.left(), drum.top() + cap / 2);
+    body.lineTo(drum.left(), drum.bottom() - cap / 2);
+    body.arcTo(QRectF(drum.left(), drum.bottom() - cap, drum.width(), cap), 180, 180);
+    body.lineTo(drum.right(), drum.top() + cap / 2);
+    body.arcTo(QRectF(drum.left(), drum.top(), drum.width(), cap), 0, -180);
+    p.setPen(QPen(QColor(0x12, 0x2e, 0x5c), 1.2));
+    p.setBrush(g);
+    p.drawPath(body);
+    for (int i = 1; i <= 2; ++i) {
+        const qreal y = drum.top() + (drum.height() - cap) * i / 3.0;
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(drum.left(), y, drum.width(), cap), 180 * 16, 180 * 16);
+    }
+    p.setBrush(QColor(0x8d, 0xb6, 0xee));
+    p.drawEllipse(QRectF(drum.left(), drum.top(), drum.width(), cap));
+
+    // Arrow going down.
+    const qreal cx = w / 2, top = drum.bottom() + h * 0.03, tip = h * 0.76;
+    QPainterPath arrow;
+    arrow.moveTo(cx - w * 0.07, top);
+    arrow.lineTo(cx + w * 0.07, top);
+    arrow.lineTo(cx + w * 0.07, tip - h * 0.08);
+    arrow.lineTo(cx + w * 0.17, tip - h * 0.08);
+    arrow.lineTo(cx, tip);
+    arrow.lineTo(cx - w * 0.17, tip - h * 0.08);
+    arrow.lineTo(cx - w * 0.07, tip - h * 0.08);
+    arrow.closeSubpath();
+    p.setPen(QPen(QColor(0x1d, 0x6b, 0x2a), 1.2));
+    p.setBrush(QColor(0x3c, 0xa8, 0x4c));
+    p.drawPath(arrow);
+
+    // Box receiving the copy.
+    const QRectF box(w * 0.12, h * 0.78, w * 0.76, h * 0.16);
+    QLinearGradient bg(box.topLeft(), box.bottomLeft());
+    bg.setColorAt(0, QColor(0xe9, 0xc4, 0x6a));
+    bg.setColorAt(1, QColor(0xc2, 0x93, 0x2f));
+    p.setPen(QPen(QColor(0x7a, 0x5a, 0x14), 1.2));
+    p.setBrush(bg);
+    p.drawRoundedRect(box, 3, 3);
+    p.drawLine(QPointF(box.left() + box.width() * 0.3, box.top() + box.height() * 0.5),
+               QPointF(box.right() - box.width() * 0.3, box.top() + box.height() * 0.5));
+    return pm;
+}
+
+void centreOnScreen(QWidget* w)
+{
+    if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+} // namespace
+
+Frmbackup::Frmbackup(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                         | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Back Up"));
+    setObjectName(QStringLiteral("Frmbackup"));
+    databasePath_ = databasePath();
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setFrameShape(QFrame::Box);
+    image1_->setLineWidth(1);
+    image1_->setScaledContents(true);
+    image1_->setFixedSize(104, 150);
+    image1_->setPixmap(backupPicture(QSize(104, 150)));
+
+    auto* label14 = new QLabel(QStringLiteral("Backup Database"), this);
+    label14->setObjectName(QStringLiteral("Label14"));
+    QFont big = label14->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    label14->setFont(big);
+
+    auto* label1 = new QLabel(QStringLiteral("Backup Destination"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    txtDestination_ = new QLineEdit(this);
+    txtDestination_->setObjectName(QStringLiteral("txtDestination"));
+    txtDestination_->setReadOnly(true);
+    txtDestination_->setMinimumWidth(300);
+    label1->setBuddy(txtDestination_);
+
+    cmdBrowse_ = new QPushButton(QStringLiteral("Open"), this);
+    cmdBrowse_->setObjectName(QStringLiteral("cmdbrowse"));
+    cmdBrowse_->setToolTip(QStringLiteral("Browse"));
+    cmdBrowse_->setAutoDefault(false);
+    command1_ = new QPushButton(QStringLiteral("Tutup"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setAutoDefault(false);
+    command1_->setMinimumWidth(84);
+
+    const QString status = QStringLiteral("color: #000080; font-weight: bold;");
+    lblInform_ = new QLabel(QStringLiteral("Creating backup......."), this);
+    lblInform_->setObjectName(QStringLiteral("lblInform"));
+    lblInform_->setStyleSheet(status);
+    lblCount_ = new QLabel(QStringLiteral("(0%)..."), this);
+    lblCount_->setObjectName(QStringLiteral("lblCount"));
+    lblCount_->setStyleSheet(status);
+    {
+        QFont f = lblCount_->font();
+        f.setBold(true);
+        lblCount_->setMinimumWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("(100%)...")) + 4);
+    }
+    progStat_ = new QProgressBar(this);
+    progStat_->setObjectName(QStringLiteral("progStat"));
+    progStat_->setRange(0, 100);
+    progStat_->setValue(0);
+    progStat_->setTextVisible(false);
+    // The status keeps its place while hidden, so the window does not jump.
+    for (QWidget* wdg : {static_cast<QWidget*>(lblInform_), static_cast<QWidget*>(lblCount_),
+                         static_cast<QWidget*>(progStat_)}) {
+        QSizePolicy sp = wdg->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        wdg->setSizePolicy(sp);
+        wdg->hide();
+    }
+
+    auto* destRow = new QHBoxLayout;
+    destRow->addWidget(txtDestination_, 1);
+    destRow->addWidget(cmdBrowse_);
+
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(lblInform_);
+    statusRow->addWidget(lblCount_);
+    statusRow->addStretch(1);
+
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(command1_);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(label14);
+    right->addSpacing(6);
+    right->addWidget(label1);
+    right->addLayout(destRow);
+    right->addSpacing(4);
+    right->addLayout(statusRow);
+    right->addWidget(progStat_);
+    right->addStretch(1);
+    right->addLayout(closeRow);
+
+    auto* main = new QHBoxLayout(this);
+    main->setContentsMargins(12, 12, 14, 12);
+    main->setSpacing(14);
+    main->addWidget(image1_, 0, Qt::AlignTop);
+    main->addLayout(right, 1);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(25);
+    connect(timer1_, &QTimer::timeout, this, &Frmbackup::tick);
+    connect(cmdBrowse_, &QPushButton::clicked, this, &Frmbackup::onBrowse);
+    connect(command1_, &QPushButton::clicked, this, &QDialog::reject);
+    timer1_->start();
+}
+
+void Frmbackup::onBrowse()
+{
+    const QString folder = BrowseForBackupFolder(this, QStringLiteral("Select backup path"));
+    if (folder.isEmpty())
+        return;
+    txtDestination_->setText(folder);
+    // A folder chosen again, or another one: its copies are made at the next tick.
+    copiedFor_.clear();
+    halted_ = false;
+    if (!timer1_->isActive())
+        timer1_->start();
+}
+
+void Frmbackup::halt()
+{
+    timer1_->stop();
+    halted_ = true;
+}
+
+void Frmbackup::tick()
+{
+    if (halted_ || progStat_->value() >= 100)
+        return;
+    const QString dest = txtDestination_->text();
+    if (dest.isEmpty())
+        return;
+
+    if (copiedFor_ != dest) {
+        // The copies are made once per chosen folder; no tick runs meanwhile.
+        const bool wasRunning = timer1_->isActive();
+        timer1_->stop();
+        if (!QFileInfo(dest).isDir()) {
+            halt();
+            msgBox(this, dest + QStringLiteral("tidak ditemukan"), MsgIcon::Critical, QStringLiteral("NISN"));
+            return;
+        }
+        QString error;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool copied = CopyDatabaseToBackup(databasePath_, dest, &error);
+        QApplication::restoreOverrideCursor();
+        if (!copied) {
+            halt();
+            msgBox(this, QStringLiteral("Backup database gagal.\n") + error, MsgIcon::Critical,
+                   QStringLiteral("Backup"));
+            return;
+        }
+        const QString photos = photosFolder();
+        if (!QFileInfo(photos).isDir()) {
+            halt();
+            msgBox(this, QDir::toNativeSeparators(photos) + QStringLiteral(" folder tidak ditemukan"),
+                   MsgIcon::Exclamation, QStringLiteral("NISN"));
+            return;
+        }
+        if (!copyBackupPhotos(photos, dest, &error)) {
+            halt();
+            msgBox(this, QStringLiteral("Foto gagal dicopy: ") + error, MsgIcon::Critical,
+                   QStringLiteral("Backup"));
+            return;
+        }
+        copiedFor_ = dest;
+        if (wasRunning)
+            timer1_->start();
+    }
+
+    lblCount_->setVisible(true);
+    lblInform_->setVisible(true);
+    progStat_->setVisible(true);
+    progStat_->setValue(qMin(100, progStat_->value() + 2));
+    UpdateProgressLabel();
+    if (progStat_->value() >= 100) {
+        timer1_->stop();
+        msgBox(this, QStringLiteral("Backup database complete"), MsgIcon::Information,
+               QStringLiteral("Backup"));
+        accept();
+    }
+}
+
+void Frmbackup::UpdateProgressLabel()
+{
+    if (percent_ < 100) {
+        percent_ += 2;
+        lblCount_->setText(QStringLiteral("(%1%)...").arg(percent_));
+    }
+}
+
+void Frmbackup::done(int r)
+{
+    timer1_->stop();
+    QDialog::done(r);
+}
+
+void Frmbackup::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!centred_) {
+        centred_ = true;
+        centreOnScreen(this);
+    }
+}
+
+void openBackupWindow(QWidget* owner)
+{
+    Frmbackup w(owner);
+    w.exec();
+}
+
+} // namespace lumadex

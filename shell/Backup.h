@@ -1,0 +1,86 @@
+#pragma once
+// Backup of the data: a consistent copy of the database into a folder named
+// after the day inside a folder the operator chooses, and the students' JPEG
+// photos into the chosen folder itself. The window "Back Up" has no start
+// button: its worker starts as soon as a folder stands in the box.
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace lumadex {
+
+// "Backup - yyyy.mm.dd" for the day given.
+QString backupFolderName(const QDate& day);
+
+// Creates destination/"Backup - <today>" (destination itself must exist) and
+// writes a consistent copy of the database there under the database file's
+// own name, replacing an older copy. The open connection is copied when it
+// holds that file, else the file itself. Returns false with the reason.
+bool CopyDatabaseToBackup(const QString& databaseFile, const QString& destination,
+                          QString* error = nullptr, const QDate& day = QDate::currentDate());
+
+// Whether a photo's file name is one the backup copies ("*.jpg*", any case).
+bool isBackupPhotoName(const QString& fileName);
+
+// Copies every photo of photoFolder whose name matches into destination,
+// replacing files of the same name. Returns false with the names that failed.
+bool copyBackupPhotos(const QString& photoFolder, const QString& destination,
+                      QString* error = nullptr);
+
+class Frmbackup : public QDialog {
+    Q_OBJECT
+public:
+    explicit Frmbackup(QWidget* owner = nullptr);
+
+    QLineEdit* txtDestination() const { return txtDestination_; }
+    QPushButton* cmdbrowse() const { return cmdBrowse_; }
+    QPushButton* Command1() const { return command1_; }
+    QLabel* lblInform() const { return lblInform_; }
+    QLabel* lblCount() const { return lblCount_; }
+    QProgressBar* progStat() const { return progStat_; }
+    QTimer* Timer1() const { return timer1_; }
+    QLabel* Image1() const { return image1_; }
+
+    // One step of the worker, as its timer runs it every 25 ms.
+    void tick();
+    // The worker stopped after a failure and waits for another folder.
+    bool halted() const { return halted_; }
+
+public slots:
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void onBrowse();
+    void UpdateProgressLabel();
+    void halt();
+
+    QLabel* image1_ = nullptr;
+    QLineEdit* txtDestination_ = nullptr;
+    QPushButton* cmdBrowse_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QLabel* lblInform_ = nullptr;
+    QLabel* lblCount_ = nullptr;
+    QProgressBar* progStat_ = nullptr;
+    QTimer* timer1_ = nullptr;
+
+    QString databasePath_;
+    qint16 percent_ = 0;
+    QString copiedFor_; // the destination whose copies are made
+    bool halted_ = false;
+    bool centred_ = false;
+};
+
+// The ribbon's "Back Up": shows the window modally over owner.
+void openBackupWindow(QWidget* owner);
+
+} // namespace lumadex

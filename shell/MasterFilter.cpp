@@ -1,0 +1,269 @@
+#include "shell/MasterFilter.h"
+
+#include "platform/Database.h"
+#include "platform/Prompts.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace lumadex {
+
+QStringList filterGroupNames(Connection& c)
+{
+    QStringList names;
+    Recordset rs = c.query(QStringLiteral("Select Distinct KELAS From t_KELAS order By 1"));
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.text(0);
+    return names;
+}
+
+QStringList masterFilterNames(Connection& c)
+{
+    QStringList names;
+    Recordset rs = c.query(QStringLiteral("select * from t_kelas order by 1"));
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.text(1);
+    return names;
+}
+
+bool filterGroupExists(Connection& c, const QString& name)
+{
+    return c.query(QStringLiteral("Select * From T_kelas where kelas=?"), {name}).recordCount() > 0;
+}
+
+void addFilterGroup(Connection& c, const QString& name)
+{
+    c.execute(QStringLiteral("Insert Into T_kelas (kelas) values (?)"), {name});
+}
+
+int deleteFilterGroup(Connection& c, const QString& name)
+{
+    return c.execute(QStringLiteral("DELETE FROM [t_kelas] WHERE [kelas]=?"), {name});
+}
+
+// ---- The window ------------------------------------------------------------
+
+namespace {
+const QString kTitle = QStringLiteral("Master Filter");
+}
+
+frmkelas::frmkelas(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                         | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(kTitle);
+    setObjectName(QStringLiteral("frmkelas"));
+
+    heading_ = new QLabel(QStringLiteral("Untuk Input data yang digunakan filter"), this);
+    heading_->setObjectName(QStringLiteral("Label2"));
+    QFont hf = heading_->font();
+    hf.setBold(true);
+    heading_->setFont(hf);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+
+    auto* label1 = new QLabel(QStringLiteral("Nama Filter"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    text1_ = new QLineEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setMaxLength(50);
+    label1->setBuddy(text1_);
+
+    lv1_ = new QTreeWidget(this);
+    lv1_->setObjectName(QStringLiteral("lv1"));
+    lv1_->setColumnCount(1);
+    lv1_->setHeaderLabels({QStringLiteral("Kelas")});
+    lv1_->setRootIsDecorated(false);
+    lv1_->setUniformRowHeights(true);
+    lv1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1_->setSortingEnabled(false);
+    lv1_->header()->setSectionsMovable(false);
+    lv1_->header()->setStretchLastSection(true);
+    lv1_->setMinimumHeight(200);
+
+    cmdTambah_ = new QPushButton(this);
+    cmdTambah_->setObjectName(QStringLiteral("Cmdtambah"));
+    cmdHapus_ = new QPushButton(QStringLiteral("Hapus"), this);
+    cmdHapus_->setObjectName(QStringLiteral("Cmdhapus"));
+    cmdTutup_ = new QPushButton(this);
+    cmdTutup_->setObjectName(QStringLiteral("Cmdtutup"));
+    for (QPushButton* b : {cmdTambah_, cmdHapus_, cmdTutup_}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(84);
+    }
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(label1);
+    nameRow->addWidget(text1_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdTambah_);
+    buttons->addWidget(cmdHapus_);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdTutup_);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(14, 12, 14, 12);
+    main->setSpacing(8);
+    main->addWidget(heading_);
+    main->addWidget(rule);
+    main->addLayout(nameRow);
+    main->addWidget(lv1_);
+    main->addLayout(buttons);
+    setMinimumWidth(340);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdTambah_, &QPushButton::clicked, this, &frmkelas::onTambah);
+    connect(cmdHapus_, &QPushButton::clicked, this, &frmkelas::onHapus);
+    connect(cmdTutup_, &QPushButton::clicked, this, &frmkelas::onTutup);
+    connect(lv1_, &QTreeWidget::itemClicked, this, &frmkelas::onListClicked);
+    connect(lv1_, &QTreeWidget::itemActivated, this, &frmkelas::onListClicked);
+
+    setEntry(false);
+    LoadList();
+}
+
+QStringList frmkelas::listedNames() const
+{
+    QStringList names;
+    for (int i = 0; i < lv1_->topLevelItemCount(); ++i)
+        names << lv1_->topLevelItem(i)->text(0);
+    return names;
+}
+
+void frmkelas::setEntry(bool entry)
+{
+    entry_ = entry;
+    cmdTambah_->setText(entry ? QStringLiteral("Simpan") : QStringLiteral("Tambah"));
+    cmdTutup_->setText(entry ? QStringLiteral("Batal") : QStringLiteral("Tutup"));
+}
+
+void frmkelas::LoadList()
+{
+    lv1_->clear();
+    QStringList names;
+    try {
+        names = masterFilterNames(dbConnection());
+    } catch (const DbError& e) {
+        msgBox(this, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + e.text(),
+               MsgIcon::Critical, kTitle);
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    for (const QString& n : names)
+        items << new QTreeWidgetItem(QStringList{n});
+    lv1_->addTopLevelItems(items);
+}
+
+void frmkelas::onTambah()
+{
+    if (!entry_) {
+        text1_->clear();
+        text1_->setFocus();
+        setEntry(true);
+        return;
+    }
+    const QString name = text1_->text();
+    if (name.isEmpty()) {
+        msgBox(this, QStringLiteral("Data belum lengkap"), MsgIcon::Exclamation, QStringLiteral("Simpan"));
+        return;
+    }
+    try {
+        Connection& c = dbConnection();
+        if (filterGroupExists(c, name)) {
+            msgBox(this, QStringLiteral("Nama Filter sudah digunakan, silakan pilih  yang lain"),
+                   MsgIcon::Exclamation, kTitle);
+            return;
+        }
+        addFilterGroup(c, name);
+    } catch (const DbError& e) {
+        msgBox(this, QStringLiteral("Data gagal disimpan.\n") + e.text(), MsgIcon::Critical,
+               QStringLiteral("Simpan"));
+        LoadList();
+        return;
+    }
+    msgBox(this, QStringLiteral("Data Sudah Tersimpan"), MsgIcon::Information, QStringLiteral("Simpan"));
+    text1_->setFocus();
+    LoadList();
+    setEntry(false);
+}
+
+void frmkelas::onHapus()
+{
+    const QString name = text1_->text();
+    if (name.isEmpty()) {
+        msgBox(this, QStringLiteral("Pilih Record yang akan di hapus"), MsgIcon::Exclamation,
+               QStringLiteral("Hapus"));
+        return;
+    }
+    if (msgBox(this, QStringLiteral("Apakah Anda Yakin Menghapus?"), MsgIcon::None,
+               QStringLiteral("Konfirmasi"), MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    try {
+        deleteFilterGroup(dbConnection(), name);
+    } catch (const DbError& e) {
+        msgBox(this, QStringLiteral("Data gagal dihapus.\n") + e.text(), MsgIcon::Critical,
+               QStringLiteral("Hapus"));
+        LoadList();
+        return;
+    }
+    LoadList();
+    text1_->clear();
+    msgBox(this, QStringLiteral("Telah dihapus"), MsgIcon::Information, QStringLiteral("Hapus"));
+}
+
+void frmkelas::onTutup()
+{
+    if (entry_) {
+        text1_->clear();
+        setEntry(false);
+        return;
+    }
+    close();
+}
+
+void frmkelas::onListClicked()
+{
+    const QList<QTreeWidgetItem*> sel = lv1_->selectedItems();
+    if (sel.isEmpty())
+        return;
+    text1_->setText(sel.first()->text(0));
+}
+
+void frmkelas::done(int r)
+{
+    QDialog::done(r);
+    if (!closedSent_) {
+        closedSent_ = true;
+        emit closed();
+    }
+}
+
+void frmkelas::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void openMasterFilter(QWidget* owner, std::function<void()> onClosed)
+{
+    frmkelas w(owner);
+    if (onClosed)
+        QObject::connect(&w, &frmkelas::closed, &w, [&onClosed] { onClosed(); });
+    w.exec();
+}
+
+} // namespace lumadex

@@ -1,0 +1,351 @@
+#include "shell/Backup.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "shell/Db.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace lumadex;
+
+namespace {
+
+// Saves a picture of the window for a look by eye when LUMADEX_GRAB_DIR is set.
+void grabIfAsked(QWidget& w, const char* name)
+{
+    const QImage shot = w.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString dir = qEnvironmentVariable("LUMADEX_GRAB_DIR");
+    if (!dir.isEmpty())
+        shot.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    test::TempProgramFolder folder;
+    test::ScriptedPrompts prompts;
+    QTemporaryDir target; // the folder the operator chooses
+
+    void SetUp() override
+    {
+        QDir().mkpath(folder.file(QStringLiteral("database")));
+        auto c = Connection::create(databasePath(), QStringLiteral("sandema"));
+        createShellTables(*c);
+        setDbConnection(std::move(c));
+        addStudent(QStringLiteral("1001"), QStringLiteral("Ani"));
+        folder.write(QStringLiteral("photos/a.jpg"), "photo a");
+        folder.write(QStringLiteral("photos/x.jpg.old"), "photo x");
+        folder.write(QStringLiteral("photos/b.png"), "photo b");
+        folder.write(QStringLiteral("photos/c.jpeg"), "photo c");
+        folder.write(QStringLiteral("photos/D.JPG"), "photo d");
+        folder.write(QStringLiteral("photos/sub/e.jpg"), "photo e");
+    }
+    void TearDown() override { closeDbConnection(); }
+
+    void addStudent(const QString& nis, const QString& nama)
+    {
+        dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama, status) VALUES (?, ?, '0')"),
+                               {nis, nama});
+    }
+    QString datedCopy() const
+    {
+        return QDir(target.path()).filePath(backupFolderName(QDate::currentDate()) + QStringLiteral("/base.mdb"));
+    }
+    QStringList studentsIn(const QString& file)
+    {
+        auto c = Connection::open(file, QStringLiteral("sandema"));
+        QStringList out;
+        Recordset rs = c->query(QStringLiteral("SELECT Nama FROM tblanggota ORDER BY NIS"));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.text(0);
+        return out;
+    }
+    // Chooses the folder through "Open" with the worker's timer held, so the
+    // test runs the ticks itself.
+    void choose(Frmbackup& w, const QString& path)
+    {
+        prompts.folders.push_back(path);
+        QTest::mouseClick(w.cmdbrowse(), Qt::LeftButton);
+        w.Timer1()->stop();
+    }
+    // Runs ticks until the window closes or stops; returns the ticks run.
+    static int runTicks(Frmbackup& w, int most = 200)
+    {
+        int n = 0;
+        while (w.isVisible() && !w.halted() && n < most) {
+            w.tick();
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST(BackupNamesTest, DatedFolderAndPhotoNames)
+{
+    EXPECT_EQ(backupFolderName(QDate(2021, 10, 2)), QStringLiteral("Backup - 2021.10.02"));
+    EXPECT_EQ(backupFolderName(QDate(1999, 12, 31)), QStringLiteral("Backup - 1999.12.31"));
+    const struct {
+        const char* name;
+        bool copied;
+    } cases[] = {{"a.jpg", true},        {"A.JPG", true},    {"x.jpg.old", true}, {"y.Jpg", true},
+                 {"photo.jpgx", true},   {"b.png", false},   {"c.jpeg", false},   {"jpg", false},
+                 {"d.jpg.png", true},    {"e.pjpg", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isBackupPhotoName(QString::fromLatin1(c.name)), c.copied) << c.name;
+}
+
+TEST_F(BackupTest, LooksAsDesigned)
+{
+    Frmbackup w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Back Up"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label14"))->text(), QStringLiteral("Backup Database"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Backup Destination"));
+    EXPECT_EQ(w.cmdbrowse()->text(), QStringLiteral("Open"));
+    EXPECT_EQ(w.cmdbrowse()->toolTip(), QStringLiteral("Browse"));
+    EXPECT_EQ(w.Command1()->text(), QStringLiteral("Tutup"));
+    EXPECT_TRUE(w.txtDestination()->isReadOnly());
+    EXPECT_TRUE(w.txtDestination()->text().isEmpty());
+    EXPECT_EQ(w.lblInform()->text(), QStringLiteral("Creating backup......."));
+    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(0%)..."));
+    EXPECT_FALSE(w.lblInform()->isVisible());
+    EXPECT_FALSE(w.lblCount()->isVisible());
+    EXPECT_FALSE(w.progStat()->isVisible());
+    EXPECT_EQ(w.progStat()->value(), 0);
+    EXPECT_EQ(w.Timer1()->interval(), 25);
+    EXPECT_TRUE(w.Timer1()->isActive());
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    grabIfAsked(w, "backup-waiting");
+    w.Timer1()->stop();
+    w.txtDestination()->setText(target.path());
+    for (int i = 0; i < 20; ++i)
+        w.tick();
+    grabIfAsked(w, "backup-working");
+}
+
+TEST_F(BackupTest, CancelledPickerLeavesTheBoxAndNothingRuns)
+{
+    Frmbackup w;
+    w.show();
+    choose(w, QString());
+    EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Select backup path")});
+    EXPECT_TRUE(w.txtDestination()->text().isEmpty());
+    for (int i = 0; i < 10; ++i)
+        w.tick();
+    EXPECT_EQ(w.progStat()->value(), 0);
+    EXPECT_FALSE(w.progStat()->isVisible());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(datedCopy()));
+
+    // A later cancel keeps a folder chosen before.
+    choose(w, target.path());
+    choose(w, QString());
+    EXPECT_EQ(w.txtDestination()->text(), target.path());
+}
+
+TEST_F(BackupTest, CopiesDatabaseAndJpgPhotosThenCompletes)
+{
+    Frmbackup w;
+    w.show();
+    choose(w, target.path());
+    w.tick();
+    // The copies are made at the first working tick.
+    EXPECT_TRUE(QFileInfo::exists(datedCopy()));
+    EXPECT_TRUE(w.progStat()->isVisible());
+    EXPECT_TRUE(w.lblCount()->isVisible());
+    EXPECT_TRUE(w.lblInform()->isVisible());
+    EXPECT_EQ(w.progStat()->value(), 2);
+    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(2%)..."));
+    w.tick();
+    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(4%)..."));
+    EXPECT_EQ(runTicks(w), 48);
+
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.progStat()->value(), 100);
+    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(100%)..."));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Backup database complete"));
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Backup"));
+
+    EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+    QDir t(target.path());
+    EXPECT_EQ(readAll(t.filePath(QStringLiteral("a.jpg"))), QByteArray("photo a"));
+    EXPECT_EQ(readAll(t.filePath(QStringLiteral("x.jpg.old"))), QByteArray("photo x"));
+    EXPECT_EQ(readAll(t.filePath(QStringLiteral("D.JPG"))), QByteArray("photo d"));
+    EXPECT_FALSE(t.exists(QStringLiteral("b.png")));
+    EXPECT_FALSE(t.exists(QStringLiteral("c.jpeg")));
+    EXPECT_FALSE(t.exists(QStringLiteral("e.jpg")));
+    EXPECT_FALSE(t.exists(QStringLiteral("sub")));
+    // Nothing half-written is left behind.
+    EXPECT_TRUE(t.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+
+    // Further ticks do nothing.
+    w.tick();
+    EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+TEST_F(BackupTest, TheCopyIsMadeOnceNotAtEveryTick)
+{
+    Frmbackup w;
+    w.show();
+    choose(w, target.path());
+    w.tick();
+    // What changes after the first working tick is not in this backup.
+    addStudent(QStringLiteral("1002"), QStringLiteral("Budi"));
+    folder.write(QStringLiteral("photos/late.jpg"), "late");
+    runTicks(w);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Backup database complete"));
+    EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+    EXPECT_FALSE(QFileInfo::exists(QDir(target.path()).filePath(QStringLiteral("late.jpg"))));
+}
+
+TEST_F(BackupTest, SecondBackupTheSameDayReplacesBoth)
+{
+    {
+        Frmbackup w;
+        w.show();
+        choose(w, target.path());
+        runTicks(w);
+    }
+    addStudent(QStringLiteral("1002"), QStringLiteral("Budi"));
+    folder.write(QStringLiteral("photos/a.jpg"), "photo a, new");
+    prompts.messages.clear();
+
+    Frmbackup w;
+    w.show();
+    choose(w, target.path());
+    w.tick();
+    // A new window starts again from the beginning.
+    EXPECT_EQ(w.progStat()->value(), 2);
+    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(2%)..."));
+    runTicks(w);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Backup database complete"));
+    EXPECT_EQ(studentsIn(datedCopy()), (QStringList{QStringLiteral("Ani"), QStringLiteral("Budi")}));
+    EXPECT_EQ(readAll(QDir(target.path()).filePath(QStringLiteral("a.jpg"))), QByteArray("photo a, new"));
+}
+
+TEST_F(BackupTest, MissingPhotoFolderStillCopiesTheDatabaseAndStops)
+{
+    QDir(photosFolder()).removeRecursively();
+    Frmbackup w;
+    w.show();
+    choose(w, target.path());
+    for (int i = 0; i < 20; ++i)
+        w.tick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QDir::toNativeSeparators(photosFolder()) + QStringLiteral(" folder tidak ditemukan"));
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("NISN"));
+    EXPECT_TRUE(w.halted());
+    EXPECT_FALSE(w.Timer1()->isActive());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.progStat()->value(), 0);
+    EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+
+    // With the folder back, choosing again finishes the backup.
+    folder.write(QStringLiteral("photos/a.jpg"), "photo a");
+    choose(w, target.path());
+    EXPECT_FALSE(w.halted());
+    runTicks(w);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Backup database complete"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(target.path()).filePath(QStringLiteral("a.jpg"))));
+}
+
+TEST_F(BackupTest, MissingDestinationIsReportedOnce)
+{
+    const QString gone = target.path() + QStringLiteral("/gone");
+    Frmbackup w;
+    w.show();
+    choose(w, gone);
+    for (int i = 0; i < 20; ++i)
+        w.tick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, gone + QStringLiteral("tidak ditemukan"));
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("NISN"));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+TEST_F(BackupTest, FailedDatabaseCopyIsAnErrorNotCompletion)
+{
+    // A file stands where the dated folder belongs.
+    QFile blocker(QDir(target.path()).filePath(backupFolderName(QDate::currentDate())));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Frmbackup w;
+    w.show();
+    choose(w, target.path());
+    for (int i = 0; i < 60; ++i)
+        w.tick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Backup"));
+    EXPECT_NE(prompts.messages[0].text, QStringLiteral("Backup database complete"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(QDir(target.path()).filePath(QStringLiteral("a.jpg"))));
+}
+
+TEST_F(BackupTest, TutupClosesAtOnceDuringABackup)
+{
+    Frmbackup w;
+    w.show();
+    choose(w, target.path());
+    for (int i = 0; i < 5; ++i)
+        w.tick();
+    QTest::mouseClick(w.Command1(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Timer1()->isActive());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(QFileInfo::exists(datedCopy()));
+}
+
+TEST_F(BackupTest, RunsOnItsOwnTimer)
+{
+    Frmbackup w;
+    w.show();
+    prompts.folders.push_back(target.path());
+    QTest::mouseClick(w.cmdbrowse(), Qt::LeftButton);
+    // The worker needs only the event loop; wait (generously) for it to finish.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 30000));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Backup database complete"));
+    EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+}
+
+TEST_F(BackupTest, CopyDatabaseToBackupReplacesAnOlderCopy)
+{
+    const QDate day(2021, 10, 2);
+    QString error;
+    ASSERT_TRUE(CopyDatabaseToBackup(databasePath(), target.path(), &error, day)) << error.toStdString();
+    const QString copy = QDir(target.path()).filePath(QStringLiteral("Backup - 2021.10.02/base.mdb"));
+    EXPECT_EQ(studentsIn(copy), QStringList{QStringLiteral("Ani")});
+    addStudent(QStringLiteral("1002"), QStringLiteral("Budi"));
+    ASSERT_TRUE(CopyDatabaseToBackup(databasePath(), target.path(), &error, day));
+    EXPECT_EQ(studentsIn(copy).size(), 2);
+    EXPECT_FALSE(CopyDatabaseToBackup(databasePath(), target.path() + QStringLiteral("/none"), &error, day));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#include "shell/FolderPicker.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumadex;
+
+namespace {
+
+TEST(FolderPickerTest, TitlesAndCancel)
+{
+    test::ScriptedPrompts prompts;
+    prompts.folders = {QStringLiteral("/tmp/a"), QString(), QStringLiteral("/srv/b/")};
+    EXPECT_EQ(BrowseForFolder(nullptr), QStringLiteral("/tmp/a"));
+    EXPECT_EQ(BrowseForBackupFolder(nullptr, QStringLiteral("Select backup path")), QString());
+    EXPECT_EQ(BrowseForBackupFolder(nullptr, QStringLiteral("Other")), QStringLiteral("/srv/b/"));
+    EXPECT_EQ(prompts.dialogTitles,
+              (QStringList{QStringLiteral("Select Directory"), QStringLiteral("Select backup path"),
+                           QStringLiteral("Other")}));
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "shell/MasterFilter.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "shell/Db.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace lumadex;
+
+namespace {
+
+// Saves a picture of the window for a look by eye when LUMADEX_GRAB_DIR is set.
+void grabIfAsked(QWidget& w, const char* name)
+{
+    const QImage shot = w.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString dir = qEnvironmentVariable("LUMADEX_GRAB_DIR");
+    if (!dir.isEmpty())
+        shot.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+class MasterFilterTest : public ::testing::Test {
+protected:
+    test::TempProgramFolder folder;
+    test::ScriptedPrompts prompts;
+
+    void SetUp() override
+    {
+        QDir().mkpath(folder.file(QStringLiteral("database")));
+        auto c = Connection::create(databasePath(), QStringLiteral("sandema"));
+        createShellTables(*c);
+        setDbConnection(std::move(c));
+    }
+    void TearDown() override { closeDbConnection(); }
+
+    Connection& db() { return dbConnection(); }
+    QStringList tableNames()
+    {
+        QStringList out;
+        Recordset rs = db().query(QStringLiteral("SELECT kelas FROM t_kelas ORDER BY id"));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.text(0);
+        return out;
+    }
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Adds a name through the window: "Tambah", type, "Simpan".
+    static void addThroughWindow(frmkelas& w, const QString& name)
+    {
+        if (!w.inEntry())
+            click(w.Cmdtambah());
+        w.Text1()->setText(name);
+        click(w.Cmdtambah());
+    }
+    static void clickItem(frmkelas& w, int row)
+    {
+        QTreeWidgetItem* it = w.lv1()->topLevelItem(row);
+        ASSERT_NE(it, nullptr);
+        QTest::mouseClick(w.lv1()->viewport(), Qt::LeftButton, {}, w.lv1()->visualItemRect(it).center());
+    }
+};
+
+TEST_F(MasterFilterTest, LooksAsDesigned)
+{
+    frmkelas w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Master Filter"));
+    EXPECT_EQ(w.Cmdtambah()->text(), QStringLiteral("Tambah"));
+    EXPECT_EQ(w.Cmdhapus()->text(), QStringLiteral("Hapus"));
+    EXPECT_EQ(w.Cmdtutup()->text(), QStringLiteral("Tutup"));
+    EXPECT_EQ(w.lv1()->headerItem()->text(0), QStringLiteral("Kelas"));
+    EXPECT_EQ(w.lv1()->columnCount(), 1);
+    auto* heading = w.findChild<QLabel*>(QStringLiteral("Label2"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QStringLiteral("Untuk Input data yang digunakan filter"));
+    auto* label1 = w.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label1, nullptr);
+    EXPECT_EQ(label1->text(), QStringLiteral("Nama Filter"));
+    EXPECT_TRUE(w.listedNames().isEmpty());
+    // A fixed window: its size cannot change.
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MasterFilterTest, Picture)
+{
+    for (const char* n : {"X IPA 1", "X IPA 2", "XI IPS 1", "XII Bahasa"})
+        addFilterGroup(db(), QString::fromLatin1(n));
+    frmkelas w;
+    w.show();
+    clickItem(w, 1);
+    grabIfAsked(w, "masterfilter");
+}
+
+TEST_F(MasterFilterTest, AddsInOrderAndOtherListsSortByName)
+{
+    frmkelas w;
+    w.show();
+    addThroughWindow(w, QStringLiteral("B"));
+    ASSERT_FALSE(w.inEntry());
+    addThroughWindow(w, QStringLiteral("A"));
+    EXPECT_EQ(w.listedNames(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(filterGroupNames(db()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Data Sudah Tersimpan"));
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.messages[1].title, QStringLiteral("Simpan"));
+    // The saved name stays in the box; the captions are back.
+    EXPECT_EQ(w.Text1()->text(), QStringLiteral("A"));
+    EXPECT_EQ(w.Cmdtambah()->text(), QStringLiteral("Tambah"));
+    EXPECT_EQ(w.Cmdtutup()->text(), QStringLiteral("Tutup"));
+
+    // A new window lists what the table holds, in the order added.
+    frmkelas again;
+    EXPECT_EQ(again.listedNames(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+}
+
+TEST_F(MasterFilterTest, RefusedNamesKeepTheEntryState)
+{
+    struct Case {
+        QString name;
+        QString message;
+        QString title;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("Data belum lengkap"), QStringLiteral("Simpan")},
+        {QStringLiteral("A"), QStringLiteral("Nama Filter sudah digunakan, silakan pilih  yang lain"),
+         QStringLiteral("Master Filter")},
+        {QStringLiteral("a"), QStringLiteral("Nama Filter sudah digunakan, silakan pilih  yang lain"),
+         QStringLiteral("Master Filter")},
+    };
+    addFilterGroup(db(), QStringLiteral("a"));
+    frmkelas w;
+    w.show();
+    for (const Case& c : cases) {
+        prompts.messages.clear();
+        addThroughWindow(w, c.name);
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.name.toStdString();
+        EXPECT_EQ(prompts.messages[0].text, c.message);
+        EXPECT_EQ(prompts.messages[0].title, c.title);
+        EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(w.inEntry());
+        EXPECT_EQ(w.Cmdtambah()->text(), QStringLiteral("Simpan"));
+        EXPECT_EQ(w.Cmdtutup()->text(), QStringLiteral("Batal"));
+        EXPECT_EQ(w.Text1()->text(), c.name);
+    }
+    EXPECT_EQ(tableNames(), QStringList{QStringLiteral("a")});
+}
+
+TEST_F(MasterFilterTest, NamesAreStoredAsTyped)
+{
+    const QString evil = QStringLiteral("x' OR '1'='1");
+    const QString blanks = QStringLiteral("  Kelas 'X'  ");
+    frmkelas w;
+    w.show();
+    for (const QString& n : {QStringLiteral("a"), evil, blanks, QStringLiteral("b")})
+        addThroughWindow(w, n);
+    EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("a"), evil, blanks, QStringLiteral("b")}));
+    EXPECT_TRUE(filterGroupExists(db(), evil));
+    EXPECT_FALSE(filterGroupExists(db(), QStringLiteral("x")));
+
+    // Deleting the odd name removes its row alone.
+    prompts.messages.clear();
+    clickItem(w, 1);
+    EXPECT_EQ(w.Text1()->text(), evil);
+    click(w.Cmdhapus());
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Apakah Anda Yakin Menghapus?"));
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Konfirmasi"));
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Telah dihapus"));
+    EXPECT_EQ(prompts.messages[1].title, QStringLiteral("Hapus"));
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Information);
+    EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("a"), blanks, QStringLiteral("b")}));
+    EXPECT_EQ(w.listedNames(), tableNames());
+    EXPECT_TRUE(w.Text1()->text().isEmpty());
+}
+
+TEST_F(MasterFilterTest, DeleteAsksAndRereadsTheTable)
+{
+    for (const char* n : {"a", "b", "c"})
+        addFilterGroup(db(), QString::fromLatin1(n));
+    db().execute(QStringLiteral("INSERT INTO tblanggota (NIS, KELAS2) VALUES ('1', 'b')"));
+    frmkelas w;
+    w.show();
+
+    // Empty box.
+    click(w.Cmdhapus());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Pilih Record yang akan di hapus"));
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Hapus"));
+
+    // Answered No: nothing goes.
+    prompts.messages.clear();
+    clickItem(w, 0);
+    prompts.answers = {MsgResult::No};
+    click(w.Cmdhapus());
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(tableNames().size(), 3);
+    EXPECT_EQ(w.Text1()->text(), QStringLiteral("a"));
+
+    // A typed name (in other case) is deleted while another item is selected:
+    // the list shows what the table holds.
+    w.Text1()->setText(QStringLiteral("B"));
+    click(w.Cmdhapus());
+    EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(w.listedNames(), tableNames());
+    // Students keep their group name.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT KELAS2 FROM tblanggota")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(filterGroupNames(db()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+TEST_F(MasterFilterTest, BatalTutupAndCloseBox)
+{
+    addFilterGroup(db(), QStringLiteral("a"));
+    frmkelas w;
+    QSignalSpy closed(&w, &frmkelas::closed);
+    w.show();
+    click(w.Cmdtambah());
+    EXPECT_TRUE(w.inEntry());
+    EXPECT_TRUE(w.Text1()->text().isEmpty());
+    w.Text1()->setText(QStringLiteral("typed"));
+    click(w.Cmdtutup()); // "Batal"
+    EXPECT_FALSE(w.inEntry());
+    EXPECT_TRUE(w.Text1()->text().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(tableNames(), QStringList{QStringLiteral("a")});
+
+    click(w.Cmdtutup()); // "Tutup"
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(closed.count(), 1);
+
+    // The close box closes from the entry state without saving.
+    frmkelas w2;
+    QSignalSpy closed2(&w2, &frmkelas::closed);
+    w2.show();
+    click(w2.Cmdtambah());
+    w2.Text1()->setText(QStringLiteral("not saved"));
+    w2.close();
+    EXPECT_EQ(closed2.count(), 1);
+    EXPECT_EQ(tableNames(), QStringList{QStringLiteral("a")});
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MasterFilterTest, FailedWritesAreReportedNotPraised)
+{
+    addFilterGroup(db(), QStringLiteral("a"));
+    db().execute(QStringLiteral("CREATE TRIGGER no_add BEFORE INSERT ON t_kelas BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    db().execute(QStringLiteral("CREATE TRIGGER no_del BEFORE DELETE ON t_kelas BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    frmkelas w;
+    w.show();
+
+    addThroughWindow(w, QStringLiteral("b"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Simpan"));
+    EXPECT_NE(prompts.messages[0].text, QStringLiteral("Data Sudah Tersimpan"));
+    EXPECT_TRUE(w.inEntry());
+    EXPECT_EQ(w.listedNames(), QStringList{QStringLiteral("a")});
+
+    prompts.messages.clear();
+    click(w.Cmdtutup());
+    clickItem(w, 0);
+    click(w.Cmdhapus());
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages[1].title, QStringLiteral("Hapus"));
+    EXPECT_NE(prompts.messages[1].text, QStringLiteral("Telah dihapus"));
+    EXPECT_EQ(w.listedNames(), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(w.Text1()->text(), QStringLiteral("a"));
+}
+
+TEST_F(MasterFilterTest, UnreadableTableIsReported)
+{
+    db().execute(QStringLiteral("DROP TABLE t_kelas"));
+    frmkelas w;
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(w.listedNames().isEmpty());
+    EXPECT_THROW(filterGroupNames(db()), DbError);
+}
+
+TEST_F(MasterFilterTest, OpenRunsTheCallbackOnClose)
+{
+    addFilterGroup(db(), QStringLiteral("z"));
+    QStringList refilled;
+    // Close the modal window from inside its own event loop.
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<frmkelas*>(top)) {
+                w->Text1()->setText(QStringLiteral("y"));
+                QTest::mouseClick(w->Cmdtambah(), Qt::LeftButton); // "Tambah" empties the box
+                w->Text1()->setText(QStringLiteral("y"));
+                QTest::mouseClick(w->Cmdtambah(), Qt::LeftButton); // "Simpan"
+                QTest::mouseClick(w->Cmdtutup(), Qt::LeftButton);  // "Tutup"
+            }
+    });
+    openMasterFilter(nullptr, [&] { refilled = filterGroupNames(dbConnection()); });
+    EXPECT_EQ(refilled, (QStringList{QStringLiteral("y"), QStringLiteral("z")}));
+}
+
+} // namespace
