@@ -1,9 +1,46 @@
-#include "shell/Db.h"
+// The program: opens its database, starts itself again with "/admin" when
+// started without it, and runs the main window until it is closed.
+
+#include "shell/Backup.h"
+#include "shell/Commands.h"
+#include "shell/MainWindow.h"
+#include "shell/Reset.h"
+#include "shell/Restore.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
+#include <QScreen>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Lumadex"));
+
+    // The windows of the other parts of the program, by ribbon command.
+    // (Commands without an entry here open an empty window with their caption.)
+    lumadex::registerCommand(lumadex::CmdBackup, lumadex::openBackupWindow);
+    lumadex::registerCommand(lumadex::CmdRestore, lumadex::openRestoreWindow);
+    lumadex::registerCommand(lumadex::CmdReset, lumadex::runReset);
+
+    lumadex::StartupResult start =
+        lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());
+    switch (start.outcome) {
+    case lumadex::StartupOutcome::Fatal:
+        return 1;
+    case lumadex::StartupOutcome::Restarted:
+        return 0;
+    case lumadex::StartupOutcome::Running:
+        break;
+    }
+
+    std::unique_ptr<lumadex::MDIForm1> window = std::move(start.window);
+    QObject::connect(window.get(), &lumadex::MDIForm1::unloaded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    // Maximised; the geometry also fills the screen where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+    return app.exec();
 }

@@ -1,0 +1,38 @@
+#pragma once
+// The product's name, edition, version and build, and the About box.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace lumadex {
+
+inline constexpr int kCopyrightFirstYear = 2024;
+
+QString productName();     // "Lumadex"
+QString productEdition();  // edition name
+QString productVersion();  // "1.0.0"
+QString productBuild();    // build number
+QString productDate();     // release date, as shown in the About box
+QString makerName();       // "Tavimora"
+
+// The main window's caption: the product name followed by edition, version and build.
+QString mainWindowTitle();
+// The About box's text: the product name followed by edition, version and date.
+QString aboutText();
+
+// The About box: a fixed dialog with the product text and "Ok".
+class Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form5(QWidget* owner = nullptr);
+    QLabel* Label1 = nullptr;
+    QPushButton* Command1 = nullptr;
+};
+
+// Shows the About box modally with owner as its owner and waits until it closes.
+void showAbout(QWidget* owner);
+
+} // namespace lumadex

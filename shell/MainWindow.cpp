@@ -1,0 +1,256 @@
+#include "shell/MainWindow.h"
+
+#include "platform/Database.h"
+#include "platform/Prompts.h"
+#include "platform/ribbon/Ribbon.h"
+#include "platform/ribbon/RibbonPictures.h"
+#include "shell/About.h"
+#include "shell/Commands.h"
+#include "shell/KeyFieldCaption.h"
+#include "shell/Twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace lumadex {
+
+QVector<RibbonButtonDef> mainRibbonButtons(const QString& keyCaption)
+{
+    const QString mainMenu = QStringLiteral("1"), cetak = QStringLiteral("2"), setting = QStringLiteral("3");
+    return {
+        {QStringLiteral("0"), mainMenu, QStringLiteral("Import Excel"), 27, false, QStringLiteral("untuk Input database")},
+        {QStringLiteral("13"), mainMenu, QStringLiteral("Import Photo"), 34, false, QStringLiteral("untuk Input photo")},
+        {QStringLiteral("1"), mainMenu, QStringLiteral("Input Data"), 20, false, QString()},
+        {QStringLiteral("15"), mainMenu, QStringLiteral("Data Anggota"), 19, false, QString()},
+        {QStringLiteral("3"), mainMenu, QStringLiteral("Back Up"), 7, false, QString()},
+        {QStringLiteral("4"), mainMenu, QStringLiteral("Restore"), 8, false, QString()},
+        {QStringLiteral("5"), mainMenu, QStringLiteral("Reset"), 6, false, QString()},
+        {QStringLiteral("17"), mainMenu, QStringLiteral("Wallpaper"), 32, false, QString()},
+        {QStringLiteral("6"), setting, QStringLiteral("Setting"), 28, false, QString()},
+        {QStringLiteral("8"), mainMenu, QStringLiteral("About"), 31, false, QString()},
+        {QStringLiteral("10"), cetak, QStringLiteral("All"), 33, false, QString()},
+        {QStringLiteral("11"), cetak, QStringLiteral("By ") + keyCaption, 33, false, QString()},
+        {QStringLiteral("12"), cetak, QStringLiteral("By Filter"), 33, false, QString()},
+        {QStringLiteral("14"), cetak, QStringLiteral("Print Custome"), 33, false, QString()},
+    };
+}
+
+// ---------------------------------------------------------------------------
+
+WallpaperArea::WallpaperArea(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setObjectName(QStringLiteral("Picture2"));
+}
+
+void WallpaperArea::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    stretched_ = QPixmap();
+    update();
+}
+
+QPixmap WallpaperArea::stretched() const
+{
+    if (picture_.isNull() || width() <= 0 || height() <= 0)
+        return QPixmap();
+    const qreal dpr = devicePixelRatioF();
+    const QSize px(qRound(width() * dpr), qRound(height() * dpr));
+    if (stretched_.isNull() || stretched_.size() != px || stretched_.devicePixelRatio() != dpr) {
+        stretched_ = QPixmap::fromImage(picture_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        stretched_.setDevicePixelRatio(dpr);
+    }
+    return stretched_;
+}
+
+void WallpaperArea::resizeEvent(QResizeEvent* e)
+{
+    // Stretched anew at the next paint.
+    QWidget::resizeEvent(e);
+    update();
+}
+
+void WallpaperArea::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPixmap pm = stretched();
+    if (!pm.isNull())
+        p.drawPixmap(0, 0, pm);
+    else
+        p.fillRect(rect(), QColor(0x69, 0x69, 0x69)); // the canvas's own colour
+}
+
+// ---------------------------------------------------------------------------
+
+MDIForm1::MDIForm1(Clock& clock, QWidget* parent)
+    : QMainWindow(parent)
+    , ticker_(clock)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(mainWindowTitle());
+    resize(1280, 800);
+
+    client = new WallpaperArea(this);
+    setCentralWidget(client);
+
+    // Clock timer: runs from the start.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1Tick);
+    Timer2 = new QTimer(this);
+    connect(Timer2, &QTimer::timeout, this, &MDIForm1::timer2Tick);
+    buildStatusBar();
+    Timer1->start();
+
+    // The load proper.
+    ticker_.resetCounter();
+    Timer2->setInterval(200);
+    Timer2->start();
+    buildRibbon();
+    client->setPicture(loadWallpaper());
+}
+
+MDIForm1::~MDIForm1() = default;
+
+void MDIForm1::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    struct PanelDef { int widthTwips; const char* text; Qt::Alignment align; };
+    const PanelDef defs[] = {
+        {3000, "Tanggal hari ini", Qt::AlignLeft | Qt::AlignVCenter},
+        {2500, "Waktu Sekarang", Qt::AlignLeft | Qt::AlignVCenter},
+        {1440, "CAPS", Qt::AlignCenter},
+        {1440, "NUM", Qt::AlignCenter},
+        // Running text: wider than at design, aligned right so it types itself
+        // in at the right edge and then slides to the left.
+        {8300, "", Qt::AlignRight | Qt::AlignVCenter},
+    };
+    int n = 0;
+    for (const PanelDef& d : defs) {
+        auto* label = new QLabel(QString::fromUtf8(d.text), bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(++n));
+        label->setAlignment(d.align);
+        label->setFixedWidth(twipsToPixels(d.widthTwips));
+        label->setTextFormat(Qt::PlainText);
+        bar->addWidget(label);
+        panels_.push_back(label);
+    }
+    // A light bar under the wallpaper, whatever colours the ribbon's theme gives the window.
+    bar->setPalette(QPalette());
+    bar->setStyleSheet(QStringLiteral(
+        "QStatusBar { background: #eef0f3; border-top: 1px solid #c3c8cf; color: #2b2f36; }"
+        "QStatusBar::item { border: none; }"
+        "QStatusBar QLabel { border: none; border-right: 1px solid #cfd3d9; padding: 2px 6px; }"));
+}
+
+void MDIForm1::buildRibbon()
+{
+    auto* ribbon = new Ribbon(this);
+    ribbon->setObjectName(QStringLiteral("ACPRibbon1"));
+    ribbon->setFixedHeight(twipsToPixels(1740));
+    setMenuWidget(ribbon);
+    ACPRibbon1 = ribbon;
+
+    themeNumber_ = 1;
+    ribbon->setTheme(themeNumber_);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(ribbon->backColor(), ribbon->backgroundPicture()));
+    setPalette(pal);
+    // The ribbon keeps the application's palette for its own tool tips.
+    ribbon->setPalette(QPalette());
+
+    ribbon->setImageList(ribbonPictures(32));
+    ribbon->setButtonCenter(false);
+
+    ribbon->AddTab(QStringLiteral("1"), QStringLiteral("Menu Utama"));
+    ribbon->AddTab(QStringLiteral("2"), QStringLiteral("PRINT"));
+    ribbon->AddTab(QStringLiteral("3"), QStringLiteral(" Set Kartu"));
+
+    ribbon->AddCat(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Main Menu"), false);
+    ribbon->AddCat(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cetak"), false);
+    ribbon->AddCat(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Setting"), true);
+
+    for (const RibbonButtonDef& b : mainRibbonButtons(keyFieldCaption()))
+        ribbon->AddButton(b.id, b.cat, b.caption, b.picture, b.more, b.toolTip);
+    ribbon->Refresh();
+
+    connect(ribbon, &Ribbon::ButtonClick, this, &MDIForm1::onButtonClick);
+}
+
+QLabel* MDIForm1::panel(int n) const
+{
+    return (n >= 1 && n <= panels_.size()) ? panels_[n - 1] : nullptr;
+}
+
+QString MDIForm1::panelText(int n) const
+{
+    const QLabel* l = panel(n);
+    return l ? l->text() : QString();
+}
+
+void MDIForm1::timer1Tick()
+{
+    const StatusTicker::ClockTexts t = ticker_.clockTick();
+    panels_[0]->setText(t.date);
+    panels_[1]->setText(t.time);
+}
+
+void MDIForm1::timer2Tick()
+{
+    panels_[4]->setText(ticker_.runningTick());
+}
+
+void MDIForm1::onButtonClick(const QString& id, const QString&)
+{
+    runCommand(id);
+}
+
+void MDIForm1::runCommand(const QString& id)
+{
+    bool ok = false;
+    const int n = commandNumber(id, &ok);
+    if (!ok)
+        return;
+    try {
+        switch (n) {
+        case CmdAbout:
+            showAbout(this);
+            break;
+        case CmdPrintAll:
+            printAll(this);
+            break;
+        case CmdWallpaper: {
+            const WallpaperChoice choice = chooseWallpaper(this);
+            if (!choice.picture.isNull())
+                client->setPicture(choice.picture);
+            if (choice.saved)
+                ACPRibbon1->Refresh();
+            break;
+        }
+        default:
+            openCommandWindow(n, this);
+            break;
+        }
+    } catch (const DbError& e) {
+        msgBox(this, e.text(), MsgIcon::Critical, QStringLiteral("Error"));
+    } catch (const std::exception& e) {
+        msgBox(this, QString::fromLocal8Bit(e.what()), MsgIcon::Critical, QStringLiteral("Error"));
+    }
+}
+
+void MDIForm1::closeEvent(QCloseEvent* e)
+{
+    Timer1->stop();
+    Timer2->stop();
+    closeDbConnection();
+    e->accept();
+    emit unloaded();
+}
+
+} // namespace lumadex

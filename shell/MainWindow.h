@@ -1,0 +1,91 @@
+#pragma once
+// The main window: the ribbon of commands across the top, the wallpaper in
+// the client area, the status bar with date, time, key states and the running
+// text across the bottom. Closing it closes the database and ends the program.
+
+#include "shell/StatusText.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QVector>
+
+class QLabel;
+class QTimer;
+
+namespace lumadex {
+
+class Ribbon;
+
+// One button of the main window's ribbon, in the order added.
+struct RibbonButtonDef {
+    QString id, cat, caption;
+    int picture;
+    bool more;
+    QString toolTip;
+};
+// The fourteen buttons; keyCaption is the key field's caption for button 11.
+QVector<RibbonButtonDef> mainRibbonButtons(const QString& keyCaption);
+
+// The client area: the wallpaper stretched to its size, or a plain canvas.
+class WallpaperArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit WallpaperArea(QWidget* parent = nullptr);
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
+    // The drawing as stretched for the current size (null without a picture).
+    QPixmap stretched() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QImage picture_;
+    mutable QPixmap stretched_; // kept for the size it was made for
+};
+
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window as its load does once the database is open and the
+    // program runs with "/admin": status bar, timers, ribbon, wallpaper.
+    explicit MDIForm1(Clock& clock = systemClock(), QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    Ribbon* ACPRibbon1 = nullptr;
+    WallpaperArea* client = nullptr;
+    QTimer* Timer1 = nullptr; // clock, 100 ms
+    QTimer* Timer2 = nullptr; // running text, 200 ms
+
+    // Text of status panel 1 to 5.
+    QString panelText(int panel) const;
+    QLabel* panel(int panel) const;
+
+    // Timer ticks (the timers call these; tests call them directly).
+    void timer1Tick();
+    void timer2Tick();
+    int runningCounter() const { return ticker_.counter(); }
+
+    // Runs the command of a ribbon button id.
+    void runCommand(const QString& id);
+
+signals:
+    // The window has closed and the database with it: the program ends.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+
+private:
+    void buildStatusBar();
+    void buildRibbon();
+    void onButtonClick(const QString& id, const QString& caption);
+
+    StatusTicker ticker_;
+    QVector<QLabel*> panels_;
+    int themeNumber_ = 0;
+};
+
+} // namespace lumadex

@@ -1,0 +1,85 @@
+#include "shell/Startup.h"
+
+#include "platform/Database.h"
+#include "platform/Prompts.h"
+#include "shell/Db.h"
+#include "shell/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace lumadex {
+
+QString commandLineText(const QStringList& arguments)
+{
+    return arguments.join(QLatin1Char(' '));
+}
+
+bool hasAdminMarker(const QStringList& arguments)
+{
+    return commandLineText(arguments).contains(QLatin1String(kAdminMarker), Qt::CaseSensitive);
+}
+
+QStringList restartArguments(const QStringList& arguments)
+{
+    QStringList next = arguments;
+    if (next.isEmpty())
+        next.append(QString::fromLatin1(kAdminMarker));
+    else
+        next.last().append(QLatin1String(kAdminMarker));
+    return next;
+}
+
+namespace {
+class QtProcessStarter : public ProcessStarter {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        return QProcess::startDetached(program, arguments);
+    }
+};
+} // namespace
+
+ProcessStarter& systemProcessStarter()
+{
+    static QtProcessStarter starter;
+    return starter;
+}
+
+void showFatalLoadError()
+{
+    msgBox(nullptr, QStringLiteral("Fatal Error, Silakan Hub. Admin"), MsgIcon::Critical,
+           QStringLiteral("Error Load"));
+}
+
+StartupResult startUp(const QStringList& arguments, ProcessStarter& starter, const QString& program)
+{
+    StartupResult result;
+    try {
+        OpenDatabase();
+    } catch (const std::exception&) {
+        closeDbConnection();
+        showFatalLoadError();
+        result.outcome = StartupOutcome::Fatal;
+        return result;
+    }
+
+    if (!hasAdminMarker(arguments)) {
+        // Start again as the instance that runs the program, with the user's
+        // own rights, and end this one without showing a window.
+        const QString exe = program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
+        if (!starter.startDetached(exe, restartArguments(arguments)))
+            std::fprintf(stderr, "lumadex: could not start %s\n", qPrintable(exe));
+        closeDbConnection();
+        result.outcome = StartupOutcome::Restarted;
+        return result;
+    }
+
+    result.window = std::make_unique<MDIForm1>();
+    result.outcome = StartupOutcome::Running;
+    return result;
+}
+
+} // namespace lumadex

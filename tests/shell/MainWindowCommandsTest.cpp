@@ -1,0 +1,212 @@
+// The ribbon's command table, as the main window runs it.
+
+#include "platform/ribbon/Ribbon.h"
+#include "shell/Commands.h"
+#include "shell/MainWindow.h"
+#include "tests/shell/MainWindowSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+class MainWindowCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearRegisteredCommands(); }
+    void TearDown() override { clearRegisteredCommands(); }
+
+    QByteArray jpeg(const QColor& colour, const QSize& size = QSize(24, 16))
+    {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(colour);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPEG");
+        return bytes;
+    }
+    QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    OpenShellDatabase db;
+    ScriptedPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(MainWindowCommandsTest, EveryWindowCommandWithoutAnOpenerShowsItsCaption)
+{
+    MDIForm1 w;
+    const struct { const char* id; const char* caption; } table[] = {
+        {"0", "Import File Excel"}, {"1", "Entry Data"}, {"3", "Back Up"}, {"4", "Restore"},
+        {"6", "Setting Card"}, {"11", "Print "}, {"12", "Print By Kelas"}, {"13", "Import Foto"},
+        {"14", "Custome Print"}, {"15", "Data Siswa"},
+    };
+    for (const auto& c : table) {
+        ModalCloser closer;
+        w.runCommand(c.id);
+        EXPECT_EQ(closer.titles, QStringList{c.caption}) << c.id;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MainWindowCommandsTest, RegisteredOpenerRunsOnceWithTheMainWindowAsOwner)
+{
+    MDIForm1 w;
+    QVector<QWidget*> owners;
+    registerCommand(CmdInputData, [&](QWidget* owner) { owners << owner; });
+    ModalCloser closer;
+    w.runCommand("1");
+    ASSERT_EQ(owners.size(), 1);
+    EXPECT_EQ(owners[0], &w);
+    EXPECT_TRUE(closer.titles.isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, RibbonClickRunsTheCommandOfItsId)
+{
+    MDIForm1 w;
+    int runs = 0;
+    registerCommand(CmdStudentList, [&](QWidget*) { ++runs; });
+    w.resize(1200, 700);
+    Ribbon* r = w.ACPRibbon1;
+    r->Refresh();
+    const int i = r->buttonIndex("15");
+    ASSERT_GE(i, 0);
+    ASSERT_FALSE(r->buttonRect(i).isEmpty());
+    QTest::mouseClick(r, Qt::LeftButton, {}, r->buttonRect(i).center());
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindowCommandsTest, IdsWithoutACommandDoNothing)
+{
+    MDIForm1 w;
+    for (const char* id : {"2", "7", "9", "16", "18", "99", "-1", "abc", "", "1x"}) {
+        ModalCloser closer;
+        w.runCommand(id);
+        EXPECT_TRUE(closer.titles.isEmpty()) << id;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    bool ok = true;
+    EXPECT_EQ(commandNumber(" 17 ", &ok), 17);
+    EXPECT_TRUE(ok);
+    commandNumber("1.5", &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(MainWindowCommandsTest, PrintAllWithNoStudentSaysDataIsEmpty)
+{
+    MDIForm1 w;
+    int opened = 0;
+    registerCommand(CmdPrintAll, [&](QWidget*) { ++opened; });
+    w.runCommand("10");
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, "Data masih kosong");
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.last()->title, "Cetak");
+}
+
+TEST_F(MainWindowCommandsTest, PrintAllWithAStudentOpensThePreview)
+{
+    db.addStudent("1001");
+    MDIForm1 w;
+    {
+        ModalCloser closer;
+        w.runCommand("10");
+        EXPECT_EQ(closer.titles, QStringList{"Preview"});
+    }
+    int opened = 0;
+    registerCommand(CmdPrintAll, [&](QWidget*) { ++opened; });
+    w.runCommand("10");
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MainWindowCommandsTest, PrintAllReportsADatabaseFailure)
+{
+    MDIForm1 w;
+    dbConnection().execute("drop table tblanggota");
+    w.runCommand("10");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_TRUE(prompts.last()->text.contains("tblanggota")) << prompts.last()->text.toStdString();
+}
+
+TEST_F(MainWindowCommandsTest, WallpaperCancelChangesNothing)
+{
+    db.folder.write("images/latar.jpg", jpeg(Qt::blue));
+    const QByteArray before = read(wallpaperPath());
+    MDIForm1 w;
+    w.runCommand("17");
+    EXPECT_EQ(prompts.dialogTitles.size(), 1);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(read(wallpaperPath()), before);
+}
+
+TEST_F(MainWindowCommandsTest, WallpaperThatIsNoPictureKeepsTheOldOne)
+{
+    db.folder.write("images/latar.jpg", jpeg(Qt::blue));
+    const QByteArray before = read(wallpaperPath());
+    db.folder.write("elsewhere/fake.jpg", "not a picture at all");
+    prompts.files.push_back(db.folder.file("elsewhere/fake.jpg"));
+    MDIForm1 w;
+    w.runCommand("17");
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(read(wallpaperPath()), before);
+}
+
+TEST_F(MainWindowCommandsTest, WallpaperIsCopiedAndTheOperatorToldToRestart)
+{
+    const QByteArray chosen = jpeg(Qt::green, QSize(30, 20));
+    db.folder.write("pictures/new one.JPG", chosen);
+    prompts.files.push_back(db.folder.file("pictures/new one.JPG"));
+    MDIForm1 w; // no wallpaper yet, nor an images folder
+    ASSERT_TRUE(w.client->picture().isNull());
+    w.runCommand("17");
+    EXPECT_EQ(read(wallpaperPath()), chosen);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text,
+              "silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan");
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.last()->title, "Pelmora");
+    EXPECT_EQ(w.client->picture().size(), QSize(30, 20));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(imagesFolder()).entryList(QDir::Files), QStringList{"latar.jpg"});
+}
+
+TEST_F(MainWindowCommandsTest, ChoosingTheWallpaperItselfKeepsIt)
+{
+    db.folder.write("images/latar.jpg", jpeg(Qt::red));
+    const QByteArray before = read(wallpaperPath());
+    prompts.files.push_back(wallpaperPath());
+    MDIForm1 w;
+    w.runCommand("17");
+    EXPECT_EQ(read(wallpaperPath()), before);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->title, "Pelmora");
+}
+
+TEST_F(MainWindowCommandsTest, WallpaperThatCannotBeWrittenIsReportedWithItsPath)
+{
+    // images is a file, so the wallpaper cannot be written below it.
+    db.folder.write("images", "a file where the folder should be");
+    db.folder.write("pictures/p.jpg", jpeg(Qt::yellow));
+    prompts.files.push_back(db.folder.file("pictures/p.jpg"));
+    MDIForm1 w;
+    w.runCommand("17");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_TRUE(prompts.last()->text.contains(QDir::toNativeSeparators(wallpaperPath())))
+        << prompts.last()->text.toStdString();
+    EXPECT_EQ(read(db.folder.file("images")), "a file where the folder should be");
+}

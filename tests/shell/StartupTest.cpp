@@ -1,0 +1,177 @@
+// Start-up: the fatal database error, the restart with "/admin", the main window.
+
+#include "platform/ribbon/Ribbon.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "tests/shell/MainWindowSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+class RecordingStarter : public ProcessStarter {
+public:
+    struct Call { QString program; QStringList arguments; };
+    QVector<Call> calls;
+    bool result = true;
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        calls.push_back({program, arguments});
+        return result;
+    }
+};
+
+int visibleTopLevels()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible();
+    return n;
+}
+
+} // namespace
+
+TEST(StartupTest, AdminMarkerIsFoundInExactCaseAnywhere)
+{
+    const struct { QStringList args; bool admin; } cases[] = {
+        {{}, false},
+        {{"/admin"}, true},
+        {{"x/admin"}, true},
+        {{"a", "b", "/admin"}, true},
+        {{"/ADMIN"}, false},
+        {{"/Admin"}, false},
+        {{"/adm", "in"}, false},
+        {{"foo/administrator"}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hasAdminMarker(c.args), c.admin) << c.args.join(' ').toStdString();
+}
+
+TEST(StartupTest, RestartArgumentsAreTheCommandLineFollowedDirectlyByAdmin)
+{
+    const struct { QStringList args; QStringList next; } cases[] = {
+        {{}, {"/admin"}},
+        {{"x"}, {"x/admin"}},
+        {{"/ADMIN"}, {"/ADMIN/admin"}},
+        {{"a", "b c"}, {"a", "b c/admin"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(restartArguments(c.args), c.next);
+        EXPECT_EQ(commandLineText(restartArguments(c.args)), commandLineText(c.args) + "/admin");
+        EXPECT_TRUE(hasAdminMarker(restartArguments(c.args)));
+    }
+}
+
+TEST(StartupTest, MissingDatabaseIsFatalBeforeAnythingElse)
+{
+    TempProgramFolder folder;
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    for (const QStringList& args : {QStringList{}, QStringList{"/admin"}}) {
+        prompts.messages.clear();
+        StartupResult r = startUp(args, starter);
+        EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
+        EXPECT_EQ(r.window, nullptr);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.last()->text, "Fatal Error, Silakan Hub. Admin");
+        EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+        EXPECT_EQ(prompts.last()->title, "Error Load");
+    }
+    EXPECT_TRUE(starter.calls.isEmpty()) << "no restart after a fatal error";
+    EXPECT_FALSE(hasDbConnection());
+    EXPECT_FALSE(QFile::exists(databasePath())) << "the database is not created";
+    EXPECT_EQ(visibleTopLevels(), 0);
+}
+
+TEST(StartupTest, DatabaseWithAnotherKeyIsFatal)
+{
+    TempProgramFolder folder;
+    createShellDatabase("another key");
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    StartupResult r = startUp({"/admin"}, starter);
+    EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
+    EXPECT_EQ(r.window, nullptr);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, "Fatal Error, Silakan Hub. Admin");
+    EXPECT_FALSE(hasDbConnection());
+}
+
+TEST(StartupTest, WithoutAdminStartsItselfAgainOnceAndEnds)
+{
+    TempProgramFolder folder;
+    createShellDatabase();
+    ScriptedPrompts prompts;
+    const struct { QStringList args; QStringList next; } cases[] = {
+        {{}, {"/admin"}},
+        {{"x"}, {"x/admin"}},
+        {{"/ADMIN"}, {"/ADMIN/admin"}},
+    };
+    for (const auto& c : cases) {
+        RecordingStarter starter;
+        StartupResult r = startUp(c.args, starter, "/opt/lumadex/lumadex");
+        EXPECT_EQ(r.outcome, StartupOutcome::Restarted);
+        EXPECT_EQ(r.window, nullptr);
+        ASSERT_EQ(starter.calls.size(), 1);
+        EXPECT_EQ(starter.calls[0].program, "/opt/lumadex/lumadex");
+        EXPECT_EQ(starter.calls[0].arguments, c.next);
+        EXPECT_TRUE(starter.calls[0].arguments.last().endsWith("/admin"));
+        EXPECT_FALSE(hasDbConnection()) << "the database is closed again";
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(visibleTopLevels(), 0);
+}
+
+TEST(StartupTest, RestartDefaultsToTheRunningProgramAndIgnoresAFailedStart)
+{
+    TempProgramFolder folder;
+    createShellDatabase();
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    starter.result = false;
+    StartupResult r = startUp({}, starter);
+    EXPECT_EQ(r.outcome, StartupOutcome::Restarted);
+    ASSERT_EQ(starter.calls.size(), 1);
+    EXPECT_EQ(starter.calls[0].program, QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(StartupTest, WithAdminBuildsTheMainWindow)
+{
+    TempProgramFolder folder;
+    createShellDatabase();
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    StartupResult r = startUp({"/admin"}, starter);
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    ASSERT_NE(r.window, nullptr);
+    EXPECT_TRUE(starter.calls.isEmpty());
+    EXPECT_TRUE(hasDbConnection());
+    EXPECT_TRUE(r.window->windowTitle().startsWith("Lumadex"));
+    EXPECT_EQ(r.window->ACPRibbon1->tabCount(), 3);
+    EXPECT_EQ(r.window->ACPRibbon1->buttonCount(), 14);
+    EXPECT_TRUE(r.window->ACPRibbon1->buttonCaption(11).startsWith("By "));
+    EXPECT_TRUE(prompts.messages.empty());
+    r.window->close();
+    EXPECT_FALSE(hasDbConnection());
+}
+
+TEST(StartupTest, MissingPictureFoldersDoNotStopTheProgram)
+{
+    TempProgramFolder folder;
+    createShellDatabase();
+    ASSERT_FALSE(QFileInfo::exists(imagesFolder()));
+    ASSERT_FALSE(QFileInfo::exists(photosFolder()));
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    StartupResult r = startUp({"x/admin"}, starter);
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(r.window->client->picture().isNull());
+    EXPECT_TRUE(prompts.messages.empty());
+    r.window->close();
+}
