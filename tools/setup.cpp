@@ -17,6 +17,25 @@
 
 #include <cstdio>
 
+#ifdef LUMADEX_HAS_LAYOUT_SCHEMA
+// A new installation names the ten student fields as a school office does;
+// the designer changes them like any other caption.
+static void starterCaptions(lumadex::Connection& c)
+{
+    const char* const templete[][2] = {
+        {"Label5", "NIS"}, {"Label6", "NISN"}, {"Label7", "Nama"}, {"Label8", "Tempat/Tgl Lahir"},
+        {"Label9", "Agama"}, {"Label10", "Jenis Kelamin"}, {"Label11", "Alamat"}};
+    for (const auto& t : templete)
+        c.execute(QStringLiteral("UPDATE templete SET [%1] = ?").arg(QLatin1String(t[0])), {QString::fromUtf8(t[1])});
+    const char* const templete2[][2] = {
+        {"Text3", "Kelas"}, {"Text3_8", "Gol. Darah"}, {"Text3_9", "No. Telepon"},
+        {"Text4_8", "Gol. Darah"}, {"Text4_9", "No. Telepon"}, {"Text2_8", ""}, {"Text2_9", ""},
+        {"Text2_10", ""}, {"Text2_11", ""}};
+    for (const auto& t : templete2)
+        c.execute(QStringLiteral("UPDATE templete2 SET [%1] = ?").arg(QLatin1String(t[0])), {QString::fromUtf8(t[1])});
+}
+#endif
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -39,6 +58,7 @@ int main(int argc, char** argv)
 #ifdef LUMADEX_HAS_LAYOUT_SCHEMA
             lumadex::createLayoutTables(*c);
             lumadex::seedLayoutTables(*c);
+            starterCaptions(*c);
 #endif
             t.commit();
             std::printf("created %s\n", qPrintable(db));
