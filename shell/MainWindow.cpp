@@ -142,11 +142,10 @@ void MDIForm1::buildStatusBar()
         panels_.push_back(label);
     }
     // A light bar under the wallpaper, whatever colours the ribbon's theme gives the window.
-    bar->setPalette(QPalette());
     bar->setStyleSheet(QStringLiteral(
         "QStatusBar { background: #eef0f3; border-top: 1px solid #c3c8cf; color: #2b2f36; }"
         "QStatusBar::item { border: none; }"
-        "QStatusBar QLabel { border: none; border-right: 1px solid #cfd3d9; padding: 2px 6px; }"));
+        "QStatusBar QLabel { border: none; border-right: 1px solid #cfd3d9; padding: 2px 6px; color: #2b2f36; }"));
 }
 
 void MDIForm1::buildRibbon()
@@ -162,8 +161,6 @@ void MDIForm1::buildRibbon()
     QPalette pal = palette();
     pal.setBrush(QPalette::Window, QBrush(ribbon->backColor(), ribbon->backgroundPicture()));
     setPalette(pal);
-    // The ribbon keeps the application's palette for its own tool tips.
-    ribbon->setPalette(QPalette());
 
     ribbon->setImageList(ribbonPictures(32));
     ribbon->setButtonCenter(false);
