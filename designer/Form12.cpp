@@ -42,8 +42,8 @@ void setTextColor(QWidget* w, const QColor& c)
 QFont windowFont()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                   QStringLiteral("DejaVu Sans")});
+    // The look of "MS Sans Serif" 8.25, the design font of the controls.
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
     return f;
@@ -215,10 +215,11 @@ void Form12::addTextBox(QWidget* parent, TextBoxId id, int l, int t, int w, int 
         connect(c.multi, &QPlainTextEdit::textChanged, this, [this, slot] { textBoxEdited(boxes_[slot]); });
 }
 
-void Form12::addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t)
+void Form12::addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t,
+                             int w)
 {
     ShowBoxControl c;
-    c.box = makeCheck(parent, name, text, l, t, 780, 255);
+    c.box = makeCheck(parent, name, text, l, t, w, 255);
     c.kind = ShowBoxControl::LabelShown;
     c.label = id;
     showBoxes_.push_back(c);
@@ -310,7 +311,8 @@ void Form12::buildFrontFrame()
     for (const FreeRow& r : freeRows) {
         makeLabel(f, QString(), QString::fromLatin1(r.title), 60, r.top, 660, h);
         addTextBox(f, {TextBoxKind::Text1, r.index}, 720, r.top, 3615, h);
-        addLabelShowBox(f, indexed("Check1", r.index), QStringLiteral("show"), frontText(r.index), 4560, r.top + 15);
+        addLabelShowBox(f, indexed("Check1", r.index), QStringLiteral("show"), frontText(r.index), 4560, r.top + 15,
+                        900);
         QPushButton* b = makeButton(f, indexed("CmdFont", r.index), QStringLiteral("Font"), 5520, r.top, 645, h);
         const int i = r.index;
         connect(b, &QPushButton::clicked, this, [this, i] { emit fontButtonClicked(LabelFamily::FrontText, i); });
@@ -322,9 +324,9 @@ void Form12::buildFrontFrame()
         const int top = fieldTops[i];
         QLabel* title = makeLabel(f, QString(), QString::fromLatin1(fieldTitles[i]), 60, top, 660, h);
         addTextBox(f, {TextBoxKind::Text3, i}, 720, top, 1695, h);
-        addLabelShowBox(f, indexed("Check11", i), QStringLiteral("Show"), fieldCaption(i), 2430, top + 15);
+        addLabelShowBox(f, indexed("Check11", i), QStringLiteral("Show"), fieldCaption(i), 2400, top + 15, 810);
         addTextBox(f, {TextBoxKind::Text4, i}, 3240, top, 1575, h);
-        addLabelShowBox(f, indexed("Check12", i), QStringLiteral("Show"), fieldValue(i), 4830, top + 15);
+        addLabelShowBox(f, indexed("Check12", i), QStringLiteral("Show"), fieldValue(i), 4800, top + 15, 705);
         QPushButton* b = makeButton(f, indexed("Command1", i), QStringLiteral("Font"), 5520, top, 645, h);
         connect(b, &QPushButton::clicked, this, [this, i] { emit fontButtonClicked(LabelFamily::FieldCaption, i); });
         if (i == 0) {
@@ -352,7 +354,7 @@ void Form12::buildBackFrame()
         QLabel* title = makeLabel(f, QString(), QString::fromLatin1(titles[i]), 60, top, 660, 285);
         title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         addTextBox(f, {TextBoxKind::Text2, i}, 720, top, 2325, h);
-        addLabelShowBox(f, indexed("Check4", i), QStringLiteral("show"), backText(i), 3120, top + 15);
+        addLabelShowBox(f, indexed("Check4", i), QStringLiteral("show"), backText(i), 3120, top + 15, 705);
         QPushButton* b = makeButton(f, indexed("cmd1", i), i < 8 ? QStringLiteral("Font") : QStringLiteral("font"),
                                     3840, top, 675, 285);
         connect(b, &QPushButton::clicked, this, [this, i] { emit fontButtonClicked(LabelFamily::BackText, i); });

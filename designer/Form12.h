@@ -113,7 +113,7 @@ private:
     void place(QWidget* w, int l, int t, int width, int height);
 
     void addTextBox(QWidget* parent, TextBoxId id, int l, int t, int w, int h);
-    void addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t);
+    void addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t, int w);
     void addPictureBox(QWidget* parent, const QString& name, const QString& text, ShowBoxControl::Kind kind,
                        PictureId id, int l, int t, int w);
     void buildFrontFrame();
