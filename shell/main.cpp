@@ -1,6 +1,7 @@
 // The program: opens its database, starts itself again with "/admin" when
 // started without it, and runs the main window until it is closed.
 
+#include "designer/Form12.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdBackup, lumadex::openBackupWindow);
     lumadex::registerCommand(lumadex::CmdRestore, lumadex::openRestoreWindow);
     lumadex::registerCommand(lumadex::CmdReset, lumadex::runReset);
+    lumadex::registerCommand(lumadex::CmdSetting, lumadex::showDesigner);
 
     lumadex::StartupResult start =
         lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());
