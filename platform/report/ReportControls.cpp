@@ -3,6 +3,9 @@
 #include "platform/report/Barcodes.h"
 #include "platform/report/ImagePool.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lumadex::report {
 
 namespace {
@@ -128,10 +131,19 @@ void Barcode::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, I
     }
     if (!unit.isEmpty() && area.width() > 0 && area.height() > 0) {
         QRectF box = area;
+        // The narrowest bar or module run is one module wide.
+        double narrowest = 1.0;
+        for (const QRectF& u : unit)
+            narrowest = std::min(narrowest, u.width());
+        const double modules = std::round(1.0 / narrowest);
+        const double quiet = quietModules_ > 0 ? modules / (modules + 2.0 * quietModules_) : 1.0;
         if (style_ == BarcodeStyle::QRCode) {
-            const double side = std::min(area.width(), area.height());
+            const double side = std::min(area.width(), area.height()) * quiet;
             box = QRectF(area.x() + (area.width() - side) / 2, area.y() + (area.height() - side) / 2,
                          side, side);
+        } else if (quietModules_ > 0) {
+            const double w = box.width() * quiet;
+            box = QRectF(box.x() + (box.width() - w) / 2, box.y(), w, box.height());
         }
         DrawOp op;
         op.kind = DrawOp::Kind::Bars;

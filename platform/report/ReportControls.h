@@ -179,6 +179,11 @@ public:
     void setStyle(BarcodeStyle s) { style_ = s; }
     CaptionPosition captionPosition() const { return captionPosition_; }
     void setCaptionPosition(CaptionPosition p) { captionPosition_ = p; }
+    // Light modules kept free around the symbol inside the control (left and
+    // right of a Code 128 symbol, all round a QR symbol), so that a scanner
+    // finds it on any background; 0 = none.
+    int quietModules() const { return quietModules_; }
+    void setQuietModules(int v) { quietModules_ = v; }
     FontSpec& font() { return font_; }
     const FontSpec& font() const { return font_; }
     void setFont(const FontSpec& f) { font_ = f; }
@@ -197,6 +202,7 @@ private:
     QString text_;
     BarcodeStyle style_ = BarcodeStyle::Code128;
     CaptionPosition captionPosition_ = CaptionPosition::None;
+    int quietModules_ = 0;
     FontSpec font_{QStringLiteral("Arial"), 8.0};
     quint32 foreColor_ = 0x000000;
     int backStyle_ = Opaque;
