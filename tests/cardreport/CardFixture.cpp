@@ -1,0 +1,202 @@
+#include "tests/cardreport/CardFixture.h"
+
+#include "layout/LayoutSchema.h"
+#include "layout/SharedLayout.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/IniFile.h"
+#include "shell/Db.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace lumadex::test {
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+void CardReportTest::SetUp()
+{
+    discardSharedLayout();
+    QDir().mkpath(folder.file(QStringLiteral("database")));
+    QDir().mkpath(imagesFolder());
+    QDir().mkpath(photosFolder());
+    auto c = Connection::create(databasePath(), QStringLiteral("kunci"));
+    createShellTables(*c);
+    createLayoutTables(*c);
+    seedLayoutTables(*c);
+    setDbConnection(std::move(c));
+
+    writePicture(QStringLiteral("images/front.jpg"), colors::Front, QSize(200, 128), "JPG");
+    writePicture(QStringLiteral("images/back.jpg"), colors::Back, QSize(200, 128), "JPG");
+    writePicture(QStringLiteral("images/logo.gif"), colors::Logo);
+    writePicture(QStringLiteral("images/logo2.gif"), colors::Logo2);
+    writePicture(QStringLiteral("images/ttd.gif"), colors::Signature);
+    writePicture(QStringLiteral("images/stempel.gif"), colors::Stamp);
+    writePicture(QStringLiteral("images/lain.gif"), colors::Extra);
+    writePicture(QStringLiteral("images/temp.jpg"), colors::Placeholder, QSize(90, 108), "JPG");
+
+    setKey(QStringLiteral("cmbkertas"), QStringLiteral("A4 HVS"));
+    setKey(QStringLiteral("textleft"), QStringLiteral("1.2"));
+    setKey(QStringLiteral("textright"), QStringLiteral("0"));
+}
+
+void CardReportTest::TearDown()
+{
+    report::Report::setPreviewHandler({});
+    discardSharedLayout();
+    closeDbConnection();
+}
+
+void CardReportTest::writePicture(const QString& relative, const QColor& color, QSize size, const char* format)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, format, 100));
+    folder.write(relative, bytes);
+}
+
+void CardReportTest::addStudent(const QString& nis, const QString& nama, const QString& kelas,
+                                const QVariant& alamat)
+{
+    dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, nisn, Nama, ttl, agama, kelamin, "
+                                          "alamat, kelas, textdata8, textdata9, KELAS2, status) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {nis, QStringLiteral("N") + nis, nama, QStringLiteral("Bandung"),
+                            QStringLiteral("Islam"), QStringLiteral("L"), alamat, kelas,
+                            QStringLiteral("D8-") + nama, QStringLiteral("D9-") + nama, QStringLiteral("G1"),
+                            QStringLiteral("0")});
+}
+
+void CardReportTest::setKey(const QString& key, const QVariant& value)
+{
+    ASSERT_TRUE(WriteIni(QStringLiteral("Form12"), key, value));
+}
+
+CardLayout& CardReportTest::layout()
+{
+    return sharedLayout();
+}
+
+report::DocumentPtr CardReportTest::run(const QString& sql, const QVariantList& params)
+{
+    CardReport& r = aclap();
+    r.setSelection(sql.isEmpty() ? QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS") : sql, params);
+    return r.run();
+}
+
+QString CardReportTest::pdf(const QString& name, const QString& sql, const QVariantList& params)
+{
+    const QString path = folder.file(name);
+    QString error;
+    int cards = 0;
+    EXPECT_TRUE(writeCardsPdf(path, sql.isEmpty() ? QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS") : sql,
+                              params, &error, &cards))
+        << error.toStdString();
+    // LUMADEX_KEEP_PDF=folder keeps a copy of every PDF to look at.
+    const QString keep = qEnvironmentVariable("LUMADEX_KEEP_PDF");
+    if (!keep.isEmpty()) {
+        const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QFile::remove(QDir(keep).filePath(test + QLatin1Char('-') + name));
+        QFile::copy(path, QDir(keep).filePath(test + QLatin1Char('-') + name));
+    }
+    return path;
+}
+
+std::vector<report::DrawOp> CardReportTest::ops(const report::Document& doc, int page, const QString& control)
+{
+    std::vector<report::DrawOp> out;
+    if (page < 0 || page >= doc.pageCount())
+        return out;
+    for (const report::DrawOp& op : doc.pages.at(page).ops)
+        if (op.control == control)
+            out.push_back(op);
+    return out;
+}
+
+std::vector<report::DrawOp> CardReportTest::ops(const report::Document& doc, int page, const QString& control,
+                                                report::DrawOp::Kind kind)
+{
+    std::vector<report::DrawOp> out;
+    for (const report::DrawOp& op : ops(doc, page, control))
+        if (op.kind == kind)
+            out.push_back(op);
+    return out;
+}
+
+std::vector<PdfWord> CardReportTest::words(const QString& pdfPath)
+{
+    std::vector<PdfWord> out;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return out;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression pageRe(QStringLiteral("<page "));
+    static const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    int page = -1;
+    const QStringList lines = html.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.contains(pageRe))
+            ++page;
+        const auto m = wordRe.match(line);
+        if (!m.hasMatch())
+            continue;
+        PdfWord w;
+        w.page = page;
+        w.xMin = m.captured(1).toDouble();
+        w.yMin = m.captured(2).toDouble();
+        w.xMax = m.captured(3).toDouble();
+        w.yMax = m.captured(4).toDouble();
+        w.text = m.captured(5);
+        w.text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out.push_back(w);
+    }
+    return out;
+}
+
+QImage CardReportTest::raster(const QString& pdfPath, int page, int dpi, const QRect& crop)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page + 1),
+                     QStringLiteral("-l"), QString::number(page + 1), QStringLiteral("-png"),
+                     QStringLiteral("-singlefile")};
+    if (crop.isValid())
+        args << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
+             << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H")
+             << QString::number(crop.height());
+    args << pdfPath << prefix;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), args);
+    if (!p.waitForFinished(120000))
+        return QImage();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+QStringList CardReportTest::zbar(const QImage& image)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("symbol.png"));
+    image.save(file);
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), file});
+    if (!p.waitForFinished(60000))
+        return {};
+    QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return out;
+}
+
+} // namespace lumadex::test

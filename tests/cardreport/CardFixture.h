@@ -1,0 +1,81 @@
+#pragma once
+// A program folder with a database (student and layout tables), solid-colour
+// card pictures and photos, and the shared layout loaded from them, for the
+// card report's tests.
+
+#include "cardreport/CardReport.h"
+#include "layout/CardLayout.h"
+#include "platform/report/ReportDocument.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace lumadex::test {
+
+// One word that pdftotext found, in points from the page's top-left corner.
+struct PdfWord {
+    int page = 0; // 0-based
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// Colours of the card picture fixtures, one per element.
+namespace colors {
+inline const QColor Front(200, 230, 255);   // light blue
+inline const QColor Back(255, 240, 200);    // light yellow
+inline const QColor Logo(0, 160, 0);        // green
+inline const QColor Logo2(0, 0, 200);       // blue
+inline const QColor Signature(120, 60, 0);  // brown
+inline const QColor Stamp(160, 0, 160);     // purple
+inline const QColor Extra(0, 160, 160);     // teal
+inline const QColor Placeholder(128, 128, 128); // grey temp.jpg
+} // namespace colors
+
+class CardReportTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a solid picture of `size` pixels to a file under the program
+    // folder; the format follows `format` ("PNG", "JPG"), whatever the name.
+    void writePicture(const QString& relative, const QColor& color, QSize size = QSize(60, 40),
+                      const char* format = "PNG");
+    // Adds a student row (the other columns empty).
+    void addStudent(const QString& nis, const QString& nama, const QString& kelas = QStringLiteral("X"),
+                    const QVariant& alamat = QStringLiteral("Jl. Mawar"));
+    void setKey(const QString& key, const QVariant& value);
+    CardLayout& layout();
+
+public:
+    // Formats the cards of a selection (default: every student by NIS).
+    report::DocumentPtr run(const QString& sql = QString(), const QVariantList& params = {});
+    // Writes them to a PDF in the program folder and returns its path.
+    QString pdf(const QString& name, const QString& sql = QString(), const QVariantList& params = {});
+
+    // The draw operations a control made on a page.
+    static std::vector<report::DrawOp> ops(const report::Document& doc, int page, const QString& control);
+    static std::vector<report::DrawOp> ops(const report::Document& doc, int page, const QString& control,
+                                           report::DrawOp::Kind kind);
+    // pdftotext -bbox of a PDF.
+    static std::vector<PdfWord> words(const QString& pdfPath);
+    // pdftoppm of one page at `dpi`.
+    static QImage raster(const QString& pdfPath, int page, int dpi, const QRect& crop = QRect());
+    // zbarimg's decoded symbols ("CODE-128:..." / "QR-Code:...") on a picture.
+    static QStringList zbar(const QImage& image);
+
+protected:
+    TempProgramFolder folder;
+    ScriptedPrompts prompts;
+};
+
+// Whether two colours are within `tolerance` on every channel.
+bool near(const QColor& a, const QColor& b, int tolerance = 24);
+
+} // namespace lumadex::test

@@ -1,0 +1,411 @@
+// Pictures of the card: the student's photo, the card pictures, the logo
+// frame rule and the barcodes, checked in the document, the PDF's images and
+// a raster of its pages.
+
+#include "tests/cardreport/CardFixture.h"
+
+#include "cardreport/CardBand.h"
+#include "layout/LabelNumbering.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+
+namespace lumadex::test {
+
+using report::DrawOp;
+
+namespace {
+
+// Colour in the middle of the picture a control drew on a page (nth card).
+QColor pictureColor(const report::Document& doc, int page, const QString& control, int nth = 0)
+{
+    const auto v = CardReportTest::ops(doc, page, control, DrawOp::Kind::Image);
+    if (nth >= int(v.size()))
+        return QColor();
+    const QImage& img = v.at(size_t(nth)).image;
+    return img.pixelColor(img.width() / 2, img.height() / 2);
+}
+
+// pdfimages -list: (object number, width, height) of every image drawn.
+struct PdfImage {
+    int object, width, height;
+};
+std::vector<PdfImage> pdfImages(const QString& pdf)
+{
+    std::vector<PdfImage> out;
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(60000))
+        return out;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines.at(i).simplified().split(QLatin1Char(' '));
+        if (f.size() < 12)
+            continue;
+        // page num type width height color comp bpc enc interp object ID ...
+        if (f.at(2) != QLatin1String("image"))
+            continue;
+        out.push_back({f.at(10).toInt(), f.at(3).toInt(), f.at(4).toInt()});
+    }
+    return out;
+}
+
+} // namespace
+
+class CardPictureTest : public CardReportTest {
+protected:
+    void SetUp() override
+    {
+        CardReportTest::SetUp();
+        CardLayout& l = layout();
+        l.setPaperType(QStringLiteral("A4 HVS"));
+        for (LabelId id : allLabels())
+            l.label(id).visible = false;
+        dbConnection().execute(QStringLiteral("UPDATE ukuran3 SET Label10_8 = 0, Label10_9 = 0, Label9_8 = 0, "
+                                              "Label9_9 = 0"));
+        // Pictures where they do not overlap, all shown.
+        const struct { PictureId id; float l, t, w, h; } frames[] = {
+            {PictureId::Photo, 300, 1200, 900, 1080}, {PictureId::Logo, 100, 100, 600, 600},
+            {PictureId::Logo2, 1000, 100, 600, 600},  {PictureId::Signature, 2000, 100, 600, 400},
+            {PictureId::Stamp, 3000, 100, 600, 600},  {PictureId::Extra, 6000, 300, 800, 800},
+        };
+        for (const auto& f : frames) {
+            PictureElement& p = l.picture(f.id);
+            p.visible = true;
+            p.left = f.l;
+            p.top = f.t;
+            p.width = f.w;
+            p.height = f.h;
+            p.border = false;
+        }
+        l.barcode(1).type = QStringLiteral("Desable");
+        l.barcode(2).type = QStringLiteral("Desable");
+    }
+};
+
+TEST_F(CardPictureTest, PhotoPrefersPngOverJpgOverThePlaceholder)
+{
+    addStudent(QStringLiteral("12/A/2024"), QStringLiteral("A")); // png and jpg
+    addStudent(QStringLiteral("13/B/2024"), QStringLiteral("B")); // jpg only
+    addStudent(QStringLiteral("14/C/2024"), QStringLiteral("C")); // none
+    addStudent(QStringLiteral("15/D/2024"), QStringLiteral("D")); // png that is no picture, and a jpg
+    writePicture(QStringLiteral("photos/12-A-2024.png"), Qt::red, QSize(600, 800), "PNG");
+    writePicture(QStringLiteral("photos/12-A-2024.jpg"), Qt::blue, QSize(600, 800), "JPG");
+    writePicture(QStringLiteral("photos/13-B-2024.jpg"), QColor(255, 160, 0), QSize(600, 800), "JPG");
+    folder.write(QStringLiteral("photos/15-D-2024.png"), "not a picture");
+    writePicture(QStringLiteral("photos/15-D-2024.jpg"), QColor(255, 0, 255), QSize(600, 800), "JPG");
+
+    const report::DocumentPtr doc = run();
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, 0), Qt::red));
+    EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, 1), QColor(255, 160, 0)));
+    EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, 2), colors::Placeholder));
+    EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, 3), QColor(255, 0, 255)));
+
+    // The photo goes into the document at its printed size at 300 dpi.
+    const auto photos = ops(*doc, 0, ctl::Photo, DrawOp::Kind::Image);
+    ASSERT_EQ(photos.size(), 4u);
+    EXPECT_EQ(photos.at(0).image.size(), QSize(188, 225)); // 900 x 1080 twips
+
+    // The same on the printed page, one colour per card.
+    const QString file = pdf(QStringLiteral("photos.pdf"));
+    const QImage page = raster(file, 0, 100);
+    const auto px = [](double twips) { return int(std::lround(twips * 100 / 1440.0)); };
+    const QColor expected[] = {Qt::red, QColor(255, 160, 0), colors::Placeholder, QColor(255, 0, 255)};
+    for (int n = 0; n < 4; ++n)
+        EXPECT_TRUE(near(page.pixelColor(px(680.4 + 300 + 450), px(200 + n * 3285 + 1200 + 540)), expected[n], 40))
+            << n;
+    // Each photo is stored at 188 x 225 pixels; the smaller placeholder as it is.
+    int photoImages = 0;
+    for (const PdfImage& i : pdfImages(file))
+        if (i.width == 188 && i.height == 225)
+            ++photoImages;
+    EXPECT_EQ(photoImages, 3);
+}
+
+TEST_F(CardPictureTest, AStudentWithoutAReadableNumberGetsThePlaceholder)
+{
+    addStudent(QStringLiteral("A1"), QStringLiteral("A"));
+    writePicture(QStringLiteral("photos/A1.png"), Qt::red, QSize(60, 80));
+    writePicture(QStringLiteral("photos/.png"), Qt::blue, QSize(60, 80)); // never a student's photo
+    dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama) VALUES (NULL, 'B')"));
+    dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama) VALUES ('', 'C')"));
+
+    // NULL and empty numbers after a student with a photo: the placeholder.
+    report::DocumentPtr doc = run(QStringLiteral("SELECT * FROM tblanggota ORDER BY Nama"));
+    EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, 0), Qt::red));
+    EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, 1), colors::Placeholder));
+    EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, 2), colors::Placeholder));
+
+    // A selection without the number column: the placeholder on every card.
+    doc = run(QStringLiteral("SELECT Nama FROM tblanggota ORDER BY Nama"));
+    for (int n = 0; n < 3; ++n)
+        EXPECT_TRUE(near(pictureColor(*doc, 0, ctl::Photo, n), colors::Placeholder)) << n;
+
+    // Without temp.jpg too: no photo at all, and the cards still print.
+    QFile::remove(folder.file(QStringLiteral("images/temp.jpg")));
+    doc = run(QStringLiteral("SELECT * FROM tblanggota ORDER BY Nama"));
+    EXPECT_EQ(ops(*doc, 0, ctl::Photo, DrawOp::Kind::Image).size(), 1u);
+    EXPECT_EQ(ops(*doc, 0, ctl::Front, DrawOp::Kind::Image).size(), 3u);
+}
+
+TEST_F(CardPictureTest, CardPicturesAreDecodedOnceAndStoredOnce)
+{
+    for (int i = 1; i <= 6; ++i) {
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("N%1").arg(i));
+        writePicture(QStringLiteral("photos/S%1.jpg").arg(i), QColor::fromHsv(i * 50, 255, 220), QSize(600, 800),
+                     "JPG");
+    }
+    const report::DocumentPtr doc = run();
+    ASSERT_EQ(doc->pageCount(), 2);
+    // Seven card pictures and six photos, each decoded once.
+    EXPECT_EQ(aclap().pictureDecodes(), 7 + 6);
+    EXPECT_EQ(doc->distinctImages(), 7 + 6);
+    // Every card shows the same front picture.
+    QSet<qint64> fronts;
+    for (int p = 0; p < doc->pageCount(); ++p)
+        for (const DrawOp& op : ops(*doc, p, ctl::Front, DrawOp::Kind::Image))
+            fronts.insert(op.image.cacheKey());
+    EXPECT_EQ(fronts.size(), 1);
+
+    // Each card picture lands in its place, in its colour.
+    struct Case { QString control; QColor color; };
+    const Case cases[] = {{ctl::Logo, colors::Logo},   {ctl::Logo2, colors::Logo2}, {ctl::Signature, colors::Signature},
+                          {ctl::Stamp, colors::Stamp}, {ctl::Extra, colors::Extra}, {ctl::Front, colors::Front},
+                          {ctl::Back, colors::Back}};
+    for (const Case& c : cases)
+        for (int n = 0; n < 5; ++n)
+            EXPECT_TRUE(near(pictureColor(*doc, 0, c.control, n), c.color)) << c.control.toStdString() << n;
+
+    const QString file = pdf(QStringLiteral("once.pdf"));
+    QSet<int> objects;
+    int drawn = 0;
+    for (const PdfImage& i : pdfImages(file)) {
+        objects.insert(i.object);
+        ++drawn;
+    }
+    EXPECT_EQ(objects.size(), 7 + 6);
+    EXPECT_EQ(drawn, 6 * 8); // every card draws eight pictures
+
+    // Raster: the places of the pictures on card 2 of page 1.
+    const QImage page = raster(file, 0, 100);
+    const auto at = [&](double l, double t) {
+        return page.pixelColor(int(std::lround((680.4 + l) * 100 / 1440.0)),
+                               int(std::lround((200 + 3285 + t) * 100 / 1440.0)));
+    };
+    EXPECT_TRUE(near(at(400, 400), colors::Logo));
+    EXPECT_TRUE(near(at(1300, 400), colors::Logo2));
+    EXPECT_TRUE(near(at(2300, 300), colors::Signature));
+    EXPECT_TRUE(near(at(3300, 400), colors::Stamp));
+    EXPECT_TRUE(near(at(6400, 700), colors::Extra));
+    EXPECT_TRUE(near(at(4500, 2500), colors::Front));
+    EXPECT_TRUE(near(at(9000, 2500), colors::Back));
+    EXPECT_TRUE(near(at(750, 1700), QColor::fromHsv(100, 255, 220), 40));
+}
+
+TEST_F(CardPictureTest, AMissingCardPictureLeavesItEmptyAndEveryCardPrints)
+{
+    for (int i = 1; i <= 3; ++i)
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("N%1").arg(i));
+    QFile::remove(folder.file(QStringLiteral("images/front.jpg")));
+    QFile::remove(folder.file(QStringLiteral("images/lain.gif")));
+    folder.write(QStringLiteral("images/back.jpg"), "broken");
+    const report::DocumentPtr doc = run();
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(ops(*doc, 0, ctl::Front, DrawOp::Kind::Image).empty());
+    EXPECT_TRUE(ops(*doc, 0, ctl::Back, DrawOp::Kind::Image).empty());
+    EXPECT_TRUE(ops(*doc, 0, ctl::Extra, DrawOp::Kind::Image).empty());
+    EXPECT_EQ(ops(*doc, 0, ctl::Logo, DrawOp::Kind::Image).size(), 3u);
+    EXPECT_EQ(ops(*doc, 0, ctl::Photo, DrawOp::Kind::Image).size(), 3u);
+}
+
+TEST_F(CardPictureTest, ALogoBelowTheFrontGetsARedFrame)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    struct Case { const char* paper; float top, height; bool framed; };
+    const Case cases[] = {
+        {"A4 HVS", 2599, 600, false}, // ends at 3199, the front's height
+        {"A4 HVS", 2600, 600, true},  // one twip lower
+        {"A4 HVS", 2500, 600, false},
+        {"ID Card CR80i", 2450, 600, false}, // 3050 on the card printer
+        {"ID Card CR80i", 2500, 600, true},
+    };
+    for (const Case& c : cases) {
+        layout().setPaperType(QString::fromLatin1(c.paper));
+        for (PictureId id : {PictureId::Logo, PictureId::Logo2}) {
+            layout().picture(id).top = c.top;
+            layout().picture(id).height = c.height;
+        }
+        const report::DocumentPtr doc = run();
+        for (const QString& name : {ctl::Logo, ctl::Logo2}) {
+            const auto frames = ops(*doc, 0, name, DrawOp::Kind::Rect);
+            ASSERT_EQ(frames.size(), c.framed ? 1u : 0u) << c.paper << c.top << name.toStdString();
+            if (c.framed)
+                EXPECT_EQ(frames.at(0).line, QColor(255, 0, 0));
+        }
+    }
+    // On the page: red at the logo's edge.
+    const QString file = pdf(QStringLiteral("frame.pdf"));
+    const QImage page = raster(file, 0, 300);
+    const int x = int(std::lround((100 + 300) * 300 / 1440.0));
+    const int y = int(std::lround((2500 + 5) * 300 / 1440.0));
+    EXPECT_TRUE(near(page.pixelColor(x, y), Qt::red, 40));
+}
+
+TEST_F(CardPictureTest, PhotoFrameFollowsTheDesigner)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    layout().picture(PictureId::Photo).border = true;
+    EXPECT_EQ(ops(*run(), 0, ctl::Photo, DrawOp::Kind::Rect).size(), 1u);
+    layout().picture(PictureId::Photo).border = false;
+    EXPECT_TRUE(ops(*run(), 0, ctl::Photo, DrawOp::Kind::Rect).empty());
+    // A hidden photo draws nothing and is not decoded.
+    layout().picture(PictureId::Photo).visible = false;
+    EXPECT_TRUE(ops(*run(), 0, ctl::Photo).empty());
+    EXPECT_EQ(aclap().pictureDecodes(), 7);
+}
+
+TEST_F(CardPictureTest, ZeroOrNegativeSizesDrawNothingAndTheRunGoesOn)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("N2"));
+    layout().picture(PictureId::Logo).width = 0;
+    layout().picture(PictureId::Photo).height = -100;
+    TextLabel& t = layout().label(frontText(0));
+    t.visible = true;
+    t.caption = QStringLiteral("Beyond");
+    t.left = 6000; // past the front's right edge: a negative stretched width
+    setKey(QStringLiteral("image3w"), QStringLiteral("100")); // narrower than the barcode's insets
+    layout().barcode(1).type = QString::fromLatin1(kBarcodeCode128);
+    layout().chooseBarcodeValue(1, layout().text3(0));
+    const report::DocumentPtr doc = run();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(aclap().cardsFormatted(), 2);
+    EXPECT_TRUE(ops(*doc, 0, ctl::Logo).empty());
+    EXPECT_TRUE(ops(*doc, 0, ctl::Photo).empty());
+    EXPECT_TRUE(ops(*doc, 0, QStringLiteral("Label1")).empty());
+    EXPECT_TRUE(ops(*doc, 0, ctl::Code1).empty());
+    EXPECT_EQ(ops(*doc, 0, ctl::Box1).size(), 2u); // the box itself still shows
+}
+
+// ---------------------------------------------------------------- barcodes
+
+class CardBarcodeTest : public CardPictureTest {
+protected:
+    void SetUp() override
+    {
+        CardPictureTest::SetUp();
+        for (PictureId id : {PictureId::Photo, PictureId::Logo, PictureId::Logo2, PictureId::Signature,
+                             PictureId::Stamp, PictureId::Extra})
+            layout().picture(id).visible = false;
+        // Barcode 1 large at the front's bottom, barcode 2 on the right.
+        setKey(QStringLiteral("image3w"), QStringLiteral("3200"));
+        setKey(QStringLiteral("image3h"), QStringLiteral("900"));
+        setKey(QStringLiteral("barcode2width"), QStringLiteral("1300"));
+        setKey(QStringLiteral("barcode2height"), QStringLiteral("1300"));
+        layout().barcode(1).left = 200;
+        layout().barcode(1).top = 2000;
+        layout().barcode(2).left = 3500;
+        layout().barcode(2).top = 200;
+        for (int i = 0; i < 10; ++i)
+            layout().setFieldCaption(i, QStringLiteral("Field%1").arg(i));
+        layout().refillBarcodeValueLists();
+    }
+    void choose(int which, const QString& type, int field)
+    {
+        layout().barcode(which).type = type;
+        ASSERT_TRUE(layout().chooseBarcodeValue(which, layout().text3(field)));
+    }
+};
+
+TEST_F(CardBarcodeTest, BoxesTakeTheirPlaceAndSizeAndSymbolsTheirInsets)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    choose(1, QString::fromLatin1(kBarcodeCode128), 0);
+    choose(2, QString::fromLatin1(kBarcodeQr), 0);
+    run();
+    const CardBand& band = aclap().band();
+    EXPECT_EQ(band.image(ctl::Box1).visible(), true);
+    const auto geometry = [](const report::Control& c) { return QRectF(c.left(), c.top(), c.width(), c.height()); };
+    EXPECT_EQ(geometry(band.image(ctl::Box1)), QRectF(200, 2000, 3200, 900));
+    EXPECT_EQ(geometry(band.barcode(ctl::Code1)), QRectF(280, 2020, 3040, 860));
+    EXPECT_EQ(geometry(band.barcode(ctl::Qr1)), QRectF(220, 2020, 3160, 860));
+    EXPECT_EQ(geometry(band.image(ctl::Box2)), QRectF(3500, 200, 1300, 1300));
+    EXPECT_EQ(geometry(band.barcode(ctl::Qr2)), QRectF(3520, 220, 1260, 1260));
+    EXPECT_TRUE(band.barcode(ctl::Code1).visible());
+    EXPECT_FALSE(band.barcode(ctl::Qr1).visible());
+    EXPECT_FALSE(band.barcode(ctl::Code2).visible());
+    EXPECT_TRUE(band.barcode(ctl::Qr2).visible());
+}
+
+TEST_F(CardBarcodeTest, BothSymbolsDecodeToEachCardsValue)
+{
+    const QStringList numbers = {QStringLiteral("12/A/2024"), QStringLiteral("13/B/2024"), QStringLiteral("99999")};
+    for (const QString& n : numbers)
+        addStudent(n, QStringLiteral("Nama ") + n);
+    choose(1, QString::fromLatin1(kBarcodeCode128), 0);
+    choose(2, QString::fromLatin1(kBarcodeQr), 0);
+    const QString file = pdf(QStringLiteral("barcodes.pdf"));
+    const auto px = [](double twips) { return int(std::lround(twips * 600 / 1440.0)); };
+    for (int n = 0; n < numbers.size(); ++n) {
+        const double top = 200 + n * 3285;
+        const QImage code = raster(file, 0, 600, QRect(px(680.4 + 100), px(top + 1900), px(3400), px(1100)));
+        ASSERT_FALSE(code.isNull());
+        EXPECT_EQ(zbar(code), QStringList{QStringLiteral("CODE-128:") + numbers.at(n)}) << n;
+        const QImage qr = raster(file, 0, 600, QRect(px(680.4 + 3400), px(top + 100), px(1500), px(1500)));
+        EXPECT_EQ(zbar(qr), QStringList{QStringLiteral("QR-Code:") + numbers.at(n)}) << n;
+    }
+}
+
+TEST_F(CardBarcodeTest, OnlyTheExactTypesDrawASymbol)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    for (const char* type : {"Desable", "code 128", "", "QR code"}) {
+        layout().barcode(1).type = QString::fromLatin1(type);
+        layout().barcode(2).type = QString::fromLatin1(type);
+        const report::DocumentPtr doc = run();
+        for (const QString& c : {ctl::Box1, ctl::Code1, ctl::Qr1, ctl::Box2, ctl::Code2, ctl::Qr2})
+            EXPECT_TRUE(ops(*doc, 0, c).empty()) << type << c.toStdString();
+    }
+}
+
+TEST_F(CardBarcodeTest, ACardNeverShowsAnotherStudentsSymbol)
+{
+    addStudent(QStringLiteral("A1"), QStringLiteral("Satu"), QStringLiteral("KelasA"));
+    dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama, kelas) VALUES ('A2', 'Dua', NULL)"));
+    choose(1, QString::fromLatin1(kBarcodeCode128), 7);
+    choose(2, QString::fromLatin1(kBarcodeQr), 7);
+    const report::DocumentPtr doc = run();
+    EXPECT_EQ(ops(*doc, 0, ctl::Code1, DrawOp::Kind::Bars).size(), 1u);
+    EXPECT_EQ(ops(*doc, 0, ctl::Qr2, DrawOp::Kind::Bars).size(), 1u); // the first card only
+    // The second card's barcode control holds the empty text.
+    EXPECT_EQ(aclap().band().barcode(ctl::Code1).text(), QString());
+    EXPECT_EQ(aclap().band().barcode(ctl::Qr2).text(), QString());
+}
+
+TEST_F(CardBarcodeTest, FieldsEachBarcodeMayEncode)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("Nama1"));
+    struct Case { int which; int field; QString expected; };
+    const Case cases[] = {
+        {1, 2, QStringLiteral("Nama1")}, {1, 8, QString()}, {1, 9, QString()},
+        {2, 8, QStringLiteral("D8-Nama1")}, {2, 9, QStringLiteral("D9-Nama1")}, {2, 3, QStringLiteral("Bandung")},
+    };
+    for (const Case& c : cases) {
+        choose(c.which, QString::fromLatin1(kBarcodeCode128), c.field);
+        run();
+        EXPECT_EQ(aclap().band().barcode(c.which == 1 ? ctl::Code1 : ctl::Code2).text(), c.expected)
+            << c.which << " " << c.field;
+    }
+    // Two fields with one caption: the lower-numbered field.
+    layout().setFieldCaption(4, layout().text3(2));
+    layout().refillBarcodeValueLists();
+    choose(1, QString::fromLatin1(kBarcodeCode128), 2);
+    run();
+    EXPECT_EQ(aclap().band().barcode(ctl::Code1).text(), QStringLiteral("Nama1"));
+}
+
+} // namespace lumadex::test

@@ -1,0 +1,106 @@
+// The report's callers: the modal preview under its owner, the headless PDF,
+// and an empty selection.
+
+#include "tests/cardreport/CardFixture.h"
+
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace lumadex::test {
+
+TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
+{
+    for (int i = 1; i <= 7; ++i)
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("N%1").arg(i));
+    layout().setPaperType(QStringLiteral("A4 HVS"));
+    QWidget owner;
+    owner.show();
+
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        poll.stop();
+        seen = true;
+        EXPECT_EQ(preview->parentWidget(), &owner);
+        EXPECT_TRUE(preview->isModal());
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("Lumadex"));
+        EXPECT_EQ(preview->pageCount(), 2);
+        // Paging, zooming and repainting only replay the document.
+        const int before = preview->pageView()->paintCount();
+        for (int i = 0; i < 3; ++i) {
+            preview->nextPage();
+            preview->zoomIn();
+            preview->pageView()->repaint();
+            preview->previousPage();
+            preview->pageView()->repaint();
+        }
+        EXPECT_GT(preview->pageView()->paintCount(), before);
+        EXPECT_EQ(aclap().cardsFormatted(), 7);
+        preview->accept();
+    });
+    poll.start();
+    printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE kelas = ? ORDER BY nis"),
+               {QStringLiteral("X")});
+    poll.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(aclap().cardsFormatted(), 7);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(CardReportTest, AnEmptySelectionShowsNullAndMakesNoCard)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    int previews = 0;
+    report::Report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
+    QWidget owner;
+    printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE nis = ?"), {QStringLiteral("nobody")});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.at(0).text, QStringLiteral("Null!"));
+    EXPECT_EQ(prompts.messages.at(0).icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.messages.at(0).title, QStringLiteral("Cetak"));
+    EXPECT_EQ(previews, 0);
+
+    // The bound value selects the one student; quotes in it are only data.
+    printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE nis = ?"), {QStringLiteral("S1' OR '1'='1")});
+    EXPECT_EQ(previews, 0);
+    printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE nis = ?"), {QStringLiteral("S1")});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(aclap().cardsFormatted(), 1);
+
+    QString error;
+    int cards = -1;
+    const QString file = folder.file(QStringLiteral("none.pdf"));
+    EXPECT_FALSE(writeCardsPdf(file, QStringLiteral("SELECT * FROM tblanggota WHERE nis = ?"),
+                               {QStringLiteral("nobody")}, &error, &cards));
+    EXPECT_EQ(error, QStringLiteral("Null!"));
+    EXPECT_EQ(cards, 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(prompts.messages.size(), 2u); // the headless call shows nothing
+}
+
+TEST_F(CardReportTest, HeadlessPdfReportsFailures)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    QString error;
+    int cards = -1;
+    EXPECT_FALSE(writeCardsPdf(folder.file(QStringLiteral("x.pdf")), QStringLiteral("SELECT * FROM nosuchtable"), {},
+                               &error, &cards));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(writeCardsPdf(folder.file(QStringLiteral("missing/dir/x.pdf")),
+                               QStringLiteral("SELECT * FROM tblanggota"), {}, &error, &cards));
+    EXPECT_FALSE(error.isEmpty());
+    const QString ok = folder.file(QStringLiteral("ok.pdf"));
+    EXPECT_TRUE(writeCardsPdf(ok, QStringLiteral("SELECT * FROM tblanggota"), {}, &error, &cards));
+    EXPECT_EQ(cards, 1);
+    EXPECT_GT(QFileInfo(ok).size(), 1000);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+} // namespace lumadex::test
