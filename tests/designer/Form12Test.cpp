@@ -450,6 +450,38 @@ TEST_F(Form12Test, BarcodeOnePreviewFollowsFrontTextOne)
     EXPECT_FALSE(w->grab().isNull());
 }
 
+TEST_F(Form12Test, StripPaintsShownElementsInStackingOrder)
+{
+    auto w = open();
+    CardLayout& l = *w->cardLayout();
+    QImage red(8, 8, QImage::Format_RGB32), green(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    green.fill(Qt::green);
+    blue.fill(Qt::blue);
+    l.frontBackground().picture = blue;
+    // The stamp lies above the logo; both are put on an empty spot of the front.
+    for (PictureId id : {PictureId::Logo, PictureId::Stamp}) {
+        PictureElement& p = l.picture(id);
+        p.picture = id == PictureId::Logo ? green : red;
+        p.left = 4700;
+        p.top = 2100;
+        p.width = 300;
+        p.height = 600;
+    }
+    CardStrip* s = w->cardStrip();
+    const QPoint spot = s->toWidget(QPointF(4850, 2400)).toPoint();
+    auto colourAt = [&] {
+        const QImage im = s->grab().toImage();
+        return im.pixelColor((QPointF(spot) * im.devicePixelRatio()).toPoint());
+    };
+    EXPECT_EQ(colourAt(), QColor(Qt::red));
+    check(*w, "Check9")->click(); // stamp hidden
+    EXPECT_EQ(colourAt(), QColor(Qt::green));
+    check(*w, "Check5")->click(); // logo hidden
+    EXPECT_EQ(colourAt(), QColor(Qt::blue)) << "the background lies beneath every element";
+    EXPECT_EQ(s->size(), s->stripSize());
+}
+
 TEST_F(Form12Test, Screenshot)
 {
     // Set LUMADEX_DESIGNER_SHOT to a PNG path to look at the window.
