@@ -1,6 +1,5 @@
 #include "platform/report/Barcodes.h"
 
-#include <QPainter>
 
 #include <zint.h>
 
@@ -85,8 +84,11 @@ QImage barcodeImage(BarcodeStyle style, const QString& text, int modulePx, int q
     const int q = quietModules * modulePx;
     const int w = modulesX * modulePx + 2 * q;
     const int h = modulesY * modulePx + 2 * q;
-    QImage img(w, h, QImage::Format_Grayscale8);
-    img.fill(255);
+    // One bit a pixel, colour 0 black and 1 white: a PDF keeps such a picture
+    // as a one-bit image, sharp at any size.
+    QImage img(w, h, QImage::Format_Mono);
+    img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    img.fill(1);
     const double vw = s->vector->width;
     const double vh = s->vector->height;
     const double sx = modulesX * modulePx / vw;
@@ -94,17 +96,17 @@ QImage barcodeImage(BarcodeStyle style, const QString& text, int modulePx, int q
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
         if (r->colour > 0)
             continue;
-        const int x0 = q + int(std::lround(r->x * sx));
-        const int x1 = q + int(std::lround((r->x + r->width) * sx));
-        const int y0 = q + int(std::lround(r->y * sy));
-        const int y1 = q + int(std::lround((r->y + r->height) * sy));
-        for (int y = std::max(0, y0); y < std::min(h, y1); ++y) {
+        const int x0 = std::max(0, q + int(std::lround(r->x * sx)));
+        const int x1 = std::min(w, q + int(std::lround((r->x + r->width) * sx)));
+        const int y0 = std::max(0, q + int(std::lround(r->y * sy)));
+        const int y1 = std::min(h, q + int(std::lround((r->y + r->height) * sy)));
+        for (int y = y0; y < y1; ++y) {
             uchar* line = img.scanLine(y);
-            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
-                line[x] = 0;
+            for (int x = x0; x < x1; ++x)
+                line[x >> 3] &= uchar(~(0x80 >> (x & 7)));
         }
     }
-    return img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    return img;
 }
 
 } // namespace lumadex::report

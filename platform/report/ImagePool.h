@@ -13,6 +13,11 @@ namespace lumadex::report {
 
 class ImagePool {
 public:
+    ImagePool() = default;
+    ~ImagePool();
+    ImagePool(const ImagePool&) = delete;
+    ImagePool& operator=(const ImagePool&) = delete;
+
     static constexpr double kPrintDpi = 300.0;
 
     // The picture to draw into a box of `twips` size: `source` itself when it
@@ -24,8 +29,18 @@ public:
 
     int distinctImages() const { return distinct_; }
 
+    struct Block; // a large block of pixel memory shared by many pictures
+
 private:
-    QImage dedupe(const QImage& img);
+    // An equal picture seen before, else `img` (moved into the pool's blocks
+    // when `settleNew`).
+    QImage dedupe(const QImage& img, bool settleNew);
+    // A copy of `img` whose pixels live in the pool's own large blocks, so that
+    // the many scaled pictures a run keeps do not break up the heap: the
+    // picture decoded for the next band can then reuse the memory of the last.
+    QImage settle(const QImage& img);
+
+    Block* block_ = nullptr;
 
     struct Key {
         qint64 cacheKey;

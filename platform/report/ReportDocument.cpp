@@ -6,7 +6,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSet>
@@ -167,10 +166,10 @@ void Document::renderPage(QPainter& painter, int index, double pxPerTwip) const
         case DrawOp::Kind::Bars: {
             if (op.bars.isEmpty())
                 break;
-            QPainterPath path;
-            for (const QRectF& r : op.bars)
-                path.addRect(r);
-            painter.fillPath(path, op.color);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(op.color);
+            painter.drawRects(op.bars.constData(), int(op.bars.size()));
+            painter.setBrush(Qt::NoBrush);
             break;
         }
         case DrawOp::Kind::Rect: {
