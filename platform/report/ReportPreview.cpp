@@ -257,6 +257,7 @@ void ReportPreview::printDocument()
     dialog.setWindowTitle(QStringLiteral("Print"));
     dialog.setMinMax(1, pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     if (dialog.exec() != QDialog::Accepted)
         return;
     int from = 0, to = 0;

@@ -181,6 +181,20 @@ TEST_F(ReportPdfTest, BarcodesScanToTheirText)
     EXPECT_TRUE(lines.contains(QStringLiteral("QR-Code:") + qr)) << out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("QR-Code:") + qrPicture)) << out.toStdString();
 
+    // The same through the PDF, as a viewer or printer driver renders it.
+    if (haveTool(QStringLiteral("pdftoppm"))) {
+        const QString pdf = file(QStringLiteral("codes.pdf"));
+        ASSERT_TRUE(doc->writePdf(pdf));
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, file(QStringLiteral("codes"))});
+        const QStringList fromPdf = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), file(QStringLiteral("codes.png"))})
+                                        .split('\n', Qt::SkipEmptyParts);
+        for (const QString& want : {QStringLiteral("CODE-128:") + code128a, QStringLiteral("CODE-128:") + code128c,
+                                    QStringLiteral("CODE-128:") + mixed, QStringLiteral("QR-Code:") + qr,
+                                    QStringLiteral("QR-Code:") + qrPicture})
+            EXPECT_TRUE(fromPdf.contains(want)) << want.toStdString() << " not in " << fromPdf.join(' ').toStdString();
+    }
+
     // The caption prints the text under the bars.
     bool caption = false;
     for (const DrawOp& op : doc->pages.first().ops)
