@@ -188,8 +188,8 @@ public:
     static void setPreviewHandler(PreviewHandler handler);
 
     // Event hooks, public so that a test can call one directly. The defaults
-    // do nothing, except fetchData, which leaves
-    // eof as the engine set it (the data source's end, or true when unbound).
+    // do nothing; fetchData leaves eof as the engine set it (the data source's
+    // end, or true when unbound).
     virtual void reportStart() {}
     virtual void fetchData(bool& eof) { (void)eof; }
     virtual void detailFormat() {}
