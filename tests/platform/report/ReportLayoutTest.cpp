@@ -333,3 +333,44 @@ TEST(ReportControlsTest, ControlsByNameWithoutCase)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportControlsTest, BarcodeQuietZoneInsideTheControl)
+{
+    class Codes : public Report {
+    public:
+        Codes()
+        {
+            pageSettings().setLeftMargin(0);
+            pageSettings().setTopMargin(0);
+            detail().setHeight(3000);
+            auto& c = detail().addBarcode(QStringLiteral("C"), 0, 0, 3000, 500);
+            c.setText(QStringLiteral("12/A/2024"));
+            c.setQuietModules(10);
+            auto& plain = detail().addBarcode(QStringLiteral("P"), 0, 600, 3000, 500);
+            plain.setText(QStringLiteral("12/A/2024"));
+            auto& q = detail().addBarcode(QStringLiteral("Q"), 0, 1200, 1000, 1000);
+            q.setStyle(BarcodeStyle::QRCode);
+            q.setText(QStringLiteral("x")); // 21 modules
+            q.setQuietModules(4);
+        }
+        void fetchData(bool& eof) override { eof = currentRecord() >= 1; }
+    } r;
+    const Page& p = r.run()->pages.first();
+    const DrawOp* c = findOp(p, QStringLiteral("C"), DrawOp::Kind::Bars);
+    const DrawOp* plain = findOp(p, QStringLiteral("P"), DrawOp::Kind::Bars);
+    const DrawOp* q = findOp(p, QStringLiteral("Q"), DrawOp::Kind::Bars);
+    ASSERT_TRUE(c && plain && q);
+    EXPECT_EQ(plain->rect, QRectF(0, 600, 3000, 500));
+    // Centred, narrower by 20 modules of the symbol's width.
+    EXPECT_NEAR(c->rect.center().x(), 1500, 0.01);
+    EXPECT_LT(c->rect.width(), 3000);
+    const double modules = 3000 / (3000 - c->rect.width()) * 20 - 20;
+    EXPECT_GT(modules, 60);
+    // QR: 21 modules plus 4 on each side inside 1000 twips.
+    EXPECT_NEAR(q->rect.width(), 1000.0 * 21 / 29, 0.5);
+    EXPECT_NEAR(q->rect.center().y(), 1700, 0.01);
+}
+
+} // namespace
