@@ -193,6 +193,17 @@ QSize pixelsToTwips(const QSize& px, int twipsPerPixelX, int twipsPerPixelY)
     return QSize(px.width() * twipsPerPixelX, px.height() * twipsPerPixelY);
 }
 
+void setFrontTextOne(CardLayout& layout, const QString& text)
+{
+    const BarcodeBox before = layout.barcode(1);
+    layout.setText1(0, text);
+    BarcodeBox& after = layout.barcode(1);
+    if (after.picture == BarcodePicture::Code128Preview && !encodeCode128(after.previewText)) {
+        after.picture = before.picture;
+        after.previewText = before.previewText;
+    }
+}
+
 bool obelBarcode::code128(QImage& zObj, int zBarH, const QString& barText, bool hasCaption)
 {
     Q_UNUSED(hasCaption);

@@ -8,6 +8,8 @@
 // puts its first digit in set B. The check value is (start value + sum of
 // position x value) mod 103, positions counted from 1 after the start.
 
+#include "layout/CardLayout.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -62,6 +64,12 @@ QImage drawCode128(const QString& text, int barHeightUnit = 2);
 
 // Size in twips of a box of the given pixel size (the designer's units).
 QSize pixelsToTwips(const QSize& px, int twipsPerPixelX = 15, int twipsPerPixelY = 15);
+
+// Front text 1 as typing into its box sets it: the label takes the text and
+// barcode 1's box previews the key field's caption as Code 128 (drawn by the
+// strip's preview renderer). A caption Code 128 cannot encode (empty, a
+// character outside space.."~", too long) leaves the box's picture as it was.
+void setFrontTextOne(CardLayout& layout, const QString& text);
 
 // The designer's barcode drawer: one per designer window, created at first use.
 class obelBarcode {

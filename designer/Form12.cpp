@@ -1,12 +1,18 @@
 #include "designer/Form12.h"
 
+#include "designer/Code128.h"
+#include "designer/FontDialog.h"
+#include "designer/LabelSizeDialog.h"
+#include "designer/SizeBars.h"
 #include "layout/LabelNumbering.h"
 #include "layout/SharedLayout.h"
+#include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,6 +24,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumadex {
@@ -85,7 +92,93 @@ Form12::Form12(QWidget* parent)
     // The design client area is 15240 x 9900 twips; it is made wide enough
     // that the right-hand frames (up to 15285) stay clear of the vertical bar.
     resize(px(15285 + 375), px(9900));
+    wireEditors();
     refresh();
+}
+
+void Form12::wireEditors()
+{
+    // Barcode 1's box previews the key field's caption as Code 128.
+    strip_->setPreviewRenderer([](const QString& text) { return drawCode128(text, 2); });
+
+    // The sixteen size bars; they are never set from their element's size.
+    for (const SizeBarSpec& spec : sizeBars()) {
+        if (QScrollBar* bar = sizeBar(spec.name())) {
+            new SizeBarDriver(bar, spec.min, spec.max, [this, spec](int value) {
+                if (!layout_)
+                    return;
+                applySizeBar(*layout_, spec, value);
+                strip_->update();
+            });
+        }
+    }
+
+    connect(this, &Form12::fontButtonClicked, this, &Form12::runFontButton);
+    connect(this, &Form12::pictureButtonClicked, this, &Form12::runPictureButton);
+    connect(this, &Form12::labelDoubleClicked, this, &Form12::runLabelSizeDialog);
+    // "Simpan" writes the chosen pictures after the layout's stores.
+    addSaveStep([this] {
+        QStringList failed;
+        const QDir program(programFolder());
+        for (const QString& path : pending_.commit())
+            failed << QDir::fromNativeSeparators(program.relativeFilePath(path));
+        return failed;
+    });
+
+    // Window scrolling: ranges and steps from the size at load, in pixels.
+    const double twipsPerPixelX = 1440.0 / std::max(1, logicalDpiX());
+    const double twipsPerPixelY = 1440.0 / std::max(1, logicalDpiY());
+    const int step = std::max(1, px(scrollStepTwips(twipsPerPixelY)));
+    const int outerW = static_cast<int>(std::lround(frameGeometry().width() * twipsPerPixelX));
+    const int outerH = static_cast<int>(std::lround(frameGeometry().height() * twipsPerPixelY));
+    hScroll_->setRange(0, px(horizontalScrollMaximum(outerW)));
+    vScroll_->setRange(0, px(verticalScrollMaximum(outerH)));
+    for (QScrollBar* bar : {hScroll_, vScroll_}) {
+        bar->setValue(0);
+        bar->setSingleStep(step);
+        bar->setPageStep(step);
+    }
+    scroller_.setFramesByName(this);
+    scroller_.attach(hScroll_, vScroll_);
+}
+
+void Form12::runFontButton(LabelFamily family, int i)
+{
+    if (!layout_)
+        return;
+    bool changed = false;
+    switch (family) {
+    case LabelFamily::FrontText: changed = frontTextFontButton(this, *layout_, i); break;
+    case LabelFamily::FieldCaption: changed = fieldFontButton(this, *layout_, i); break;
+    case LabelFamily::BackText: changed = backTextFontButton(this, *layout_, i); break;
+    case LabelFamily::FieldValue: break;
+    }
+    if (changed)
+        refresh();
+}
+
+void Form12::runPictureButton(const QString& button)
+{
+    if (!layout_)
+        return;
+    for (int i = 0; i < kCardPictureCount; ++i) {
+        const auto slot = static_cast<CardPicture>(i);
+        if (QLatin1String(cardPictureInfo(slot).button) == button) {
+            if (loadCardPicture(this, slot, *layout_, pending_))
+                refresh();
+            return;
+        }
+    }
+}
+
+void Form12::runLabelSizeDialog(LabelId id)
+{
+    if (!layout_)
+        return;
+    openLabelSizeDialog(
+        this, *layout_, id,
+        [this](LabelId l, bool on) { strip_->setMarked(on ? CardElement::ofLabel(l) : CardElement()); },
+        [this](LabelId) { strip_->update(); });
 }
 
 Form12::~Form12()
@@ -602,7 +695,10 @@ void Form12::textBoxEdited(const TextBoxControl& c)
     if (syncing_ || !layout_)
         return;
     if (c.line) {
-        layout_->setText(c.id, c.line->text());
+        if (c.id == TextBoxId{TextBoxKind::Text1, 0})
+            setFrontTextOne(*layout_, c.line->text());
+        else
+            layout_->setText(c.id, c.line->text());
     } else {
         const QString before = shownMultiLineText(layout_->text(c.id));
         const QString typed = c.multi->toPlainText();
@@ -753,11 +849,9 @@ void Form12::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     // The two bars stay docked: the horizontal one along the bottom edge up
     // to the vertical one, which covers the right edge.
-    const int w = width(), h = height();
-    const int barW = vScroll_->width(), barH = hScroll_->height();
-    vScroll_->setGeometry(w - barW, 0, barW, h);
-    if (w - barW >= 0)
-        hScroll_->setGeometry(0, h - barH, w - barW, barH);
+    const ScrollBarPlaces p = placeScrollBars(size(), hScroll_->geometry(), vScroll_->geometry());
+    hScroll_->setGeometry(p.horizontal);
+    vScroll_->setGeometry(p.vertical);
 }
 
 void Form12::showEvent(QShowEvent* event)
@@ -787,6 +881,8 @@ void Form12::releaseLayout()
 void Form12::done(int result)
 {
     QDialog::done(result);
+    // Pictures chosen since the last "Simpan" are not stored.
+    pending_.discard();
     releaseLayout();
 }
 

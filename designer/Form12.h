@@ -9,7 +9,9 @@
 // Controls carry their design names as object names: "Text1(0)", "Check11(3)",
 // "CmbBarcode2", "TextLeft", "Command3" ("Simpan"), "HScroll13", "Frame4" ...
 
+#include "designer/CardPictures.h"
 #include "designer/CardStrip.h"
+#include "designer/DesignerScroll.h"
 #include "designer/LayoutWriters.h"
 #include "layout/CardLayout.h"
 
@@ -128,6 +130,12 @@ private:
     void marginEdited(bool left, const QString& text);
     void releaseLayout();
 
+    // The editing dialogs behind the hooks.
+    void wireEditors();
+    void runFontButton(LabelFamily family, int i);
+    void runPictureButton(const QString& button);
+    void runLabelSizeDialog(LabelId id);
+
     CardLayout* layout_ = nullptr;
     CardStrip* strip_ = nullptr;
     std::vector<TextBoxControl> boxes_;
@@ -140,6 +148,8 @@ private:
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;
     std::vector<std::function<QStringList()>> saveSteps_;
+    PendingPictures pending_;   // chosen pictures, written by "Simpan"
+    FrameScroller scroller_;
     QFont font_;
     bool syncing_ = false;
     bool centred_ = false;

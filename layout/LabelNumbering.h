@@ -104,7 +104,9 @@ struct PictureStore {
 const std::vector<PictureStore>& pictureStores();
 const PictureStore& pictureStore(PictureId id);
 
-// The columns of ukuran that no element uses (written as the design row has them).
+// The columns of ukuran that no element uses. The writers leave them out of
+// the row they write, so after a save they are empty (NULL); the load does
+// not depend on them.
 const QStringList& unusedUkuranColumns();   // LogoB, IM2Show, IM2Top, IM2Left, IM2W, IM2H, IM2B, BarSig
 inline constexpr const char* kUkuran2BarcodeShow = "barcodeShow";
 inline constexpr const char* kBarcodeTopColumn = "barcodeTop";   // ukuran2, barcode 1 box

@@ -34,9 +34,22 @@ public:
 // The process's Qt measure (a QGuiApplication must exist).
 const TextMeasure& qtTextMeasure();
 
-// The QFont of a label's font, with the point size set. "MS Sans Serif" and
-// other faces missing here fall back to a sans-serif face. Draw with it on a
-// device of any resolution; the measures above are taken with this font.
+// The installed face with the metrics of a classic Windows face: "MS Sans
+// Serif", "Microsoft Sans Serif", "Tahoma", "Arial", "Verdana" give
+// "Liberation Sans"; "Times New Roman", "MS Serif" give "Liberation Serif";
+// "Courier New", "Courier" give "Liberation Mono" (names compared without
+// case); empty for any other face.
+QString metricCompatibleFamily(const QString& family);
+// Registers these faces as Qt font substitutions, so that any QFont naming a
+// classic face (not only cardFont's) resolves to its compatible face. Runs
+// once; cardFont calls it.
+void installMetricCompatibleSubstitutions();
+
+// The QFont of a label's font, with the point size set. The stored face comes
+// first, then its metric-compatible face (above); other faces missing here
+// fall back to a sans-serif face. The stored name in the layout is never
+// changed. Draw with it on a device of any resolution; the measures above are
+// taken with this font.
 QFont cardFont(const FontSpec& font);
 
 // Sizing by the label's mode:

@@ -1,10 +1,13 @@
+#include "designer/FontDialog.h"
 #include "designer/Form12.h"
+#include "designer/LabelSizeDialog.h"
 
 #include "layout/SharedLayout.h"
 #include "tests/designer/DesignerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -402,6 +406,7 @@ TEST_F(Form12Test, RejectedTableIsReportedAndKeepsItsRow)
 
 TEST_F(Form12Test, HooksOfTheEditingDialogs)
 {
+    ScriptedFontChooser chooser; // every font dialog answers Cancel
     auto w = open();
     QSignalSpy fonts(w.get(), &Form12::fontButtonClicked);
     QSignalSpy pictures(w.get(), &Form12::pictureButtonClicked);
@@ -410,6 +415,7 @@ TEST_F(Form12Test, HooksOfTheEditingDialogs)
     click(*w, "cmd1(11)");
     click(*w, "CmdFont(12)");
     ASSERT_EQ(fonts.size(), 3);
+    EXPECT_EQ(chooser.presets.size(), 3u);
     EXPECT_EQ(fonts[0][0].value<LabelFamily>(), LabelFamily::FieldCaption);
     EXPECT_EQ(fonts[0][1].toInt(), 3);
     EXPECT_EQ(fonts[1][0].value<LabelFamily>(), LabelFamily::BackText);
@@ -421,6 +427,10 @@ TEST_F(Form12Test, HooksOfTheEditingDialogs)
 
     CardStrip* s = w->cardStrip();
     const QRectF r = elementRect(*w->cardLayout(), CardElement::ofLabel(fieldValue(0)));
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<LabelSizeDialog*>(QApplication::activeModalWidget()))
+            d->button()->click();
+    });
     QTest::mouseDClick(s, Qt::LeftButton, Qt::NoModifier, s->toWidget(r.center()).toPoint());
     ASSERT_EQ(sizes.size(), 1);
     EXPECT_EQ(sizes[0][0].value<LabelId>(), fieldValue(0));

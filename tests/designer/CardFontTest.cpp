@@ -1,0 +1,72 @@
+// The faces the designer and the card report draw card texts with.
+
+#include "layout/TextMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+
+using namespace lumadex;
+
+namespace {
+
+bool installed(const QString& family)
+{
+    return QFontDatabase::families().contains(family);
+}
+
+} // namespace
+
+TEST(CardFont, ClassicWindowsFacesMapToMetricCompatibleOnes)
+{
+    struct Row {
+        const char* stored;
+        const char* compatible;
+    };
+    const Row rows[] = {
+        {"MS Sans Serif", "Liberation Sans"},   {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},          {"Arial", "Liberation Sans"},
+        {"Verdana", "Liberation Sans"},         {"ms sans serif", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"}, {"MS Serif", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},     {"Courier", "Liberation Mono"},
+        {"Trebuchet MS", ""},                   {"DejaVu Serif", ""},
+        {"", ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(metricCompatibleFamily(QString::fromLatin1(r.stored)), QString::fromLatin1(r.compatible))
+            << r.stored;
+}
+
+TEST(CardFont, StoredNameComesFirstThenTheCompatibleFace)
+{
+    FontSpec spec; // the design font, MS Sans Serif 8.25
+    ASSERT_EQ(spec.name, QStringLiteral("MS Sans Serif"));
+    const QFont f = cardFont(spec);
+    EXPECT_EQ(f.families(), QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), 8.25);
+    if (!installed(QStringLiteral("Liberation Sans")) || installed(QStringLiteral("MS Sans Serif")))
+        GTEST_SKIP() << "needs Liberation Sans and no MS Sans Serif";
+    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans"));
+
+    spec.name = QStringLiteral("Times New Roman");
+    EXPECT_EQ(QFontInfo(cardFont(spec)).family(), QStringLiteral("Liberation Serif"));
+    spec.name = QStringLiteral("Courier New");
+    EXPECT_EQ(QFontInfo(cardFont(spec)).family(), QStringLiteral("Liberation Mono"));
+
+    // Any QFont naming a classic face resolves the same way (the report
+    // engine and the font dialog's sample build their own fonts).
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("MS Serif"))).family(), QStringLiteral("Liberation Serif"));
+}
+
+TEST(CardFont, DesignValueLabelsFitTheirDesignWidth)
+{
+    if (!installed(QStringLiteral("Liberation Sans")) || installed(QStringLiteral("MS Sans Serif")))
+        GTEST_SKIP() << "needs Liberation Sans and no MS Sans Serif";
+    // The value labels are laid out 570 twips wide for ": Nama" in the design font.
+    FontSpec spec;
+    const QSizeF s = qtTextMeasure().textExtent(QStringLiteral(": Nama"), spec);
+    EXPECT_LE(s.width(), 570);
+    EXPECT_GT(s.width(), 400);
+}
