@@ -22,6 +22,7 @@ QString sizeKey(QSize s)
 
 void PrintPictures::clear()
 {
+    store_.release();
     cardPictures_.clear();
     placeholders_.clear();
     decodes_ = 0;
@@ -43,7 +44,7 @@ QSize PrintPictures::printedPixels(QSizeF twips)
     return QSize(px(twips.width()), px(twips.height()));
 }
 
-QImage PrintPictures::decode(const QString& path, QSize most)
+QImage PrintPictures::decode(const QString& path, QSize most, PhotoStore* store)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QImage();
@@ -58,6 +59,8 @@ QImage PrintPictures::decode(const QString& path, QSize most)
     QImage img = reader.read();
     if (img.isNull())
         return img;
+    if (store)
+        return store->keep(img);
     // Opaque pictures travel as 24-bit colour: a quarter less memory per card.
     if (!img.hasAlphaChannel() && img.depth() > 8 && img.format() != QImage::Format_RGB888)
         img = img.convertToFormat(QImage::Format_RGB888);
@@ -98,7 +101,7 @@ QImage PrintPictures::photo(const std::optional<QString>& nis, QSizeF twips)
             if (!QFileInfo(path).isFile())
                 continue;
             ++decodes_;
-            const QImage img = decode(path, px);
+            const QImage img = decode(path, px, &store_);
             if (!img.isNull())
                 return img;
         }

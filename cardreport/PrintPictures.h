@@ -5,6 +5,8 @@
 // document and the PDF hold each of them once); a photo is decoded straight
 // to its printed size at 300 dpi, and the placeholder once per size.
 
+#include "cardreport/PhotoStore.h"
+
 #include <QHash>
 #include <QImage>
 #include <QSize>
@@ -38,8 +40,9 @@ public:
     // Pixels of a box of `twips` size at 300 dpi (at least 1 x 1).
     static QSize printedPixels(QSizeF twips);
     // Decodes a picture file, scaled down to at most `most` pixels a side
-    // (never enlarged); a null image when it cannot be decoded.
-    static QImage decode(const QString& path, QSize most = QSize());
+    // (never enlarged); a null image when it cannot be decoded. An opaque
+    // picture comes in 24-bit colour, in `store` when one is given.
+    static QImage decode(const QString& path, QSize most = QSize(), PhotoStore* store = nullptr);
 
     // Files decoded so far in this print (for checks).
     int decodeCount() const { return decodes_; }
@@ -47,6 +50,7 @@ public:
 private:
     QImage placeholder(QSize px);
 
+    PhotoStore store_;
     QHash<QString, QImage> cardPictures_;
     QHash<QString, QImage> placeholders_; // by size
     int decodes_ = 0;

@@ -1,0 +1,253 @@
+// lumadex-bench-cards: how fast the card report writes a large print to PDF.
+//
+// For each number of students and paper type it lays out a program folder
+// (database, default card pictures, a full layout with both barcodes), makes
+// that many students, each with a photo of its own (a different 600 x 800
+// JPEG, as the camera's crop gives), and writes the cards to a PDF. Every
+// case runs in a process of its own so that its peak memory is its own.
+//
+//   lumadex-bench-cards [--students 100,1000] [--paper A4,CR80] [--keep FOLDER]
+//
+// Prints per case: cards, seconds, cards per second, peak memory, PDF size,
+// PDF bytes per card beyond a one-card print (the shared pictures), and the
+// one-card PDF's size.
+
+#include "cardreport/CardReport.h"
+#include "layout/CardLayout.h"
+#include "layout/LabelNumbering.h"
+#include "layout/LayoutSchema.h"
+#include "layout/SharedLayout.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/IniFile.h"
+#include "platform/report/ReportDocument.h"
+#include "shell/Db.h"
+#include "tools/DefaultPictures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace lumadex;
+
+namespace {
+
+// Peak resident memory of this process in kB (VmHWM).
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// A camera-like portrait: a graded backdrop, shoulders, a face, and sensor
+// noise, all different for every student.
+QImage portrait(int student)
+{
+    QRandomGenerator rng(quint32(student) * 7919u + 17u);
+    QImage img(600, 800, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, 800);
+    const int hue = (student * 37) % 360;
+    bg.setColorAt(0, QColor::fromHsv(hue, 90, 235));
+    bg.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 140, 150));
+    p.fillRect(img.rect(), bg);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv((hue + 180) % 360, 120, 90 + int(rng.bounded(60))));
+    p.drawEllipse(QPointF(300, 860), 290, 260); // shoulders
+    p.setBrush(QColor(225 - int(rng.bounded(60)), 180 - int(rng.bounded(50)), 150 - int(rng.bounded(50))));
+    p.drawEllipse(QPointF(300 + rng.bounded(30) - 15, 380), 150, 195); // face
+    p.setBrush(QColor(40 + int(rng.bounded(40)), 30, 20));
+    p.drawChord(QRectF(140, 160, 320, 260), 0, 180 * 16); // hair
+    p.end();
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int n = int(rng.bounded(13)) - 6;
+            const QRgb c = line[x];
+            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+        }
+    }
+    return img;
+}
+
+// Lays out the program folder: tables, default pictures, settings, photos.
+bool setUp(const QString& folder, int students, const QString& paper)
+{
+    setProgramFolder(folder);
+    QDir().mkpath(folder + QStringLiteral("/database"));
+    QDir().mkpath(photosFolder());
+    writeDefaultPictures(imagesFolder());
+    try {
+        auto c = Connection::create(databasePath(), QStringLiteral("bench"));
+        Transaction t(*c);
+        createShellTables(*c);
+        createLayoutTables(*c);
+        seedLayoutTables(*c);
+        for (int i = 1; i <= students; ++i) {
+            const QString nis = QStringLiteral("%1/B/2024").arg(i, 5, 10, QLatin1Char('0'));
+            c->execute(QStringLiteral("INSERT INTO tblanggota (NIS, nisn, Nama, ttl, agama, kelamin, alamat, kelas, "
+                                      "textdata8, textdata9, KELAS2, status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                       {nis, QStringLiteral("00%1").arg(9000000 + i), QStringLiteral("Siswa Nomor %1").arg(i),
+                        QStringLiteral("Bandung, 1 Januari 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
+                        QStringLiteral("Jl. Merdeka No. %1").arg(i), QStringLiteral("X IPA %1").arg(i % 5 + 1),
+                        QStringLiteral("Pramuka"), QStringLiteral("Dokter"), QStringLiteral("G1"),
+                        QStringLiteral("0")});
+            const QString photo = QDir(photosFolder()).filePath(PrintPictures::photoName(nis) + QStringLiteral(".jpg"));
+            if (!portrait(i).save(photo, "JPEG", 85))
+                return false;
+        }
+        t.commit();
+        setDbConnection(std::move(c));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "database: %s\n", e.what());
+        return false;
+    }
+
+    const QString section = QString::fromLatin1(kCardSection);
+    WriteIni(section, QString::fromLatin1(key::PaperType), paper == QLatin1String("CR80") ? QStringLiteral("ID Card CR80i")
+                                                                                        : QStringLiteral("A4 HVS"));
+    WriteIni(section, QString::fromLatin1(key::Barcode1Type), QString::fromLatin1(kBarcodeCode128));
+    WriteIni(section, QString::fromLatin1(key::Barcode2Type), QString::fromLatin1(kBarcodeQr));
+    WriteIni(section, QString::fromLatin1(key::Barcode1Width), 2000);
+    WriteIni(section, QString::fromLatin1(key::Barcode1Height), 420);
+    WriteIni(section, QString::fromLatin1(key::Barcode2Width), 900);
+    WriteIni(section, QString::fromLatin1(key::Barcode2Height), 900);
+
+    // The full layout: every picture shown, both barcodes on the key field.
+    CardLayout& l = sharedLayout();
+    for (PictureId id : {PictureId::Photo, PictureId::Logo, PictureId::Logo2, PictureId::Signature,
+                         PictureId::Stamp, PictureId::Extra})
+        l.setPictureShown(id, true);
+    l.barcode(1).left = 200;
+    l.barcode(1).top = 2500;
+    l.barcode(2).left = 9500;
+    l.barcode(2).top = 200;
+    l.chooseBarcodeValue(1, l.text3(0));
+    l.chooseBarcodeValue(2, l.text3(0));
+    return l.barcode(1).type == QLatin1String(kBarcodeCode128) && l.barcode(2).type == QLatin1String(kBarcodeQr);
+}
+
+// One case in this process: prints one line of results.
+int runOne(int students, const QString& paper, const QString& keep)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid() || !setUp(dir.path(), students, paper)) {
+        std::fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    const QString sql = QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS");
+    QString error;
+    int cards = 0;
+
+    // A one-card print: what every print stores once (the shared pictures).
+    const QString onePath = dir.filePath(QStringLiteral("one.pdf"));
+    if (!writeCardsPdf(onePath, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS LIMIT 1"), {}, &error, &cards)) {
+        std::fprintf(stderr, "one-card print failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const qint64 oneBytes = QFileInfo(onePath).size();
+
+    const QString path = dir.filePath(QStringLiteral("cards.pdf"));
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = writeCardsPdf(path, sql, {}, &error, &cards);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!ok) {
+        std::fprintf(stderr, "print failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const qint64 bytes = QFileInfo(path).size();
+    const long peak = peakKb();
+
+    // The same print once more in its two halves: formatting and the PDF.
+    CardReport& report = aclap();
+    report.setSelection(sql);
+    timer.restart();
+    const report::DocumentPtr doc = report.run();
+    const double formatting = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    doc->writePdf(dir.filePath(QStringLiteral("again.pdf")));
+    const double writing = timer.nsecsElapsed() / 1e9;
+
+    const double perCard = cards > 1 ? double(bytes - oneBytes) / (cards - 1) : double(bytes);
+    std::printf("%-5s %6d cards %7.2f s %6.0f cards/s (format %.2f s, pdf %.2f s)  peak %4.0f MB  "
+                "pdf %6.1f MB  %5.1f KB/card  one-card pdf %5.1f KB\n",
+                qPrintable(paper), cards, seconds, cards / seconds, formatting, writing, peak / 1024.0,
+                bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
+    std::fflush(stdout);
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        const QString target = QDir(keep).filePath(QStringLiteral("cards-%1-%2.pdf").arg(paper).arg(students));
+        QFile::remove(target);
+        QFile::copy(path, target);
+    }
+    closeDbConnection();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList counts{QStringLiteral("100"), QStringLiteral("1000")};
+    QStringList papers{QStringLiteral("A4"), QStringLiteral("CR80")};
+    QString keep;
+    bool one = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
+        if (a == QLatin1String("--students")) {
+            counts = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            ++i;
+        } else if (a == QLatin1String("--paper")) {
+            papers = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            ++i;
+        } else if (a == QLatin1String("--keep")) {
+            keep = QDir(next).absolutePath();
+            ++i;
+        } else if (a == QLatin1String("--one")) {
+            one = true;
+        } else {
+            std::fprintf(stderr, "usage: lumadex-bench-cards [--students 100,1000] [--paper A4,CR80] [--keep FOLDER]\n");
+            return 2;
+        }
+    }
+    if (one)
+        return runOne(counts.value(0).toInt(), papers.value(0), keep);
+
+    int failures = 0;
+    for (const QString& paper : papers) {
+        for (const QString& n : counts) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            QStringList childArgs{QStringLiteral("--one"), QStringLiteral("--students"), n, QStringLiteral("--paper"),
+                                  paper};
+            if (!keep.isEmpty())
+                childArgs << QStringLiteral("--keep") << keep;
+            child.start(QCoreApplication::applicationFilePath(), childArgs);
+            if (!child.waitForFinished(-1) || child.exitCode() != 0)
+                ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
