@@ -85,6 +85,25 @@ TEST_F(CardReportTest, AnEmptySelectionShowsNullAndMakesNoCard)
     EXPECT_EQ(prompts.messages.size(), 2u); // the headless call shows nothing
 }
 
+TEST_F(CardReportTest, ProgressFollowsEveryCardOfTheSelection)
+{
+    for (int i = 1; i <= 12; ++i)
+        addStudent(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("N%1").arg(i));
+    CardReport& r = aclap();
+    r.setSelection(QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"));
+    std::vector<std::pair<int, int>> seen;
+    ASSERT_TRUE(r.run([&](int done, int expected) {
+        seen.emplace_back(done, expected);
+        return true;
+    }));
+    ASSERT_EQ(seen.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(seen[size_t(i)], std::make_pair(i + 1, 12));
+    // Stopping it makes no document.
+    EXPECT_FALSE(r.run([](int done, int) { return done < 3; }));
+    EXPECT_EQ(r.cardsFormatted(), 3);
+}
+
 TEST_F(CardReportTest, HeadlessPdfReportsFailures)
 {
     addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
