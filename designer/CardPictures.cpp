@@ -154,8 +154,11 @@ void PendingPictures::discard()
 bool loadCardPicture(QWidget* owner, CardPicture slot, CardLayout& layout, PendingPictures& pending)
 {
     const CardPictureInfo& info = cardPictureInfo(slot);
-    const QString file =
-        prompts().openFile(owner, info.dialogTitle, info.filter, cardPictureStartFolder(slot));
+    // A start folder that does not exist leaves the choice to the dialog.
+    QString start = cardPictureStartFolder(slot);
+    if (!start.isEmpty() && !QFileInfo(start).isDir())
+        start.clear();
+    const QString file = prompts().openFile(owner, info.dialogTitle, info.filter, start);
     if (file.isEmpty())
         return false;
 

@@ -81,8 +81,9 @@ private:
     QMap<CardPicture, QByteArray> pending_;
 };
 
-// The "Load" button of a picture: asks for a file through prompts(); Cancel
-// changes nothing. A background over the limit shows its warning
+// The "Load" button of a picture: asks for a file through prompts(), starting
+// in cardPictureStartFolder() when that folder exists (else where the dialog
+// likes); Cancel changes nothing. A background over the limit shows its warning
 // (exclamation, title "Tavimora"); a file that cannot be read shows the
 // reader's own error text (no icon, the application's title). Both keep the
 // element as it was. A picture read gives the element the forced size (logo,

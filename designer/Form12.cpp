@@ -81,11 +81,12 @@ Form12::Form12(QWidget* parent)
     font_ = windowFont();
     setFont(font_);
     // Frame titles: bold, blue; the "Proses" frame in dark blue Trebuchet.
+    // Only the window's own frames: the dialogs it opens keep their look.
     setStyleSheet(QStringLiteral(
-        "QGroupBox { font-weight: bold; }"
-        "QGroupBox::title { color: rgb(0, 0, 255); }"
-        "QGroupBox#Frame16 { font-family: \"Trebuchet MS\", \"Liberation Sans\"; font-size: 9pt; }"
-        "QGroupBox#Frame16::title { color: rgb(0, 0, 192); }"));
+        "#Form12 > QGroupBox { font-weight: bold; }"
+        "#Form12 > QGroupBox::title { color: rgb(0, 0, 255); }"
+        "#Form12 > QGroupBox#Frame16 { font-family: \"Trebuchet MS\", \"Liberation Sans\"; font-size: 9pt; }"
+        "#Form12 > QGroupBox#Frame16::title { color: rgb(0, 0, 192); }"));
 
     layout_ = &sharedLayout();
     build();
@@ -201,6 +202,8 @@ QGroupBox* Form12::makeFrame(const QString& name, const QString& title, int l, i
 {
     auto* f = new QGroupBox(title, this);
     f->setObjectName(name);
+    // Frames are opaque: scrolled over one another, the upper one hides the lower.
+    f->setAutoFillBackground(true);
     place(f, l, t, w, h);
     return f;
 }

@@ -320,3 +320,32 @@ TEST_F(CardPictureLoad, StartFolders)
     EXPECT_EQ(cardPictureStartFolder(CardPicture::FrontBackground), folder.file(QStringLiteral("background")));
     EXPECT_EQ(cardPicturePath(CardPicture::BackBackground), folder.file(QStringLiteral("images/back.jpg")));
 }
+
+namespace {
+
+// Records the folder each file dialog starts in.
+class FolderRecordingPrompts : public ScriptedPrompts {
+public:
+    QStringList startFolders;
+    QString openFile(QWidget* owner, const QString& title, const QString& filter, const QString& start) override
+    {
+        startFolders << start;
+        return ScriptedPrompts::openFile(owner, title, filter, start);
+    }
+};
+
+} // namespace
+
+TEST(CardPictures, DialogStartsInTheStartFolderOnlyWhereItExists)
+{
+    TempProgramFolder folder;
+    FolderRecordingPrompts prompts;
+    CardLayout layout;
+    PendingPictures pending;
+    loadCardPicture(nullptr, CardPicture::FrontBackground, layout, pending);
+    folder.write(QStringLiteral("background/.keep"), QByteArray());
+    loadCardPicture(nullptr, CardPicture::BackBackground, layout, pending);
+    loadCardPicture(nullptr, CardPicture::Stamp, layout, pending);
+    EXPECT_EQ(prompts.startFolders,
+              QStringList({QString(), folder.file(QStringLiteral("background")), QString()}));
+}

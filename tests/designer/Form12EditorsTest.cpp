@@ -374,11 +374,18 @@ TEST_F(Form12Editors, DoubleClickOpensTheSizeDialogAndSimpanStoresItsValues)
         opened = true;
         EXPECT_EQ(QString::fromLatin1(d.spec().name), QStringLiteral("f94"));
         EXPECT_EQ(strip->markedElement(), CardElement::ofLabel(target)) << "marked while open";
+        auto* frame = d.findChild<QGroupBox*>();
+        ASSERT_NE(frame, nullptr);
+        frame->ensurePolished();
+        EXPECT_FALSE(frame->font().bold()) << "the designer's frame look stays in the designer";
         d.centerOption()->click();
         d.heightBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         d.widthBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QTest::mouseClick(d.button(), Qt::LeftButton);
     });
+    auto* ownFrame = w->control<QGroupBox>(QStringLiteral("Frame2"));
+    ownFrame->ensurePolished();
+    EXPECT_TRUE(ownFrame->font().bold());
     doubleClickLabel(*w, target);
     EXPECT_TRUE(opened);
     const TextLabel& l = w->cardLayout()->label(target);
