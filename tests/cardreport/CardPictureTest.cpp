@@ -109,6 +109,7 @@ TEST_F(CardPictureTest, PhotoPrefersPngOverJpgOverThePlaceholder)
     const auto photos = ops(*doc, 0, ctl::Photo, DrawOp::Kind::Image);
     ASSERT_EQ(photos.size(), 4u);
     EXPECT_EQ(photos.at(0).image.size(), QSize(188, 225)); // 900 x 1080 twips
+    EXPECT_EQ(photos.at(1).image.size(), QSize(188, 225));
 
     // The same on the printed page, one colour per card.
     const QString file = pdf(QStringLiteral("photos.pdf"));
