@@ -4,6 +4,7 @@
 
 #include "platform/Database.h"
 #include "platform/AppPaths.h"
+#include "platform/IniFile.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"
 #if __has_include("layout/LayoutSchema.h")
@@ -67,6 +68,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot create the database: %s\n", e.what());
             return 1;
         }
+    }
+    // A new installation prints on A4 card stock with its usual margins, so
+    // the first card report needs no visit to the designer.
+    if (!QFileInfo::exists(lumadex::IniPath())) {
+        const bool ok = lumadex::WriteIni(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QStringLiteral("A4 HVS"))
+            && lumadex::WriteIni(QStringLiteral("Form12"), QStringLiteral("textleft"), QStringLiteral("1.2"))
+            && lumadex::WriteIni(QStringLiteral("Form12"), QStringLiteral("textright"), QStringLiteral("0"));
+        std::printf(ok ? "wrote setting.ini\n" : "cannot write setting.ini\n");
     }
     for (const QString& name : lumadex::writeDefaultPictures(lumadex::imagesFolder()))
         std::printf("wrote images/%s\n", qPrintable(name));
