@@ -167,6 +167,9 @@ public:
     // it is thrown on as ReportError.
     DocumentPtr run(const ProgressFn& progress = {});
     DocumentPtr document() const { return document_; }
+    // Lets go of the kept document (a report that lives on between prints
+    // need not hold a large print's pictures until its next run).
+    void releaseDocument() { document_.reset(); }
     bool isRunning() const { return running_; }
     // 1-based number of the record being formatted (0 outside a run).
     int currentRecord() const { return record_; }
