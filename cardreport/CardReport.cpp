@@ -132,6 +132,7 @@ void printCards(QWidget* owner, const QString& sql, const QVariantList& params)
         return;
     }
     report.show(owner);
+    report.releaseDocument();
 }
 
 bool writeCardsPdf(const QString& path, const QString& sql, const QVariantList& params, QString* error,
@@ -148,10 +149,12 @@ bool writeCardsPdf(const QString& path, const QString& sql, const QVariantList& 
     }
     try {
         const bool ok = report.writePdf(path, error);
+        report.releaseDocument();
         if (cards)
             *cards = report.cardsFormatted();
         return ok;
     } catch (const std::exception& e) {
+        report.releaseDocument();
         if (error)
             *error = QString::fromUtf8(e.what());
         return false;

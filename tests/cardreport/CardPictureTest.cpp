@@ -347,17 +347,22 @@ TEST_F(CardBarcodeTest, BothSymbolsDecodeToEachCardsValue)
     const QStringList numbers = {QStringLiteral("12/A/2024"), QStringLiteral("13/B/2024"), QStringLiteral("99999")};
     for (const QString& n : numbers)
         addStudent(n, QStringLiteral("Nama ") + n);
-    choose(1, QString::fromLatin1(kBarcodeCode128), 0);
-    choose(2, QString::fromLatin1(kBarcodeQr), 0);
-    const QString file = pdf(QStringLiteral("barcodes.pdf"));
     const auto px = [](double twips) { return int(std::lround(twips * 600 / 1440.0)); };
-    for (int n = 0; n < numbers.size(); ++n) {
-        const double top = 200 + n * 3285;
-        const QImage code = raster(file, 0, 600, QRect(px(680.4 + 100), px(top + 1900), px(3400), px(1100)));
-        ASSERT_FALSE(code.isNull());
-        EXPECT_EQ(zbar(code), QStringList{QStringLiteral("CODE-128:") + numbers.at(n)}) << n;
-        const QImage qr = raster(file, 0, 600, QRect(px(680.4 + 3400), px(top + 100), px(1500), px(1500)));
-        EXPECT_EQ(zbar(qr), QStringList{QStringLiteral("QR-Code:") + numbers.at(n)}) << n;
+    // Barcode 1 as Code 128 and barcode 2 as QR, then the other way round.
+    for (const bool codeFirst : {true, false}) {
+        choose(1, QString::fromLatin1(codeFirst ? kBarcodeCode128 : kBarcodeQr), 0);
+        choose(2, QString::fromLatin1(codeFirst ? kBarcodeQr : kBarcodeCode128), 0);
+        const QString file = pdf(codeFirst ? QStringLiteral("barcodes.pdf") : QStringLiteral("swapped.pdf"));
+        const QString first = codeFirst ? QStringLiteral("CODE-128:") : QStringLiteral("QR-Code:");
+        const QString second = codeFirst ? QStringLiteral("QR-Code:") : QStringLiteral("CODE-128:");
+        for (int n = 0; n < numbers.size(); ++n) {
+            const double top = 200 + n * 3285;
+            const QImage one = raster(file, 0, 600, QRect(px(680.4 + 100), px(top + 1900), px(3400), px(1100)));
+            ASSERT_FALSE(one.isNull());
+            EXPECT_EQ(zbar(one), QStringList{first + numbers.at(n)}) << codeFirst << n;
+            const QImage two = raster(file, 0, 600, QRect(px(680.4 + 3400), px(top + 100), px(1500), px(1500)));
+            EXPECT_EQ(zbar(two), QStringList{second + numbers.at(n)}) << codeFirst << n;
+        }
     }
 }
 

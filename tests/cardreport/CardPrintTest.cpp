@@ -51,6 +51,7 @@ TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
     poll.stop();
     EXPECT_TRUE(seen);
     EXPECT_EQ(aclap().cardsFormatted(), 7);
+    EXPECT_FALSE(aclap().document());
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -119,6 +120,8 @@ TEST_F(CardReportTest, HeadlessPdfReportsFailures)
     EXPECT_TRUE(writeCardsPdf(ok, QStringLiteral("SELECT * FROM tblanggota"), {}, &error, &cards));
     EXPECT_EQ(cards, 1);
     EXPECT_GT(QFileInfo(ok).size(), 1000);
+    // The report lives on; the printed document does not.
+    EXPECT_FALSE(aclap().document());
     EXPECT_TRUE(prompts.messages.empty());
 }
 
