@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/Fonts.h"
 // Measuring a label's caption, and the label sizing rules built on it.
 // Every measure is in twips at one fixed resolution (1440 dots per inch,
 // one dot a twip), so the designer, the card report and the load all agree
@@ -34,16 +36,6 @@ public:
 // The process's Qt measure (a QGuiApplication must exist).
 const TextMeasure& qtTextMeasure();
 
-// The installed face with the metrics of a classic Windows face: "MS Sans
-// Serif", "Microsoft Sans Serif", "Tahoma", "Arial", "Verdana" give
-// "Liberation Sans"; "Times New Roman", "MS Serif" give "Liberation Serif";
-// "Courier New", "Courier" give "Liberation Mono" (names compared without
-// case); empty for any other face.
-QString metricCompatibleFamily(const QString& family);
-// Registers these faces as Qt font substitutions, so that any QFont naming a
-// classic face (not only cardFont's) resolves to its compatible face. Runs
-// once; cardFont calls it.
-void installMetricCompatibleSubstitutions();
 
 // The QFont of a label's font, with the point size set. The stored face comes
 // first, then its metric-compatible face (above); other faces missing here

@@ -1,5 +1,7 @@
 #include "platform/report/ReportDocument.h"
 
+#include "platform/Fonts.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
@@ -79,7 +81,7 @@ public:
     {
         if (has_ && f == last_)
             return lastFont_;
-        QFont q(f.name);
+        QFont q = compatibleFont(f.name);
         const double size = f.size > 0 ? f.size : 1.0;
         q.setPointSizeF(size * kTwipsPerInch / dpi_);
         q.setBold(f.bold);
