@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 namespace lumadex::test {
@@ -32,7 +33,13 @@ TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
         EXPECT_TRUE(preview->isModal());
         EXPECT_EQ(preview->windowTitle(), QStringLiteral("Lumadex"));
         EXPECT_EQ(preview->pageCount(), 2);
-        // Paging, zooming and repainting only replay the document.
+        // Paging, zooming and repainting only replay the document; the view
+        // paints only once its window is on screen.
+        if (!QTest::qWaitForWindowExposed(preview->pageView())) {
+            ADD_FAILURE() << "preview never shown";
+            preview->accept();
+            return;
+        }
         const int before = preview->pageView()->paintCount();
         for (int i = 0; i < 3; ++i) {
             preview->nextPage();
