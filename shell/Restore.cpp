@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "platform/Prompts.h"
 #include "shell/Db.h"
+#include "shell/WindowPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -123,61 +121,6 @@ RestoreResult restoreDatabaseFrom(const QString& source)
 }
 
 // ---- The window ------------------------------------------------------------
-
-namespace {
-
-// The window's picture: a database drum with a turning arrow round it.
-QPixmap restorePicture(const QSize& size)
-{
-    QPixmap pm(size);
-    pm.fill(QColor(0xf4, 0xf7, 0xfb));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size.width(), h = size.height();
-
-    // Turning arrow behind the drum.
-    const QRectF ring(w * 0.1, h * 0.16, w * 0.8, h * 0.68);
-    p.setPen(QPen(QColor(0xd9, 0x7a, 0x1c), w * 0.07, Qt::SolidLine, Qt::FlatCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(ring, 110 * 16, 290 * 16);
-    // Arrow head at the arc's start, pointing along the turn.
-    const qreal a = qDegreesToRadians(110.0);
-    const QPointF end(ring.center().x() + ring.width() / 2 * std::cos(a),
-                      ring.center().y() - ring.height() / 2 * std::sin(a));
-    QPainterPath head;
-    head.moveTo(end + QPointF(-w * 0.02, -h * 0.08));
-    head.lineTo(end + QPointF(w * 0.15, 0));
-    head.lineTo(end + QPointF(-w * 0.02, h * 0.08));
-    head.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xd9, 0x7a, 0x1c));
-    p.drawPath(head);
-
-    // Drum.
-    const QRectF drum(w * 0.3, h * 0.3, w * 0.4, h * 0.4);
-    const qreal cap = drum.height() * 0.28;
-    QLinearGradient g(drum.topLeft(), drum.topRight());
-    g.setColorAt(0, QColor(0x1f, 0x4e, 0x9a));
-    g.setColorAt(0.45, QColor(0x5b, 0x8f, 0xd8));
-    g.setColorAt(1, QColor(0x1a, 0x3f, 0x7e));
-    QPainterPath body;
-    body.moveTo(drum.left(), drum.top() + cap / 2);
-    body.lineTo(drum.left(), drum.bottom() - cap / 2);
-    body.arcTo(QRectF(drum.left(), drum.bottom() - cap, drum.width(), cap), 180, 180);
-    body.lineTo(drum.right(), drum.top() + cap / 2);
-    body.arcTo(QRectF(drum.left(), drum.top(), drum.width(), cap), 0, -180);
-    p.setPen(QPen(QColor(0x12, 0x2e, 0x5c), 1.2));
-    p.setBrush(g);
-    p.drawPath(body);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(drum.left(), drum.top() + (drum.height() - cap) / 2, drum.width(), cap),
-              180 * 16, 180 * 16);
-    p.setBrush(QColor(0x8d, 0xb6, 0xee));
-    p.drawEllipse(QRectF(drum.left(), drum.top(), drum.width(), cap));
-    return pm;
-}
-
-} // namespace
 
 Frmrestore::Frmrestore(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
