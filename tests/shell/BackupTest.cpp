@@ -1,9 +1,6 @@
 #include "shell/Backup.h"
 
-#include "platform/AppPaths.h"
-#include "platform/Database.h"
-#include "shell/Db.h"
-#include "tests/support/TestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +19,19 @@ using namespace lumadex;
 
 namespace {
 
-// Saves a picture of the window for a look by eye when LUMADEX_GRAB_DIR is set.
-void grabIfAsked(QWidget& w, const char* name)
-{
-    const QImage shot = w.grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("LUMADEX_GRAB_DIR");
-    if (!dir.isEmpty())
-        shot.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class BackupTest : public ::testing::Test {
+class BackupTest : public test::ShellDatabaseTest {
 protected:
-    test::TempProgramFolder folder;
-    test::ScriptedPrompts prompts;
     QTemporaryDir target; // the folder the operator chooses
 
     void SetUp() override
     {
-        QDir().mkpath(folder.file(QStringLiteral("database")));
-        auto c = Connection::create(databasePath(), QStringLiteral("sandema"));
-        createShellTables(*c);
-        setDbConnection(std::move(c));
+        ShellDatabaseTest::SetUp();
         addStudent(QStringLiteral("1001"), QStringLiteral("Ani"));
         folder.write(QStringLiteral("photos/a.jpg"), "photo a");
         folder.write(QStringLiteral("photos/x.jpg.old"), "photo x");
@@ -58,7 +40,6 @@ protected:
         folder.write(QStringLiteral("photos/D.JPG"), "photo d");
         folder.write(QStringLiteral("photos/sub/e.jpg"), "photo e");
     }
-    void TearDown() override { closeDbConnection(); }
 
     void addStudent(const QString& nis, const QString& nama)
     {
@@ -72,11 +53,7 @@ protected:
     QStringList studentsIn(const QString& file)
     {
         auto c = Connection::open(file, QStringLiteral("sandema"));
-        QStringList out;
-        Recordset rs = c->query(QStringLiteral("SELECT Nama FROM tblanggota ORDER BY NIS"));
-        for (; !rs.eof(); rs.moveNext())
-            out << rs.text(0);
-        return out;
+        return test::firstColumn(*c, QStringLiteral("SELECT Nama FROM tblanggota ORDER BY NIS"));
     }
     // Chooses the folder through "Open" with the worker's timer held, so the
     // test runs the ticks itself.
@@ -133,12 +110,12 @@ TEST_F(BackupTest, LooksAsDesigned)
     EXPECT_EQ(w.Timer1()->interval(), 25);
     EXPECT_TRUE(w.Timer1()->isActive());
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
-    grabIfAsked(w, "backup-waiting");
+    test::grabIfAsked(w, "backup-waiting");
     w.Timer1()->stop();
     w.txtDestination()->setText(target.path());
     for (int i = 0; i < 20; ++i)
         w.tick();
-    grabIfAsked(w, "backup-working");
+    test::grabIfAsked(w, "backup-working");
 }
 
 TEST_F(BackupTest, CancelledPickerLeavesTheBoxAndNothingRuns)

@@ -1,9 +1,6 @@
 #include "shell/MasterFilter.h"
 
-#include "platform/AppPaths.h"
-#include "platform/Database.h"
-#include "shell/Db.h"
-#include "tests/support/TestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,39 +19,10 @@ using namespace lumadex;
 
 namespace {
 
-// Saves a picture of the window for a look by eye when LUMADEX_GRAB_DIR is set.
-void grabIfAsked(QWidget& w, const char* name)
-{
-    const QImage shot = w.grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("LUMADEX_GRAB_DIR");
-    if (!dir.isEmpty())
-        shot.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-class MasterFilterTest : public ::testing::Test {
+class MasterFilterTest : public test::ShellDatabaseTest {
 protected:
-    test::TempProgramFolder folder;
-    test::ScriptedPrompts prompts;
-
-    void SetUp() override
-    {
-        QDir().mkpath(folder.file(QStringLiteral("database")));
-        auto c = Connection::create(databasePath(), QStringLiteral("sandema"));
-        createShellTables(*c);
-        setDbConnection(std::move(c));
-    }
-    void TearDown() override { closeDbConnection(); }
-
     Connection& db() { return dbConnection(); }
-    QStringList tableNames()
-    {
-        QStringList out;
-        Recordset rs = db().query(QStringLiteral("SELECT kelas FROM t_kelas ORDER BY id"));
-        for (; !rs.eof(); rs.moveNext())
-            out << rs.text(0);
-        return out;
-    }
+    QStringList tableNames() { return test::firstColumn(db(), QStringLiteral("SELECT kelas FROM t_kelas ORDER BY id")); }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // Adds a name through the window: "Tambah", type, "Simpan".
     static void addThroughWindow(frmkelas& w, const QString& name)
@@ -102,7 +70,7 @@ TEST_F(MasterFilterTest, Picture)
     frmkelas w;
     w.show();
     clickItem(w, 1);
-    grabIfAsked(w, "masterfilter");
+    test::grabIfAsked(w, "masterfilter");
 }
 
 TEST_F(MasterFilterTest, AddsInOrderAndOtherListsSortByName)

@@ -1,10 +1,7 @@
 #include "shell/EmptyFolder.h"
 #include "shell/Reset.h"
 
-#include "platform/AppPaths.h"
-#include "platform/Database.h"
-#include "shell/Db.h"
-#include "tests/support/TestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +13,11 @@ using namespace lumadex;
 
 namespace {
 
-class ResetTest : public ::testing::Test {
+class ResetTest : public test::ShellDatabaseTest {
 protected:
-    test::TempProgramFolder folder;
-    test::ScriptedPrompts prompts;
-
     void SetUp() override
     {
-        QDir().mkpath(folder.file(QStringLiteral("database")));
-        auto c = Connection::create(databasePath(), QStringLiteral("sandema"));
-        createShellTables(*c);
-        setDbConnection(std::move(c));
+        ShellDatabaseTest::SetUp();
         for (const char* nis : {"1", "2/a", "x' OR '1'='1"})
             dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, status) VALUES (?, '0')"),
                                    {QString::fromLatin1(nis)});
@@ -35,7 +26,6 @@ protected:
                               "photo/old.jpg", "photo/sub/keep.txt", "images/logo.gif"})
             folder.write(QString::fromLatin1(f), "x");
     }
-    void TearDown() override { closeDbConnection(); }
 
     int students() { return dbConnection().scalar(QStringLiteral("SELECT count(*) FROM tblanggota")).toInt(); }
     bool exists(const char* rel) const { return QFileInfo::exists(folder.file(QString::fromLatin1(rel))); }

@@ -1,10 +1,7 @@
 #include "shell/Restore.h"
 
 #include "layout/SharedLayout.h"
-#include "platform/AppPaths.h"
-#include "platform/Database.h"
-#include "shell/Db.h"
-#include "tests/support/TestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,31 +18,15 @@ using namespace lumadex;
 
 namespace {
 
-// Saves a picture of the window for a look by eye when LUMADEX_GRAB_DIR is set.
-void grabIfAsked(QWidget& w, const char* name)
-{
-    const QImage shot = w.grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString dir = qEnvironmentVariable("LUMADEX_GRAB_DIR");
-    if (!dir.isEmpty())
-        shot.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-class RestoreTest : public ::testing::Test {
+class RestoreTest : public test::ShellDatabaseTest {
 protected:
-    test::TempProgramFolder folder;
-    test::ScriptedPrompts prompts;
     QTemporaryDir elsewhere;
 
     void SetUp() override
     {
-        QDir().mkpath(folder.file(QStringLiteral("database")));
-        auto c = Connection::create(databasePath(), QStringLiteral("sandema"));
-        createShellTables(*c);
-        setDbConnection(std::move(c));
+        ShellDatabaseTest::SetUp();
         addStudent(QStringLiteral("1"), QStringLiteral("Live"));
     }
-    void TearDown() override { closeDbConnection(); }
 
     static void addStudent(const QString& nis, const QString& nama)
     {
@@ -53,11 +34,7 @@ protected:
     }
     static QStringList students()
     {
-        QStringList out;
-        Recordset rs = dbConnection().query(QStringLiteral("SELECT Nama FROM tblanggota ORDER BY NIS"));
-        for (; !rs.eof(); rs.moveNext())
-            out << rs.text(0);
-        return out;
+        return test::firstColumn(dbConnection(), QStringLiteral("SELECT Nama FROM tblanggota ORDER BY NIS"));
     }
     QString file(const QString& name) const { return elsewhere.filePath(name); }
     // A good copy: the live database as it stands now.
@@ -99,7 +76,7 @@ TEST_F(RestoreTest, LooksAsDesigned)
     EXPECT_FALSE(w.Text1()->isReadOnly());
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     w.Text1()->setText(QStringLiteral("/home/office/Backup - 2021.10.02/base.mdb"));
-    grabIfAsked(w, "restore");
+    test::grabIfAsked(w, "restore");
     QTest::mouseClick(w.Command2(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
