@@ -1,11 +1,10 @@
 #include "designer/CardPictures.h"
 
 #include "platform/AppPaths.h"
-#include "tests/support/TestSupport.h"
+#include "tests/designer/DesignerTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,31 +13,6 @@ using namespace lumadex;
 using namespace lumadex::test;
 
 namespace {
-
-QByteArray encoded(const QSize& size, QColor color, const char* format)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
-}
-
-// A JPEG padded with bytes after its end marker to exactly `total` bytes.
-QByteArray jpegOfSize(qint64 total)
-{
-    QByteArray bytes = encoded(QSize(40, 30), Qt::blue, "JPG");
-    bytes.append(QByteArray(total - bytes.size(), '\0'));
-    return bytes;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct CardPictureLoad : ::testing::Test {
     TempProgramFolder folder;

@@ -1,8 +1,10 @@
 #pragma once
-// Fixture of the designer tests: a temporary program folder whose database
+// Fixtures of the designer tests: a temporary program folder whose database
 // holds the five layout tables with their design row, installed as the
-// process's connection; the shared layout is discarded before and after.
+// process's connection (the shared layout is discarded before and after);
+// a designer window over it; picture files made on the spot.
 
+#include "designer/Form12.h"
 #include "layout/LayoutSchema.h"
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"
@@ -10,9 +12,45 @@
 #include "platform/IniFile.h"
 #include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
 
 namespace lumadex::test {
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A picture of one colour, encoded in the given format.
+inline QByteArray encoded(const QSize& size, QColor color, const char* format)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+// A JPEG padded with bytes after its end marker to exactly `total` bytes.
+inline QByteArray jpegOfSize(qint64 total)
+{
+    QByteArray bytes = encoded(QSize(40, 30), Qt::blue, "JPG");
+    bytes.append(QByteArray(total - bytes.size(), '\0'));
+    return bytes;
+}
 
 class DesignerStores {
 public:
@@ -55,14 +93,32 @@ public:
     {
         return ReadIni(QStringLiteral("Form12"), key, def);
     }
-    QByteArray iniBytes() const
-    {
-        QFile f(IniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray iniBytes() const { return fileBytes(IniPath()); }
 
 private:
     TempProgramFolder folder_;
+};
+
+// A designer window test: the stores above and scripted prompts.
+class Form12Fixture : public ::testing::Test {
+protected:
+    DesignerStores stores;
+    ScriptedPrompts prompts;
+
+    // A designer window, shown.
+    std::unique_ptr<Form12> open()
+    {
+        auto w = std::make_unique<Form12>();
+        w->show();
+        return w;
+    }
+    // Clicks the window's button of that name.
+    static void click(Form12& w, const QString& name)
+    {
+        QPushButton* b = w.control<QPushButton>(name);
+        ASSERT_NE(b, nullptr) << qPrintable(name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
 };
 
 } // namespace lumadex::test

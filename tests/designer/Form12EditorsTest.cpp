@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -33,31 +32,6 @@ using namespace lumadex::test;
 
 namespace {
 
-QByteArray encoded(const QSize& size, QColor color, const char* format)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
-}
-
-// A JPEG padded after its end marker to exactly `total` bytes.
-QByteArray jpegOfSize(qint64 total)
-{
-    QByteArray bytes = encoded(QSize(40, 30), Qt::blue, "JPG");
-    bytes.append(QByteArray(total - bytes.size(), '\0'));
-    return bytes;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 FontChoice arial12BoldRed()
 {
     FontChoice c;
@@ -68,23 +42,8 @@ FontChoice arial12BoldRed()
     return c;
 }
 
-class Form12Editors : public ::testing::Test {
+class Form12Editors : public Form12Fixture {
 protected:
-    DesignerStores stores;
-    ScriptedPrompts prompts;
-
-    std::unique_ptr<Form12> open()
-    {
-        auto w = std::make_unique<Form12>();
-        w->show();
-        return w;
-    }
-    static void click(Form12& w, const QString& name)
-    {
-        QPushButton* b = w.control<QPushButton>(name);
-        ASSERT_NE(b, nullptr) << qPrintable(name);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     // "Simpan"; expects it to report success.
     void simpan(Form12& w)
     {

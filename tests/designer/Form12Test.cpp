@@ -35,23 +35,8 @@ void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseB
     QCoreApplication::sendEvent(w, &ev);
 }
 
-class Form12Test : public ::testing::Test {
+class Form12Test : public Form12Fixture {
 protected:
-    DesignerStores stores;
-    ScriptedPrompts prompts;
-
-    std::unique_ptr<Form12> open()
-    {
-        auto w = std::make_unique<Form12>();
-        w->show();
-        return w;
-    }
-    static void click(Form12& w, const char* name)
-    {
-        QPushButton* b = w.control<QPushButton>(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     static QLineEdit* line(Form12& w, const char* name) { return w.control<QLineEdit>(QString::fromLatin1(name)); }
     static QCheckBox* check(Form12& w, const char* name) { return w.control<QCheckBox>(QString::fromLatin1(name)); }
     static QComboBox* combo(Form12& w, const char* name) { return w.control<QComboBox>(QString::fromLatin1(name)); }
