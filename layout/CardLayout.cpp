@@ -1,4 +1,5 @@
 #include "layout/CardLayout.h"
+#include "layout/Code128.h"
 
 #include "platform/IniFile.h"
 
@@ -364,12 +365,10 @@ void CardLayout::setText(TextBoxId id, const QString& value)
         setLabelCaption(frontText(i), b);
         if (i == 0) {
             // The barcode 1 box previews the key field's caption as Code 128;
-            // a caption Code 128 cannot encode leaves the picture as it was.
-            const QString sample = text4_[0];
-            bool encodable = true;
-            for (QChar ch : sample)
-                encodable = encodable && ch.unicode() >= 32 && ch.unicode() <= 126;
-            if (encodable) {
+            // a caption Code 128 cannot encode (empty, a character outside
+            // space.."~", too long) leaves the picture as it was.
+            const QString& sample = text4_[0];
+            if (canEncodeCode128(sample)) {
                 barcode1_.picture = BarcodePicture::Code128Preview;
                 barcode1_.previewText = sample;
             }

@@ -84,7 +84,8 @@ public:
     // ---- The designer's text boxes ----------------------------------
     // Text of a box; every setter cuts the text to the box's limit and
     // carries it on to the card (as typing into the box does):
-    //  Text1(i): front free text i; for i = 0 also the barcode 1 preview;
+    //  Text1(i): front free text i; for i = 0 also the barcode 1 preview
+    //    of the key field's caption, when Code 128 can encode it;
     //  Text2(i): back text i;
     //  Text3(i): field caption i, its sample box Text4(i), both value lists;
     //  Text4(i): value label i, ": " in front while caption i is shown.

@@ -1,5 +1,7 @@
 #include "designer/Code128.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -159,13 +161,42 @@ TEST(Code128, TextsThatCannotBeEncodedDrawNothing)
     const QStringList bad = {QString(), QStringLiteral("A\tB"), QStringLiteral("Nomor Induk \u00e9"),
                              QStringLiteral("\u007f"), tooLong};
     for (const QString& t : bad) {
+        EXPECT_FALSE(canEncodeCode128(t));
         EXPECT_FALSE(encodeCode128(t).has_value());
         EXPECT_TRUE(drawCode128(t).isNull());
     }
+    EXPECT_TRUE(canEncodeCode128(longest));
     EXPECT_TRUE(encodeCode128(longest).has_value());
     EXPECT_EQ(drawCode128(longest).width(), 32765);
     EXPECT_TRUE(drawCode128(QStringLiteral("A"), 0).isNull());
     EXPECT_TRUE(drawCode128(QStringLiteral("A"), 2731).isNull());
+}
+
+// The layout itself decides: front text 1 previews the key caption only when
+// Code 128 can encode it, and otherwise leaves barcode 1's picture alone.
+TEST(Code128, FrontTextOnePreviewsOnlyCaptionsCode128CanEncode)
+{
+    test::TempProgramFolder folder;
+    CardLayout l;
+    l.setBarcodeType(1, QStringLiteral("QR Code"));
+    ASSERT_EQ(l.barcode(1).picture, BarcodePicture::QrSample);
+    const QStringList refused = {QString(), QStringLiteral("Nomor Induk \u00e9"), QStringLiteral("A\tB"),
+                                 QString(2727, QLatin1Char('A'))};
+    for (const QString& caption : refused) {
+        l.setFieldCaption(0, caption);
+        l.setText1(0, QStringLiteral("Kartu"));
+        EXPECT_EQ(l.barcode(1).picture, BarcodePicture::QrSample) << caption.size();
+    }
+    for (const QString& caption : {QStringLiteral("NIS"), QString(2726, QLatin1Char('A'))}) {
+        l.setFieldCaption(0, caption);
+        l.setText1(0, QStringLiteral("Kartu"));
+        EXPECT_EQ(l.barcode(1).picture, BarcodePicture::Code128Preview) << caption.size();
+        EXPECT_EQ(l.barcode(1).previewText, caption);
+    }
+    l.setFieldCaption(0, QString());
+    setFrontTextOne(l, QStringLiteral("Kartu Pelajar"));
+    EXPECT_EQ(l.label(frontText(0)).caption, QStringLiteral("Kartu Pelajar"));
+    EXPECT_EQ(l.barcode(1).previewText, QString(2726, QLatin1Char('A'))) << "the last preview stays";
 }
 
 TEST(Code128, DrawerKeepsThePictureWhenTheTextCannotBeEncoded)
