@@ -58,27 +58,45 @@ void circle(QPainter& p, QPointF c, qreal r, const QColor& fill, const QColor& e
     p.drawEllipse(c, r, r);
 }
 
+// A path through the points, closed when asked.
+QPainterPath pathThrough(std::initializer_list<QPointF> points, bool closed)
+{
+    QPainterPath path;
+    for (const QPointF& pt : points) {
+        if (path.elementCount() == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+// A closed shape through the points, filled and edged.
+void shape(QPainter& p, std::initializer_list<QPointF> points, const QBrush& fill, const QPen& edge)
+{
+    p.setBrush(fill);
+    p.setPen(edge);
+    p.drawPath(pathThrough(points, true));
+}
+
+// An open stroke through the points, with round ends and corners.
+void stroke(QPainter& p, std::initializer_list<QPointF> points, const QColor& c, qreal w)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(pathThrough(points, false));
+}
+
 // A sheet of paper with a folded corner.
 void page(QPainter& p, const QRectF& r, const QColor& fill = kPaper, const QColor& edge = kSlateLight)
 {
     const qreal fold = 7;
-    QPainterPath path;
-    path.moveTo(r.left(), r.top());
-    path.lineTo(r.right() - fold, r.top());
-    path.lineTo(r.right(), r.top() + fold);
-    path.lineTo(r.right(), r.bottom());
-    path.lineTo(r.left(), r.bottom());
-    path.closeSubpath();
-    p.setBrush(fill);
-    p.setPen(QPen(edge, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-    p.drawPath(path);
-    QPainterPath corner;
-    corner.moveTo(r.right() - fold, r.top());
-    corner.lineTo(r.right() - fold, r.top() + fold);
-    corner.lineTo(r.right(), r.top() + fold);
-    corner.closeSubpath();
-    p.setBrush(kGrey);
-    p.drawPath(corner);
+    const QPen pen(edge, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin);
+    const QPointF foldTop(r.right() - fold, r.top()), foldSide(r.right(), r.top() + fold);
+    shape(p, {r.topLeft(), foldTop, foldSide, r.bottomRight(), r.bottomLeft()}, fill, pen);
+    shape(p, {foldTop, {foldTop.x(), foldSide.y()}, foldSide}, kGrey, pen);
 }
 
 // A round badge with a white sign in it, at the lower right.
@@ -172,21 +190,10 @@ void landscape(QPainter& p, const QRectF& r, bool frame)
     sky.setColorAt(1, kSky.darker(105));
     p.fillRect(in, sky);
     circle(p, QPointF(in.right() - in.width() * 0.25, in.top() + in.height() * 0.28), in.height() * 0.14, kYellow);
-    QPainterPath hill1;
-    hill1.moveTo(in.left(), in.bottom());
-    hill1.lineTo(in.left() + in.width() * 0.35, in.top() + in.height() * 0.38);
-    hill1.lineTo(in.left() + in.width() * 0.7, in.bottom());
-    hill1.closeSubpath();
-    p.setBrush(kGreenDark);
-    p.setPen(Qt::NoPen);
-    p.drawPath(hill1);
-    QPainterPath hill2;
-    hill2.moveTo(in.left() + in.width() * 0.35, in.bottom());
-    hill2.lineTo(in.left() + in.width() * 0.7, in.top() + in.height() * 0.55);
-    hill2.lineTo(in.right() + 2, in.bottom());
-    hill2.closeSubpath();
-    p.setBrush(kGreen);
-    p.drawPath(hill2);
+    const qreal x1 = in.left() + in.width() * 0.35, x2 = in.left() + in.width() * 0.7;
+    shape(p, {in.bottomLeft(), {x1, in.top() + in.height() * 0.38}, {x2, in.bottom()}}, kGreenDark, Qt::NoPen);
+    shape(p, {{x1, in.bottom()}, {x2, in.top() + in.height() * 0.55}, {in.right() + 2, in.bottom()}}, kGreen,
+          Qt::NoPen);
     p.restore();
     if (!frame) {
         p.setBrush(Qt::NoBrush);
@@ -257,15 +264,7 @@ void draw(QPainter& p, int n)
         roundRect(p, QRectF(3, 7, 22, 19), 2, kYellowDark);
         roundRect(p, QRectF(3, 5, 10, 5), 1.5, kYellowDark);
         page(p, QRectF(7, 9, 16, 13));
-        QPainterPath front;
-        front.moveTo(3, 26);
-        front.lineTo(7.5, 14);
-        front.lineTo(29, 14);
-        front.lineTo(25, 26);
-        front.closeSubpath();
-        p.setBrush(kYellow);
-        p.setPen(QPen(kYellowDark, 1.0));
-        p.drawPath(front);
+        shape(p, {{3, 26}, {7.5, 14}, {29, 14}, {25, 26}}, kYellow, QPen(kYellowDark, 1.0));
         break;
     }
     case PicSave:
@@ -284,13 +283,7 @@ void draw(QPainter& p, int n)
         p.translate(20, 16);
         p.rotate(45);
         roundRect(p, QRectF(-3, -13, 6, 20), 1, kOrange, kOrangeDark, 1.0);
-        QPainterPath tip;
-        tip.moveTo(-3, 7);
-        tip.lineTo(3, 7);
-        tip.lineTo(0, 12);
-        tip.closeSubpath();
-        p.setBrush(kSkin);
-        p.drawPath(tip);
+        shape(p, {{-3, 7}, {3, 7}, {0, 12}}, kSkin, QPen(kOrangeDark, 1.0));
         roundRect(p, QRectF(-3, -15, 6, 3), 1, kRed);
         p.restore();
         break;
@@ -298,18 +291,10 @@ void draw(QPainter& p, int n)
     case PicReset: {
         roundRect(p, QRectF(5, 7, 22, 3.5), 1.2, kRed, kRedDark, 1.0);
         roundRect(p, QRectF(12.5, 3.5, 7, 4), 1.2, kRed, kRedDark, 1.0);
-        QPainterPath can;
-        can.moveTo(7.5, 11.5);
-        can.lineTo(24.5, 11.5);
-        can.lineTo(23, 28.5);
-        can.lineTo(9, 28.5);
-        can.closeSubpath();
         QLinearGradient g(7, 0, 25, 0);
         g.setColorAt(0, kRed.lighter(105));
         g.setColorAt(1, kRedDark);
-        p.setBrush(g);
-        p.setPen(QPen(kRedDark, 1.0));
-        p.drawPath(can);
+        shape(p, {{7.5, 11.5}, {24.5, 11.5}, {23, 28.5}, {9, 28.5}}, g, QPen(kRedDark, 1.0));
         for (qreal x : {12.5, 16.0, 19.5})
             line(p, QPointF(x, 14.5), QPointF(x, 25.5), QColor(255, 255, 255, 190), 1.6);
         break;
@@ -344,17 +329,10 @@ void draw(QPainter& p, int n)
         roundRect(p, QRectF(13.5, 9, 5, 18), 1, kGreen);
         roundRect(p, QRectF(21, 13, 5, 14), 1, kOrange);
         break;
-    case PicMail: {
+    case PicMail:
         roundRect(p, QRectF(3, 8, 26, 17), 2, kPaper, kBlueDark);
-        QPainterPath flap;
-        flap.moveTo(4, 9);
-        flap.lineTo(16, 18);
-        flap.lineTo(28, 9);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kBlueDark, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(flap);
+        stroke(p, {{4, 9}, {16, 18}, {28, 9}}, kBlueDark, 1.4);
         break;
-    }
     case PicLock:
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kSlateLight, 3));
@@ -371,18 +349,11 @@ void draw(QPainter& p, int n)
         line(p, QPointF(14.5, 15.5), QPointF(26, 27), kYellowDark, 3.4);
         line(p, QPointF(22, 23), QPointF(25, 20), kYellowDark, 3);
         break;
-    case PicHome: {
-        QPainterPath roof;
-        roof.moveTo(3, 16);
-        roof.lineTo(16, 4);
-        roof.lineTo(29, 16);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kRed, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(roof);
+    case PicHome:
+        stroke(p, {{3, 16}, {16, 4}, {29, 16}}, kRed, 3.2);
         roundRect(p, QRectF(7, 15, 18, 13), 1, kPaper, kSlateLight);
         roundRect(p, QRectF(13.5, 19, 5, 9), 0.5, kBlue);
         break;
-    }
     case PicRefresh: {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kGreen, 3.2, Qt::SolidLine, Qt::RoundCap));
@@ -494,20 +465,10 @@ void draw(QPainter& p, int n)
         circle(p, QPointF(16, 16), 13, kBlue);
         text(p, QRectF(3, 3, 26, 26), QStringLiteral("?"), Qt::white, 19);
         break;
-    case PicFilter: {
-        QPainterPath f;
-        f.moveTo(4, 5);
-        f.lineTo(28, 5);
-        f.lineTo(19, 16);
-        f.lineTo(19, 26);
-        f.lineTo(13, 29);
-        f.lineTo(13, 16);
-        f.closeSubpath();
-        p.setBrush(kBlue);
-        p.setPen(QPen(kBlueDark, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-        p.drawPath(f);
+    case PicFilter:
+        shape(p, {{4, 5}, {28, 5}, {19, 16}, {19, 26}, {13, 29}, {13, 16}}, kBlue,
+              QPen(kBlueDark, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
         break;
-    }
     case PicInfo:
         circle(p, QPointF(16, 16), 13, kBlue);
         circle(p, QPointF(16, 9.5), 2.2, Qt::white);
