@@ -241,8 +241,11 @@ Barcode& Section::barcode(const QString& name) const
 
 void Section::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, ImagePool& pool) const
 {
-    for (const auto& c : controls_)
+    for (const auto& c : controls_) {
+        if (!clip.isEmpty() && !c->pageRect(origin).intersects(clip))
+            continue;
         c->render(out, origin, clip, pool);
+    }
 }
 
 } // namespace lumadex::report

@@ -55,6 +55,10 @@ public:
         left_ = left; top_ = top; width_ = width; height_ = height;
     }
 
+    // The control's box on the page when the band's origin is `origin`.
+    // Everything a control draws stays inside this box.
+    QRectF pageRect(QPointF origin) const { return QRectF(origin.x() + left_, origin.y() + top_, width_, height_); }
+
     // Appends what the control shows to `out`, the band's origin on the page
     // being `origin` (twips) and `clip` the band's printable area.
     virtual void render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip,
@@ -62,7 +66,6 @@ public:
 
 protected:
     bool hasArea() const { return visible_ && width_ > 0 && height_ > 0; }
-    QRectF pageRect(QPointF origin) const { return QRectF(origin.x() + left_, origin.y() + top_, width_, height_); }
 
 private:
     ControlKind kind_;
@@ -245,7 +248,9 @@ public:
     int controlCount() const { return int(controls_.size()); }
     Control& controlAt(int i) const { return *controls_.at(size_t(i)); }
 
-    // Appends what the section shows, at `origin` on the page, to `out`.
+    // Appends what the section shows, at `origin` on the page, to `out`. A
+    // control whose box lies wholly outside `clip` (when not empty) is left
+    // out: it would show nothing, yet its picture would go into the document.
     void render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, ImagePool& pool) const;
 
 private:

@@ -207,6 +207,36 @@ TEST_F(CardPictureTest, CardPicturesAreDecodedOnceAndStoredOnce)
     EXPECT_TRUE(near(at(750, 1700), QColor::fromHsv(100, 255, 220), 40));
 }
 
+TEST_F(CardPictureTest, TheCardPrinterPdfHoldsNoPictureOfTheBack)
+{
+    for (int i = 1; i <= 2; ++i) {
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("N%1").arg(i));
+        writePicture(QStringLiteral("photos/S%1.jpg").arg(i), QColor::fromHsv(i * 50, 255, 220), QSize(600, 800),
+                     "JPG");
+    }
+    const auto objects = [](const QString& file) {
+        QSet<int> out;
+        for (const PdfImage& i : pdfImages(file))
+            out.insert(i.object);
+        return out.size();
+    };
+    // On A4 the whole band prints: seven card pictures and two photos.
+    EXPECT_EQ(objects(pdf(QStringLiteral("a4.pdf"))), 7 + 2);
+
+    // The card printer's page is the front: the back background and the
+    // extra picture beside it stay out of the document and the PDF.
+    layout().setPaperType(QStringLiteral("ID Card CR80i"));
+    const report::DocumentPtr doc = run();
+    ASSERT_EQ(doc->pageCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(ops(*doc, p, ctl::Back).empty()) << p;
+        EXPECT_TRUE(ops(*doc, p, ctl::Extra).empty()) << p;
+        EXPECT_EQ(ops(*doc, p, ctl::Front, DrawOp::Kind::Image).size(), 1u) << p;
+    }
+    EXPECT_EQ(doc->distinctImages(), 5 + 2);
+    EXPECT_EQ(objects(pdf(QStringLiteral("cr80.pdf"))), 5 + 2);
+}
+
 TEST_F(CardPictureTest, AMissingCardPictureLeavesItEmptyAndEveryCardPrints)
 {
     for (int i = 1; i <= 3; ++i)

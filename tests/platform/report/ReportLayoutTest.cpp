@@ -155,6 +155,55 @@ TEST(ReportLayoutTest, BandIsClippedToThePrintWidth)
     EXPECT_EQ(op->clip, QRectF(500, 1440, 4870, 1000));
 }
 
+TEST(ReportLayoutTest, ControlsWhollyOutsideThePrintableAreaAreLeftOut)
+{
+    class Card : public Report {
+    public:
+        QImage front{QSize(40, 30), QImage::Format_RGB32};
+        QImage back{QSize(40, 30), QImage::Format_RGB32};
+        Card()
+        {
+            front.fill(Qt::blue);
+            back.fill(Qt::yellow);
+            pageSettings().setPaperSize(PaperCustom);
+            pageSettings().setPaperWidth(4870);
+            pageSettings().setPaperHeight(3060);
+            for (auto set : {&PageSettings::setLeftMargin, &PageSettings::setRightMargin, &PageSettings::setTopMargin,
+                             &PageSettings::setBottomMargin})
+                (pageSettings().*set)(0);
+            setPrintWidth(4870);
+            detail().setHeight(3060);
+            detail().addImage(QStringLiteral("Front"), 0, 0, 4870, 3050).setPicture(front);
+            detail().addImage(QStringLiteral("Across"), 4000, 100, 2000, 500).setPicture(front);
+            detail().addImage(QStringLiteral("Back"), 5940, 0, 5220, 3150).setPicture(back);
+            detail().addImage(QStringLiteral("Below"), 100, 3100, 500, 500).setPicture(back);
+            detail().addLabel(QStringLiteral("BackText"), 6750, 90, 1170, 270, QStringLiteral("Alamat"));
+            detail().addLabel(QStringLiteral("EdgeText"), 4870, 90, 1170, 270, QStringLiteral("Tepi"));
+            detail().addBarcode(QStringLiteral("BackCode"), 6047, 2362, 1984, 284).setText(QStringLiteral("12"));
+        }
+        void fetchData(bool& eof) override { eof = currentRecord() >= 1; }
+    } r;
+    DocumentPtr doc = r.run();
+    ASSERT_EQ(doc->pageCount(), 1);
+    const Page& p = doc->pages.first();
+    EXPECT_TRUE(findOp(p, QStringLiteral("Front"), DrawOp::Kind::Image));
+    EXPECT_TRUE(findOp(p, QStringLiteral("Across"), DrawOp::Kind::Image)); // partly inside: drawn, clipped
+    for (const char* name : {"Back", "Below", "BackText", "EdgeText", "BackCode"})
+        for (const DrawOp& op : p.ops)
+            EXPECT_NE(op.control, QLatin1String(name));
+    // The back picture is not in the document at all.
+    EXPECT_EQ(doc->distinctImages(), 1);
+
+    // Without a print width of its own the band reaches the paper's width
+    // less the margins, and the back comes in.
+    r.pageSettings().setPaperWidth(16000);
+    r.setPrintWidth(0);
+    doc = r.run();
+    EXPECT_TRUE(findOp(doc->pages.first(), QStringLiteral("Back"), DrawOp::Kind::Image));
+    EXPECT_TRUE(findOp(doc->pages.first(), QStringLiteral("BackCode"), DrawOp::Kind::Bars));
+    EXPECT_EQ(doc->distinctImages(), 2);
+}
+
 TEST(ReportLayoutTest, ControlsDrawWhatTheyHold)
 {
     class OneBand : public Report {
