@@ -260,40 +260,19 @@ void CardLayout::setLabelFont(LabelId id, const FontSpec& font)
     refitLabel(l);
 }
 
-void CardLayout::setLabelBold(LabelId id, bool on)
+template <typename T>
+void CardLayout::setFontPart(LabelId id, T FontSpec::*part, const T& value)
 {
     TextLabel& l = label(id);
-    l.font.bold = on;
+    l.font.*part = value;
     refitLabel(l);
 }
 
-void CardLayout::setLabelItalic(LabelId id, bool on)
-{
-    TextLabel& l = label(id);
-    l.font.italic = on;
-    refitLabel(l);
-}
-
-void CardLayout::setLabelUnderline(LabelId id, bool on)
-{
-    TextLabel& l = label(id);
-    l.font.underline = on;
-    refitLabel(l);
-}
-
-void CardLayout::setLabelFontName(LabelId id, const QString& name)
-{
-    TextLabel& l = label(id);
-    l.font.name = name;
-    refitLabel(l);
-}
-
-void CardLayout::setLabelFontSize(LabelId id, float points)
-{
-    TextLabel& l = label(id);
-    l.font.size = points;
-    refitLabel(l);
-}
+void CardLayout::setLabelBold(LabelId id, bool on) { setFontPart(id, &FontSpec::bold, on); }
+void CardLayout::setLabelItalic(LabelId id, bool on) { setFontPart(id, &FontSpec::italic, on); }
+void CardLayout::setLabelUnderline(LabelId id, bool on) { setFontPart(id, &FontSpec::underline, on); }
+void CardLayout::setLabelFontName(LabelId id, const QString& name) { setFontPart(id, &FontSpec::name, name); }
+void CardLayout::setLabelFontSize(LabelId id, float points) { setFontPart(id, &FontSpec::size, points); }
 
 void CardLayout::setLabelColor(LabelId id, qint32 stored)
 {

@@ -148,6 +148,9 @@ public:
 private:
     TextLabel* find(LabelId id);
     void refitLabel(TextLabel& l);
+    // Sets one part of a label's font, then refits the label.
+    template <typename T>
+    void setFontPart(LabelId id, T FontSpec::*part, const T& value);
     void updateValueLabelText(int i);
     QString& box(TextBoxId id);
 
