@@ -36,6 +36,7 @@ CardReport::CardReport()
     : band_(detail(), CardBand::Variant::CardReport)
 {
     setTitle(QStringLiteral("Lumadex"));
+    setProgressText(QStringLiteral("Memproses kartu..."));
     pageHeader().setHeight(0);
     pageFooter().setHeight(0);
     restorePageDesign(*this);

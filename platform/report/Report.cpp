@@ -234,7 +234,7 @@ void Report::show(QWidget* owner)
     {
         QProgressDialog progress(owner);
         progress.setWindowTitle(title_);
-        progress.setLabelText(QStringLiteral("Preparing the report…"));
+        progress.setLabelText(progressText_);
         progress.setCancelButtonText(QStringLiteral("Cancel"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);

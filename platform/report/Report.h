@@ -153,6 +153,9 @@ public:
     // Title of the preview window and of the PDF.
     QString title() const { return title_; }
     void setTitle(const QString& t) { title_ = t; }
+    // Text of the progress window while show() formats the report.
+    QString progressText() const { return progressText_; }
+    void setProgressText(const QString& t) { progressText_ = t; }
 
     // The current record's column by name, without regard to case. A NULL
     // column is a null QVariant. Throws ReportError when no record is current
@@ -214,6 +217,7 @@ private:
     DataSource data_;
     double printWidth_ = 0;
     QString title_ = QStringLiteral("Lumadex");
+    QString progressText_ = QStringLiteral("Preparing the report…");
     DocumentPtr document_;
     bool running_ = false;
     int record_ = 0;

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +93,28 @@ TEST_F(CardReportTest, AnEmptySelectionShowsNullAndMakesNoCard)
     EXPECT_EQ(cards, 0);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(prompts.messages.size(), 2u); // the headless call shows nothing
+}
+
+TEST_F(CardReportTest, TheProgressWindowSpeaksTheProgramsLanguage)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    int previews = 0;
+    report::Report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
+    QWidget owner;
+    QString label;
+    QStringList buttons;
+    // The progress window lets events through at the latest after the last card.
+    QTimer::singleShot(0, &owner, [&] {
+        if (auto* progress = owner.findChild<QProgressDialog*>()) {
+            label = progress->labelText();
+            for (const QPushButton* b : progress->findChildren<QPushButton*>())
+                buttons << b->text();
+        }
+    });
+    printCards(&owner, QStringLiteral("SELECT * FROM tblanggota"));
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(label, QStringLiteral("Memproses kartu..."));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("Cancel")});
 }
 
 TEST_F(CardReportTest, ProgressFollowsEveryCardOfTheSelection)
