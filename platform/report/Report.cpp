@@ -172,6 +172,7 @@ DocumentPtr Report::run(const ProgressFn& progress)
         throw ReportError(QStringLiteral("The report is already running."));
     running_ = true;
     record_ = 0;
+    document_.reset();
     struct RunGuard {
         Report& r;
         ~RunGuard()

@@ -165,7 +165,8 @@ public:
     QString fieldText(const QString& name) const { return field(name).toString(); }
 
     // Formats the report once (running the hooks) and returns the document,
-    // also kept as document(). Returns nullptr when `progress` stopped it.
+    // also kept as document(). The document of an earlier run is let go
+    // first. Returns nullptr when `progress` stopped it.
     // An exception thrown by a hook, or a failing statement, ends the run:
     // it is thrown on as ReportError.
     DocumentPtr run(const ProgressFn& progress = {});

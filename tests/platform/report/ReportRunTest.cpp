@@ -237,6 +237,10 @@ TEST_F(ReportRunTest, FailuresEndTheRunAsReportError)
     EXPECT_THROW(r.run(), ReportError);
     r.dataSource().setSource(QStringLiteral("SELECT * FROM tblanggota"));
     EXPECT_TRUE(r.run());
+    // A failed run leaves no document behind, not even the last good one.
+    r.dataSource().setSource(QStringLiteral("SELECT * FROM nosuchtable"));
+    EXPECT_THROW(r.run(), ReportError);
+    EXPECT_FALSE(r.document());
 }
 
 TEST_F(ReportRunTest, ProgressSeesEveryBandAndCanStop)
@@ -259,6 +263,7 @@ TEST_F(ReportRunTest, ProgressSeesEveryBandAndCanStop)
     r.log.clear();
     doc = r.run([&](int done, int) { return done < 2; });
     EXPECT_FALSE(doc);
+    EXPECT_FALSE(r.document()); // not the earlier run's either
     EXPECT_EQ(r.log.count(QStringLiteral("Format")), 2);
     EXPECT_FALSE(r.log.contains(QStringLiteral("ReportEnd")));
 }
