@@ -256,7 +256,7 @@ void Document::applyPageLayout(QPrinter& printer) const
     printer.setPageLayout(pageLayoutFor(*this));
 }
 
-void Document::print(QPrinter& printer, int fromPage, int toPage) const
+bool Document::print(QPrinter& printer, int fromPage, int toPage) const
 {
     applyPageLayout(printer);
     printer.setDocName(title);
@@ -269,17 +269,19 @@ void Document::print(QPrinter& printer, int fromPage, int toPage) const
             last = std::min<int>(last, toPage - 1);
     }
     if (first > last)
-        return;
+        return true; // no page in the range: nothing to print
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     const double pxPerTwip = printer.resolution() / kTwipsPerInch;
     for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer.newPage();
+        if (i > first && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
         renderPage(painter, i, pxPerTwip);
     }
-    painter.end();
+    return painter.end();
 }
 
 int Document::distinctImages() const

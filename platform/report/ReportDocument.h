@@ -110,8 +110,10 @@ public:
 
     // Prints pages fromPage..toPage (1-based, inclusive; 0,0 = all) on a
     // printer whose page layout the caller may have set; sets the printer's
-    // page size and orientation to the document's page first.
-    void print(QPrinter& printer, int fromPage = 0, int toPage = 0) const;
+    // page size and orientation to the document's page first. Returns false
+    // when the printer cannot be started or finished (an unreachable
+    // printer, an output file that cannot be written).
+    bool print(QPrinter& printer, int fromPage = 0, int toPage = 0) const;
 
     // The document's page size and orientation applied to a printer.
     void applyPageLayout(QPrinter& printer) const;

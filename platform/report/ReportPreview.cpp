@@ -258,8 +258,14 @@ void ReportPreview::printDocument()
     dialog.setMinMax(1, pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() == QDialog::Accepted)
+        printOn(printer);
+}
+
+bool ReportPreview::printOn(QPrinter& printer)
+{
+    if (!doc_)
+        return false;
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
         from = printer.fromPage();
@@ -268,8 +274,12 @@ void ReportPreview::printDocument()
         from = to = currentPage() + 1;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doc_->print(printer, from, to);
+    const bool ok = doc_->print(printer, from, to);
     QApplication::restoreOverrideCursor();
+    if (!ok)
+        msgBox(this, QStringLiteral("The document could not be printed."), MsgIcon::Critical,
+               QStringLiteral("Lumadex"));
+    return ok;
 }
 
 void ReportPreview::savePdf()
@@ -316,10 +326,6 @@ void ReportPreview::showEvent(QShowEvent* e)
     // Fit once the dialog has its size.
     QTimer::singleShot(0, this, [this] { applyFit(); });
 }
-
-} // namespace lumadex::report
-
-namespace lumadex::report {
 
 void ReportPreview::resizeEvent(QResizeEvent* e)
 {

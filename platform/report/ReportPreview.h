@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
@@ -51,6 +52,11 @@ public:
     double zoom() const;          // 1.0 = actual size on a 96 dpi screen
     PageView* pageView() const { return view_; }
 
+    // Prints the range the print dialog set on `printer` (all, pages, or the
+    // current page); a print that fails is reported. Returns whether it
+    // printed.
+    bool printOn(QPrinter& printer);
+
 public slots:
     void firstPage();
     void previousPage();
@@ -62,7 +68,7 @@ public slots:
     void setZoom(double zoom);    // clamped to 10% .. 800%
     void fitWidth();
     void fitPage();
-    void printDocument();         // "Print…": the print dialog, then prints
+    void printDocument();         // "Print…": the print dialog, then printOn()
     void savePdf();               // "Save PDF…": asks for a file, writes it
 
 protected:

@@ -154,9 +154,33 @@ TEST_F(ReportPreviewTest, PrintingReplaysTheDocument)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = dir.filePath(QStringLiteral("printed.pdf"));
     printer.setOutputFileName(path);
-    doc->print(printer, 2, 3);
+    EXPECT_TRUE(doc->print(printer, 2, 3));
     EXPECT_GT(QFileInfo(path).size(), 1000);
     EXPECT_EQ(r.formats, 12);
+}
+
+TEST_F(ReportPreviewTest, APrintThatFailsIsReported)
+{
+    CardReport r;
+    ReportPreview preview(r.run(), nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+
+    // The current page only, as the print dialog may choose.
+    const QString path = dir.filePath(QStringLiteral("current.pdf"));
+    printer.setOutputFileName(path);
+    printer.setPrintRange(QPrinter::CurrentPage);
+    preview.nextPage();
+    EXPECT_TRUE(preview.printOn(printer));
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // A printer that cannot start says so instead of doing nothing quietly.
+    printer.setOutputFileName(dir.filePath(QStringLiteral("missing/folder/x.pdf")));
+    EXPECT_FALSE(preview.printOn(printer));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text, QStringLiteral("The document could not be printed."));
+    EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
 }
 
 TEST_F(ReportPreviewTest, ShowFormatsOnceThenHandsOverTheDocument)
