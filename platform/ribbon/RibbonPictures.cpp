@@ -31,14 +31,22 @@ const QColor kSky(0x8f, 0xcf, 0xf5);
 const QColor kSkin(0xf4, 0xc7, 0x9d);
 
 // Drawing helpers; the painter works in a 32 x 32 coordinate space.
-void roundRect(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& edge = QColor(),
-               qreal width = 1.2)
+
+// Fills with `fill`; edges with `edge` at the given width, or not at all
+// when no edge colour is given.
+void fillAndEdge(QPainter& p, const QColor& fill, const QColor& edge, qreal width)
 {
     p.setBrush(fill);
     if (edge.isValid())
         p.setPen(QPen(edge, width));
     else
         p.setPen(Qt::NoPen);
+}
+
+void roundRect(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& edge = QColor(),
+               qreal width = 1.2)
+{
+    fillAndEdge(p, fill, edge, width);
     p.drawRoundedRect(r, radius, radius);
 }
 
@@ -50,11 +58,7 @@ void line(QPainter& p, QPointF a, QPointF b, const QColor& c, qreal w = 2.0)
 
 void circle(QPainter& p, QPointF c, qreal r, const QColor& fill, const QColor& edge = QColor(), qreal w = 1.2)
 {
-    p.setBrush(fill);
-    if (edge.isValid())
-        p.setPen(QPen(edge, w));
-    else
-        p.setPen(Qt::NoPen);
+    fillAndEdge(p, fill, edge, w);
     p.drawEllipse(c, r, r);
 }
 
