@@ -1,10 +1,8 @@
 #include "platform/report/Barcodes.h"
 
-
 #include <zint.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace lumadex::report {

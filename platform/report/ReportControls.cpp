@@ -114,8 +114,7 @@ void Barcode::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, I
         out.append(rectOp(name(), r, clip, vbColor(backColor_), QColor(), 0));
     if (text_.isEmpty())
         return;
-    double aspect = 1.0;
-    const QVector<QRectF> unit = barcodeBars(style_, text_, &aspect);
+    const QVector<QRectF> unit = barcodeBars(style_, text_);
 
     QRectF area = r;
     QRectF captionRect;
