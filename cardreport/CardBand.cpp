@@ -607,6 +607,17 @@ void CardBand::releaseCardPictures()
         image(ctl::Back).clearPicture();
 }
 
+void CardBand::releasePrint()
+{
+    for (int i = 0; i < detail_.controlCount(); ++i) {
+        report::Control& c = detail_.controlAt(i);
+        if (c.kind() == report::ControlKind::Image)
+            static_cast<Image&>(c).clearPicture();
+    }
+    photoKey_.reset();
+    ctx_ = Context();
+}
+
 // ---------------------------------------------------------------- the card
 
 void CardBand::formatCard()

@@ -127,6 +127,9 @@ public:
     void loadCardPictures();
     // After a band is printed: the pictures the band lets go.
     void releaseCardPictures();
+    // After a print: every picture (card pictures, photo) and the context, so
+    // a band that lives on between prints holds nothing of the last one.
+    void releasePrint();
 
     // Typed access to a control by name.
     report::Label& label(const QString& name) const { return detail_.label(name); }

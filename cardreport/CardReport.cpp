@@ -116,6 +116,15 @@ void CardReport::reportEnd()
     band_.setContext({});
 }
 
+void CardReport::releasePrint()
+{
+    releaseDocument();
+    band_.releasePrint();
+    pictures_.clear();
+    settings_.clear();
+    extraFields_.clear();
+}
+
 CardReport& aclap()
 {
     static std::unique_ptr<CardReport> report;
@@ -133,7 +142,7 @@ void printCards(QWidget* owner, const QString& sql, const QVariantList& params)
         return;
     }
     report.show(owner);
-    report.releaseDocument();
+    report.releasePrint();
 }
 
 bool writeCardsPdf(const QString& path, const QString& sql, const QVariantList& params, QString* error,
@@ -148,18 +157,17 @@ bool writeCardsPdf(const QString& path, const QString& sql, const QVariantList& 
             *error = QStringLiteral("Null!");
         return false;
     }
+    bool ok = false;
     try {
-        const bool ok = report.writePdf(path, error);
-        report.releaseDocument();
+        ok = report.writePdf(path, error);
         if (cards)
             *cards = report.cardsFormatted();
-        return ok;
     } catch (const std::exception& e) {
-        report.releaseDocument();
         if (error)
             *error = QString::fromUtf8(e.what());
-        return false;
     }
+    report.releasePrint();
+    return ok;
 }
 
 } // namespace lumadex

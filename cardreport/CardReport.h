@@ -39,6 +39,11 @@ public:
     // Picture files decoded by the last run (for checks).
     int pictureDecodes() const { return decodes_; }
 
+    // Lets go of what the last print holds (its document, pictures, settings
+    // and the layout it read), however it ended; the next print reads all of
+    // them afresh.
+    void releasePrint();
+
     // The student values of the current record: a column that cannot be read
     // is std::nullopt, a NULL column the empty text.
     StudentValues currentValues() const;

@@ -14,6 +14,21 @@
 
 namespace lumadex::test {
 
+namespace {
+// Whether the report lets go of everything its last print held.
+bool holdsNothingOfTheLastPrint(const CardReport& r)
+{
+    if (r.document() || r.band().context().layout || r.band().context().pictures)
+        return false;
+    for (int i = 0; i < r.detail().controlCount(); ++i) {
+        const report::Control& c = r.detail().controlAt(i);
+        if (c.kind() == report::ControlKind::Image && static_cast<const report::Image&>(c).hasPicture())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
 {
     for (int i = 1; i <= 7; ++i)
@@ -60,7 +75,7 @@ TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
     poll.stop();
     EXPECT_TRUE(seen);
     EXPECT_EQ(aclap().cardsFormatted(), 7);
-    EXPECT_FALSE(aclap().document());
+    EXPECT_TRUE(holdsNothingOfTheLastPrint(aclap()));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -147,12 +162,13 @@ TEST_F(CardReportTest, HeadlessPdfReportsFailures)
     EXPECT_FALSE(writeCardsPdf(folder.file(QStringLiteral("missing/dir/x.pdf")),
                                QStringLiteral("SELECT * FROM tblanggota"), {}, &error, &cards));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(holdsNothingOfTheLastPrint(aclap()));
     const QString ok = folder.file(QStringLiteral("ok.pdf"));
     EXPECT_TRUE(writeCardsPdf(ok, QStringLiteral("SELECT * FROM tblanggota"), {}, &error, &cards));
     EXPECT_EQ(cards, 1);
     EXPECT_GT(QFileInfo(ok).size(), 1000);
-    // The report lives on; the printed document does not.
-    EXPECT_FALSE(aclap().document());
+    // The report lives on; the printed document and pictures do not.
+    EXPECT_TRUE(holdsNothingOfTheLastPrint(aclap()));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
