@@ -164,11 +164,11 @@ QString readIniFile(const QString& file, const QString& section, const QString& 
     return result.left(kMaxRead);
 }
 
-bool writeIniFile(const QString& file, const QString& section, const QString& key, const QVariant& value)
+namespace {
+
+// Sets key in section of the parsed file, adding section and key as needed.
+void setEntry(IniLines& ini, const QString& section, const QString& key, const QVariant& value)
 {
-    IniLines ini;
-    if (QFile::exists(file) && !readLines(file, ini))
-        return false;
     const QString text = iniText(value).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     int begin, end;
     findSection(ini.lines, section, begin, end);
@@ -194,6 +194,22 @@ bool writeIniFile(const QString& file, const QString& section, const QString& ke
         if (!replaced)
             ini.lines.insert(lastEntry + 1, key + QLatin1Char('=') + text);
     }
+}
+
+} // namespace
+
+bool writeIniFile(const QString& file, const QString& section, const QString& key, const QVariant& value)
+{
+    return writeIniKeys(file, section, {{key, value}});
+}
+
+bool writeIniKeys(const QString& file, const QString& section, const QList<QPair<QString, QVariant>>& keys)
+{
+    IniLines ini;
+    if (QFile::exists(file) && !readLines(file, ini))
+        return false;
+    for (const auto& kv : keys)
+        setEntry(ini, section, kv.first, kv.second);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;

@@ -4,6 +4,8 @@
 // 254 characters; an empty value is written as "key=" and never deletes the
 // key. Every write rewrites the file atomically (temporary file, rename).
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -23,6 +25,11 @@ bool WriteIni(const QString& section, const QString& key, const QVariant& value)
 // Same, on an explicit file (used by tests and by the path-based helpers).
 QString readIniFile(const QString& file, const QString& section, const QString& key, const QVariant& def);
 bool writeIniFile(const QString& file, const QString& section, const QString& key, const QVariant& value);
+
+// Writes several keys of one section, each as writeIniFile writes it and in
+// this order, in one rewrite of the file: either every key is written or the
+// file stays as it was.
+bool writeIniKeys(const QString& file, const QString& section, const QList<QPair<QString, QVariant>>& keys);
 
 // Text of a value as the settings file stores it: a number in its shortest
 // decimal form with a point, whatever the locale.

@@ -92,6 +92,30 @@ TEST_F(IniTest, NumbersReadWithPointOrComma)
     }
 }
 
+TEST_F(IniTest, SeveralKeysInOneWriteAsOneByOne)
+{
+    put("[Other]\r\nk=1\r\n[form12]\r\ncmbkertas=A4 HVS\r\n");
+    const QList<QPair<QString, QVariant>> keys{{QStringLiteral("CMBKERTAS"), QStringLiteral("A4 PVC")},
+                                               {QStringLiteral("label0w"), 570},
+                                               {QStringLiteral("textleft"), QString()},
+                                               {QStringLiteral("label0w"), 8.25f}};
+    ASSERT_TRUE(writeIniKeys(file(), "Form12", keys));
+    const QByteArray together = contents();
+    put("[Other]\r\nk=1\r\n[form12]\r\ncmbkertas=A4 HVS\r\n");
+    for (const auto& kv : keys)
+        ASSERT_TRUE(writeIniFile(file(), "Form12", kv.first, kv.second));
+    EXPECT_EQ(together, contents());
+    EXPECT_EQ(together, QByteArray("[Other]\r\nk=1\r\n[form12]\r\ncmbkertas=A4 PVC\r\nlabel0w=8.25\r\n"
+                                   "textleft=\r\n"));
+
+    // A new section comes with its keys; no key at all leaves the text alone.
+    QFile::remove(file());
+    ASSERT_TRUE(writeIniKeys(file(), "Form12", {{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}));
+    EXPECT_EQ(contents(), QByteArray("[Form12]\na=1\nb=2\n"));
+    ASSERT_TRUE(writeIniKeys(file(), "Form12", {}));
+    EXPECT_EQ(contents(), QByteArray("[Form12]\na=1\nb=2\n"));
+}
+
 TEST_F(IniTest, WriteToReadOnlyFolderFails)
 {
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
