@@ -3,10 +3,6 @@
 #include "layout/LabelNumbering.h"
 #include "platform/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
-
 #include <algorithm>
 
 namespace lumadex {
@@ -225,7 +221,7 @@ bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
         if (!db.hasTable(table))
             return false;
         const QStringList existing = db.columns(table);
-        QStringList names, marks;
+        QStringList taken, names, marks;
         QVariantList values;
         for (const auto& cv : row) {
             const auto it = std::find_if(existing.begin(), existing.end(), [&](const QString& c) {
@@ -233,8 +229,9 @@ bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
             });
             if (it == existing.end())
                 continue; // a column the table lacks is passed over
-            if (names.contains(*it, Qt::CaseInsensitive))
-                continue;
+            if (taken.contains(*it))
+                continue; // a column named twice takes its first value
+            taken << *it;
             names << quoted(*it);
             marks << QStringLiteral("?");
             values << cv.second;
@@ -256,38 +253,11 @@ bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
 
 bool writeSettings(const QString& iniFile, const QString& section, const SettingValues& keys)
 {
-    // The keys go into a scratch copy of the file, which then replaces the
-    // file in one rename.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return false;
-    const QString copy = scratch.filePath(QStringLiteral("setting.ini"));
-    if (QFile::exists(iniFile)) {
-        QFile in(iniFile);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return false;
-        QFile out(copy);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            return false;
-    }
+    QList<QPair<QString, QVariant>> values;
+    values.reserve(keys.size());
     for (const auto& kv : keys)
-        if (!writeIniFile(copy, section, kv.first, protectedValue(kv.second)))
-            return false;
-    QFile result(copy);
-    if (!result.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = result.readAll();
-    QSaveFile target(iniFile);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(bytes) != bytes.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+        values.append({kv.first, protectedValue(kv.second)});
+    return writeIniKeys(iniFile, section, values);
 }
 
 bool SimpanUkuran(const CardLayout& layout, Connection& db)
