@@ -117,14 +117,6 @@ void Form12::wireEditors()
     connect(this, &Form12::fontButtonClicked, this, &Form12::runFontButton);
     connect(this, &Form12::pictureButtonClicked, this, &Form12::runPictureButton);
     connect(this, &Form12::labelDoubleClicked, this, &Form12::runLabelSizeDialog);
-    // "Simpan" writes the chosen pictures after the layout's stores.
-    addSaveStep([this] {
-        QStringList failed;
-        const QDir program(programFolder());
-        for (const QString& path : pending_.commit())
-            failed << QDir::fromNativeSeparators(program.relativeFilePath(path));
-        return failed;
-    });
 
     // Window scrolling: ranges and steps from the size at load, in pixels.
     const double twipsPerPixelX = 1440.0 / std::max(1, logicalDpiX());
@@ -619,11 +611,6 @@ QScrollBar* Form12::sizeBar(const QString& name) const
     return findChild<QScrollBar*>(name);
 }
 
-void Form12::addSaveStep(std::function<QStringList()> step)
-{
-    saveSteps_.push_back(std::move(step));
-}
-
 // ---- Showing the layout ---------------------------------------------------------
 
 void Form12::refresh()
@@ -780,18 +767,14 @@ void Form12::save()
 {
     if (!layout_)
         return;
-    Connection* db = nullptr;
-    try {
-        if (hasDbConnection())
-            db = &dbConnection();
-    } catch (const std::exception&) {
-        db = nullptr;
+    SaveReport report = saveCardLayout(*layout_, hasDbConnection() ? &dbConnection() : nullptr);
+    // The chosen pictures go to images/ after the layout's own stores.
+    const QDir program(programFolder());
+    for (const QString& path : pending_.commit()) {
+        const QString failed = QDir::fromNativeSeparators(program.relativeFilePath(path));
+        if (!report.failed.contains(failed))
+            report.failed << failed;
     }
-    SaveReport report = saveCardLayout(*layout_, db);
-    for (const auto& step : saveSteps_)
-        for (const QString& failed : step())
-            if (!report.failed.contains(failed))
-                report.failed << failed;
     msgBox(this, saveMessage(report), report.ok() ? MsgIcon::Information : MsgIcon::Exclamation,
            QStringLiteral("Simpan"));
 }

@@ -17,7 +17,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -58,15 +57,12 @@ public:
     // extra picture, signature, stamp, front and back background.
     static QStringList pictureButtonNames();
 
-    // Further stores written by "Simpan" after the layout's own (the card
-    // pictures): each returns the names of what it could not write.
-    void addSaveStep(std::function<QStringList()> step);
-
 public slots:
     // Shows the layout's current values in every control and repaints the
     // card; call after changing the layout from outside.
     void refresh();
-    // "Simpan": writes the layout into its stores and says how it went.
+    // "Simpan": writes the layout into its stores, then the pictures chosen
+    // since the last save, and says how it went.
     void save();
     // The list and button commands, as the operator's clicks run them.
     void choosePaper(const QString& type);
@@ -147,7 +143,6 @@ private:
     QComboBox* barcodeValue_[3] = {nullptr, nullptr, nullptr};
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;
-    std::vector<std::function<QStringList()>> saveSteps_;
     PendingPictures pending_;   // chosen pictures, written by "Simpan"
     FrameScroller scroller_;
     QFont font_;
