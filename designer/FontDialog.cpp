@@ -1,5 +1,7 @@
 #include "designer/FontDialog.h"
 
+#include "platform/report/ReportDocument.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -68,8 +70,7 @@ FontChoice fontChoiceOf(const TextLabel& label)
 
 qint32 storedColor(const QColor& c)
 {
-    return static_cast<qint32>(static_cast<quint32>(c.red()) | (static_cast<quint32>(c.green()) << 8)
-                               | (static_cast<quint32>(c.blue()) << 16));
+    return static_cast<qint32>(report::toVbColor(c));
 }
 
 FontChooser& fontChooser()
