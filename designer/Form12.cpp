@@ -103,12 +103,12 @@ void Form12::wireEditors()
     strip_->setPreviewRenderer([](const QString& text) { return drawCode128(text, 2); });
 
     // The sixteen size bars; they are never set from their element's size.
-    for (const SizeBarSpec& spec : sizeBars()) {
-        if (QScrollBar* bar = sizeBar(spec.name())) {
-            new SizeBarDriver(bar, spec.min, spec.max, [this, spec](int value) {
+    for (const SizeBarSpec& item : sizeBars()) {
+        if (QScrollBar* bar = sizeBar(item.name())) {
+            new SizeBarDriver(bar, item.min, item.max, [this, item](int value) {
                 if (!layout_)
                     return;
-                applySizeBar(*layout_, spec, value);
+                applySizeBar(*layout_, item, value);
                 strip_->update();
             });
         }

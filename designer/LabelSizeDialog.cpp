@@ -68,15 +68,15 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
     : QDialog(parent), layout_(layout)
 {
     const LabelSizeDialogSpec* s = labelSizeDialogFor(target);
-    spec_ = s ? *s : labelSizeDialogs().front();
-    setObjectName(QString::fromLatin1(spec_.name));
-    setWindowTitle(QString::fromLatin1(spec_.windowCaption));
+    dialog_ = s ? *s : labelSizeDialogs().front();
+    setObjectName(QString::fromLatin1(dialog_.name));
+    setWindowTitle(QString::fromLatin1(dialog_.windowCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(spec_.client.width()), px(spec_.client.height()));
+    setFixedSize(px(dialog_.client.width()), px(dialog_.client.height()));
 
     // In the lower dialogs everything moves up so that the button fits.
-    const int shift = std::clamp(kDesignButtonBottom + 60 - spec_.client.height(), 0, 240);
+    const int shift = std::clamp(kDesignButtonBottom + 60 - dialog_.client.height(), 0, 240);
     auto y = [shift](int top) { return px(top - shift); };
 
     auto* frame = new QGroupBox(QStringLiteral("Aligment"), this);
@@ -96,27 +96,27 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
     group->addButton(center_);
     group->addButton(right_);
 
-    auto* heightCaption = new QLabel(QString::fromLatin1(spec_.heightCaption), this);
+    auto* heightCaption = new QLabel(QString::fromLatin1(dialog_.heightCaption), this);
     heightCaption->setObjectName(QStringLiteral("Label1"));
     heightCaption->setGeometry(px(960), y(1080), px(1815), px(240));
     heightBar_ = new QScrollBar(Qt::Horizontal, this);
     heightBar_->setObjectName(QStringLiteral("HScroll1"));
     heightBar_->setGeometry(px(960), y(1320), px(2775), px(255));
 
-    auto* widthCaption = new QLabel(QString::fromLatin1(spec_.widthCaption), this);
+    auto* widthCaption = new QLabel(QString::fromLatin1(dialog_.widthCaption), this);
     widthCaption->setObjectName(QStringLiteral("Label2"));
     widthCaption->setGeometry(px(960), y(1800), px(1815), px(240));
     widthBar_ = new QScrollBar(Qt::Horizontal, this);
     widthBar_->setObjectName(QStringLiteral("HScroll2"));
     widthBar_->setGeometry(px(960), y(2040), px(2775), px(255));
 
-    button_ = new QPushButton(QString::fromLatin1(spec_.button), this);
+    button_ = new QPushButton(QString::fromLatin1(dialog_.button), this);
     button_->setObjectName(QStringLiteral("Command1"));
     button_->setGeometry(px(1800), y(2520), px(1215), px(495));
     button_->setAutoDefault(false);
 
     // The options show the label's alignment of this moment.
-    switch (layout_.label(spec_.target).alignment) {
+    switch (layout_.label(dialog_.target).alignment) {
     case AlignLeft: left_->setChecked(true); break;
     case AlignCenter: center_->setChecked(true); break;
     case AlignRight: right_->setChecked(true); break;
@@ -127,8 +127,8 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
     connect(right_, &QRadioButton::clicked, this, [this] { setAlignment(AlignRight); });
 
     // The bars open at the left end of 0..32767, whatever the label's size.
-    const LabelId id = spec_.target;
-    new SizeBarDriver(heightBar_, spec_.heightMin, kLabelHeightMax, [this, id](int v) {
+    const LabelId id = dialog_.target;
+    new SizeBarDriver(heightBar_, dialog_.heightMin, kLabelHeightMax, [this, id](int v) {
         layout_.setLabelHeight(id, static_cast<float>(v));
         emit labelChanged(id);
     });
@@ -142,15 +142,15 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
 
 void LabelSizeDialog::setAlignment(int alignment)
 {
-    layout_.setLabelAlignment(spec_.target, alignment);
-    emit labelChanged(spec_.target);
+    layout_.setLabelAlignment(dialog_.target, alignment);
+    emit labelChanged(dialog_.target);
 }
 
 void LabelSizeDialog::finish()
 {
     if (!finished_) {
         finished_ = true;
-        emit markRemoved(spec_.target);
+        emit markRemoved(dialog_.target);
     }
     done(QDialog::Accepted);
 }

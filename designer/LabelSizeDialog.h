@@ -48,8 +48,8 @@ public:
     // target must be a value label or back text (labelSizeDialogFor != nullptr).
     LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* parent = nullptr);
 
-    const LabelSizeDialogSpec& spec() const { return spec_; }
-    LabelId target() const { return spec_.target; }
+    const LabelSizeDialogSpec& spec() const { return dialog_; }
+    LabelId target() const { return dialog_.target; }
 
     QScrollBar* heightBar() const { return heightBar_; }
     QScrollBar* widthBar() const { return widthBar_; }
@@ -73,7 +73,7 @@ private:
     void setAlignment(int alignment);
 
     CardLayout& layout_;
-    LabelSizeDialogSpec spec_;
+    LabelSizeDialogSpec dialog_;
     QScrollBar* heightBar_ = nullptr;
     QScrollBar* widthBar_ = nullptr;
     QRadioButton* left_ = nullptr;

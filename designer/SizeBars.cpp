@@ -101,30 +101,30 @@ const SizeBarSpec* findSizeBar(const QString& bar)
     return nullptr;
 }
 
-void applySizeBar(CardLayout& layout, const SizeBarSpec& spec, int value)
+void applySizeBar(CardLayout& layout, const SizeBarSpec& item, int value)
 {
     float* width = nullptr;
     float* height = nullptr;
-    if (spec.barcode) {
-        BarcodeBox& b = layout.barcode(spec.barcodeBox);
+    if (item.barcode) {
+        BarcodeBox& b = layout.barcode(item.barcodeBox);
         width = &b.width;
         height = &b.height;
     } else {
-        PictureElement& p = layout.picture(spec.picture);
+        PictureElement& p = layout.picture(item.picture);
         width = &p.width;
         height = &p.height;
     }
-    if (spec.property == SizeBarProperty::Height)
+    if (item.property == SizeBarProperty::Height)
         *height = static_cast<float>(value);
     else
         *width = static_cast<float>(value);
 }
 
-void attachSizeBar(QScrollBar* bar, const SizeBarSpec& spec, CardLayout& layout,
+void attachSizeBar(QScrollBar* bar, const SizeBarSpec& item, CardLayout& layout,
                    std::function<void()> changed)
 {
-    new SizeBarDriver(bar, spec.min, spec.max, [&layout, spec, changed](int value) {
-        applySizeBar(layout, spec, value);
+    new SizeBarDriver(bar, item.min, item.max, [&layout, item, changed](int value) {
+        applySizeBar(layout, item, value);
         if (changed)
             changed();
     });

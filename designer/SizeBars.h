@@ -72,11 +72,11 @@ const SizeBarSpec* findSizeBar(const QString& bar);
 
 // Gives the bar's element the size (twips, unchanged). Nothing else changes:
 // the element keeps its place, show flag and picture.
-void applySizeBar(CardLayout& layout, const SizeBarSpec& spec, int value);
+void applySizeBar(CardLayout& layout, const SizeBarSpec& item, int value);
 
 // Binds a bar of the designer window to its element: each completed change
 // sizes the element in layout, then calls changed (to redraw).
-void attachSizeBar(QScrollBar* bar, const SizeBarSpec& spec, CardLayout& layout,
+void attachSizeBar(QScrollBar* bar, const SizeBarSpec& item, CardLayout& layout,
                    std::function<void()> changed = {});
 
 } // namespace lumadex
