@@ -2,7 +2,6 @@
 // Code 128 drawing for the designer's barcode 1 preview: the symbols of the
 // encoder (layout/Code128.h) painted one pixel per module.
 
-#include "layout/CardLayout.h"
 #include "layout/Code128.h"
 
 #include <QImage>
@@ -25,14 +24,6 @@ QImage drawCode128(const QString& text, int barHeightUnit = 2);
 
 // Size in twips of a box of the given pixel size (the designer's units).
 QSize pixelsToTwips(const QSize& px, int twipsPerPixelX = 15, int twipsPerPixelY = 15);
-
-// Front text 1 as typing into its box sets it; the same as
-// layout.setText1(0, text), which also previews the key field's caption in
-// barcode 1's box when Code 128 can encode it.
-inline void setFrontTextOne(CardLayout& layout, const QString& text)
-{
-    layout.setText1(0, text);
-}
 
 // The designer's barcode drawer: one per designer window, created at first use.
 class obelBarcode {

@@ -685,10 +685,7 @@ void Form12::textBoxEdited(const TextBoxControl& c)
     if (syncing_ || !layout_)
         return;
     if (c.line) {
-        if (c.id == TextBoxId{TextBoxKind::Text1, 0})
-            setFrontTextOne(*layout_, c.line->text());
-        else
-            layout_->setText(c.id, c.line->text());
+        layout_->setText(c.id, c.line->text());
     } else {
         const QString before = shownMultiLineText(layout_->text(c.id));
         const QString typed = c.multi->toPlainText();

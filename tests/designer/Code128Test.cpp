@@ -194,7 +194,7 @@ TEST(Code128, FrontTextOnePreviewsOnlyCaptionsCode128CanEncode)
         EXPECT_EQ(l.barcode(1).previewText, caption);
     }
     l.setFieldCaption(0, QString());
-    setFrontTextOne(l, QStringLiteral("Kartu Pelajar"));
+    l.setText1(0, QStringLiteral("Kartu Pelajar"));
     EXPECT_EQ(l.label(frontText(0)).caption, QStringLiteral("Kartu Pelajar"));
     EXPECT_EQ(l.barcode(1).previewText, QString(2726, QLatin1Char('A'))) << "the last preview stays";
 }
