@@ -1,4 +1,5 @@
 #include "designer/Code128.h"
+#include "layout/CardLayout.h"
 
 #include "tests/support/TestSupport.h"
 
