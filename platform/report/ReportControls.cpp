@@ -170,39 +170,34 @@ void Section::checkNew(const QString& name) const
         throw ReportError(QStringLiteral("The section %1 already has a control %2.").arg(name_, name));
 }
 
-Label& Section::addLabel(const QString& name, double left, double top, double width, double height,
-                         const QString& caption)
+template <typename T>
+T& Section::add(const QString& name, double left, double top, double width, double height)
 {
     checkNew(name);
-    auto c = std::make_unique<Label>(name);
+    auto c = std::make_unique<T>(name);
     c->setGeometry(left, top, width, height);
-    c->setCaption(caption);
-    Label& ref = *c;
+    T& ref = *c;
     index_.insert(name.toLower(), c.get());
     controls_.push_back(std::move(c));
     return ref;
+}
+
+Label& Section::addLabel(const QString& name, double left, double top, double width, double height,
+                         const QString& caption)
+{
+    Label& l = add<Label>(name, left, top, width, height);
+    l.setCaption(caption);
+    return l;
 }
 
 Image& Section::addImage(const QString& name, double left, double top, double width, double height)
 {
-    checkNew(name);
-    auto c = std::make_unique<Image>(name);
-    c->setGeometry(left, top, width, height);
-    Image& ref = *c;
-    index_.insert(name.toLower(), c.get());
-    controls_.push_back(std::move(c));
-    return ref;
+    return add<Image>(name, left, top, width, height);
 }
 
 Barcode& Section::addBarcode(const QString& name, double left, double top, double width, double height)
 {
-    checkNew(name);
-    auto c = std::make_unique<Barcode>(name);
-    c->setGeometry(left, top, width, height);
-    Barcode& ref = *c;
-    index_.insert(name.toLower(), c.get());
-    controls_.push_back(std::move(c));
-    return ref;
+    return add<Barcode>(name, left, top, width, height);
 }
 
 Control* Section::find(const QString& name) const

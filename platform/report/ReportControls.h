@@ -255,6 +255,8 @@ public:
 
 private:
     void checkNew(const QString& name) const;
+    template <typename T>
+    T& add(const QString& name, double left, double top, double width, double height);
 
     QString name_;
     double height_ = 0;
