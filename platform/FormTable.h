@@ -1,0 +1,120 @@
+#pragma once
+// Windows laid out as data. Every window of the program is designed in twips
+// (1440 to the inch): its controls stand in one table (object name, kind,
+// caption, place and size, font), and one builder makes the widgets from it.
+// Code and tests find a control by its object name through the window's
+// named constants.
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+class QWidget;
+
+namespace lumadex {
+
+// The one conversion from design twips to pixels, at the logical resolution
+// of the screen (15 twips a pixel at 96 dpi).
+int twipsToPixels(int twips);
+QRect twipsToPixels(const QRect& twips);
+// Pixels back to twips, at the same resolution.
+int pixelsToTwips(int pixels);
+
+namespace form {
+
+enum class Kind {
+    Label,         // QLabel
+    TextBox,       // QLineEdit
+    MultiLineText, // QPlainTextEdit
+    Button,        // QPushButton
+    CheckBox,      // QCheckBox
+    OptionButton,  // QRadioButton
+    DropDownList,  // QComboBox, pick only
+    DropDownEdit,  // QComboBox, typing allowed
+    Frame,         // QGroupBox: a titled frame that holds controls
+    Picture,       // QLabel showing a picture, scaled to its size
+    Line,          // a sunken horizontal rule
+    ProgressBar,   // QProgressBar
+    Custom,        // made by the window's own factory (lists, camera areas)
+};
+
+enum Flag : unsigned {
+    NoFlags = 0,
+    AlignRight = 1u << 0,
+    AlignCenter = 1u << 1,
+    Hidden = 1u << 2,
+    Disabled = 1u << 3,
+    ReadOnly = 1u << 4,
+    WordWrap = 1u << 5,
+    Bordered = 1u << 6,   // a label with a single sunken border
+    Default = 1u << 7,    // the button Enter presses
+    NoFocus = 1u << 8,    // takes no keyboard focus (labels, pictures)
+    Opaque = 1u << 9,     // a label that paints its own background
+};
+
+// A font as designed: face and points; a null face keeps the window's font.
+struct Font {
+    const char* face = nullptr;
+    double points = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct Control {
+    const char* name;          // objectName
+    Kind kind;
+    const char* caption;       // UTF-8; "" for none
+    int left, top, width, height; // twips, relative to the parent
+    Font font = {};
+    unsigned flags = NoFlags;
+    const char* parent = nullptr; // the Frame the control stands in; null: the window
+};
+
+// The window itself: object name, caption, client size in twips and the font
+// its controls take unless they name their own.
+struct Window {
+    const char* name;
+    const char* caption;
+    int width, height;
+    Font font = {};
+};
+
+// Makes the widget of a Custom control; the builder names, places and
+// sizes it.
+using CustomFactory = std::function<QWidget*(const Control& control, QWidget* parent)>;
+
+// The QFont of a designed font (classic Windows faces drawn with their
+// metric-compatible faces), based on base.
+QFont designFont(const Font& f, const QFont& base);
+
+// Makes every control of the table on window, in table order (which is the
+// tab order), and gives window its name, caption and fixed client size.
+// A control's parent frame must come before it in the table.
+void build(QWidget* window, const Window& design, const Control* controls, std::size_t count,
+           const CustomFactory& custom = {});
+
+template <std::size_t N>
+void build(QWidget* window, const Window& design, const Control (&controls)[N],
+           const CustomFactory& custom = {})
+{
+    build(window, design, controls, N, custom);
+}
+
+// The control of that name on window (searched recursively), or null when
+// there is none or it is of another type.
+template <class T>
+T* find(const QWidget* window, const char* name);
+
+} // namespace form
+} // namespace lumadex
+
+#include <QWidget>
+
+template <class T>
+T* lumadex::form::find(const QWidget* window, const char* name)
+{
+    return window ? window->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}

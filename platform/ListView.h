@@ -1,0 +1,122 @@
+#pragma once
+// The program's list view in report style: rows of texts under captioned
+// columns, with full-row and multiple selection, grid lines, hot tracking and
+// optional grey stripes. The rows are held in one model (texts only, no
+// widget per cell), so lists of tens of thousands of students fill, scroll
+// and sort quickly.
+//
+// The list has a current row while it holds rows: the first row after a fill,
+// then the row the operator clicked or moved to last; after the current row
+// is removed, the row that took its place (the new last row when the last row
+// was removed).
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+
+#include <vector>
+
+namespace lumadex {
+
+// One row: its texts, column by column (a missing text is an empty cell).
+using ListRow = QStringList;
+
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class Mark { None, Up, Down };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setCaptions(const QStringList& captions);
+    QStringList captions() const { return captions_; }
+
+    void setRows(std::vector<ListRow> rows);
+    void appendRow(ListRow row);
+    void removeRowAt(int row);
+    void clear();
+    const ListRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    QString text(int row, int column) const;
+    int count() const { return static_cast<int>(rows_.size()); }
+
+    // Orders the rows by the texts of column, compared as text without
+    // regard to letter case; rows of equal text keep their order. Selections
+    // and the current row follow their rows.
+    void sortByText(int column, Qt::SortOrder order);
+
+    // The sort mark of a column's header ("down" marks ascending order).
+    void setMark(int column, Mark mark);
+    Mark mark(int column) const;
+
+    void setStriped(bool on);
+    bool striped() const { return striped_; }
+    // The stripe colour of a row: the first row is the darker one.
+    static QColor stripeColor(int row);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QStringList captions_;
+    std::vector<ListRow> rows_;
+    std::vector<Mark> marks_;
+    bool striped_ = false;
+};
+
+class ListView : public QTableView {
+    Q_OBJECT
+public:
+    struct Column {
+        QString caption;
+        int widthTwips;
+    };
+
+    explicit ListView(QWidget* parent = nullptr);
+
+    ListModel* rows() const { return model_; }
+
+    // Replaces the columns (and empties the list).
+    void setColumns(const QVector<Column>& columns);
+
+    // Fills the list anew; the first row becomes current.
+    void setRows(std::vector<ListRow> rows);
+    // Adds a row at the end; in an empty list it becomes current.
+    void addRow(ListRow row);
+    // Removes a row; the current row moves as described above.
+    void removeRowAt(int row);
+    void clear();
+    int count() const { return model_->count(); }
+    QString text(int row, int column) const { return model_->text(row, column); }
+    const ListRow& rowAt(int row) const { return model_->rowAt(row); }
+
+    // The current row, -1 when the list is empty.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The selected rows in ascending order.
+    QList<int> selectedRows() const;
+
+    // The pixel rectangle of a row's first cell (tests click there).
+    QRect rowRect(int row) const;
+
+signals:
+    void rowClicked(int row);
+    void rowDoubleClicked(int row);
+    // After the list handled the key, so the current row is already moved.
+    void keyPressed(int key);
+    void keyReleased(int key);
+    void headerClicked(int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    friend class ListRowDelegate;
+    ListModel* model_;
+    int hoverRow_ = -1;
+};
+
+} // namespace lumadex
