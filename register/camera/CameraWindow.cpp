@@ -129,11 +129,15 @@ CameraWindow::CameraWindow(PhotoTarget& target, QWidget* owner)
     // caption dark blue.
     auto* selectionFrame = form::find<QGroupBox>(client_, Frame2);
     selectionFrame->setAutoFillBackground(true);
+    const QColor text = palette().color(QPalette::WindowText);
     QPalette caption = selectionFrame->palette();
     caption.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
     selectionFrame->setPalette(caption);
-    for (QWidget* child : selectionFrame->findChildren<QWidget*>())
-        child->setPalette(palette());
+    for (QWidget* child : selectionFrame->findChildren<QWidget*>()) {
+        QPalette own = child->palette();
+        own.setColor(QPalette::WindowText, text);
+        child->setPalette(own);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

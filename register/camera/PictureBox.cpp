@@ -10,6 +10,7 @@ PictureBox::PictureBox(Fit fit, QWidget* parent) : QFrame(parent), fit_(fit)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true); // a box covers what lies under it
     setMouseTracking(fit == Fit::Natural);
 }
 
