@@ -6,8 +6,8 @@
 // and tests install a fake that delivers generated frames.
 
 #include <QImage>
-#include <QMutex>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
 
@@ -76,7 +76,6 @@ protected:
     const std::shared_ptr<FrameRelay>& relay() const { return relay_; }
 
 private:
-    friend class FrameRelay;
     std::shared_ptr<FrameRelay> relay_;
 };
 

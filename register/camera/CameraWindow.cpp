@@ -8,8 +8,8 @@
 #include "register/camera/PictureBox.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <QFocusEvent>
-
 #include <algorithm>
 
 namespace lumadex {
@@ -29,11 +27,6 @@ namespace lumadex {
 QString camerawindow::cameraEntryName(int index)
 {
     return QStringLiteral("mnuCamerasChoice(%1)").arg(index);
-}
-
-QString camerawindow::instructionName(int index)
-{
-    return QStringLiteral("Label3(%1)").arg(index);
 }
 
 namespace {
@@ -67,15 +60,15 @@ const form::Control kControls[] = {
     {Command1, form::Kind::Button, "&Gunakan Foto", 6840, 6480, 1815, 570, {}, form::Disabled},
     {Command3, form::Kind::Button, "&Tutup", 9360, 6480, 1695, 570},
     {Frame1, form::Kind::Frame, "Petunjuk", 240, 7320, 13575, 1575, kInstructionFont},
-    {"Label3(0)", form::Kind::Label, "1. Setting Kamera Terlebih Dahulu ( yang ada di Pojok kiri atas )", 240, 360,
+    {Label3_0, form::Kind::Label, "1. Setting Kamera Terlebih Dahulu ( yang ada di Pojok kiri atas )", 240, 360,
      7575, 375, kInstructionFont, form::NoFlags, Frame1},
-    {"Label3(1)", form::Kind::Label, "2. Capture Image dari Kamera", 240, 600, 7575, 375, kInstructionFont,
+    {Label3_1, form::Kind::Label, "2. Capture Image dari Kamera", 240, 600, 7575, 375, kInstructionFont,
      form::NoFlags, Frame1},
-    {"Label3(2)", form::Kind::Label,
+    {Label3_2, form::Kind::Label,
      "3. Arahkan Kursor ke Image hasil Capture, maka otomatis akan terbentuk area selection crob. Kemudian Klik "
      "Area Selextion tersebut untuk meng-Crob atau memotong gambar.",
      240, 840, 12855, 375, kInstructionFont, form::NoFlags, Frame1},
-    {"Label3(3)", form::Kind::Label, "4. Gunakan Foto Hasil Crob dengan menekan Tombol Gunakan Foto.", 240, 1080,
+    {Label3_3, form::Kind::Label, "4. Gunakan Foto Hasil Crob dengan menekan Tombol Gunakan Foto.", 240, 1080,
      7575, 375, kInstructionFont, form::NoFlags, Frame1},
 };
 
@@ -159,7 +152,7 @@ CameraWindow::CameraWindow(PhotoTarget& target, QWidget* owner)
     loadCameraList();
     origWidth_->setText(QStringLiteral("0"));
     origHeight_->setText(QStringLiteral("0"));
-    source_->setOuterSize(placeHolder_->size());
+    source_->resize(placeHolder_->size());
     selWidth_->setText(ReadIni(kIniSection, kWidthKey, selWidth_->text()));
     selHeight_->setText(ReadIni(kIniSection, kHeightKey, selHeight_->text()));
     writeSelectionKey(kWidthKey, selWidth_->text());
@@ -284,7 +277,7 @@ int CameraWindow::startCamera(const QString& name)
     placeHolder_->hide();
     video_->show();
     snap_->setEnabled(true);
-    source_->setOuterSize(video_->size());
+    source_->resize(video_->size());
     return kCameraRunning;
 }
 
@@ -382,7 +375,7 @@ void CameraWindow::removeCameraList()
     QFile file(cameraListPath());
     if (file.exists() && !file.remove())
         qCWarning(lcCamera) << "camera list" << file.fileName() << "not deleted:" << file.errorString();
-    source_->setOuterSize(placeHolder_->size());
+    source_->resize(placeHolder_->size());
 }
 
 QSize CameraWindow::selectionNow() const

@@ -49,13 +49,17 @@ inline constexpr char Command1[] = "Command1";
 inline constexpr char Command3[] = "Command3";
 inline constexpr char Line2[] = "Line2";
 inline constexpr char Frame1[] = "Frame1";
+// The four numbered instructions in Frame1.
+inline constexpr char Label3_0[] = "Label3(0)";
+inline constexpr char Label3_1[] = "Label3(1)";
+inline constexpr char Label3_2[] = "Label3(2)";
+inline constexpr char Label3_3[] = "Label3(3)";
 // The menu "Cameras" and its fixed entries; the camera entries are
 // "mnuCamerasChoice(0)", "mnuCamerasChoice(1)", ...
 inline constexpr char MenuCameras[] = "mnuCameras";
 inline constexpr char MenuAddNew[] = "mnuCamerasAddNew";
 inline constexpr char MenuRemove[] = "mnuCamerasRemove";
 QString cameraEntryName(int index);
-QString instructionName(int index); // "Label3(0)" ... "Label3(3)"
 } // namespace camerawindow
 
 // What the camera window hands its picture to: the entry window.

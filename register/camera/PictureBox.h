@@ -22,8 +22,6 @@ public:
     const QImage& picture() const { return picture_; }
     // An empty box whose inner area has that size.
     void clearTo(QSize inner);
-    // Resizes the box so that its whole size is outer.
-    void setOuterSize(QSize outer) { resize(outer); }
 
     // The outline drawn over the picture, in picture pixels with its
     // corners inclusive; an invalid rectangle draws none.

@@ -138,7 +138,7 @@ TEST_F(CameraWindowTest, OpensWithItsDesignAndNoCameraListed)
     };
     for (const auto& p : places)
         EXPECT_EQ(control<QWidget>(*w, p.name)->geometry(), p.place) << p.name;
-    EXPECT_EQ(control<QLabel>(*w, "Label3(2)")->text(),
+    EXPECT_EQ(control<QLabel>(*w, cw::Label3_2)->text(),
               QStringLiteral("3. Arahkan Kursor ke Image hasil Capture, maka otomatis akan terbentuk area selection "
                              "crob. Kemudian Klik Area Selextion tersebut untuk meng-Crob atau memotong gambar."));
     EXPECT_EQ(control<QGroupBox>(*w, cw::Frame2)->title(), QStringLiteral("Crob Selection"));
@@ -398,12 +398,17 @@ TEST_F(CameraWindowTest, SelectionBoxesWriteTheirKeysOnEveryChangeAndRefillWhenL
     QTest::keyClicks(height, QStringLiteral("180"));
     width->setFocus();
     EXPECT_EQ(key("textheight"), QStringLiteral("180"));
+    height->setFocus();
 
-    // A new window shows the sizes last typed.
+    // A new window shows the sizes last typed, also a box left empty when
+    // the window was closed with its close box.
+    height->clear();
+    w->close();
+    EXPECT_EQ(key("textheight"), QString());
     w.reset();
     w = open();
     EXPECT_EQ(control<QLineEdit>(*w, cw::TxtSelWidth)->text(), QStringLiteral("125"));
-    EXPECT_EQ(control<QLineEdit>(*w, cw::TxtSelHeight)->text(), QStringLiteral("180"));
+    EXPECT_EQ(control<QLineEdit>(*w, cw::TxtSelHeight)->text(), QString());
 }
 
 TEST_F(CameraWindowTest, GunakanFotoWithoutAStudentNumberOnlyWarnsAndCloses)
