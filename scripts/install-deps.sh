@@ -4,6 +4,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-multimedia-dev
+  # Qt Multimedia reaches webcams through GStreamer on Debian 12: the video4linux
+  # source and device list (good), the colour conversion and app sink (base).
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgl1-mesa-dev
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev libminizip-dev libfreexl-dev zlib1g-dev
