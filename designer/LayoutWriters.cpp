@@ -270,12 +270,9 @@ bool SimpanUkuran2(const CardLayout& layout, Connection& db)
     return rewriteTable(db, layoutTableName(LayoutTable::Ukuran2), ukuran2Row(layout));
 }
 
-Ukuran3Result SimpanUkuran3(const CardLayout& layout, Connection& db)
+bool SimpanUkuran3(const CardLayout& layout, Connection& db)
 {
-    Ukuran3Result r;
-    r.table = rewriteTable(db, layoutTableName(LayoutTable::Ukuran3), ukuran3Row(layout));
-    r.settings = writeSettings(IniPath(), QString::fromLatin1(kCardSection), extraFieldSettings(layout));
-    return r;
+    return rewriteTable(db, layoutTableName(LayoutTable::Ukuran3), ukuran3Row(layout));
 }
 
 TempleteResult SimpanTemplete(const CardLayout& layout, Connection& db)
@@ -288,40 +285,56 @@ TempleteResult SimpanTemplete(const CardLayout& layout, Connection& db)
 
 bool SimpanSetting(const CardLayout& layout)
 {
-    return writeSettings(IniPath(), QString::fromLatin1(kCardSection), cardSettings(layout));
+    return writeSettings(IniPath(), QString::fromLatin1(kCardSection),
+                         extraFieldSettings(layout) + cardSettings(layout));
 }
+
+namespace {
+
+// Stores the layout tables in one transaction; the names of the tables not
+// written, in the order of the save.
+QStringList saveLayoutTables(const CardLayout& layout, Connection* db)
+{
+    const QStringList all{layoutTableName(LayoutTable::Ukuran), layoutTableName(LayoutTable::Ukuran2),
+                          layoutTableName(LayoutTable::Ukuran3), captionTableName(CaptionTable::Templete),
+                          captionTableName(CaptionTable::Templete2)};
+    if (!db)
+        return all;
+    try {
+        Transaction save(*db);
+        // A failure that ends the whole transaction (a full disk) must not let
+        // the later tables be written one by one: they count as not written.
+        bool written[5] = {};
+        written[0] = db->inTransaction() && SimpanUkuran(layout, *db);
+        written[1] = db->inTransaction() && SimpanUkuran2(layout, *db);
+        written[2] = db->inTransaction() && SimpanUkuran3(layout, *db);
+        if (db->inTransaction()) {
+            const TempleteResult t = SimpanTemplete(layout, *db);
+            written[3] = t.templete;
+            written[4] = t.templete2;
+        }
+        if (!db->inTransaction())
+            throw DbError(QStringLiteral("the save's transaction ended early"));
+        save.commit();
+        QStringList failed;
+        for (int i = 0; i < all.size(); ++i)
+            if (!written[i])
+                failed << all.at(i);
+        return failed;
+    } catch (const DbError& e) {
+        qCWarning(lcDb) << "the card layout's tables were not saved:" << e.text();
+        return all;
+    }
+}
+
+} // namespace
 
 SaveReport saveCardLayout(const CardLayout& layout, Connection* db)
 {
     SaveReport report;
-    const QString ini = QStringLiteral("setting.ini");
-    auto failed = [&](const QString& store) {
-        if (!report.failed.contains(store))
-            report.failed << store;
-    };
-
-    if (!db || !SimpanUkuran(layout, *db))
-        failed(layoutTableName(LayoutTable::Ukuran));
-    if (!db || !SimpanUkuran2(layout, *db))
-        failed(layoutTableName(LayoutTable::Ukuran2));
-    Ukuran3Result u3;
-    if (db) {
-        u3 = SimpanUkuran3(layout, *db);
-    } else {
-        u3.settings = writeSettings(IniPath(), QString::fromLatin1(kCardSection), extraFieldSettings(layout));
-    }
-    if (!u3.table)
-        failed(layoutTableName(LayoutTable::Ukuran3));
-    TempleteResult t;
-    if (db)
-        t = SimpanTemplete(layout, *db);
-    if (!t.templete)
-        failed(captionTableName(CaptionTable::Templete));
-    if (!t.templete2)
-        failed(captionTableName(CaptionTable::Templete2));
-    const bool settings = SimpanSetting(layout);
-    if (!u3.settings || !settings)
-        failed(ini);
+    report.failed = saveLayoutTables(layout, db);
+    if (!SimpanSetting(layout))
+        report.failed << QStringLiteral("setting.ini");
     return report;
 }
 

@@ -7,8 +7,10 @@
 //
 // A table is rewritten in one transaction (its rows removed, then the one new
 // row inserted with bound values), so a failure keeps the previous row. A
-// column the table lacks is passed over. The settings keys of one writer are
-// written to setting.ini in one atomic replacement of the file.
+// column the table lacks is passed over. A whole save commits its tables in
+// one transaction, so a save cut off at any moment leaves every table from
+// the same save; its settings keys go into setting.ini in one atomic
+// replacement of the file.
 
 #include "layout/CardLayout.h"
 #include "platform/Database.h"
@@ -58,23 +60,22 @@ bool writeSettings(const QString& iniFile, const QString& section, const Setting
 
 bool SimpanUkuran(const CardLayout& layout, Connection& db);
 bool SimpanUkuran2(const CardLayout& layout, Connection& db);
-// The table ukuran3 and the six keys; the keys are written whether or not
-// the row was stored.
-struct Ukuran3Result {
-    bool table = false;
-    bool settings = false;
-};
-Ukuran3Result SimpanUkuran3(const CardLayout& layout, Connection& db);
+// The table ukuran3; its six keys are written by SimpanSetting.
+bool SimpanUkuran3(const CardLayout& layout, Connection& db);
 struct TempleteResult {
     bool templete = false;
     bool templete2 = false;
 };
 TempleteResult SimpanTemplete(const CardLayout& layout, Connection& db);
+// Every key of section "Form12" that the layout keeps (the six keys of the
+// extra value labels, then the others) in one replacement of setting.ini.
 bool SimpanSetting(const CardLayout& layout);
 
-// The whole save, in its order: ukuran, ukuran2, ukuran3 (and its keys),
-// templete, templete2, setting.ini. Every step runs whatever the earlier ones
-// did. db null counts as a database that cannot be written.
+// The whole save, in its order: ukuran, ukuran2, ukuran3, templete,
+// templete2 in one transaction, then setting.ini. A table whose rewrite
+// fails keeps its row while the others are written; every step runs
+// whatever the earlier ones did. db null counts as a database that cannot
+// be written.
 struct SaveReport {
     QStringList failed; // names of the stores not written: "ukuran", ..., "setting.ini"
     bool ok() const { return failed.isEmpty(); }

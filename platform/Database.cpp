@@ -6,7 +6,65 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <bitset>
+#include <cmath>
+
 namespace lumadex {
+
+Q_LOGGING_CATEGORY(lcDb, "lumadex.db")
+
+namespace {
+
+// The fault behind an SQLite result code met while running a statement.
+DbFault faultOfCode(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbFault::Locked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: // a page that no longer decrypts
+        return DbFault::Damaged;
+    default:
+        return DbFault::Other;
+    }
+}
+
+DbError errorOf(sqlite3* db, const QString& prefix = QString())
+{
+    const int rc = sqlite3_extended_errcode(db);
+    return DbError(prefix + QString::fromUtf8(sqlite3_errmsg(db)), faultOfCode(rc));
+}
+
+// Whether bytes look like encrypted pages: nearly as many different byte
+// values as random bytes of that length would show. Text, zeros and a plain
+// SQLite file do not.
+bool looksEncrypted(const QByteArray& head)
+{
+    if (head.size() < 64 || head.startsWith(QByteArrayLiteral("SQLite format 3")))
+        return false;
+    std::bitset<256> seen;
+    for (char c : head)
+        seen.set(static_cast<unsigned char>(c));
+    const double expected = 256.0 * (1.0 - std::pow(255.0 / 256.0, head.size()));
+    return seen.count() >= 0.8 * expected;
+}
+
+// A file the key does not open: an encrypted file cut short, an encrypted
+// file of another key, or something else altogether. Our files are a whole
+// number of pages of the size the cipher uses.
+DbFault faultOfUnreadableFile(const QString& path, qint64 pageSize)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return DbFault::Other;
+    const qint64 size = f.size();
+    if (!looksEncrypted(f.read(4096)))
+        return DbFault::NotADatabase;
+    return pageSize > 0 && size % pageSize == 0 ? DbFault::WrongKey : DbFault::Damaged;
+}
+
+} // namespace
 
 // ---- Recordset ------------------------------------------------------------
 
@@ -45,7 +103,7 @@ public:
     {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &st_, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+            throw errorOf(db);
     }
     ~Statement() { sqlite3_finalize(st_); }
 
@@ -92,7 +150,7 @@ public:
                 }
             }
             if (rc != SQLITE_OK)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+                throw errorOf(db_);
         }
     }
 
@@ -103,7 +161,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        throw errorOf(db_);
     }
 
     QVariant column(int i) const
@@ -137,8 +195,8 @@ private:
 
 // ---- Connection -----------------------------------------------------------
 
-Connection::Connection(const QString& path, const QString& key)
-    : path_(path), key_(key.toUtf8())
+Connection::Connection(const QString& path, const QString& key, int busyTimeoutMs)
+    : path_(path), key_(key.toUtf8()), busyTimeoutMs_(busyTimeoutMs)
 {
 }
 
@@ -147,9 +205,9 @@ Connection::~Connection()
     close();
 }
 
-std::unique_ptr<Connection> Connection::open(const QString& path, const QString& key)
+std::unique_ptr<Connection> Connection::open(const QString& path, const QString& key, int busyTimeoutMs)
 {
-    std::unique_ptr<Connection> c(new Connection(path, key));
+    std::unique_ptr<Connection> c(new Connection(path, key, busyTimeoutMs));
     c->openHandle(false);
     return c;
 }
@@ -158,23 +216,22 @@ std::unique_ptr<Connection> Connection::create(const QString& path, const QStrin
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("%1 already exists").arg(path));
-    std::unique_ptr<Connection> c(new Connection(path, key));
+    std::unique_ptr<Connection> c(new Connection(path, key, kBusyTimeoutMs));
     c->openHandle(true);
     return c;
 }
 
 void Connection::fail(const QString& what) const
 {
-    QString msg = what;
-    if (db_)
-        msg += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_));
-    throw DbError(msg);
+    if (!db_)
+        throw DbError(what);
+    throw errorOf(db_, what + QStringLiteral(": "));
 }
 
 void Connection::openHandle(bool create)
 {
     if (!create && !QFileInfo(path_).isFile())
-        throw DbError(QStringLiteral("Database file not found: %1").arg(path_));
+        throw DbError(QStringLiteral("Database file not found: %1").arg(path_), DbFault::Missing);
     const QByteArray p = QFile::encodeName(path_);
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(p.constData(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -184,14 +241,39 @@ void Connection::openHandle(bool create)
         throw DbError(QStringLiteral("Cannot open database: ") + err);
     }
     try {
+        // Another program's lock is waited out from the very first read.
+        sqlite3_busy_timeout(db_, busyTimeoutMs_);
         if (sqlite3_key(db_, key_.constData(), key_.size()) != SQLITE_OK)
             fail(QStringLiteral("Cannot set database key"));
         // A wrong key only shows once a page is read: read the schema.
-        if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("Database cannot be read with this key"));
+        if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const int rc = sqlite3_extended_errcode(db_) & 0xff;
+            const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
+            DbFault fault = faultOfCode(rc);
+            if (rc == SQLITE_NOTADB) {
+                qint64 pageSize = 0;
+                try {
+                    pageSize = scalar(QStringLiteral("PRAGMA cipher_page_size")).toLongLong();
+                } catch (const DbError&) {
+                }
+                fault = faultOfUnreadableFile(path_, pageSize);
+            }
+            switch (fault) {
+            case DbFault::Locked:
+                throw DbError(QStringLiteral("Database is locked by another program: ") + err, DbFault::Locked);
+            case DbFault::WrongKey:
+                throw DbError(QStringLiteral("Database cannot be read with this key: ") + err, DbFault::WrongKey);
+            case DbFault::NotADatabase:
+                throw DbError(QStringLiteral("File is not a database of this program: ") + err,
+                              DbFault::NotADatabase);
+            case DbFault::Damaged:
+                throw DbError(QStringLiteral("Database is damaged: ") + err, DbFault::Damaged);
+            default:
+                throw DbError(QStringLiteral("Database cannot be read: ") + err);
+            }
+        }
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-        sqlite3_busy_timeout(db_, 2000);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -250,6 +332,36 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
     if (rs.recordCount() == 0 || rs.fieldCount() == 0)
         return QVariant();
     return rs.row(0).at(0);
+}
+
+Transaction::Transaction(Connection& c) : c_(c), nested_(c.inTransaction())
+{
+    if (nested_)
+        c_.execute(QStringLiteral("SAVEPOINT lumadex_inner"));
+    else
+        c_.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (done_)
+        return;
+    try {
+        if (!nested_)
+            c_.rollback();
+        else if (c_.inTransaction()) {
+            c_.execute(QStringLiteral("ROLLBACK TO lumadex_inner"));
+            c_.execute(QStringLiteral("RELEASE lumadex_inner"));
+        }
+    } catch (const DbError& e) {
+        qCWarning(lcDb) << "rollback failed:" << e.text();
+    }
+}
+
+void Transaction::commit()
+{
+    c_.execute(nested_ ? QStringLiteral("RELEASE lumadex_inner") : QStringLiteral("COMMIT"));
+    done_ = true;
 }
 
 void Connection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
@@ -317,6 +429,36 @@ void Connection::backupTo(const QString& destPath)
         QFile::remove(tmp);
         throw DbError(QStringLiteral("Backup failed: ") + err);
     }
+}
+
+void Connection::checkWhole()
+{
+    QStringList problems;
+    try {
+        Recordset rs = query(QStringLiteral("PRAGMA quick_check"));
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            const QString line = rs.row(i).value(0).toString();
+            if (line.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+                problems += line.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        if (problems.size() > 5)
+            problems = problems.mid(0, 5) << QStringLiteral("...");
+        // A file cut inside its last page can still pass: the cut may fall in
+        // bytes no check reads. A whole database is a whole number of pages.
+        const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        const qint64 pageSize = scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 size = QFileInfo(path_).size();
+        if (problems.isEmpty() && size != pages * pageSize)
+            problems << QStringLiteral("file holds %1 bytes, %2 pages of %3 bytes expected")
+                            .arg(size).arg(pages).arg(pageSize);
+    } catch (const DbError& e) {
+        if (e.fault() == DbFault::Locked)
+            throw;
+        problems << e.text();
+    }
+    if (!problems.isEmpty())
+        throw DbError(QStringLiteral("Database is damaged: ") + problems.join(QStringLiteral("; ")),
+                      DbFault::Damaged);
 }
 
 bool Connection::fileOpensWithKey(const QString& file, const QString& mustHaveTable) const

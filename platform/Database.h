@@ -2,6 +2,7 @@
 // The program's one database connection: an encrypted SQLite (SQLCipher) file.
 // Every statement binds its values; nothing builds SQL from input.
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,11 +15,26 @@ struct sqlite3;
 
 namespace lumadex {
 
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+
+// What is wrong with a database file, as far as the operator can act on it.
+enum class DbFault {
+    Other,        // a failing statement, a file that cannot be opened
+    Missing,      // no such file
+    Locked,       // another program held a lock longer than the wait
+    WrongKey,     // an encrypted database that the key does not open
+    NotADatabase, // not one of our databases (plain file, unencrypted, empty)
+    Damaged,      // one of our databases, cut short or corrupt
+};
+
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
+    explicit DbError(const QString& message, DbFault fault = DbFault::Other)
+        : std::runtime_error(message.toStdString()), fault_(fault) {}
     QString text() const { return QString::fromStdString(what()); }
+    DbFault fault() const { return fault_; }
+private:
+    DbFault fault_;
 };
 
 // A fully read result: rows are kept in memory, so the record count is known
@@ -62,10 +78,15 @@ private:
 
 class Connection {
 public:
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens an existing database file with its key and proves the key by
-    // reading the schema. Throws DbError when the file is missing, is not a
-    // database or the key does not match.
-    static std::unique_ptr<Connection> open(const QString& path, const QString& key);
+    // reading the schema, waiting up to busyTimeoutMs for a lock first.
+    // Throws DbError whose fault tells a missing file, a lock, a wrong key,
+    // a file that is no database of ours and a damaged one apart.
+    static std::unique_ptr<Connection> open(const QString& path, const QString& key,
+                                            int busyTimeoutMs = kBusyTimeoutMs);
     // Creates a new, empty database file with the key (fails if it exists).
     static std::unique_ptr<Connection> create(const QString& path, const QString& key);
 
@@ -99,34 +120,39 @@ public:
     // with the same key, replacing any file there. Throws DbError.
     void backupTo(const QString& destPath);
 
+    // Reads every page: PRAGMA quick_check must say "ok" and the file must
+    // hold exactly the pages the database counts. Throws DbError (Damaged,
+    // with what was found; or Locked) when the database is not whole.
+    void checkWhole();
+
     // Checks, without touching this connection, that a file opens with our
-    // key and holds the table. Used to vet a restore source.
+    // key and holds the table.
     bool fileOpensWithKey(const QString& file, const QString& mustHaveTable) const;
 
     sqlite3* handle() const { return db_; }
 
 private:
-    Connection(const QString& path, const QString& key);
+    Connection(const QString& path, const QString& key, int busyTimeoutMs);
     void openHandle(bool create);
     [[noreturn]] void fail(const QString& what) const;
 
     QString path_;
     QByteArray key_;
+    int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
 };
 
-// Commits on commit(), rolls back when left without it.
+// Commits on commit(), rolls back when left without it. Inside another
+// transaction it is a savepoint: its rollback undoes only its own work, and
+// its commit becomes final with the outer transaction's.
 class Transaction {
 public:
-    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
-    ~Transaction() {
-        if (!done_) {
-            try { c_.rollback(); } catch (...) {}
-        }
-    }
-    void commit() { c_.commit(); done_ = true; }
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    void commit();
 private:
     Connection& c_;
+    bool nested_;
     bool done_ = false;
 };
 

@@ -3,6 +3,12 @@
 // Sections and keys compare without regard to case; a read returns at most
 // 254 characters; an empty value is written as "key=" and never deletes the
 // key. Every write rewrites the file atomically (temporary file, rename).
+// Files come from Windows in its code page (Windows-1252) or are UTF-8: a
+// line reads as UTF-8 when its bytes are UTF-8, else as Windows-1252. A
+// write changes only the lines of the keys it writes (and adds lines); every
+// other byte stays. Written values take the file's encoding: UTF-8 when the
+// whole file is UTF-8 or new, else Windows-1252 (UTF-8 only for a value with
+// a character Windows-1252 lacks).
 
 #include <QList>
 #include <QPair>

@@ -2,7 +2,9 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/FileCopy.h"
 #include "platform/Prompts.h"
+#include "shell/Db.h"
 #include "shell/FolderPicker.h"
 #include "shell/WindowPictures.h"
 
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,18 +87,52 @@ bool CopyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
                          .arg(QDir::toNativeSeparators(dest.filePath(folderName)));
         return false;
     }
-    const QString target = QDir(dest.filePath(folderName)).filePath(QFileInfo(databaseFile).fileName());
+    // The copy is written under a new name and checked like a restore checks
+    // its file; only a whole copy takes the place of an older one.
+    const QString dated = dest.filePath(folderName);
+    const QString name = QFileInfo(databaseFile).fileName();
+    const QString target = QDir(dated).filePath(name);
+    QString why;
+    QString copy;
     if (hasDbConnection() && dbConnection().isOpen() && sameFile(dbConnection().path(), databaseFile)) {
-        try {
-            dbConnection().backupTo(target);
-        } catch (const DbError& e) {
-            if (error)
-                *error = e.text();
-            return false;
+        QTemporaryFile slot(QDir(dated).filePath(name + QStringLiteral(".backup-XXXXXX")));
+        if (slot.open()) {
+            try {
+                dbConnection().backupTo(slot.fileName());
+                slot.setAutoRemove(false);
+                copy = slot.fileName();
+            } catch (const DbError& e) {
+                why = e.text();
+            }
+        } else {
+            why = slot.errorString();
         }
-        return true;
+    } else {
+        copy = copyToNewFile(databaseFile, dated, name + QStringLiteral(".backup-"), &why);
     }
-    return replaceFile(databaseFile, target, error);
+    if (copy.isEmpty()) {
+        qCWarning(lcDb) << "backup copy of" << databaseFile << "failed:" << why;
+        if (error)
+            *error = why;
+        return false;
+    }
+    try {
+        checkDatabaseCopy(copy);
+    } catch (const DbError& e) {
+        qCWarning(lcDb) << "backup copy" << copy << "is not whole:" << e.text();
+        QFile::remove(copy);
+        if (error)
+            *error = QStringLiteral("Salinan database tidak utuh. ") + databaseFaultText(e.fault());
+        return false;
+    }
+    if (!renameOver(copy, target, &why)) {
+        qCWarning(lcDb) << "backup copy" << copy << "cannot take the name" << target << ":" << why;
+        QFile::remove(copy);
+        if (error)
+            *error = QStringLiteral("%1 tidak dapat ditulis: %2").arg(QDir::toNativeSeparators(target), why);
+        return false;
+    }
+    return true;
 }
 
 bool isBackupPhotoName(const QString& fileName)

@@ -22,7 +22,9 @@ QString backupFolderName(const QDate& day);
 // Creates destination/"Backup - <today>" (destination itself must exist) and
 // writes a consistent copy of the database there under the database file's
 // own name, replacing an older copy. The open connection is copied when it
-// holds that file, else the file itself. Returns false with the reason.
+// holds that file, else the file itself. The copy replaces the older one
+// only once it opens with the password, holds the student table and reads
+// whole. Returns false with the reason.
 bool CopyDatabaseToBackup(const QString& databaseFile, const QString& destination,
                           QString* error = nullptr, const QDate& day = QDate::currentDate());
 

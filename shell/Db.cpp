@@ -11,10 +11,48 @@ QString databasePassword()
                    QString::fromLatin1(kDefaultDbPassword));
 }
 
+namespace {
+const QString kStudentTable = QStringLiteral("tblanggota");
+} // namespace
+
 Connection& OpenDatabase()
 {
-    setDbConnection(Connection::open(databasePath(), databasePassword()));
+    auto c = Connection::open(databasePath(), databasePassword());
+    requireProgramTables(*c);
+    setDbConnection(std::move(c));
     return dbConnection();
+}
+
+void requireProgramTables(Connection& c)
+{
+    if (!c.hasTable(kStudentTable))
+        throw DbError(QStringLiteral("%1 holds no table %2").arg(c.path(), kStudentTable), DbFault::NotADatabase);
+}
+
+void checkDatabaseCopy(const QString& file)
+{
+    auto c = Connection::open(file, databasePassword());
+    requireProgramTables(*c);
+    c->checkWhole();
+}
+
+QString databaseFaultText(DbFault fault)
+{
+    switch (fault) {
+    case DbFault::Missing:
+        return QStringLiteral("File database tidak ditemukan.");
+    case DbFault::Locked:
+        return QStringLiteral("Database sedang dikunci oleh program lain.");
+    case DbFault::WrongKey:
+        return QStringLiteral("File tidak dapat dibuka dengan kata sandi database program ini.");
+    case DbFault::NotADatabase:
+        return QStringLiteral("File tersebut bukan database program ini.");
+    case DbFault::Damaged:
+        return QStringLiteral("File database rusak atau tidak utuh.");
+    case DbFault::Other:
+        break;
+    }
+    return QStringLiteral("File database tidak dapat dibaca.");
 }
 
 const QStringList& studentColumns()

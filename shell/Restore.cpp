@@ -3,6 +3,7 @@
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/FileCopy.h"
 #include "platform/Prompts.h"
 #include "shell/Db.h"
 #include "shell/WindowPictures.h"
@@ -18,27 +19,24 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 namespace lumadex {
 
 namespace {
 
-const QString kStudentTable = QStringLiteral("tblanggota");
-
-bool opensAsOurDatabase(Connection* conn, const QString& file)
-{
-    if (conn)
-        return conn->fileOpensWithKey(file, kStudentTable);
-    try {
-        return Connection::open(file, databasePassword())->hasTable(kStudentTable);
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 RestoreResult failed(const QString& why)
 {
+    qCWarning(lcDb) << "restore failed:" << why;
     return {RestoreOutcome::Failed,
             QStringLiteral("Restore gagal, database lama tetap dipakai.\n") + why};
+}
+
+RestoreResult refused(const QString& source, const DbError& e)
+{
+    qCWarning(lcDb) << "restore refused" << source << ":" << e.text();
+    return {RestoreOutcome::Refused,
+            databaseFaultText(e.fault()) + QStringLiteral("\nRestore dibatalkan, database lama tetap dipakai.")};
 }
 
 } // namespace
@@ -54,67 +52,81 @@ RestoreResult restoreDatabaseFrom(const QString& source)
         return {RestoreOutcome::Refused,
                 QStringLiteral("File tersebut adalah database yang sedang dipakai.")};
 
-    Connection* conn = hasDbConnection() ? &dbConnection() : nullptr;
-    if (conn && !conn->isOpen())
-        conn = nullptr;
-    if (!opensAsOurDatabase(conn, source))
-        return {RestoreOutcome::Refused,
-                QStringLiteral("File tersebut bukan database yang dapat di-restore.")};
-
-    // Copy beside the database first, so the swap itself is two renames.
-    QDir().mkpath(tgt.absolutePath());
-    const QString tmp = target + QStringLiteral(".restore");
-    const QString old = target + QStringLiteral(".old");
-    QFile::remove(tmp);
-    QFile in(source);
-    if (!in.copy(tmp)) {
-        const QString why = in.errorString();
-        QFile::remove(tmp);
-        return failed(why);
+    // The chosen file is only ever read: it is copied to a new file of its
+    // own name beside the database, and that copy is checked and swapped in.
+    const QString folder = tgt.absolutePath();
+    QDir().mkpath(folder);
+    QString why;
+    const QString copy = copyToNewFile(source, folder, tgt.fileName() + QStringLiteral(".restore-"), &why);
+    if (copy.isEmpty())
+        return failed(QStringLiteral("File tidak dapat dicopy: ") + why);
+    struct RemoveLater {
+        QString path;
+        ~RemoveLater() { if (!path.isEmpty()) QFile::remove(path); }
+    } copyGuard{copy};
+    try {
+        checkDatabaseCopy(copy);
+    } catch (const DbError& e) {
+        return refused(source, e);
     }
-    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
-    if (!opensAsOurDatabase(conn, tmp)) {
-        QFile::remove(tmp);
-        return failed(QStringLiteral("Salinan file tidak dapat dibaca."));
-    }
+    if (tgt.exists())
+        QFile::setPermissions(copy, QFile::permissions(target));
 
-    auto reopenOld = [conn] {
-        if (!conn)
-            return;
+    Connection* conn = hasDbConnection() && dbConnection().isOpen() ? &dbConnection() : nullptr;
+    // No other program may be inside a transaction on the file while it is
+    // swapped: hold its exclusive lock until the new file has the name.
+    if (conn) {
         try {
-            conn->reopen();
-        } catch (const DbError&) {
+            conn->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        } catch (const DbError& e) {
+            qCWarning(lcDb) << "restore: no exclusive lock on" << target << ":" << e.text();
+            return failed(databaseFaultText(e.fault()));
+        }
+    }
+    auto letGo = [conn] {
+        try {
+            if (conn)
+                conn->rollback();
+        } catch (const DbError& e) {
+            qCWarning(lcDb) << "restore: the lock was not let go:" << e.text();
         }
     };
 
-    if (conn)
-        conn->close();
-    QFile::remove(old);
-    const bool hadOld = QFileInfo::exists(target);
-    if (hadOld && !QFile::rename(target, old)) {
-        QFile::remove(tmp);
-        reopenOld();
-        return failed(QStringLiteral("%1 tidak dapat diganti.").arg(QDir::toNativeSeparators(target)));
+    // The live file keeps a second name until the connection works on the
+    // restored one, so a failure can put it back.
+    RemoveLater oldGuard;
+    if (tgt.exists()) {
+        const QString old = copy + QStringLiteral(".old");
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) != 0
+            && !QFile::copy(target, old)) {
+            letGo();
+            return failed(QStringLiteral("%1 tidak dapat disimpan sementara.").arg(QDir::toNativeSeparators(target)));
+        }
+        oldGuard.path = old;
     }
-    if (!QFile::rename(tmp, target)) {
-        if (hadOld)
-            QFile::rename(old, target);
-        QFile::remove(tmp);
-        reopenOld();
-        return failed(QStringLiteral("%1 tidak dapat ditulis.").arg(QDir::toNativeSeparators(target)));
+    if (!renameOver(copy, target, &why)) {
+        letGo();
+        return failed(QStringLiteral("%1 tidak dapat diganti: %2").arg(QDir::toNativeSeparators(target), why));
     }
+    copyGuard.path.clear();
+    letGo();
     if (conn) {
         try {
             conn->reopen();
         } catch (const DbError& e) {
-            QFile::remove(target);
-            if (hadOld)
-                QFile::rename(old, target);
-            reopenOld();
+            QString back;
+            if (!oldGuard.path.isEmpty() && renameOver(oldGuard.path, target, &back))
+                oldGuard.path.clear();
+            else
+                qCCritical(lcDb) << "restore: the old database could not be put back:" << back;
+            try {
+                conn->reopen();
+            } catch (const DbError& again) {
+                qCCritical(lcDb) << "restore: the old database does not open again:" << again.text();
+            }
             return failed(e.text());
         }
     }
-    QFile::remove(old);
     // The card layout in memory came from the old file.
     discardSharedLayout();
     return {RestoreOutcome::Restored, QString()};

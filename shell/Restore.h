@@ -14,8 +14,9 @@ namespace lumadex {
 enum class RestoreOutcome {
     Restored,   // the file is in place and the connection works on it
     NoSuchFile, // the source names no file: nothing happens
-    Refused,    // the source is the database itself or no database of ours
-    Failed      // the swap failed; the old database is back in place
+    Refused,    // the source is the database itself, no database of ours,
+                // or damaged
+    Failed      // the copy or the swap failed; the old database is in place
 };
 
 struct RestoreResult {
@@ -23,9 +24,12 @@ struct RestoreResult {
     QString reason; // for Refused and Failed, a text for the operator
 };
 
-// Puts source in the place of database/base.mdb. The shared connection is
-// closed for the swap and opened again on the restored file; on any failure
-// the old file is put back and the connection reopened on it. After a
+// Puts source in the place of database/base.mdb. The source is only read:
+// it is copied to a new file beside the database, and the copy must open
+// with the password, hold the student table and read whole before it takes
+// the database's name in one rename, under the database's exclusive lock.
+// The shared connection then works on the restored file; on any failure the
+// old file stays (or is put back) and the connection works on it. After a
 // restore the card layout in memory is discarded; its next use reads it from
 // the restored file.
 RestoreResult restoreDatabaseFrom(const QString& source);

@@ -54,12 +54,27 @@ void showFatalLoadError()
            QStringLiteral("Error Load"));
 }
 
+void checkDatabaseAtStart()
+{
+    try {
+        dbConnection().checkWhole();
+    } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << "check of" << dbConnection().path() << "at start-up:" << e.text();
+        if (e.fault() == DbFault::Damaged)
+            msgBox(nullptr,
+                   QStringLiteral("Database rusak atau tidak utuh.\n"
+                                  "Gunakan menu Restore untuk mengembalikan database dari file backup."),
+                   MsgIcon::Exclamation, QStringLiteral("Perhatian"));
+    }
+}
+
 StartupResult startUp(const QStringList& arguments, ProcessStarter& starter, const QString& program)
 {
     StartupResult result;
     try {
         OpenDatabase();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCCritical(lcDb).noquote() << "the database did not open:" << e.what();
         closeDbConnection();
         showFatalLoadError();
         result.outcome = StartupOutcome::Fatal;
@@ -77,6 +92,7 @@ StartupResult startUp(const QStringList& arguments, ProcessStarter& starter, con
         return result;
     }
 
+    checkDatabaseAtStart();
     result.window = std::make_unique<MDIForm1>();
     result.outcome = StartupOutcome::Running;
     return result;

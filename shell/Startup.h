@@ -53,4 +53,8 @@ StartupResult startUp(const QStringList& arguments, ProcessStarter& starter,
 // The fatal message of a failed database open.
 void showFatalLoadError();
 
+// Reads the whole open database once; when it is damaged, warns that Restore
+// brings back a backup. The program goes on either way.
+void checkDatabaseAtStart();
+
 } // namespace lumadex

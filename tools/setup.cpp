@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 
 #ifdef LUMADEX_HAS_LAYOUT_SCHEMA
 // A new installation names the ten student fields as a school office does;
@@ -37,14 +38,31 @@ static void starterCaptions(lumadex::Connection& c)
 }
 #endif
 
+static void usage(std::FILE* to)
+{
+    std::fprintf(to,
+                 "usage: lumadex-setup PROGRAM_FOLDER\n"
+                 "\n"
+                 "Lays out a program folder for a new installation: database/base.mdb with\n"
+                 "every table, setting.ini, images/ with the default card pictures and the\n"
+                 "wallpaper, and photos/. A file that exists is never overwritten.\n"
+                 "A folder whose name starts with '-' is given as ./-name.\n");
+}
+
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: lumadex-setup PROGRAM_FOLDER\n");
+    // Exactly one folder; anything else (no folder, --help, another option)
+    // only tells how to call the tool and creates nothing.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '\0' || argv[1][0] == '-') {
+        usage(stderr);
         return 2;
     }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     lumadex::setProgramFolder(folder);
     QDir().mkpath(folder + QStringLiteral("/database"));

@@ -6,9 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QThread>
+
+#include <random>
+
+#include <signal.h>
 
 using namespace lumadex;
 using namespace lumadex::test;
@@ -108,7 +116,67 @@ void editEverything(CardLayout& l)
     l.chooseBarcodeValue(2, QStringLiteral("Field '9'"));
 }
 
+// One column of each layout table that carries the number of the save that
+// wrote it: a label's top in ukuran, ukuran2, ukuran3, a caption in templete
+// and templete2.
+struct SaveMark {
+    QString table;
+    QString column;
+    const LabelNumber* label;
+    bool caption;
+};
+
+std::vector<SaveMark> saveMarks()
+{
+    std::vector<SaveMark> marks;
+    for (LayoutTable t : {LayoutTable::Ukuran, LayoutTable::Ukuran2, LayoutTable::Ukuran3})
+        for (const LabelNumber& n : labelNumbering())
+            if (n.table == t) {
+                marks.push_back({layoutTableName(t), n.column(LayoutAttr::Top), &n, false});
+                break;
+            }
+    for (CaptionTable t : {CaptionTable::Templete, CaptionTable::Templete2})
+        for (const LabelNumber& n : labelNumbering())
+            if (n.captionTable == t) {
+                marks.push_back({captionTableName(t), QString::fromLatin1(n.captionColumn), &n, true});
+                break;
+            }
+    return marks;
+}
+
+void markSave(CardLayout& l, int save)
+{
+    for (const SaveMark& m : saveMarks()) {
+        if (m.caption)
+            l.setText(m.label->box, QString::number(save));
+        else
+            l.moveLabel(m.label->label, l.label(m.label->label).left, static_cast<float>(save));
+    }
+}
+
+const char* const kSaverFolder = "LUMADEX_SAVER_FOLDER";
+
 } // namespace
+
+// Run by LayoutWritersTest.SaveKilledAtAnyMomentLeavesEveryTableFromOneSave
+// as a process of its own: saves the layout of the program folder it is given,
+// again and again, until it is killed.
+TEST(LayoutSaver, DISABLED_SavesUntilKilled)
+{
+    const QString folder = qEnvironmentVariable(kSaverFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by SaveKilledAtAnyMomentLeavesEveryTableFromOneSave";
+    setProgramFolder(folder);
+    auto db = Connection::open(databasePath(), QStringLiteral("test-key"));
+    CardLayout l;
+    loadCardLayout(l, db.get(), {false});
+    QElapsedTimer running;
+    running.start();
+    for (int save = 1; running.elapsed() < 20000; ++save) {
+        markSave(l, save);
+        saveCardLayout(l, db.get());
+    }
+}
 
 TEST(LayoutRows, ColumnsAndOrder)
 {
@@ -290,6 +358,50 @@ TEST_F(LayoutWritersTest, EachTableHoldsExactlyOneRow)
     const auto first = stores.dump("ukuran2");
     EXPECT_TRUE(saveCardLayout(l, &stores.db()).ok());
     EXPECT_EQ(stores.dump("ukuran2"), first) << "saving twice gives the same row";
+}
+
+TEST_F(LayoutWritersTest, SaveKilledAtAnyMomentLeavesEveryTableFromOneSave)
+{
+    CardLayout l;
+    loadCardLayout(l, &stores.db(), {false});
+    markSave(l, 0);
+    ASSERT_TRUE(saveCardLayout(l, &stores.db()).ok());
+    auto marksInStores = [this] {
+        QList<int> saves;
+        for (const SaveMark& m : saveMarks())
+            saves << stores.value(m.table, m.column).toInt();
+        return saves;
+    };
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kSaverFolder), stores.folder().path());
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> moment(150, 450);
+    int lastSave = 0;
+    int roundsThatSaved = 0;
+    for (int round = 0; round < 10; ++round) {
+        QProcess saver;
+        saver.setProcessEnvironment(env);
+        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=LayoutSaver.DISABLED_SavesUntilKilled")});
+        ASSERT_TRUE(saver.waitForStarted());
+        QThread::msleep(moment(random));
+        ASSERT_EQ(::kill(static_cast<pid_t>(saver.processId()), SIGKILL), 0);
+        ASSERT_TRUE(saver.waitForFinished());
+
+        const QList<int> saves = marksInStores();
+        SCOPED_TRACE(round);
+        for (int i = 1; i < saves.size(); ++i)
+            EXPECT_EQ(saves.at(i), saves.at(0)) << "tables of different saves: " << saves.at(0) << " and "
+                                                << saves.at(i) << " in " << saveMarks().at(i).table.toStdString();
+        for (const char* t : {"ukuran", "ukuran2", "ukuran3", "templete", "templete2"})
+            EXPECT_EQ(stores.rows(QString::fromLatin1(t)), 1) << t;
+        roundsThatSaved += saves.at(0) != lastSave;
+        lastSave = saves.at(0);
+    }
+    EXPECT_GT(roundsThatSaved, 0) << "the saver was killed before it saved anything";
 }
 
 TEST_F(LayoutWritersTest, RejectedInsertKeepsThePreviousRowAndIsReported)

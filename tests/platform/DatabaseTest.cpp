@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace lumadex;
 
 namespace {
@@ -19,7 +23,58 @@ protected:
         c->execute(QStringLiteral("CREATE TABLE t (NIS TEXT COLLATE NOCASE, Nama TEXT COLLATE NOCASE, n INTEGER)"));
         return c;
     }
+    // A database of some forty pages.
+    std::unique_ptr<Connection> freshOfManyPages()
+    {
+        auto c = fresh();
+        Transaction rows(*c);
+        for (int i = 0; i < 400; ++i)
+            c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {QString::number(i), QString(60, 'n'), i});
+        rows.commit();
+        return c;
+    }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QByteArray contents(const QString& file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Another connection takes the exclusive lock of the file in a thread of
+    // its own and lets it go after holdMs; returns once the lock is held.
+    std::thread lockFor(int holdMs)
+    {
+        std::promise<void> held;
+        std::future<void> isHeld = held.get_future();
+        std::thread t([this, holdMs, held = std::move(held)]() mutable {
+            auto other = Connection::open(path(), QStringLiteral("sandema"));
+            other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            held.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            other->rollback();
+        });
+        isHeld.wait();
+        return t;
+    }
 };
+
+DbFault faultOpening(const QString& file, const QString& key, int busyMs = Connection::kBusyTimeoutMs,
+                     QString* text = nullptr)
+{
+    try {
+        Connection::open(file, key, busyMs);
+    } catch (const DbError& e) {
+        if (text)
+            *text = e.text();
+        return e.fault();
+    }
+    return DbFault::Other; // opened: no fault to tell
+}
 
 TEST_F(DatabaseTest, OpenRefusesMissingFileAndWrongKey)
 {
@@ -33,6 +88,115 @@ TEST_F(DatabaseTest, OpenRefusesMissingFileAndWrongKey)
     f.write(QByteArray(4096, 'x'));
     f.close();
     EXPECT_THROW(Connection::open(f.fileName(), QStringLiteral("sandema")), DbError);
+}
+
+TEST_F(DatabaseTest, OpenTellsWhyAFileDoesNotOpen)
+{
+    const int page = freshOfManyPages()->scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    const QByteArray whole = contents(path());
+    ASSERT_EQ(whole.size() % page, 0);
+    QByteArray plain("SQLite format 3");
+    plain.append('\0').append(QByteArray(4096 - 16, '\0'));
+    const struct {
+        const char* what;
+        QString file;
+        QString key;
+        DbFault fault;
+    } cases[] = {
+        {"missing", dir.filePath(QStringLiteral("none.mdb")), QStringLiteral("sandema"), DbFault::Missing},
+        {"another key", path(), QStringLiteral("other"), DbFault::WrongKey},
+        {"text", write(QStringLiteral("text.mdb"), QByteArray("[Form12]\nkey=value\n").repeated(400)),
+         QStringLiteral("sandema"), DbFault::NotADatabase},
+        {"zeros", write(QStringLiteral("zeros.mdb"), QByteArray(8192, '\0')), QStringLiteral("sandema"),
+         DbFault::NotADatabase},
+        {"unencrypted", write(QStringLiteral("plain.mdb"), plain), QStringLiteral("sandema"), DbFault::NotADatabase},
+        {"cut inside page 1", write(QStringLiteral("p1.mdb"), whole.left(700)), QStringLiteral("sandema"),
+         DbFault::Damaged},
+        {"cut at a page", write(QStringLiteral("cut.mdb"), whole.left(whole.size() / 2 / page * page)),
+         QStringLiteral("sandema"), DbFault::Damaged},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(faultOpening(c.file, c.key), c.fault) << c.what;
+}
+
+TEST_F(DatabaseTest, CheckWholeFindsWhatOpeningDoesNot)
+{
+    EXPECT_NO_THROW(freshOfManyPages()->checkWhole());
+    const QByteArray whole = contents(path());
+    QByteArray overwritten = whole;
+    overwritten.replace(whole.size() - 600, 100, QByteArray(100, 'x'));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"inside the last page", whole.left(whole.size() - 512)},
+        {"one byte short", whole.left(whole.size() - 1)},
+        {"a page overwritten", overwritten},
+    };
+    for (const auto& c : cases) {
+        const QString file = write(QStringLiteral("damaged.mdb"), c.bytes);
+        std::unique_ptr<Connection> opened;
+        try {
+            opened = Connection::open(file, QStringLiteral("sandema"));
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Damaged) << c.what;
+            continue;
+        }
+        try {
+            opened->checkWhole();
+            ADD_FAILURE() << c.what << " passed the check";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Damaged) << c.what;
+        }
+    }
+}
+
+TEST_F(DatabaseTest, OpenWaitsOutAShortLockAndNamesALongOne)
+{
+    fresh()->execute(QStringLiteral("INSERT INTO t VALUES ('1', 'a', 1)"));
+    {
+        std::thread holder = lockFor(500);
+        std::unique_ptr<Connection> c;
+        EXPECT_NO_THROW(c = Connection::open(path(), QStringLiteral("sandema")));
+        holder.join();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    }
+    std::thread holder = lockFor(1500);
+    QString text;
+    EXPECT_EQ(faultOpening(path(), QStringLiteral("sandema"), 100, &text), DbFault::Locked);
+    EXPECT_TRUE(text.contains(QStringLiteral("locked"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("key"))) << text.toStdString();
+    holder.join();
+}
+
+TEST_F(DatabaseTest, NestedTransactionUndoesOnlyItsOwnWork)
+{
+    auto c = fresh();
+    {
+        Transaction outer(*c);
+        c->execute(QStringLiteral("INSERT INTO t VALUES ('1', 'kept', 1)"));
+        {
+            Transaction inner(*c);
+            c->execute(QStringLiteral("INSERT INTO t VALUES ('2', 'undone', 2)"));
+        }
+        {
+            Transaction inner(*c);
+            c->execute(QStringLiteral("INSERT INTO t VALUES ('3', 'inner', 3)"));
+            inner.commit();
+        }
+        EXPECT_TRUE(c->inTransaction());
+        outer.commit();
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT group_concat(Nama, ',') FROM t")).toString(),
+              QStringLiteral("kept,inner"));
+    {
+        Transaction outer(*c);
+        Transaction inner(*c);
+        c->execute(QStringLiteral("DELETE FROM t"));
+        inner.commit(); // final only with the outer one, which is left
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
 }
 
 TEST_F(DatabaseTest, BoundValuesAreStoredLiterallyAndComparedWithoutCase)

@@ -78,6 +78,67 @@ TEST_F(IniTest, ReadsFilesWrittenOnWindows)
     EXPECT_EQ(readIniFile(file(), "Other", "key", QString()), QStringLiteral("wrong"));
 }
 
+TEST_F(IniTest, WindowsCodePageFileKeepsItsBytesAndItsEncoding)
+{
+    const QByteArray before("; \x93Kartu\x94 \x80\r\n[Form12]\r\nnama=N\xfa" "cleo\r\ncmbkertas=A4 HVS\r\n"
+                            "textleft=1\r\n");
+    put(before);
+    EXPECT_EQ(readIniFile(file(), "Form12", "nama", QString()), QString::fromUtf8("N\u00facleo"));
+    put("[Form12]\r\nq=\x93x\x94 \x80 \x8a\x9f \x81\r\n");
+    EXPECT_EQ(readIniFile(file(), "Form12", "q", QString()),
+              QString::fromUtf8("\u201cx\u201d \u20ac \u0160\u0178 \u0081"))
+        << "0x80..0x9F are the code page's characters";
+
+    put(before);
+    ASSERT_TRUE(writeIniFile(file(), "Form12", "cmbkertas", QStringLiteral("A4 PVC")));
+    EXPECT_EQ(contents(), QByteArray(before).replace("A4 HVS", "A4 PVC"));
+    // New values are written in the file's own code page.
+    ASSERT_TRUE(writeIniFile(file(), "Form12", "nama", QString::fromUtf8("N\u00facleo \u20ac")));
+    ASSERT_TRUE(writeIniFile(file(), "Form12", "label", QString::fromUtf8("Caf\u00e9")));
+    EXPECT_EQ(contents(), QByteArray("; \x93Kartu\x94 \x80\r\n[Form12]\r\nnama=N\xfa" "cleo \x80\r\n"
+                                     "cmbkertas=A4 PVC\r\ntextleft=1\r\nlabel=Caf\xe9\r\n"));
+    EXPECT_EQ(readIniFile(file(), "Form12", "nama", QString()), QString::fromUtf8("N\u00facleo \u20ac"));
+    // A character the code page lacks goes into its line in UTF-8 rather
+    // than be lost; the other lines stay as they are.
+    const QByteArray kept = contents();
+    ASSERT_TRUE(writeIniFile(file(), "Form12", "label", QString::fromUtf8("\u738b")));
+    EXPECT_EQ(contents(), QByteArray(kept).replace("label=Caf\xe9", "label=\xe7\x8e\x8b"));
+    EXPECT_EQ(readIniFile(file(), "Form12", "label", QString()), QString::fromUtf8("\u738b"));
+    EXPECT_EQ(readIniFile(file(), "Form12", "nama", QString()), QString::fromUtf8("N\u00facleo \u20ac"));
+}
+
+TEST_F(IniTest, StrayByteInAUtf8FileChangesNoOtherLine)
+{
+    // A UTF-8 file (with its byte order mark), one stray byte, mixed line
+    // ends and no line end after the last line.
+    const QByteArray before("\xEF\xBB\xBF; catatan caf\xe9\n[Form12]\nnama=N\xc3\xba" "cleo\r\n"
+                            "cmbkertas=A4 HVS\n  spaced  =  x  \n\n[Other]\nk=\xe2\x82\xac");
+    put(before);
+    EXPECT_EQ(readIniFile(file(), "Form12", "nama", QString()), QString::fromUtf8("N\u00facleo"))
+        << "the UTF-8 lines read as UTF-8";
+    EXPECT_EQ(readIniFile(file(), "Other", "k", QString()), QString::fromUtf8("\u20ac"));
+
+    ASSERT_TRUE(writeIniFile(file(), "Form12", "cmbkertas", QStringLiteral("A4 PVC")));
+    const QByteArray written = QByteArray(before).replace("A4 HVS", "A4 PVC");
+    EXPECT_EQ(contents(), written);
+    // A new key of the last section gives the last line its line end; the
+    // file is not UTF-8 as a whole, so the value takes the Windows code page.
+    ASSERT_TRUE(writeIniFile(file(), "Other", "baru", QString::fromUtf8("\u00e9")));
+    EXPECT_EQ(contents(), written + "\nbaru=\xe9\n");
+    EXPECT_EQ(readIniFile(file(), "Other", "baru", QString()), QString::fromUtf8("\u00e9"));
+    EXPECT_EQ(readIniFile(file(), "Form12", "nama", QString()), QString::fromUtf8("N\u00facleo"));
+}
+
+TEST_F(IniTest, Utf8FileTakesUtf8Values)
+{
+    put("\xEF\xBB\xBF[Form12]\nnama=N\xc3\xba" "cleo\n");
+    ASSERT_TRUE(writeIniFile(file(), "Form12", "label", QString::fromUtf8("Caf\u00e9")));
+    EXPECT_EQ(contents(), QByteArray("\xEF\xBB\xBF[Form12]\nnama=N\xc3\xba" "cleo\nlabel=Caf\xc3\xa9\n"));
+    QFile::remove(file());
+    ASSERT_TRUE(writeIniFile(file(), "Form12", "label", QString::fromUtf8("Caf\u00e9")));
+    EXPECT_EQ(contents(), QByteArray("[Form12]\nlabel=Caf\xc3\xa9\n"));
+}
+
 TEST_F(IniTest, NumbersReadWithPointOrComma)
 {
     struct Case { const char* text; bool ok; double value; };

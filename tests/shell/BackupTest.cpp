@@ -27,7 +27,8 @@ QByteArray readAll(const QString& path)
 
 class BackupTest : public test::ShellDatabaseTest {
 protected:
-    QTemporaryDir target; // the folder the operator chooses
+    QTemporaryDir target;    // the folder the operator chooses
+    QTemporaryDir elsewhere; // a folder outside the program's
 
     void SetUp() override
     {
@@ -323,6 +324,34 @@ TEST_F(BackupTest, CopyDatabaseToBackupReplacesAnOlderCopy)
     EXPECT_EQ(studentsIn(copy).size(), 2);
     EXPECT_FALSE(CopyDatabaseToBackup(databasePath(), target.path() + QStringLiteral("/none"), &error, day));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(BackupTest, CopyThatIsNotWholeNeverReplacesAnOlderCopy)
+{
+    const QDate day(2021, 10, 2);
+    QString error;
+    ASSERT_TRUE(CopyDatabaseToBackup(databasePath(), target.path(), &error, day)) << error.toStdString();
+    const QString copy = QDir(target.path()).filePath(QStringLiteral("Backup - 2021.10.02/base.mdb"));
+    const QByteArray good = readAll(copy);
+
+    // A database file (not the open one) that a crash cut short, and one
+    // without the student table: neither becomes the backup.
+    const QString cut = QDir(elsewhere.path()).filePath(QStringLiteral("base.mdb"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(good.left(good.size() - 1));
+    out.close();
+    error.clear();
+    EXPECT_FALSE(CopyDatabaseToBackup(cut, target.path(), &error, day));
+    EXPECT_TRUE(error.contains(QStringLiteral("rusak"))) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(cut));
+    Connection::create(cut, QStringLiteral("sandema"))->execute(QStringLiteral("CREATE TABLE other (x TEXT)"));
+    EXPECT_FALSE(CopyDatabaseToBackup(cut, target.path(), &error, day));
+
+    EXPECT_EQ(readAll(copy), good);
+    EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("base.mdb")})
+        << "no half-written copy is left behind";
 }
 
 } // namespace

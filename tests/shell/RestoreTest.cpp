@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QTest>
 
 using namespace lumadex;
+using lumadex::test::ShownMessage;
 
 namespace {
 
@@ -49,6 +52,11 @@ protected:
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    static QByteArray readFile(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void restoreThroughWindow(Frmrestore& w, const QString& path)
     {
@@ -149,23 +157,137 @@ TEST_F(RestoreTest, EmptyBoxAndMissingFile)
     EXPECT_EQ(students(), QStringList{QStringLiteral("Live")});
 }
 
-TEST_F(RestoreTest, FailedSwapPutsTheOldFileBack)
+TEST_F(RestoreTest, StrayFilesOfOldTemporaryNamesAreNeitherInTheWayNorTouched)
 {
     const QString copy = makeCopy(QStringLiteral("copy.mdb"));
     addStudent(QStringLiteral("2"), QStringLiteral("Second"));
-    // Things standing in the way of each step of the swap.
-    const QString blockers[] = {QStringLiteral("base.mdb.restore"), QStringLiteral("base.mdb.old")};
-    for (const QString& b : blockers) {
-        const QString dir = folder.file(QStringLiteral("database/") + b);
-        ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/keep")));
-        prompts.messages.clear();
-        EXPECT_EQ(restoreDatabaseFrom(copy).outcome, RestoreOutcome::Failed) << b.toStdString();
-        EXPECT_TRUE(dbConnection().isOpen());
-        EXPECT_EQ(students(), (QStringList{QStringLiteral("Live"), QStringLiteral("Second")}));
-        QDir(dir).removeRecursively();
-    }
-    // Once the way is clear the same copy restores.
+    for (const QString& b : {QStringLiteral("base.mdb.restore"), QStringLiteral("base.mdb.old")})
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("database/") + b + QStringLiteral("/keep"))));
     EXPECT_EQ(restoreDatabaseFrom(copy).outcome, RestoreOutcome::Restored);
+    EXPECT_EQ(students(), QStringList{QStringLiteral("Live")});
+    EXPECT_EQ(leftovers(), (QStringList{QStringLiteral("base.mdb"), QStringLiteral("base.mdb.old"),
+                                        QStringLiteral("base.mdb.restore")}));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("database/base.mdb.old/keep"))).isDir());
+}
+
+TEST_F(RestoreTest, LockOfAnotherProgramFailsTheRestoreAndKeepsTheLiveDatabase)
+{
+    const QString copy = makeCopy(QStringLiteral("copy.mdb"));
+    addStudent(QStringLiteral("2"), QStringLiteral("Second"));
+    {
+        auto other = Connection::open(databasePath(), QStringLiteral("sandema"), 100);
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        const RestoreResult r = restoreDatabaseFrom(copy);
+        EXPECT_EQ(r.outcome, RestoreOutcome::Failed);
+        EXPECT_TRUE(r.reason.contains(QStringLiteral("dikunci"))) << r.reason.toStdString();
+        other->rollback();
+    }
+    EXPECT_TRUE(dbConnection().isOpen());
+    EXPECT_FALSE(dbConnection().inTransaction());
+    EXPECT_EQ(students(), (QStringList{QStringLiteral("Live"), QStringLiteral("Second")}));
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+    // Once the lock is gone the same copy restores.
+    EXPECT_EQ(restoreDatabaseFrom(copy).outcome, RestoreOutcome::Restored);
+    EXPECT_EQ(students(), QStringList{QStringLiteral("Live")});
+}
+
+// Every way a chosen file can be cut short or named, through the window: the
+// chosen file keeps every byte, and the database afterwards holds either the
+// backup's rows (a whole backup) or the live rows (anything else).
+TEST_F(RestoreTest, CutAndOddlyNamedBackupsNeverCostARowOrAByte)
+{
+    // A backup of several pages, and live rows that differ from it.
+    {
+        Transaction rows(dbConnection());
+        for (int i = 0; i < 300; ++i)
+            addStudent(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')), QString(80, QLatin1Char('b')));
+        rows.commit();
+    }
+    const QString backup = makeCopy(QStringLiteral("backup.mdb"));
+    const QByteArray whole = readFile(backup);
+    const int page = dbConnection().scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    const int pages = whole.size() / page;
+    ASSERT_EQ(whole.size() % page, 0);
+    ASSERT_GE(pages, 8);
+    const QStringList backupRows = students();
+    dbConnection().execute(QStringLiteral("DELETE FROM tblanggota WHERE NIS LIKE 'B%'"));
+    addStudent(QStringLiteral("2"), QStringLiteral("Live two"));
+    const QStringList liveRows = students();
+
+    const QString dbFolder = folder.file(QStringLiteral("database"));
+    const struct {
+        const char* what;
+        QString path;
+        int size; // bytes of the backup the file holds
+        bool restores;
+    } cases[] = {
+        {"cut inside page 1", file(QStringLiteral("p1.mdb")), page / 2, false},
+        {"cut in the middle of a page", file(QStringLiteral("mid.mdb")), pages / 2 * page + page / 2, false},
+        {"cut at a page boundary", file(QStringLiteral("pages.mdb")), pages / 2 * page, false},
+        {"cut inside the last page", file(QStringLiteral("last.mdb")), whole.size() - page / 2, false},
+        {"one byte short", file(QStringLiteral("short.mdb")), whole.size() - 1, false},
+        {"whole", file(QStringLiteral("whole.mdb")), whole.size(), true},
+        {"named as a restore's temporary", dbFolder + QStringLiteral("/base.mdb.restore"), whole.size(), true},
+        {"named as the old database", dbFolder + QStringLiteral("/base.mdb.old"), whole.size(), true},
+        {"cut, named as the old database", dbFolder + QStringLiteral("/base.mdb.old"), whole.size() - 1, false},
+    };
+    Frmrestore w;
+    w.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from the same live rows.
+        if (students() != liveRows)
+            ASSERT_EQ(restoreDatabaseFrom(file(QStringLiteral("live.mdb"))).outcome, RestoreOutcome::Restored);
+        dbConnection().backupTo(file(QStringLiteral("live.mdb")));
+        writeFile(c.path, whole.left(c.size));
+        const QByteArray chosen = readFile(c.path);
+        prompts.messages.clear();
+        restoreThroughWindow(w, c.path);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        const ShownMessage& m = prompts.messages[0];
+        if (c.restores) {
+            EXPECT_EQ(m.text, QStringLiteral("Restore Complete"));
+            EXPECT_TRUE(students() == backupRows) << students().size() << " rows";
+        } else {
+            EXPECT_EQ(m.icon, MsgIcon::Critical);
+            EXPECT_TRUE(m.text.contains(QStringLiteral("rusak"))) << m.text.toStdString();
+            EXPECT_TRUE(students() == liveRows) << students().size() << " rows";
+        }
+        EXPECT_EQ(readFile(c.path), chosen) << "the chosen file is left as it was";
+        QStringList expected{QStringLiteral("base.mdb")};
+        if (c.path.startsWith(dbFolder))
+            expected.append(QFileInfo(c.path).fileName());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(leftovers(), expected);
+        if (c.path.startsWith(dbFolder))
+            QFile::remove(c.path);
+    }
+    // The live file itself is refused and stays.
+    prompts.messages.clear();
+    restoreThroughWindow(w, databasePath());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(students() == liveRows);
+}
+
+TEST_F(RestoreTest, RefusalNamesWhatIsWrongWithTheFile)
+{
+    writeFile(file(QStringLiteral("text.mdb")), QByteArray("[Form12]\ncmbkertas=A4 HVS\n").repeated(300));
+    writeFile(file(QStringLiteral("empty.mdb")), QByteArray());
+    Connection::create(file(QStringLiteral("otherkey.mdb")), QStringLiteral("another"))
+        ->execute(QStringLiteral("CREATE TABLE tblanggota (NIS TEXT)"));
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {{"text.mdb", "bukan database"},
+                 {"empty.mdb", "bukan database"},
+                 {"otherkey.mdb", "kata sandi"}};
+    for (const auto& c : cases) {
+        const RestoreResult r = restoreDatabaseFrom(file(QString::fromLatin1(c.name)));
+        EXPECT_EQ(r.outcome, RestoreOutcome::Refused) << c.name;
+        EXPECT_TRUE(r.reason.contains(QString::fromLatin1(c.says))) << c.name << ": " << r.reason.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(file(QStringLiteral("empty.mdb"))).size(), 0) << "an empty file stays empty";
     EXPECT_EQ(students(), QStringList{QStringLiteral("Live")});
 }
 

@@ -9,6 +9,10 @@
 
 #include <QApplication>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace lumadex;
 using namespace lumadex::test;
 
@@ -100,6 +104,86 @@ TEST(StartupTest, DatabaseWithAnotherKeyIsFatal)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->text, "Fatal Error, Silakan Hub. Admin");
     EXPECT_FALSE(hasDbConnection());
+}
+
+TEST(StartupTest, EmptyOrForeignDatabaseFileIsFatalAndStaysAsItWas)
+{
+    TempProgramFolder folder;
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    QDir().mkpath(QFileInfo(databasePath()).absolutePath());
+    {
+        // A database of the right password without the program's tables.
+        auto other = Connection::create(databasePath(), databasePassword());
+        other->execute(QStringLiteral("CREATE TABLE other (x TEXT)"));
+    }
+    StartupResult r = startUp({"/admin"}, starter);
+    EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    folder.write(QStringLiteral("database/base.mdb"), QByteArray());
+    r = startUp({"/admin"}, starter);
+    EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
+    EXPECT_EQ(r.window, nullptr);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.last()->text, "Fatal Error, Silakan Hub. Admin");
+    EXPECT_FALSE(hasDbConnection());
+    EXPECT_EQ(QFileInfo(databasePath()).size(), 0) << "the empty file is not made a database";
+}
+
+TEST(StartupTest, WaitsOutAShortLockOfAnotherProgram)
+{
+    TempProgramFolder folder;
+    createShellDatabase();
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    std::promise<void> held;
+    std::future<void> isHeld = held.get_future();
+    std::thread holder([&held] {
+        auto other = Connection::open(databasePath(), databasePassword());
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        other->rollback();
+    });
+    isHeld.wait();
+    StartupResult r = startUp({"/admin"}, starter);
+    holder.join();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(prompts.messages.empty());
+    r.window->close();
+}
+
+TEST(StartupTest, DamagedDatabaseIsReportedAndTheProgramGoesOn)
+{
+    TempProgramFolder folder;
+    createShellDatabase();
+    {
+        auto c = Connection::open(databasePath(), databasePassword());
+        Transaction rows(*c);
+        for (int i = 0; i < 300; ++i)
+            c->execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama) VALUES (?, ?)"),
+                       {QString::number(i), QString(60, QLatin1Char('n'))});
+        rows.commit();
+    }
+    QFile f(databasePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const QByteArray whole = bytes;
+    // A page of students overwritten, then the file one byte short.
+    bytes.replace(bytes.size() - 600, 100, QByteArray(100, 'x'));
+    for (const QByteArray& damaged : {bytes, whole.left(whole.size() - 1)}) {
+        ASSERT_TRUE(f.resize(0) && f.seek(0) && f.write(damaged) == damaged.size() && f.flush());
+        ScriptedPrompts prompts;
+        RecordingStarter starter;
+        StartupResult r = startUp({"/admin"}, starter);
+        ASSERT_EQ(r.outcome, StartupOutcome::Running);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+        EXPECT_EQ(prompts.last()->title, "Perhatian");
+        EXPECT_TRUE(prompts.last()->text.contains("rusak"));
+        EXPECT_TRUE(prompts.last()->text.contains("Restore"));
+        r.window->close();
+    }
 }
 
 TEST(StartupTest, WithoutAdminStartsItselfAgainOnceAndEnds)

@@ -1,0 +1,55 @@
+#include "platform/FileCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace lumadex {
+
+QString copyToNewFile(const QString& src, const QString& folder, const QString& prefix, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    // QTemporaryFile creates the file exclusively: its name was no file's.
+    QTemporaryFile out(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX")));
+    if (!out.open())
+        return fail(out.errorString());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return fail(in.errorString());
+        if (n == 0)
+            break;
+        if (out.write(chunk.constData(), n) != n)
+            return fail(out.errorString());
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        return fail(out.errorString());
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ReadOther);
+    out.setAutoRemove(false);
+    return out.fileName();
+}
+
+bool renameOver(const QString& file, const QString& target, QString* error)
+{
+    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+} // namespace lumadex

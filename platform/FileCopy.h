@@ -1,0 +1,20 @@
+#pragma once
+// Copies of whole files that never write over a file of the user's: a copy
+// goes to a new file of a name no file had, and takes its final name in one
+// rename.
+
+#include <QString>
+
+namespace lumadex {
+
+// Copies src into a new file in folder whose name is prefix followed by a
+// few random characters, and flushes it to disk. Returns the new file's
+// path, or an empty text with the reason in error (nothing is left behind).
+QString copyToNewFile(const QString& src, const QString& folder, const QString& prefix,
+                      QString* error = nullptr);
+
+// Gives file the name target in one step, replacing whatever target named:
+// at every moment target names either the old file or the new one.
+bool renameOver(const QString& file, const QString& target, QString* error = nullptr);
+
+} // namespace lumadex
