@@ -13,6 +13,8 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcPrinting, "lumadex.printing")
 
 namespace lumadex {
@@ -122,6 +124,19 @@ void colourHelpHeading(QWidget* dialog)
     }
 }
 
+// A centred prompt wider than its box (a long key caption, a wider face in
+// place of the designed one) grows on both sides instead of being cut.
+void fitCentredLabel(QLabel* label)
+{
+    const int needed = label->sizeHint().width();
+    if (needed <= label->width())
+        return;
+    const int width = std::min(needed, label->parentWidget()->width());
+    const int centre = label->geometry().center().x();
+    const int left = std::clamp(centre - width / 2, 0, label->parentWidget()->width() - width);
+    label->setGeometry(left, label->y(), width, label->height());
+}
+
 } // namespace
 
 PrintDialog::PrintDialog(QWidget* owner)
@@ -135,6 +150,8 @@ void PrintDialog::setUp()
     tampilkan_ = form::find<QPushButton>(this, pd::Command1);
     connect(tampilkan_, &QPushButton::clicked, this, [this] { print(); });
     colourHelpHeading(this);
+    if (auto* prompt = form::find<QLabel>(this, pd::Label1))
+        fitCentredLabel(prompt);
 }
 
 void PrintDialog::printFound(const CardSelection& selection, const QString& emptyMessage)
@@ -207,10 +224,10 @@ PrintByNumberDialog::PrintByNumberDialog(QWidget* owner)
     form::build(this, kPrintByNumber, kPrintByNumberControls);
     text_ = form::find<QLineEdit>(this, pd::Text1);
     text_->setAlignment(Qt::AlignCenter);
-    setUp();
-    setTabOrder(tampilkan(), text_);
     // The prompt names the key field by the caption the card layout gives it.
     form::find<QLabel>(this, pd::Label1)->setText(QStringLiteral("Masukkan ") + keyFieldCaption());
+    setUp();
+    setTabOrder(tampilkan(), text_);
 }
 
 void PrintByNumberDialog::print()

@@ -159,6 +159,9 @@ EntryWindow::EntryWindow(QWidget* owner)
     white.setColor(QPalette::Window, Qt::white);
     banner->setPalette(white);
 
+    // Enter presses the button that has the focus (and no other).
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->installEventFilter(this);
     const auto button = [this](const char* name) { return form::find<QPushButton>(this, name); };
     connect(button(ew::Cmdtambah), &QPushButton::clicked, this, &EntryWindow::onTambah);
     connect(simpan_, &QPushButton::clicked, this, &EntryWindow::onSimpan);
@@ -525,7 +528,8 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter moves on: through the field boxes to the filter group and "Add Foto".
+            // Enter moves on: through the field boxes to the filter group and
+            // "Add Foto"; on a button it presses it.
             QWidget* next = nullptr;
             if (watched == group_) {
                 next = form::find<QPushButton>(this, ew::cmdfoto);
@@ -537,6 +541,10 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
             }
             if (next) {
                 next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(watched)) {
+                button->click();
                 return true;
             }
         }

@@ -118,7 +118,11 @@ TEST_F(PrintDialogsTest, PrintByGroupListsEachGroupOnceAndPrintsOnlyGroupsWithSt
     auto* combo = form::find<QComboBox>(&d, pd::Combo1);
     EXPECT_FALSE(combo->isEditable());
     EXPECT_EQ(combo->geometry().topLeft(), px(1800, 720, 0, 0).topLeft());
-    EXPECT_EQ(form::find<QLabel>(&d, pd::Label1)->text(), QStringLiteral("Masukkan Data Kelas"));
+    auto* prompt = form::find<QLabel>(&d, pd::Label1);
+    EXPECT_EQ(prompt->text(), QStringLiteral("Masukkan Data Kelas"));
+    // Never cut: it grows about its centre when the face is wider.
+    EXPECT_GE(prompt->width(), std::min(prompt->sizeHint().width(), d.width()));
+    EXPECT_NEAR(prompt->geometry().center().x(), px(1920, 240, 2655, 375).center().x(), 1);
     QStringList listed;
     for (int i = 0; i < combo->count(); ++i)
         listed << combo->itemText(i);

@@ -216,6 +216,9 @@ TEST_F(EntryWindowTest, EnterMovesThroughTheBoxesToTheGroupAndAddFoto)
         QTest::keyClick(from, Qt::Key_Return);
         EXPECT_EQ(w->focusWidget(), form::find<QWidget>(w.get(), chain[i])) << chain[i];
     }
+    // Enter on "Add Foto" presses it.
+    QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Open")});
     // Other keys are the box's own.
     box(*w, ew::TextNama)->setFocus();
     QTest::keyClicks(box(*w, ew::TextNama), QStringLiteral("Ani"));
