@@ -38,8 +38,7 @@ FolderIndex& folderIndex()
 
 QStringList fileNames(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    return names;
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace

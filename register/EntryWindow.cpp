@@ -182,8 +182,6 @@ EntryWindow::EntryWindow(QWidget* owner)
     showPhotoOf(QString());
 }
 
-EntryWindow::~EntryWindow() = default;
-
 void EntryWindow::loadCaptions()
 {
     QStringList captions;
@@ -339,21 +337,16 @@ void EntryWindow::writeChosenPhoto(const QString& nis)
 {
     if (newPhoto_.isNull())
         return;
-    const PhotoNameProblem problem = photoNameProblem(nis);
-    if (problem != PhotoNameProblem::None) {
-        msgBox(this,
-               QStringLiteral("Foto tidak disimpan: %1 \"%2\" %3, sehingga tidak dapat dijadikan nama file foto.")
-                   .arg(numberCaption(), nis, photoNameProblemText(problem)),
-               MsgIcon::Exclamation, kTavimora);
-        return;
-    }
     QString error;
-    if (!writeStudentPhoto(nis, newPhoto_, newPhotoFormat_, &error)) {
-        qCWarning(lcRegister) << "photo of" << nis << "not written:" << error;
-        msgBox(this, QStringLiteral("Foto tidak dapat disimpan.\n") + error, MsgIcon::Critical, kTavimora);
+    if (writeStudentPhoto(nis, newPhoto_, newPhotoFormat_, &error)) {
+        newPhoto_ = QImage();
         return;
     }
-    newPhoto_ = QImage();
+    // A number that cannot name a photo file is the operator's to mend; any
+    // other failure is the system's.
+    const bool badName = photoNameProblem(nis) != PhotoNameProblem::None;
+    qCWarning(lcRegister) << "photo of" << nis << "not written:" << error;
+    msgBox(this, error, badName ? MsgIcon::Exclamation : MsgIcon::Critical, kTavimora);
 }
 
 void EntryWindow::onTambah()

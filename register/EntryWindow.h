@@ -83,7 +83,6 @@ class EntryWindow : public QDialog {
     Q_OBJECT
 public:
     explicit EntryWindow(QWidget* owner = nullptr);
-    ~EntryWindow() override;
 
     // Shows a student row (ListRow of register/StudentRecords.h) in the boxes
     // with the student's photo, as picking its line does. With `lock` the

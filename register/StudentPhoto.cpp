@@ -153,31 +153,37 @@ bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat fo
 {
     const PhotoNameProblem problem = photoNameProblem(nis);
     if (problem != PhotoNameProblem::None)
-        return fail(error, QStringLiteral("Nomor \"%1\" %2, sehingga tidak dapat dijadikan nama file foto.")
-                               .arg(nis, photoNameProblemText(problem)));
+        return fail(error,
+                    QStringLiteral("Foto tidak disimpan: nomor \"%1\" %2, sehingga tidak dapat dijadikan nama file foto.")
+                        .arg(nis, photoNameProblemText(problem)));
     if (picture.isNull())
-        return fail(error, QStringLiteral("Tidak ada gambar untuk disimpan."));
+        return fail(error, QStringLiteral("Foto tidak disimpan: tidak ada gambar."));
 
     const QString folder = photosFolder();
     if (!QDir().mkpath(folder))
-        return fail(error, QStringLiteral("Folder %1 tidak dapat dibuat.").arg(QDir::toNativeSeparators(folder)));
+        return fail(error, QStringLiteral("Foto tidak disimpan: folder %1 tidak dapat dibuat.")
+                               .arg(QDir::toNativeSeparators(folder)));
 
     const QString path = studentPhotoPath(nis, photoExtension(format));
     if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
-        return fail(error, QStringLiteral("Nama file foto \"%1\" tidak sah.").arg(path));
+        return fail(error, QStringLiteral("Foto tidak disimpan: nama file \"%1\" tidak sah.").arg(path));
+    const auto failed = [&](const QString& reason) {
+        return fail(error, QStringLiteral("Foto tidak dapat disimpan ke %1.\n%2")
+                               .arg(QDir::toNativeSeparators(path), reason));
+    };
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(error, out.errorString());
+        return failed(out.errorString());
     QImageWriter writer(&out, format == PhotoFormat::Png ? "png" : "jpeg");
     if (format == PhotoFormat::Jpeg)
         writer.setQuality(90);
     if (!writer.write(format == PhotoFormat::Jpeg ? flattened(picture) : picture)) {
         const QString why = writer.errorString();
         out.cancelWriting();
-        return fail(error, why);
+        return failed(why);
     }
     if (!out.commit())
-        return fail(error, out.errorString());
+        return failed(out.errorString());
 
     // The student's other photo files would win the lookup or linger.
     bool ok = true;
@@ -187,7 +193,8 @@ bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat fo
             continue;
         if (!QFile::remove(other)) {
             qCWarning(lcRegister) << "old photo file cannot be removed:" << other;
-            ok = fail(error, QStringLiteral("Foto lama %1 tidak dapat dihapus.").arg(QDir::toNativeSeparators(other)));
+            ok = fail(error, QStringLiteral("Foto baru tersimpan, tetapi foto lama %1 tidak dapat dihapus.")
+                                 .arg(QDir::toNativeSeparators(other)));
         }
     }
     return ok;

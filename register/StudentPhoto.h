@@ -72,8 +72,9 @@ ChosenPhoto readChosenPhoto(const QString& path);
 // 90, or PNG), through a temporary file in photos/ renamed over the old one,
 // so a failed write leaves the old photo whole. Then removes the student's
 // photo files of the other extension and any other letter case, so the new
-// photo is the one shown and printed. Returns false with the reason in
-// *error when the number can have no photo file or the file cannot be written.
+// photo is the one shown and printed. Returns false with the reason, in the
+// operator's words, in *error when the number can have no photo file, the
+// file cannot be written, or an old file of the student cannot be removed.
 bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat format,
                        QString* error = nullptr);
 
