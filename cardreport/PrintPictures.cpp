@@ -1,10 +1,10 @@
 #include "cardreport/PrintPictures.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FileLookup.h"
 #include "platform/report/Pictures.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace lumadex {
 
@@ -20,6 +20,21 @@ QString PrintPictures::photoName(const QString& nis)
     QString name = nis;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     return name;
+}
+
+QStringList PrintPictures::photoFiles(const QString& nis)
+{
+    QStringList files;
+    if (nis.isEmpty())
+        return files;
+    const QString folder = photosFolder();
+    const QString name = photoName(nis);
+    for (const char* ext : {".png", ".jpg"}) {
+        const QString path = findFileIgnoringCase(folder, name + QLatin1String(ext));
+        if (!path.isEmpty())
+            files << path;
+    }
+    return files;
 }
 
 QImage PrintPictures::cardPicture(const QString& fileName)
@@ -48,13 +63,8 @@ QImage PrintPictures::placeholder(QSize px)
 QImage PrintPictures::photo(const std::optional<QString>& nis, QSizeF twips)
 {
     const QSize px = report::printPixels(twips);
-    if (nis && !nis->isEmpty()) {
-        const QDir photos(photosFolder());
-        const QString name = photoName(*nis);
-        for (const char* ext : {".png", ".jpg"}) {
-            const QString path = photos.filePath(name + QLatin1String(ext));
-            if (!QFileInfo(path).isFile())
-                continue;
+    if (nis) {
+        for (const QString& path : photoFiles(*nis)) {
             ++decodes_;
             const QImage img = report::readPicture(path, px);
             if (!img.isNull())

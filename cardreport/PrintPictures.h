@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,6 +36,11 @@ public:
 
     // The file name of a student's photo, without extension.
     static QString photoName(const QString& nis);
+    // The photo files of a student that exist, in the order they are tried:
+    // photos/NAME.png, then photos/NAME.jpg, each found by its exact name or
+    // else without regard to letter case. None for an empty number. The
+    // entry window and every card report look a photo up through this.
+    static QStringList photoFiles(const QString& nis);
 
     // Files read so far in this print (for checks).
     int decodeCount() const { return decodes_; }

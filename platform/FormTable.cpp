@@ -175,5 +175,12 @@ void build(QWidget* window, const Window& design, const Control* controls, std::
     }
 }
 
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (s)
+        window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
 } // namespace form
 } // namespace lumadex

@@ -103,6 +103,9 @@ void build(QWidget* window, const Window& design, const Control (&controls)[N],
     build(window, design, controls, N, custom);
 }
 
+// Moves a window to the centre of its screen (windows open centred).
+void centreOnScreen(QWidget* window);
+
 // The control of that name on window (searched recursively), or null when
 // there is none or it is of another type.
 template <class T>

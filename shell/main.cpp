@@ -2,6 +2,8 @@
 // started without it, and runs the main window until it is closed.
 
 #include "designer/Form12.h"
+#include "printing/PrintDialogs.h"
+#include "register/EntryWindow.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
@@ -25,6 +27,10 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdRestore, lumadex::openRestoreWindow);
     lumadex::registerCommand(lumadex::CmdReset, lumadex::runReset);
     lumadex::registerCommand(lumadex::CmdSetting, lumadex::showDesigner);
+    lumadex::registerCommand(lumadex::CmdInputData, lumadex::openEntryWindow);
+    lumadex::registerCommand(lumadex::CmdPrintAll, lumadex::openPrintAllDialog);
+    lumadex::registerCommand(lumadex::CmdPrintByFilter, lumadex::openPrintByGroupDialog);
+    lumadex::registerCommand(lumadex::CmdPrintByKey, [](QWidget* owner) { lumadex::openPrintByNumberDialog(owner); });
 
     lumadex::StartupResult start =
         lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());

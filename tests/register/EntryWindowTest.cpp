@@ -1,0 +1,648 @@
+// The entry window "Entry Data", driven as the operator drives it: its
+// design, picking students, the Enter chain, "Add Foto", "&Tambah",
+// "&Simpan", "&Update", "&Hapus", "&Cetak Per Anggota" and their messages,
+// rows and photo files.
+
+#include "layout/CardLayout.h"
+#include "platform/FormTable.h"
+#include "printing/PrintDialogs.h"
+#include "register/EntryWindow.h"
+#include "register/StudentRecords.h"
+#include "tests/printing/PrintTestSupport.h"
+#include "tests/register/PhotoFixtures.h"
+#include "tests/shell/MainWindowSupport.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+namespace ew = entrywindow;
+
+class EntryWindowTest : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        folder.write(QStringLiteral("images/temp.jpg"), pictureBytes(Qt::gray, "JPG"));
+    }
+
+    std::unique_ptr<EntryWindow> open()
+    {
+        auto w = std::make_unique<EntryWindow>();
+        w->show();
+        return w;
+    }
+
+    static QLineEdit* box(const EntryWindow& w, const char* name) { return form::find<QLineEdit>(&w, name); }
+    static QPushButton* button(const EntryWindow& w, const char* name) { return form::find<QPushButton>(&w, name); }
+    static QComboBox* groups(const EntryWindow& w) { return form::find<QComboBox>(&w, ew::Combo1); }
+    static void click(const EntryWindow& w, const char* name)
+    {
+        QPushButton* b = button(w, name);
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void clickRow(const EntryWindow& w, int row)
+    {
+        ListView* list = w.studentList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
+    }
+    // Types a student into the boxes: number, nisn, name, then the rest.
+    static void type(const EntryWindow& w, const QStringList& values)
+    {
+        for (int i = 0; i < 10; ++i)
+            box(w, ew::FieldBoxes[i])->setText(values.value(i));
+    }
+    static QStringList listed(const EntryWindow& w)
+    {
+        QStringList numbers;
+        for (int r = 0; r < w.studentList()->count(); ++r)
+            numbers << w.studentList()->text(r, ColNis);
+        return numbers;
+    }
+    QStringList photoFolder() const { return QDir(photosFolder()).entryList(QDir::Files, QDir::Name); }
+    QByteArray read(const QString& relative) const
+    {
+        QFile f(folder.file(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList row(const QString& nis)
+    {
+        QStringList values;
+        Recordset rs = db().query(QStringLiteral("SELECT * FROM tblanggota WHERE NIS = ?"), {nis});
+        if (!rs.eof()) {
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                values << rs.text(i);
+        }
+        return values;
+    }
+    // Answers "Add Foto" with a picture file written under in/.
+    void chooseFile(const QString& name, const QByteArray& bytes)
+    {
+        folder.write(QStringLiteral("in/") + name, bytes);
+        prompts.files.push_back(folder.file(QStringLiteral("in/") + name));
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const ShownMessage& m : prompts.messages)
+            texts << m.text;
+        return texts;
+    }
+};
+
+QRect px(int l, int t, int w, int h)
+{
+    return twipsToPixels(QRect(l, t, w, h));
+}
+
+} // namespace
+
+TEST_F(EntryWindowTest, DesignPlacesCaptionsListAndPlaceholder)
+{
+    db().execute(QStringLiteral("UPDATE templete SET Label6 = ?"), {QStringLiteral("  NISN Siswa ")});
+    addGroup(QStringLiteral("IPS"));
+    addGroup(QStringLiteral("IPA"));
+    addStudent({"9", "", "Budi"});
+    addStudent({"10", "", "Ani"});
+    auto w = open();
+
+    EXPECT_EQ(w->objectName(), QStringLiteral("frmAggota"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Entry Data"));
+    EXPECT_EQ(w->size(), QSize(twipsToPixels(9390), twipsToPixels(7935)));
+    EXPECT_EQ(box(*w, ew::TextNis)->geometry(), px(2280, 720, 3135, 375));
+    EXPECT_EQ(box(*w, ew::Textkelamin)->geometry(), px(2280, 2760, 3135, 405));
+    EXPECT_DOUBLE_EQ(box(*w, ew::TextNama)->font().pointSizeF(), 8.25);
+    EXPECT_DOUBLE_EQ(groups(*w)->font().pointSizeF(), 9);
+    EXPECT_FALSE(groups(*w)->isEditable());
+    EXPECT_FALSE(box(*w, ew::Text1)->isVisible());
+    EXPECT_EQ(form::find<QWidget>(w.get(), ew::image1)->geometry(), px(6840, 840, 2085, 2565));
+    EXPECT_EQ(button(*w, ew::Cmdcetak)->geometry(), px(5520, 7320, 2655, 495));
+    EXPECT_EQ(button(*w, ew::Cmdtutup)->text(), QStringLiteral("Tutu&p"));
+    EXPECT_FALSE(button(*w, ew::Command1)->isEnabled()); // the camera comes later
+
+    // Labels trimmed, headers as stored; "Filter" fixed.
+    auto* nisnLabel = form::find<QLabel>(w.get(), "Label4");
+    EXPECT_EQ(nisnLabel->text(), QStringLiteral("NISN Siswa"));
+    EXPECT_TRUE(nisnLabel->alignment() & Qt::AlignRight);
+    EXPECT_DOUBLE_EQ(nisnLabel->font().pointSizeF(), 9);
+    EXPECT_EQ(form::find<QLabel>(w.get(), "Label16")->text(), QStringLiteral("No. Telepon"));
+    EXPECT_EQ(form::find<QLabel>(w.get(), ew::Label13)->text(), QStringLiteral("Filter"));
+    EXPECT_EQ(w->numberCaption(), QStringLiteral("NIS"));
+    ListView* list = w->studentList();
+    EXPECT_EQ(list->rows()->captions().value(1), QStringLiteral("  NISN Siswa "));
+    EXPECT_EQ(list->rows()->captions().value(10), QStringLiteral("Filter"));
+    EXPECT_EQ(list->columnWidth(2), twipsToPixels(2500));
+
+    EXPECT_EQ(listed(*w), (QStringList{"10", "9"})); // ordered as text
+    EXPECT_EQ(groups(*w)->count(), 2);
+    EXPECT_EQ(groups(*w)->itemText(0), QStringLiteral("IPA"));
+    EXPECT_EQ(groups(*w)->currentIndex(), -1);
+    EXPECT_TRUE(box(*w, ew::TextNis)->text().isEmpty());
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_EQ(box(*w, ew::Text1)->text(), folder.file(QStringLiteral("photos/.jpg")));
+    grabIfAsked(*w, "entry-window");
+
+    // A click on a header sorts nothing.
+    QHeaderView* header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    EXPECT_EQ(listed(*w), (QStringList{"10", "9"}));
+}
+
+TEST_F(EntryWindowTest, AClickLocksTheNumberTheArrowKeysDoNot)
+{
+    addGroup(QStringLiteral("IPA"));
+    addStudent({"1/A", "n1", "Ani", "Bandung", "Islam", "P", "Jl. Mawar", "7A", "O", "0812", "IPA"});
+    addStudent({"2", "n2", "Budi", "", "", "", "", "", "", "", ""});
+    folder.write(QStringLiteral("photos/1-A.png"), pictureBytes(Qt::red, "PNG"));
+    folder.write(QStringLiteral("photos/1-A.jpg"), pictureBytes(Qt::blue, "JPG"));
+    auto w = open();
+
+    clickRow(*w, 0);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("1/A"));
+    EXPECT_EQ(box(*w, ew::TextAlamat)->text(), QStringLiteral("Jl. Mawar"));
+    EXPECT_EQ(box(*w, ew::Combo2)->text(), QStringLiteral("7A"));
+    EXPECT_EQ(box(*w, ew::TextData9)->text(), QStringLiteral("0812"));
+    EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("IPA"));
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red)); // the .png wins
+    EXPECT_EQ(box(*w, ew::Text1)->text(), folder.file(QStringLiteral("photos/1-A.jpg")));
+    EXPECT_FALSE(box(*w, ew::TextNis)->isEnabled());
+    EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled());
+
+    click(*w, ew::Cmdtambah);
+    EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
+    EXPECT_TRUE(button(*w, ew::Cmdsimpan)->isEnabled());
+    EXPECT_TRUE(box(*w, ew::TextAlamat)->text().isEmpty());
+    EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("IPA")); // the group stays
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+
+    QTest::keyClick(w->studentList(), Qt::Key_Down);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("2"));
+    EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Budi"));
+    EXPECT_EQ(groups(*w)->currentIndex(), -1); // Budi has no group
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
+    EXPECT_TRUE(button(*w, ew::Cmdsimpan)->isEnabled());
+    // Any key shows the line that is current.
+    w->studentList()->setCurrentRow(0);
+    QTest::keyClick(w->studentList(), Qt::Key_A);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("1/A"));
+    EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
+}
+
+TEST_F(EntryWindowTest, EnterMovesThroughTheBoxesToTheGroupAndAddFoto)
+{
+    auto w = open();
+    const char* const chain[] = {ew::TextNis,    ew::TextNISN,   ew::TextNama,  ew::TextTTL,
+                                 ew::Textagama,  ew::Textkelamin, ew::TextAlamat, ew::Combo2,
+                                 ew::TextData8,  ew::TextData9,  ew::Combo1,    ew::cmdfoto};
+    form::find<QWidget>(w.get(), chain[0])->setFocus();
+    for (std::size_t i = 1; i < std::size(chain); ++i) {
+        QWidget* from = w->focusWidget();
+        ASSERT_EQ(from, form::find<QWidget>(w.get(), chain[i - 1])) << chain[i - 1];
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(w->focusWidget(), form::find<QWidget>(w.get(), chain[i])) << chain[i];
+    }
+    // Enter on "Add Foto" presses it.
+    QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Open")});
+    // Other keys are the box's own.
+    box(*w, ew::TextNama)->setFocus();
+    QTest::keyClicks(box(*w, ew::TextNama), QStringLiteral("Ani"));
+    EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Ani"));
+    EXPECT_EQ(w->focusWidget(), box(*w, ew::TextNama));
+}
+
+TEST_F(EntryWindowTest, SimpanAddsTheStudentWithItsPhotoAndClearsForTheNext)
+{
+    addGroup(QStringLiteral("IPA"));
+    auto w = open();
+    click(*w, ew::Cmdtambah);
+    type(*w, {"7/B/2025", "0012", "D'Ani", "Bandung", "Islam", "P", "Jl. O'Neil", "7B", "A", "0812"});
+    groups(*w)->setCurrentIndex(0);
+    chooseFile(QStringLiteral("ani.png"), pictureBytes(Qt::red, "PNG", QSize(60, 80)));
+    click(*w, ew::cmdfoto);
+    EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Open")});
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red));
+    EXPECT_TRUE(photoFolder().isEmpty()); // nothing is written before "Simpan"
+
+    click(*w, ew::Cmdsimpan);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Data Sudah Tersimpan"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Simpan"));
+    EXPECT_EQ(row(QStringLiteral("7/B/2025")),
+              (QStringList{"7/B/2025", "0012", "D`Ani", "Bandung", "Islam", "P", "Jl. O`Neil", "7B", "A", "0812",
+                           "IPA", "0"}));
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("7-B-2025.png")});
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("7/B/2025"))), Qt::red));
+
+    // Cleared for the next student; "Simpan" only after "Tambah".
+    for (const char* name : ew::FieldBoxes)
+        EXPECT_TRUE(box(*w, name)->text().isEmpty()) << name;
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
+    EXPECT_EQ(w->focusWidget(), box(*w, ew::TextNis));
+    EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled());
+    EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("IPA"));
+    EXPECT_EQ(listed(*w), QStringList{QStringLiteral("7/B/2025")});
+
+    // The next student without a new picture gets no photo file.
+    click(*w, ew::Cmdtambah);
+    type(*w, {"8", "", "Budi"});
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(row(QStringLiteral("8")).value(10), QStringLiteral("IPA"));
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("7-B-2025.png")});
+    EXPECT_EQ(listed(*w), (QStringList{"7/B/2025", "8"}));
+}
+
+TEST_F(EntryWindowTest, SimpanRefusesAnIncompleteStudentAndATakenNumber)
+{
+    addStudent({"AB12", "", "Ani Lama"});
+    auto w = open();
+    const struct { QStringList typed; } incomplete[] = {{{"", "", "Budi"}}, {{"5", "", ""}}, {{"``", "", "Budi"}}};
+    for (const auto& c : incomplete) {
+        prompts.messages.clear();
+        type(*w, c.typed);
+        click(*w, ew::Cmdsimpan);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.last()->text, QStringLiteral("Data belum lengkap"));
+        EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+        EXPECT_EQ(prompts.last()->title, QStringLiteral("Simpan"));
+    }
+
+    prompts.messages.clear();
+    type(*w, {"ab12", "", "Budi Baru"});
+    chooseFile(QStringLiteral("b.jpg"), pictureBytes(Qt::blue, "JPG"));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::Cmdsimpan);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text,
+              QStringLiteral("NIS tersebut Sudah ada dalam database, silakan menggunakanNIS yang lain"));
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Input"));
+    EXPECT_EQ(row(QStringLiteral("AB12")).value(2), QStringLiteral("Ani Lama"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tblanggota")).toInt(), 1);
+    EXPECT_EQ(box(*w, ew::TextNis)->selectedText(), QStringLiteral("ab12"));
+    EXPECT_EQ(w->focusWidget(), box(*w, ew::TextNis));
+    EXPECT_TRUE(photoFolder().isEmpty());
+
+    // A number with an apostrophe is a number like any other; a back-quote goes.
+    prompts.messages.clear();
+    type(*w, {"12'`A", "", "Cici"});
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
+    EXPECT_EQ(row(QStringLiteral("12'A")).value(2), QStringLiteral("Cici"));
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("12'A.jpg")});
+}
+
+TEST_F(EntryWindowTest, UpdateRewritesTheShownStudentAndItsPhoto)
+{
+    addGroup(QStringLiteral("IPA"));
+    addStudent({"1", "n1", "Ani", "", "", "", "", "", "", "", "IPA"}, QStringLiteral("Tercetak"));
+    addStudent({"2", "n2", "Budi"});
+    folder.write(QStringLiteral("photos/1.png"), pictureBytes(Qt::red, "PNG"));
+    const QByteArray oldPhoto = read(QStringLiteral("photos/1.png"));
+    auto w = open();
+
+    clickRow(*w, 0);
+    box(*w, ew::TextNama)->setText(QStringLiteral("Ani O'Hara"));
+    click(*w, ew::CmdUpdate);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
+    EXPECT_EQ(row(QStringLiteral("1")),
+              (QStringList{"1", "n1", "Ani O`Hara", "", "", "", "", "", "", "", "IPA", "Tercetak"}));
+    EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Ani O`Hara"));
+    // No new picture: the photo file is left alone (never the placeholder).
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1.png")});
+    EXPECT_EQ(read(QStringLiteral("photos/1.png")), oldPhoto);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("1")); // still shown
+    EXPECT_FALSE(box(*w, ew::TextNis)->isEnabled());
+
+    // A new JPEG replaces the old PNG, so the new one is shown and printed.
+    prompts.messages.clear();
+    chooseFile(QStringLiteral("new.jpeg"), pictureBytes(Qt::blue, "JPG"));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::CmdUpdate);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1.jpg")});
+    clickRow(*w, 1);
+    clickRow(*w, 0);
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::blue));
+}
+
+TEST_F(EntryWindowTest, UpdateNeverRewritesAnotherStudentOrAMissingOne)
+{
+    addStudent({"1", "", "Ani"});
+    addStudent({"2", "", "Budi"});
+    auto w = open();
+
+    click(*w, ew::CmdUpdate);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Pilih Record terlebih dahulu")});
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+
+    // Reached with the arrow keys the number box stays open; a changed
+    // number is refused rather than overwriting student 2.
+    prompts.messages.clear();
+    QTest::keyClick(w->studentList(), Qt::Key_Up);
+    ASSERT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("1"));
+    box(*w, ew::TextNis)->setText(QStringLiteral("2"));
+    box(*w, ew::TextNama)->setText(QStringLiteral("Ani Baru"));
+    click(*w, ew::CmdUpdate);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.last()->text.startsWith(QStringLiteral("NIS data yang ditampilkan telah diubah")));
+    EXPECT_EQ(row(QStringLiteral("2")).value(2), QStringLiteral("Budi"));
+    EXPECT_EQ(row(QStringLiteral("1")).value(2), QStringLiteral("Ani"));
+    // "Hapus" is refused the same way.
+    prompts.messages.clear();
+    click(*w, ew::Cmdhapus);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->buttons, MsgButtons::Ok);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tblanggota")).toInt(), 2);
+
+    // With no student shown, the typed number; one in no row is reported.
+    prompts.messages.clear();
+    click(*w, ew::Cmdtambah);
+    type(*w, {"3", "", "Cici"});
+    chooseFile(QStringLiteral("c.jpg"), pictureBytes(Qt::green, "JPG"));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::CmdUpdate);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("NIS \"3\" tidak ada dalam database, data tidak diupdate."));
+    EXPECT_TRUE(photoFolder().isEmpty());
+
+    prompts.messages.clear();
+    type(*w, {"2", "", "Budi Baru"});
+    click(*w, ew::CmdUpdate);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+    EXPECT_EQ(row(QStringLiteral("2")).value(2), QStringLiteral("Budi Baru"));
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("2.jpg")});
+}
+
+TEST_F(EntryWindowTest, HapusDeletesTheRowTheLineAndBothPhotoFiles)
+{
+    addStudent({"1-2", "", "Ani"});
+    addStudent({"1/2", "", "Budi"});
+    addStudent({"7/B/2025", "", "Cici"});
+    folder.write(QStringLiteral("photos/1-2.jpg"), pictureBytes(Qt::red, "JPG"));
+    folder.write(QStringLiteral("photos/7-B-2025.png"), pictureBytes(Qt::red, "PNG"));
+    folder.write(QStringLiteral("photos/7-B-2025.JPG"), pictureBytes(Qt::red, "JPG"));
+    auto w = open();
+    ASSERT_EQ(listed(*w), (QStringList{"1-2", "1/2", "7/B/2025"}));
+
+    click(*w, ew::Cmdhapus);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Pilih Record yang akan di hapus")});
+
+    prompts.messages.clear();
+    clickRow(*w, 2);
+    prompts.answers.push_back(MsgResult::No);
+    click(*w, ew::Cmdhapus);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Apakah Anda Yakin Menghapus?"));
+    EXPECT_EQ(prompts.last()->buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
+    EXPECT_EQ(listed(*w).size(), 3);
+    EXPECT_EQ(photoFolder().size(), 3);
+
+    prompts.messages.clear();
+    click(*w, ew::Cmdhapus); // answered Yes
+    EXPECT_EQ(messageTexts(), (QStringList{"Apakah Anda Yakin Menghapus?", "Telah dihapus"}));
+    EXPECT_TRUE(row(QStringLiteral("7/B/2025")).isEmpty());
+    EXPECT_EQ(listed(*w), (QStringList{"1-2", "1/2"}));
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1-2.jpg")});
+    EXPECT_TRUE(box(*w, ew::TextNis)->text().isEmpty());
+    EXPECT_TRUE(box(*w, ew::TextNama)->text().isEmpty());
+    EXPECT_TRUE(w->photo().isNull());
+    EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled()); // until "Tambah"
+
+    // "1/2" and "1-2" share one photo: it stays while either is left.
+    clickRow(*w, 1);
+    click(*w, ew::Cmdhapus);
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1-2.jpg")});
+    clickRow(*w, 0);
+    click(*w, ew::Cmdhapus);
+    EXPECT_TRUE(photoFolder().isEmpty());
+    EXPECT_TRUE(listed(*w).isEmpty());
+}
+
+TEST_F(EntryWindowTest, AFailingStatementShowsTheReasonAndChangesNothing)
+{
+    addStudent({"1", "", "Ani"});
+    folder.write(QStringLiteral("photos/1.jpg"), pictureBytes(Qt::red, "JPG"));
+    const QByteArray oldPhoto = read(QStringLiteral("photos/1.jpg"));
+    auto w = open();
+    db().execute(QStringLiteral("PRAGMA query_only = ON")); // the database turned read-only
+
+    type(*w, {"2", "", "Budi"});
+    chooseFile(QStringLiteral("b.png"), pictureBytes(Qt::blue, "PNG"));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::Cmdsimpan);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << prompts.last()->text.toStdString();
+    EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Budi"));
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::blue));
+
+    prompts.messages.clear();
+    clickRow(*w, 0);
+    click(*w, ew::cmdfoto); // no file: cancelled
+    chooseFile(QStringLiteral("c.png"), pictureBytes(Qt::green, "PNG"));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::CmdUpdate);
+    click(*w, ew::Cmdhapus);
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages[1].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts.messages[2].icon, MsgIcon::Critical);
+    EXPECT_FALSE(messageTexts().contains(QStringLiteral("Data Terupdate")));
+    EXPECT_FALSE(messageTexts().contains(QStringLiteral("Telah dihapus")));
+    EXPECT_EQ(listed(*w), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("1"));
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1.jpg")});
+    EXPECT_EQ(read(QStringLiteral("photos/1.jpg")), oldPhoto);
+    db().execute(QStringLiteral("PRAGMA query_only = OFF"));
+    EXPECT_EQ(row(QStringLiteral("1")).value(2), QStringLiteral("Ani"));
+}
+
+TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
+{
+    auto w = open();
+    click(*w, ew::cmdfoto); // cancelled
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    const QString pathBox = box(*w, ew::Text1)->text();
+
+    chooseFile(QStringLiteral("big.jpg"), jpegOfLength(Qt::red, kMaxPhotoFileBytes + 1));
+    click(*w, ew::cmdfoto);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+
+    prompts.messages.clear();
+    chooseFile(QStringLiteral("daftar.png"), QByteArray("NIS;Nama\n1;Ani\n"));
+    click(*w, ew::cmdfoto);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("daftar.png")));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
+    EXPECT_TRUE(prompts.last()->title.isEmpty()); // the application's title
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_EQ(box(*w, ew::Text1)->text(), pathBox);
+
+    prompts.messages.clear();
+    chooseFile(QStringLiteral("limit.jpg"), jpegOfLength(Qt::green, kMaxPhotoFileBytes));
+    click(*w, ew::cmdfoto);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::green));
+    EXPECT_EQ(box(*w, ew::Text1)->text(), folder.file(QStringLiteral("in/limit.jpg")));
+}
+
+TEST_F(EntryWindowTest, ANumberThatCannotNameAFileIsSavedWithoutAPhotoAndTheOperatorIsTold)
+{
+    auto w = open();
+    for (const QString& nis : {QStringLiteral("a\\b"), QStringLiteral("..\\x")}) {
+        prompts.messages.clear();
+        click(*w, ew::Cmdtambah);
+        type(*w, {nis, "", "Ani"});
+        chooseFile(QStringLiteral("a.jpg"), pictureBytes(Qt::red, "JPG"));
+        click(*w, ew::cmdfoto);
+        click(*w, ew::Cmdsimpan);
+        ASSERT_EQ(prompts.messages.size(), 2u) << nis.toStdString();
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Data Sudah Tersimpan"));
+        EXPECT_TRUE(prompts.messages[1].text.startsWith(QStringLiteral("Foto tidak disimpan")));
+        EXPECT_FALSE(row(nis).isEmpty());
+    }
+    EXPECT_TRUE(photoFolder().isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(EntryWindowTest, CetakPrintsTheShownStudentsCardWithItsPhoto)
+{
+    auto w = open();
+    click(*w, ew::Cmdcetak);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Pilih NIS Terlebih dahulu"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Preview"));
+    prompts.messages.clear();
+
+    // As a new user: a student with a photo, saved, then printed.
+    sharedLayout().picture(PictureId::Photo).visible = true;
+    click(*w, ew::Cmdtambah);
+    type(*w, {"7/B/2025", "", "Ani"});
+    chooseFile(QStringLiteral("ani.png"), pictureBytes(QColor(200, 30, 30), "PNG", QSize(90, 120)));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::Cmdsimpan);
+    clickRow(*w, 0);
+
+    QStringList shownNumbers;
+    ModalCloser closer;
+    closer.onOpen = [&](QWidget* dialog) {
+        auto* number = form::find<QLineEdit>(dialog, printdialog::Text1);
+        if (!number)
+            return;
+        shownNumbers << number->text();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    };
+    click(*w, ew::Cmdcetak);
+    EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Print ")});
+    EXPECT_EQ(shownNumbers, QStringList{QStringLiteral("7/B/2025")});
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].cards, 1);
+    EXPECT_EQ(previews[0].params, QVariantList{QStringLiteral("7/B/2025")});
+    EXPECT_TRUE(nearColour(centreColour(picture(*previews[0].doc, 0, ctl::Photo)), QColor(200, 30, 30)));
+    EXPECT_TRUE(prompts.messages.size() == 1u && prompts.last()->text == QStringLiteral("Data Sudah Tersimpan"));
+
+    // A number shown but not saved finds nothing.
+    prompts.messages.clear();
+    click(*w, ew::Cmdtambah);
+    type(*w, {"99", "", "Belum"});
+    click(*w, ew::Cmdcetak);
+    EXPECT_EQ(previews.size(), 1u);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("Data NIS yang anda masukkan tidak ada didalam database..!")});
+}
+
+TEST_F(EntryWindowTest, FailuresWhileLoadingLeaveAUsableWindow)
+{
+    db().execute(QStringLiteral("DELETE FROM templete"));
+    db().execute(QStringLiteral("DROP TABLE t_kelas"));
+    auto w = open();
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(w->numberCaption(), QStringLiteral("N I S"));
+    EXPECT_EQ(w->studentList()->rows()->captions().value(2), QStringLiteral("Nama"));
+    EXPECT_EQ(groups(*w)->count(), 0);
+
+    prompts.messages.clear();
+    type(*w, {"1", "", "Ani"});
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
+    EXPECT_EQ(listed(*w), QStringList{QStringLiteral("1")});
+
+    db().execute(QStringLiteral("DROP TABLE tblanggota"));
+    prompts.messages.clear();
+    EntryWindow broken;
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_TRUE(prompts.messages[2].text.contains(QStringLiteral("tblanggota")));
+    EXPECT_EQ(broken.studentList()->count(), 0);
+}
+
+TEST_F(EntryWindowTest, AGroupMissingFromTheMasterListIsKeptByUpdate)
+{
+    addGroup(QStringLiteral("IPA"));
+    addStudent({"1", "", "Ani", "", "", "", "", "", "", "", "Lama"});
+    addStudent({"2", "", "Budi", "", "", "", "", "", "", "", "ipa"});
+    auto w = open();
+    clickRow(*w, 0);
+    EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("Lama"));
+    click(*w, ew::CmdUpdate);
+    EXPECT_EQ(row(QStringLiteral("1")).value(10), QStringLiteral("Lama"));
+    QTest::keyClick(w->studentList(), Qt::Key_Down);
+    EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("IPA")); // the same group by name
+    EXPECT_EQ(groups(*w)->count(), 2);
+}
+
+TEST_F(EntryWindowTest, TheStudentListsEditAndTheCameraUseTheWindowsOwnWays)
+{
+    addStudent({"5/C", "n5", "Eka", "", "", "", "", "", "", "", ""});
+    folder.write(QStringLiteral("photos/5-C.jpg"), pictureBytes(Qt::red, "JPG"));
+    const ListRow student = studentRows(db(), QStringLiteral("select * from tblanggota")).front();
+
+    QWidget owner;
+    ModalCloser closer;
+    closer.onOpen = [&](QWidget* window) {
+        auto* w = qobject_cast<EntryWindow*>(window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget(), &owner);
+        EXPECT_EQ(w->currentNumber(), QStringLiteral("5/C"));
+        EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Eka"));
+        EXPECT_FALSE(box(*w, ew::TextNis)->isEnabled());
+        EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled());
+        EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red));
+        // The camera's picture is written by "Update" as the ".jpg" photo.
+        QImage shot(64, 48, QImage::Format_RGB32);
+        shot.fill(Qt::blue);
+        w->setPhotoFromCamera(shot);
+        click(*w, ew::CmdUpdate);
+    };
+    editStudentInEntryWindow(&owner, student);
+    EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Entry Data")});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("5-C.jpg")});
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("5/C"))), Qt::blue));
+}

@@ -1,0 +1,201 @@
+// A student's photo file: its name, the lookup, reading a chosen picture,
+// writing and deleting.
+
+#include "cardreport/PrintPictures.h"
+#include "register/StudentPhoto.h"
+#include "tests/register/PhotoFixtures.h"
+#include "tests/register/RegisterTestSupport.h"
+
+#include <QFile>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+class StudentPhotoTest : public RegisterDatabaseTest {
+protected:
+    // The files of photos/, sorted.
+    QStringList photoFolder() const
+    {
+        return QDir(photosFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QByteArray read(const QString& relative) const
+    {
+        QFile f(folder.file(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST(StudentPhotoNames, NamesPathsAndNumbersThatCannotNameAFile)
+{
+    TempProgramFolder folder;
+    const struct {
+        QString nis;
+        QString name;
+        PhotoNameProblem problem;
+    } cases[] = {
+        {QStringLiteral("7/B/2025"), QStringLiteral("7-B-2025"), PhotoNameProblem::None},
+        {QStringLiteral(" 12 a'b"), QStringLiteral(" 12 a'b"), PhotoNameProblem::None},
+        {QStringLiteral("../x"), QStringLiteral("..-x"), PhotoNameProblem::None},
+        {QStringLiteral("1/2"), QStringLiteral("1-2"), PhotoNameProblem::None},
+        {QString(), QString(), PhotoNameProblem::Empty},
+        {QStringLiteral("."), QStringLiteral("."), PhotoNameProblem::Dots},
+        {QStringLiteral(".."), QStringLiteral(".."), PhotoNameProblem::Dots},
+        {QStringLiteral("..\\x"), QStringLiteral("..\\x"), PhotoNameProblem::BadCharacter},
+        {QStringLiteral("a\\b"), QStringLiteral("a\\b"), PhotoNameProblem::BadCharacter},
+        {QStringLiteral("a\tb"), QStringLiteral("a\tb"), PhotoNameProblem::BadCharacter},
+        {QStringLiteral("a\x7f"), QStringLiteral("a\x7f"), PhotoNameProblem::BadCharacter},
+        {QString(196, QLatin1Char('a')), QString(196, QLatin1Char('a')), PhotoNameProblem::None},
+        {QString(197, QLatin1Char('a')), QString(197, QLatin1Char('a')), PhotoNameProblem::TooLong},
+        {QString(98, QChar(0xE9)), QString(98, QChar(0xE9)), PhotoNameProblem::None},  // 196 bytes
+        {QString(99, QChar(0xE9)), QString(99, QChar(0xE9)), PhotoNameProblem::TooLong}, // 198 bytes + ".jpg"
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(studentPhotoName(c.nis), c.name) << c.nis.toStdString();
+        EXPECT_EQ(photoNameProblem(c.nis), c.problem) << c.nis.toStdString();
+        EXPECT_EQ(studentPhotoName(c.nis), PrintPictures::photoName(c.nis)); // the card's name
+    }
+    EXPECT_EQ(studentPhotoPath(QStringLiteral("7/B/2025"), QStringLiteral("png")),
+              folder.file(QStringLiteral("photos/7-B-2025.png")));
+    EXPECT_EQ(placeholderPhotoPath(), folder.file(QStringLiteral("images/temp.jpg")));
+    EXPECT_FALSE(photoNameProblemText(PhotoNameProblem::TooLong).isEmpty());
+}
+
+TEST_F(StudentPhotoTest, LookupPrefersPngThenJpgInAnyLetterCaseThenThePlaceholder)
+{
+    folder.write(QStringLiteral("images/temp.jpg"), pictureBytes(Qt::gray, "JPG"));
+    folder.write(QStringLiteral("photos/1-A.png"), pictureBytes(Qt::red, "PNG"));
+    folder.write(QStringLiteral("photos/1-A.jpg"), pictureBytes(Qt::blue, "JPG"));
+    folder.write(QStringLiteral("photos/2-B.JPG"), pictureBytes(Qt::green, "JPG")); // copied from Windows
+    folder.write(QStringLiteral("photos/3.png"), "not a picture");
+    folder.write(QStringLiteral("photos/3.jpg"), pictureBytes(Qt::yellow, "JPG"));
+
+    EXPECT_EQ(studentPhotoFiles(QStringLiteral("1/A")),
+              (QStringList{folder.file(QStringLiteral("photos/1-A.png")), folder.file(QStringLiteral("photos/1-A.jpg"))}));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("1/A"))), Qt::red));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("2/B"))), Qt::green));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("2/b"))), Qt::green));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("3"))), Qt::yellow));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("4"))), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QString())), Qt::gray));
+    // The card finds the same files.
+    PrintPictures card;
+    EXPECT_TRUE(nearColour(centreColour(card.photo(QStringLiteral("2/B"), QSizeF(900, 1080))), Qt::green));
+
+    QFile::remove(placeholderPhotoPath());
+    EXPECT_TRUE(loadStudentPhoto(QStringLiteral("4")).isNull());
+}
+
+TEST_F(StudentPhotoTest, AChosenFileIsReadByItsContentWithinTheSizeLimit)
+{
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        ChosenPhoto::Status status;
+        PhotoFormat format;
+    } cases[] = {
+        {"in/red.jpg", pictureBytes(Qt::red, "JPG"), ChosenPhoto::Status::Ok, PhotoFormat::Jpeg},
+        {"in/green.png", pictureBytes(Qt::green, "PNG"), ChosenPhoto::Status::Ok, PhotoFormat::Png},
+        {"in/x.jpeg", pictureBytes(Qt::blue, "JPG"), ChosenPhoto::Status::Ok, PhotoFormat::Jpeg},
+        {"in/png-named.jpg", pictureBytes(Qt::blue, "PNG"), ChosenPhoto::Status::Ok, PhotoFormat::Png},
+        {"in/old.bmp", pictureBytes(Qt::blue, "BMP"), ChosenPhoto::Status::Ok, PhotoFormat::Jpeg},
+        {"in/limit.jpg", jpegOfLength(Qt::red, kMaxPhotoFileBytes), ChosenPhoto::Status::Ok, PhotoFormat::Jpeg},
+        {"in/over.jpg", jpegOfLength(Qt::red, kMaxPhotoFileBytes + 1), ChosenPhoto::Status::TooLarge,
+         PhotoFormat::Jpeg},
+        {"in/notes.jpg", QByteArray("Daftar siswa kelas 7"), ChosenPhoto::Status::Unreadable, PhotoFormat::Jpeg},
+    };
+    for (const auto& c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        folder.write(file, c.bytes);
+        const ChosenPhoto chosen = readChosenPhoto(folder.file(file));
+        EXPECT_EQ(chosen.status, c.status) << c.file;
+        if (c.status == ChosenPhoto::Status::Ok) {
+            EXPECT_EQ(chosen.format, c.format) << c.file;
+            EXPECT_FALSE(chosen.picture.isNull()) << c.file;
+        } else {
+            EXPECT_TRUE(chosen.picture.isNull()) << c.file;
+        }
+        if (c.status == ChosenPhoto::Status::Unreadable)
+            EXPECT_TRUE(chosen.error.contains(QStringLiteral("notes.jpg"))) << chosen.error.toStdString();
+    }
+    const ChosenPhoto missing = readChosenPhoto(folder.file(QStringLiteral("in/none.jpg")));
+    EXPECT_EQ(missing.status, ChosenPhoto::Status::Unreadable);
+    EXPECT_TRUE(missing.error.contains(QStringLiteral("none.jpg")));
+}
+
+TEST_F(StudentPhotoTest, WritingReplacesTheStudentsOtherFilesAndLoadsAgainOnTheCard)
+{
+    QImage red(40, 50, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    folder.write(QStringLiteral("photos/7-b-2025.JPG"), pictureBytes(Qt::green, "JPG"));
+    folder.write(QStringLiteral("photos/other.jpg"), pictureBytes(Qt::green, "JPG"));
+
+    QString error;
+    ASSERT_TRUE(writeStudentPhoto(QStringLiteral("7/B/2025"), red, PhotoFormat::Png, &error)) << error.toStdString();
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("7-B-2025.png"), QStringLiteral("other.jpg")}));
+    EXPECT_EQ(QImage(folder.file(QStringLiteral("photos/7-B-2025.png"))).size(), QSize(40, 50));
+
+    ASSERT_TRUE(writeStudentPhoto(QStringLiteral("7/B/2025"), blue, PhotoFormat::Jpeg, &error));
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("7-B-2025.jpg"), QStringLiteral("other.jpg")}));
+    EXPECT_TRUE(read(QStringLiteral("photos/7-B-2025.jpg")).startsWith("\xFF\xD8")); // JPEG inside
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("7/B/2025"))), Qt::blue));
+    PrintPictures card;
+    EXPECT_TRUE(nearColour(centreColour(card.photo(QStringLiteral("7/B/2025"), QSizeF(900, 1080))), Qt::blue));
+
+    // A picture that cannot be encoded leaves the old photo whole and no
+    // temporary file behind.
+    const QByteArray before = read(QStringLiteral("photos/7-B-2025.jpg"));
+    QImage tooWide(70000, 1, QImage::Format_RGB32);
+    tooWide.fill(Qt::white);
+    EXPECT_FALSE(writeStudentPhoto(QStringLiteral("7/B/2025"), tooWide, PhotoFormat::Jpeg, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(read(QStringLiteral("photos/7-B-2025.jpg")), before);
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("7-B-2025.jpg"), QStringLiteral("other.jpg")}));
+}
+
+TEST_F(StudentPhotoTest, NumbersThatCannotNameAFileWriteNothingAnywhere)
+{
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& nis : {QStringLiteral("..\\x"), QStringLiteral("a\\b"), QString(), QStringLiteral(".."),
+                               QStringLiteral("x\ny")}) {
+        QString error;
+        EXPECT_FALSE(writeStudentPhoto(nis, red, PhotoFormat::Jpeg, &error)) << nis.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(photoFolder().isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(StudentPhotoTest, DeletingKeepsAFileAnotherStudentStillShows)
+{
+    addStudent({QStringLiteral("1/2"), QString(), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("1-2"), QString(), QStringLiteral("Budi")});
+    folder.write(QStringLiteral("photos/1-2.jpg"), pictureBytes(Qt::red, "JPG"));
+    folder.write(QStringLiteral("photos/1-2.PNG"), pictureBytes(Qt::red, "PNG"));
+    folder.write(QStringLiteral("photos/9.jpg"), pictureBytes(Qt::red, "JPG"));
+
+    db().execute(QStringLiteral("DELETE FROM tblanggota WHERE NIS = '1/2'"));
+    EXPECT_TRUE(deleteStudentPhotos(db(), QStringLiteral("1/2")));
+    EXPECT_EQ(photoFolder().size(), 3);
+
+    db().execute(QStringLiteral("DELETE FROM tblanggota WHERE NIS = '1-2'"));
+    QString error;
+    EXPECT_TRUE(deleteStudentPhotos(db(), QStringLiteral("1-2"), &error)) << error.toStdString();
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("9.jpg")});
+
+    // A number that cannot name a photo deletes nothing.
+    EXPECT_TRUE(deleteStudentPhotos(db(), QStringLiteral("..")));
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("9.jpg")});
+
+    // Letter case does not tell two students' photo names apart.
+    addStudent({QStringLiteral("AB/1")});
+    EXPECT_TRUE(photoNameInUse(db(), QStringLiteral("ab-1")));
+    EXPECT_FALSE(photoNameInUse(db(), QStringLiteral("ab-2")));
+}
