@@ -7,6 +7,7 @@
 #include "register/RegisterLog.h"
 #include "register/StudentEntry.h"
 #include "register/StudentRecords.h"
+#include "register/camera/CameraWindow.h"
 #include "shell/MasterFilter.h"
 
 #include <QComboBox>
@@ -113,8 +114,7 @@ const form::Control kControls[] = {
     {ew::image1, Kind::Custom, "", 6840, 840, 2085, 2565, {}, form::NoFocus},
     {ew::Text1, Kind::TextBox, "", 5400, 720, 975, 375, {}, form::Hidden},
     {ew::cmdfoto, Kind::Button, "Add &Foto", 7080, 3600, 1695, 375, kButtonFont},
-    // The camera comes with its own window later; until then the button is off.
-    {ew::Command1, Kind::Button, "Dari &Camera", 7080, 4080, 1695, 375, kButtonFont, form::Disabled},
+    {ew::Command1, Kind::Button, "Dari &Camera", 7080, 4080, 1695, 375, kButtonFont},
     {ew::lv1, Kind::Custom, "", 0, 5520, 9375, 1575},
     {"Line1", Kind::Line, "", 120, 7185, 9240, 30},
     {ew::Cmdtambah, Kind::Button, "&Tambah", 120, 7320, 1095, 495, kButtonFont},
@@ -170,6 +170,7 @@ EntryWindow::EntryWindow(QWidget* owner)
     connect(button(ew::Cmdcetak), &QPushButton::clicked, this, &EntryWindow::onCetak);
     connect(button(ew::cmdfoto), &QPushButton::clicked, this, &EntryWindow::onFoto);
     connect(button(ew::Command2), &QPushButton::clicked, this, &EntryWindow::onMasterFilter);
+    connect(button(ew::Command1), &QPushButton::clicked, this, &EntryWindow::onCamera);
     connect(button(ew::Cmdtutup), &QPushButton::clicked, this, &QDialog::close);
     connect(list_, &ListView::rowClicked, this, [this] { showSelectedStudent(true); });
     connect(list_, &ListView::keyPressed, this, [this] { showSelectedStudent(false); });
@@ -508,6 +509,28 @@ void EntryWindow::onFoto()
     newPhoto_ = chosen.picture;
     newPhotoFormat_ = chosen.format;
     photo_->setPicture(chosen.picture);
+}
+
+namespace {
+
+// The entry window as the camera window sees it: the number box and the
+// photo box.
+class EntryPhotoTarget : public PhotoTarget {
+public:
+    explicit EntryPhotoTarget(EntryWindow& window) : window_(window) {}
+    QString studentNumber() const override { return window_.currentNumber(); }
+    void setPhoto(const QImage& photo) override { window_.setPhotoFromCamera(photo); }
+
+private:
+    EntryWindow& window_;
+};
+
+} // namespace
+
+void EntryWindow::onCamera()
+{
+    EntryPhotoTarget target(*this);
+    openCameraWindow(this, target);
 }
 
 void EntryWindow::onMasterFilter()

@@ -130,6 +130,7 @@ private:
     void onCetak();
     void onFoto();
     void onMasterFilter();
+    void onCamera();
 
     QLineEdit* box(int field) const { return boxes_[field]; }
 

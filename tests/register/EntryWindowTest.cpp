@@ -8,6 +8,9 @@
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
 #include "register/StudentRecords.h"
+#include "register/camera/CameraList.h"
+#include "register/camera/CameraWindow.h"
+#include "platform/camera/FakeCamera.h"
 #include "tests/printing/PrintTestSupport.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/shell/MainWindowSupport.h"
@@ -131,7 +134,7 @@ TEST_F(EntryWindowTest, DesignPlacesCaptionsListAndPlaceholder)
     EXPECT_EQ(form::find<QWidget>(w.get(), ew::image1)->geometry(), px(6840, 840, 2085, 2565));
     EXPECT_EQ(button(*w, ew::Cmdcetak)->geometry(), px(5520, 7320, 2655, 495));
     EXPECT_EQ(button(*w, ew::Cmdtutup)->text(), QStringLiteral("Tutu&p"));
-    EXPECT_FALSE(button(*w, ew::Command1)->isEnabled()); // the camera comes later
+    EXPECT_TRUE(button(*w, ew::Command1)->isEnabled());
 
     // Labels trimmed, headers as stored; "Filter" fixed.
     auto* nisnLabel = form::find<QLabel>(w.get(), "Label4");
@@ -645,4 +648,55 @@ TEST_F(EntryWindowTest, TheStudentListsEditAndTheCameraUseTheWindowsOwnWays)
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("5-C.jpg")});
     EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("5/C"))), Qt::blue));
+}
+
+TEST_F(EntryWindowTest, ACameraShotBecomesTheSavedPhotoAndPrintsOnTheCard)
+{
+    FakeCameraSystem cameras;
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(QColor(20, 160, 40));
+    cameras.connectCamera(QStringLiteral("USB Camera"), {frame});
+    folder.write(QStringLiteral("Settings.txt"), "0\r\n\"USB Camera\"\r\n");
+    sharedLayout().picture(PictureId::Photo).visible = true;
+
+    auto w = open();
+    type(*w, {"8/A", "", "Budi"});
+    // Once the registered camera previews: capture, click on the still, use it.
+    bool used = false;
+    int tries = 0;
+    std::function<void()> drive = [&] {
+        auto* camera = qobject_cast<CameraWindow*>(QApplication::activeModalWidget());
+        if ((!camera || !camera->previewing()) && ++tries < 500) {
+            QTimer::singleShot(10, drive);
+            return;
+        }
+        if (!camera)
+            return;
+        if (!camera->previewing()) {
+            camera->reject();
+            return;
+        }
+        QTest::mouseClick(form::find<QPushButton>(camera, camerawindow::CmdSnap), Qt::LeftButton);
+        QTest::mouseClick(form::find<QWidget>(camera, camerawindow::PicSource), Qt::LeftButton, {}, QPoint(150, 150));
+        QTest::mouseClick(form::find<QPushButton>(camera, camerawindow::Command1), Qt::LeftButton);
+        used = !camera->isVisible();
+        if (camera->isVisible())
+            camera->reject();
+    };
+    QTimer::singleShot(10, drive);
+    click(*w, ew::Command1);
+    EXPECT_TRUE(used);
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), QColor(20, 160, 40)));
+    EXPECT_TRUE(photoFolder().isEmpty()); // nothing is written before "Simpan"
+
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("8-A.jpg")});
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("8/A"))), QColor(20, 160, 40)));
+
+    ModalCloser closer;
+    closer.onOpen = [](QWidget* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); };
+    openPrintByNumberDialog(nullptr, QStringLiteral("8/A"));
+    EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Print ")});
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(nearColour(centreColour(picture(*previews[0].doc, 0, ctl::Photo)), QColor(20, 160, 40)));
 }

@@ -218,7 +218,7 @@ TEST_F(RestoreTest, CutAndOddlyNamedBackupsNeverCostARowOrAByte)
     const struct {
         const char* what;
         QString path;
-        int size; // bytes of the backup the file holds
+        qsizetype size; // bytes of the backup the file holds
         bool restores;
     } cases[] = {
         {"cut inside page 1", file(QStringLiteral("p1.mdb")), page / 2, false},
