@@ -7,10 +7,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace lumadex {
 
@@ -60,6 +62,24 @@ private:
     int pos_ = 0;
 };
 
+// The current row of a streamed query (Connection::forEachRow): valid only
+// while the callback that received it runs. Reads by position; out-of-range
+// positions read as NULL.
+class RowReader {
+public:
+    int fieldCount() const { return fields_; }
+    bool isNull(int pos) const;
+    // The column as text; NULL gives "".
+    QString text(int pos) const;
+    QVariant field(int pos) const;
+
+private:
+    friend class Connection;
+    explicit RowReader(sqlite3_stmt* st);
+    sqlite3_stmt* st_;
+    int fields_;
+};
+
 class Connection {
 public:
     // Opens an existing database file with its key and proves the key by
@@ -84,6 +104,11 @@ public:
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and reads all of its rows. Throws DbError.
     Recordset query(const QString& sql, const QVariantList& params = {});
+    // Runs a query and hands each row to onRow as it is read, without
+    // keeping it: for large results read straight into the caller's own
+    // form. Throws DbError (also for a failure after some rows were handed).
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const RowReader&)>& onRow);
     // The first column of the first row, or a null QVariant when no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 

@@ -39,20 +39,14 @@ QVector<ListView::Column> studentColumns(const QStringList& fieldCaptions, const
 
 std::vector<ListRow> studentRows(Connection& db, const QString& sql, const QVariantList& params)
 {
-    const Recordset rs = db.query(sql, params);
-    const int fields = std::min<int>(rs.fieldCount(), StudentColumnCount);
     std::vector<ListRow> rows;
-    rows.reserve(static_cast<std::size_t>(rs.recordCount()));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const QVector<QVariant>& values = rs.row(r);
+    db.forEachRow(sql, params, [&rows](const RowReader& r) {
         ListRow row;
         row.reserve(StudentColumnCount);
-        for (int c = 0; c < fields; ++c)
-            row << values.at(c).toString();
-        while (row.size() < StudentColumnCount)
-            row << QString();
+        for (int c = 0; c < StudentColumnCount; ++c)
+            row << r.text(c); // past the statement's columns: ""
         rows.push_back(std::move(row));
-    }
+    });
     return rows;
 }
 

@@ -2,6 +2,7 @@
 // started without it, and runs the main window until it is closed.
 
 #include "designer/Form12.h"
+#include "register/StudentListWindow.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
@@ -25,6 +26,14 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdRestore, lumadex::openRestoreWindow);
     lumadex::registerCommand(lumadex::CmdReset, lumadex::runReset);
     lumadex::registerCommand(lumadex::CmdSetting, lumadex::showDesigner);
+    // "&Ubah" and the photo files of a deleted student go to the entry
+    // window once it is plugged in; until then the edit opens nothing.
+    lumadex::registerCommand(lumadex::CmdStudentList, [](QWidget* owner) {
+        lumadex::StudentListHooks hooks;
+        hooks.editStudent = [](QWidget*, const lumadex::ListRow&) {};
+        hooks.deletePhotos = [](const QString&) {};
+        lumadex::openStudentList(owner, hooks);
+    });
 
     lumadex::StartupResult start =
         lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());
