@@ -57,6 +57,14 @@ QString RowReader::text(int pos) const
     return QString::fromUtf8(p, sqlite3_column_bytes(st_, pos));
 }
 
+QByteArrayView RowReader::utf8(int pos) const
+{
+    if (pos < 0 || pos >= fields_ || sqlite3_column_type(st_, pos) != SQLITE_TEXT)
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, pos));
+    return QByteArrayView(p, sqlite3_column_bytes(st_, pos));
+}
+
 // ---- Statement helper -----------------------------------------------------
 
 namespace {
@@ -220,6 +228,9 @@ void Connection::openHandle(bool create)
             fail(QStringLiteral("Database cannot be read with this key"));
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        // Every page read is decrypted; a cache that holds the register of a
+        // large school (some MB) lets repeated list reads skip that work.
+        sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db_, 2000);
     } catch (...) {
         sqlite3_close(db_);

@@ -2,6 +2,7 @@
 // The program's one database connection: an encrypted SQLite (SQLCipher) file.
 // Every statement binds its values; nothing builds SQL from input.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -71,6 +72,9 @@ public:
     bool isNull(int pos) const;
     // The column as text; NULL gives "".
     QString text(int pos) const;
+    // The bytes of a column stored as text (UTF-8), valid until the next
+    // row; an empty view for any other column (NULL, a number, a blob).
+    QByteArrayView utf8(int pos) const;
     QVariant field(int pos) const;
 
 private:

@@ -67,7 +67,7 @@ void XlsxSheet::setColumns(int first, int last, double width, XlsxFormat format)
 
 // ---- Workbook ----------------------------------------------------------------
 
-XlsxWorkbook::XlsxWorkbook(const QString& path)
+XlsxWorkbook::XlsxWorkbook(const QString& path, Filling filling)
     : path_(path)
 {
     // The temporary file: hidden, beside the destination, named so that no
@@ -78,7 +78,9 @@ XlsxWorkbook::XlsxWorkbook(const QString& path)
                                             .arg(dest.fileName())
                                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     } while (QFileInfo::exists(partPath_));
-    wb_ = workbook_new(QFile::encodeName(partPath_).constData());
+    lxw_workbook_options options = {};
+    options.constant_memory = filling == Filling::RowByRow ? LXW_TRUE : LXW_FALSE;
+    wb_ = workbook_new_opt(QFile::encodeName(partPath_).constData(), &options);
     if (!wb_)
         fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
 }

@@ -64,9 +64,16 @@ private:
 
 class XlsxWorkbook {
 public:
+    // How the sheets are filled. RowByRow: each sheet is written from its
+    // first row down, a row at a time (a cell of an earlier row can no
+    // longer be written), and each row goes straight to the file's working
+    // copy: for large sheets, quick and small in memory. AnyOrder: cells in
+    // any order, all kept in memory until save().
+    enum class Filling { AnyOrder, RowByRow };
+
     // A new workbook that save() writes to path. Throws XlsxError when the
     // library cannot start one.
-    explicit XlsxWorkbook(const QString& path);
+    explicit XlsxWorkbook(const QString& path, Filling filling = Filling::AnyOrder);
     ~XlsxWorkbook(); // without save(): nothing is written
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;

@@ -52,7 +52,7 @@ void writeStudentWorkbook(const QString& path, const ListModel& list)
             longest[static_cast<std::size_t>(c)] = std::max(longest[static_cast<std::size_t>(c)], int(row.at(c).size()));
     }
 
-    XlsxWorkbook book(path);
+    XlsxWorkbook book(path, XlsxWorkbook::Filling::RowByRow);
     XlsxSheet sheet = book.addSheet(QStringLiteral("Sheet1"));
     const XlsxFormat text = book.numberFormat(QStringLiteral("@"));
     for (int c = 0; c < columns; ++c)

@@ -134,6 +134,8 @@ void StudentListWindow::setupColumns()
 
 bool StudentListWindow::fill(const StudentQuery& query, QString* failure)
 {
+    // The old rows go first: the new ones take their memory.
+    list_->clear();
     std::vector<ListRow> rows;
     bool read = true;
     try {

@@ -93,6 +93,29 @@ TEST(XlsxWriter, AFailedOrAbandonedWriteLeavesNoFileAndAnExistingFileUntouched)
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("old.xlsx")});
 }
 
+TEST(XlsxWriter, ASheetFilledRowByRowReadsTheSameAndRefusesAnEarlierRow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.xlsx"));
+    {
+        XlsxWorkbook book(path, XlsxWorkbook::Filling::RowByRow);
+        XlsxSheet sheet = book.addSheet(QStringLiteral("Sheet1"));
+        const XlsxFormat text = book.numberFormat(QStringLiteral("@"));
+        sheet.setColumns(0, 0, 10, text);
+        for (int r = 0; r < 3; ++r) {
+            sheet.writeText(r, 0, QStringLiteral("0%1").arg(r), text);
+            sheet.writeNumber(r, 1, r * 1.5);
+        }
+        EXPECT_THROW(sheet.writeText(0, 2, QStringLiteral("too late")), XlsxError);
+        book.save();
+    }
+    const XlsxSheetParts sheet = readFirstSheet(path);
+    EXPECT_EQ(sheet.rowRefs, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(sheet.rowTexts(3), (QStringList{"02", "3"}));
+    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.cells.value("A2").style), QStringLiteral("@"));
+    EXPECT_EQ(sheet.columns.size(), 1);
+}
+
 TEST(XlsxWriter, PlainDecimalNumbersAreThoseASpreadsheetTurnsIntoNumbersWithoutLoss)
 {
     struct Case {
