@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -86,8 +87,14 @@ ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QSt
         msgBox(owner, QStringLiteral("No data to export"), MsgIcon::Information, windowCaption);
         return ExportOutcome::NoData;
     }
-    const QString chosen = prompts().saveFile(owner, QStringLiteral("Save As"), QStringLiteral("Excel File (*.xlsx)"),
-                                              offeredExportName(windowCaption, QDate::currentDate()));
+    // The dialog opens in the user's documents (else home), as the
+    // system's own save dialog does when given no folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString chosen =
+        prompts().saveFile(owner, QStringLiteral("Save As"), QStringLiteral("Excel File (*.xlsx)"),
+                           QDir(folder).filePath(offeredExportName(windowCaption, QDate::currentDate())));
     if (chosen.isEmpty()) {
         msgBox(owner, QStringLiteral("you cancelled the dialog box"));
         return ExportOutcome::Cancelled;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace lumadex;
 using namespace lumadex::test;
@@ -70,7 +71,9 @@ TEST_F(StudentExportTest, ANarrowedListIsWrittenAsShownWithTextColumnsNumbersAnd
     click(n::Export);
 
     EXPECT_EQ(save.filter, QStringLiteral("Excel File (*.xlsx)"));
-    EXPECT_EQ(save.offered, QStringLiteral("ExportData Siswa") + QDate::currentDate().toString("ddMMyyyy"));
+    EXPECT_EQ(QFileInfo(save.offered).fileName(),
+              QStringLiteral("ExportData Siswa") + QDate::currentDate().toString("ddMMyyyy"));
+    EXPECT_TRUE(QFileInfo(QFileInfo(save.offered).path()).isDir()) << save.offered.toStdString();
     const QString path = exportFolder() + QStringLiteral("/daftar.xlsx");
     EXPECT_EQ(exported(), QStringList{QStringLiteral("daftar.xlsx")});
     EXPECT_EQ(shown(), QStringList{"Export Completed"});
