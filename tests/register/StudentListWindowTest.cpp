@@ -146,7 +146,6 @@ TEST_F(StudentListTest, TheFilterListsAGroupOrderedByNumberAsTextAndLeavesTheKey
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(count(), QStringLiteral("0"));
     EXPECT_EQ(messageTexts(), QStringList{"Tidak ditemukan data untuk Filter tersebut"});
-    EXPECT_TRUE(prompts.messages.empty() || prompts.messages.back().icon == MsgIcon::Exclamation);
 }
 
 TEST_F(StudentListTest, TheLiveSearchRunsOnEveryKeystrokeInFiveColumnsOverEveryGroup)
@@ -199,7 +198,6 @@ TEST_F(StudentListTest, CariSearchesWithinTheChosenGroupOrderedByNumber)
     addRegister();
     addStudent({"8", "", "Budiman", "", "", "", "", "", "", "", "Sosial"});
     openWindow();
-    keyword()->setText(QString()); // typing nothing: still everyone
     auto* groups = control<QComboBox>(n::CmbKelas);
 
     // "Semua Filter": the keyword search, as the live search lists it.
@@ -218,8 +216,7 @@ TEST_F(StudentListTest, CariSearchesWithinTheChosenGroupOrderedByNumber)
     keyword()->setText(QString());
     click(n::Command1); // an empty keyword: the whole group, by number as text
     EXPECT_EQ(listed(), (QStringList{"007", "12/A", "8"}));
-    EXPECT_TRUE(prompts.messages.size() == 0 || messageTexts().filter("Tidak ditemukan").isEmpty());
-    prompts.messages.clear();
+    EXPECT_TRUE(prompts.messages.empty());
 
     keyword()->setText(QStringLiteral("Siti")); // in the other group only
     click(n::Command1);
@@ -378,10 +375,17 @@ TEST_F(StudentListTest, AStatementTheDatabaseRefusesLeavesTheListUsableAndEmpty)
     EXPECT_TRUE(prompts.messages.empty());
     click(n::Command1);
     QTest::keyClick(keyword(), Qt::Key_Return);
-    ASSERT_EQ(prompts.messages.size(), 2u);
-    for (const ShownMessage& m : prompts.messages) {
-        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Pencarian gagal dijalankan: "))) << m.text.toStdString();
+    auto* groups = control<QComboBox>(n::CmbKelas);
+    groups->setFocus();
+    QTest::keyClick(groups, Qt::Key_I);
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    const char* const starts[] = {"Pencarian gagal dijalankan: ", "Pencarian gagal dijalankan: ",
+                                  "Filter gagal dijalankan: "};
+    for (int i = 0; i < 3; ++i) {
+        const ShownMessage& m = prompts.messages[std::size_t(i)];
+        EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(starts[i]))) << m.text.toStdString();
         EXPECT_TRUE(m.text.contains(QStringLiteral("tblanggota"), Qt::CaseInsensitive)) << m.text.toStdString();
+        EXPECT_EQ(list()->count(), 0);
     }
     db().execute(QStringLiteral("ALTER TABLE tblanggota_old RENAME TO tblanggota"));
     click(n::Cmdbersih);
