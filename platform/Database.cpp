@@ -93,6 +93,36 @@ QVariant Recordset::field(const QString& name) const
     return field(i);
 }
 
+// ---- RowReader ------------------------------------------------------------
+
+RowReader::RowReader(sqlite3_stmt* st)
+    : st_(st), fields_(sqlite3_column_count(st))
+{
+}
+
+bool RowReader::isNull(int pos) const
+{
+    return pos < 0 || pos >= fields_ || sqlite3_column_type(st_, pos) == SQLITE_NULL;
+}
+
+QString RowReader::text(int pos) const
+{
+    if (isNull(pos))
+        return QString();
+    if (sqlite3_column_type(st_, pos) == SQLITE_FLOAT)
+        return field(pos).toString(); // as a Recordset's text shows it
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, pos));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st_, pos));
+}
+
+QByteArrayView RowReader::utf8(int pos) const
+{
+    if (pos < 0 || pos >= fields_ || sqlite3_column_type(st_, pos) != SQLITE_TEXT)
+        return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, pos));
+    return QByteArrayView(p, sqlite3_column_bytes(st_, pos));
+}
+
 // ---- Statement helper -----------------------------------------------------
 
 namespace {
@@ -164,22 +194,24 @@ public:
         throw errorOf(db_);
     }
 
-    QVariant column(int i) const
+    QVariant column(int i) const { return columnValue(st_, i); }
+
+    static QVariant columnValue(sqlite3_stmt* st, int i)
     {
-        switch (sqlite3_column_type(st_, i)) {
+        switch (sqlite3_column_type(st, i)) {
         case SQLITE_NULL:
             return QVariant();
         case SQLITE_INTEGER:
-            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st_, i)));
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
         case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st_, i));
+            return QVariant(sqlite3_column_double(st, i));
         case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st_, i);
-            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st_, i)));
+            const void* p = sqlite3_column_blob(st, i);
+            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, i)));
         }
         default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st_, i)));
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
         }
         }
     }
@@ -192,6 +224,11 @@ private:
 };
 
 } // namespace
+
+QVariant RowReader::field(int pos) const
+{
+    return pos < 0 || pos >= fields_ ? QVariant() : Statement::columnValue(st_, pos);
+}
 
 // ---- Connection -----------------------------------------------------------
 
@@ -274,6 +311,9 @@ void Connection::openHandle(bool create)
         }
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        // Every page read is decrypted; a cache that holds the register of a
+        // large school (some MB) lets repeated list reads skip that work.
+        sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -324,6 +364,18 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
         rs.rows_.append(std::move(row));
     }
     return rs;
+}
+
+void Connection::forEachRow(const QString& sql, const QVariantList& params,
+                            const std::function<void(const RowReader&)>& onRow)
+{
+    if (!db_)
+        throw DbError(QStringLiteral("Connection is closed"));
+    Statement st(db_, sql);
+    st.bind(params);
+    const RowReader reader(st.get());
+    while (st.step())
+        onRow(reader);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)

@@ -3,15 +3,18 @@
 // Every statement binds its values; nothing builds SQL from input.
 
 #include <QLoggingCategory>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace lumadex {
 
@@ -76,6 +79,27 @@ private:
     int pos_ = 0;
 };
 
+// The current row of a streamed query (Connection::forEachRow): valid only
+// while the callback that received it runs. Reads by position; out-of-range
+// positions read as NULL.
+class RowReader {
+public:
+    int fieldCount() const { return fields_; }
+    bool isNull(int pos) const;
+    // The column as text; NULL gives "".
+    QString text(int pos) const;
+    // The bytes of a column stored as text (UTF-8), valid until the next
+    // row; an empty view for any other column (NULL, a number, a blob).
+    QByteArrayView utf8(int pos) const;
+    QVariant field(int pos) const;
+
+private:
+    friend class Connection;
+    explicit RowReader(sqlite3_stmt* st);
+    sqlite3_stmt* st_;
+    int fields_;
+};
+
 class Connection {
 public:
     // How long a statement waits for another program's lock before it fails.
@@ -105,6 +129,11 @@ public:
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and reads all of its rows. Throws DbError.
     Recordset query(const QString& sql, const QVariantList& params = {});
+    // Runs a query and hands each row to onRow as it is read, without
+    // keeping it: for large results read straight into the caller's own
+    // form. Throws DbError (also for a failure after some rows were handed).
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const RowReader&)>& onRow);
     // The first column of the first row, or a null QVariant when no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 

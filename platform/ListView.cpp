@@ -156,6 +156,17 @@ void ListModel::setMark(int column, Mark mark)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+Qt::SortOrder ListModel::sortByHeaderClick(int column)
+{
+    for (int c = 0; c < static_cast<int>(marks_.size()); ++c)
+        if (c != column && marks_[static_cast<std::size_t>(c)] != Mark::None)
+            setMark(c, Mark::None);
+    const Qt::SortOrder order = mark(column) == Mark::Down ? Qt::DescendingOrder : Qt::AscendingOrder;
+    setMark(column, order == Qt::AscendingOrder ? Mark::Down : Mark::Up);
+    sortByText(column, order);
+    return order;
+}
+
 ListModel::Mark ListModel::mark(int column) const
 {
     return column >= 0 && column < static_cast<int>(marks_.size()) ? marks_[static_cast<std::size_t>(column)]
@@ -347,6 +358,13 @@ QList<int> ListView::selectedRows() const
 QRect ListView::rowRect(int row) const
 {
     return visualRect(model_->index(row, 0));
+}
+
+void ListView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)

@@ -47,6 +47,13 @@ public:
     void setMark(int column, Mark mark);
     Mark mark(int column) const;
 
+    // The sort of a click on a column's header, in a list that sorts: every
+    // other header loses its mark; a column marked "down" is sorted
+    // descending and marked "up", any other ascending and marked "down".
+    // The marks are the only record of the sort: a later fill leaves them
+    // (and the rows unsorted). Returns the order used.
+    Qt::SortOrder sortByHeaderClick(int column);
+
     void setStriped(bool on);
     bool striped() const { return striped_; }
     // The stripe colour of a row: the first row is the darker one.
@@ -108,6 +115,7 @@ signals:
     void headerClicked(int column);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -2,6 +2,11 @@
 
 #include "platform/Database.h"
 
+#include <QByteArray>
+
+#include <utility>
+#include <vector>
+
 namespace lumadex {
 
 const char* const kFieldCaptionColumns[10] = {"Label5", "Label6", "Label7", "Label8", "Label9",
@@ -37,22 +42,55 @@ QVector<ListView::Column> studentColumns(const QStringList& fieldCaptions, const
     return columns;
 }
 
+namespace {
+
+// The texts of one column that repeat from row to row (religion, sex,
+// class, filter group): a text met before is shared instead of made again,
+// which keeps large lists small and quick to read. A column whose texts
+// hardly repeat (numbers, names) stops being looked up.
+class RepeatedTexts {
+public:
+    QString text(const RowReader& r, int pos)
+    {
+        const QByteArrayView bytes = r.utf8(pos);
+        if (bytes.isEmpty())
+            return r.text(pos); // NULL, "", or a value not stored as text
+        if (!giveUp_) {
+            for (const auto& [key, value] : seen_)
+                if (key == bytes)
+                    return value;
+        }
+        QString made = QString::fromUtf8(bytes);
+        if (giveUp_)
+            return made;
+        if (seen_.size() < kKept)
+            seen_.emplace_back(bytes.toByteArray(), made);
+        else if (++misses_ > kMissesAllowed)
+            giveUp_ = true;
+        return made;
+    }
+
+private:
+    static constexpr std::size_t kKept = 24;
+    static constexpr int kMissesAllowed = 200;
+    std::vector<std::pair<QByteArray, QString>> seen_;
+    int misses_ = 0;
+    bool giveUp_ = false;
+};
+
+} // namespace
+
 std::vector<ListRow> studentRows(Connection& db, const QString& sql, const QVariantList& params)
 {
-    const Recordset rs = db.query(sql, params);
-    const int fields = std::min<int>(rs.fieldCount(), StudentColumnCount);
     std::vector<ListRow> rows;
-    rows.reserve(static_cast<std::size_t>(rs.recordCount()));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const QVector<QVariant>& values = rs.row(r);
+    RepeatedTexts columns[StudentColumnCount];
+    db.forEachRow(sql, params, [&](const RowReader& r) {
         ListRow row;
         row.reserve(StudentColumnCount);
-        for (int c = 0; c < fields; ++c)
-            row << values.at(c).toString();
-        while (row.size() < StudentColumnCount)
-            row << QString();
+        for (int c = 0; c < StudentColumnCount; ++c)
+            row << columns[c].text(r, c); // past the statement's columns: ""
         rows.push_back(std::move(row));
-    }
+    });
     return rows;
 }
 

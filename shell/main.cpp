@@ -4,6 +4,7 @@
 #include "designer/Form12.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
+#include "register/StudentListWindow.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdPrintAll, lumadex::openPrintAllDialog);
     lumadex::registerCommand(lumadex::CmdPrintByFilter, lumadex::openPrintByGroupDialog);
     lumadex::registerCommand(lumadex::CmdPrintByKey, [](QWidget* owner) { lumadex::openPrintByNumberDialog(owner); });
+    lumadex::registerCommand(lumadex::CmdStudentList, [](QWidget* owner) { lumadex::openStudentList(owner, {}); });
 
     lumadex::StartupResult start =
         lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());

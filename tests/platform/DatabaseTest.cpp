@@ -267,3 +267,26 @@ TEST_F(DatabaseTest, BackupWritesACopyThatOpensWithTheKey)
 }
 
 } // namespace
+
+TEST_F(DatabaseTest, StreamedRowsReadAsTheRecordsetShowsThem)
+{
+    auto c = fresh();
+    c->execute(QStringLiteral("INSERT INTO t VALUES ('1', NULL, 5)"));
+    c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {QStringLiteral("2"), QStringLiteral("Jum'at"), 1.5});
+    QStringList seen;
+    c->forEachRow(QStringLiteral("SELECT * FROM t WHERE n > ? ORDER BY 1"), {0}, [&](const RowReader& r) {
+        EXPECT_EQ(r.fieldCount(), 3);
+        seen << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(r.text(0), r.text(1), r.text(2), r.isNull(1) ? "null" : "set", r.text(7));
+    });
+    EXPECT_EQ(seen, (QStringList{"1||5|null|", "2|Jum'at|1.5|set|"}));
+    Recordset rs = c->query(QStringLiteral("SELECT n FROM t ORDER BY 1"));
+    EXPECT_EQ(rs.text(0), QStringLiteral("1.5")); // the streamed text is the recordset's
+
+    int rows = 0;
+    EXPECT_THROW(c->forEachRow(QStringLiteral("SELECT * FROM nothing"), {}, [&](const RowReader&) { ++rows; }),
+                 DbError);
+    EXPECT_THROW(c->forEachRow(QStringLiteral("SELECT * FROM t WHERE n = ?"), {}, [&](const RowReader&) { ++rows; }),
+                 DbError);
+    EXPECT_EQ(rows, 0);
+}

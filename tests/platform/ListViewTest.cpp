@@ -124,4 +124,54 @@ TEST_F(ListViewFixture, HeaderMarksStripesAndSignals)
                       QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
     ASSERT_EQ(header.count(), 1);
     EXPECT_EQ(header.at(0).at(0).toInt(), 1);
+
+    QSignalSpy doubled(&view, &ListView::rowDoubleClicked);
+    // A double-click as the system delivers it: press, release, double-click, release.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(ListViewFixture, HeaderClicksSortAscendingThenAlternatelyWithOneMarkAndAFillKeepsTheMarks)
+{
+    using Mark = ListModel::Mark;
+    ListModel* m = view.rows();
+    view.setRows(rowsOf({"9", "10", "b"}));
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
+    EXPECT_EQ(column(view, 0), (QStringList{"10", "9", "b"}));
+    EXPECT_EQ(m->mark(0), Mark::Down); // "down" marks ascending order
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::DescendingOrder);
+    EXPECT_EQ(column(view, 0), (QStringList{"b", "9", "10"}));
+    EXPECT_EQ(m->mark(0), Mark::Up);
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
+    EXPECT_EQ(m->mark(0), Mark::Down);
+
+    // Another column starts ascending and takes the only mark.
+    m->sortByHeaderClick(0); // column 0 now "up"
+    EXPECT_EQ(m->sortByHeaderClick(1), Qt::AscendingOrder);
+    EXPECT_EQ(m->mark(0), Mark::None);
+    EXPECT_EQ(m->mark(1), Mark::Down);
+    EXPECT_EQ(column(view, 1), (QStringList{"0", "1", "2"}));
+
+    // A fill is unsorted and keeps the mark; the next click goes on from it.
+    view.setRows(rowsOf({"b", "a"}));
+    EXPECT_EQ(column(view, 0), (QStringList{"b", "a"}));
+    EXPECT_EQ(m->mark(1), Mark::Down);
+    EXPECT_EQ(m->sortByHeaderClick(1), Qt::DescendingOrder);
+
+    view.clear(); // an empty list takes the mark and sorts nothing
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
+    EXPECT_EQ(m->mark(0), Mark::Down);
+    EXPECT_EQ(m->mark(1), Mark::None);
+}
+
+TEST_F(ListViewFixture, RowsAreAsTallAsTheListsFont)
+{
+    QFont big = view.font();
+    big.setPointSizeF(20);
+    view.setFont(big);
+    view.setRows(rowsOf({"a", "b"}));
+    EXPECT_GE(view.rowRect(0).height(), QFontMetrics(big).height());
 }

@@ -1,0 +1,184 @@
+#include "platform/XlsxWriter.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace lumadex {
+
+namespace {
+
+[[noreturn]] void fail(lxw_error e, const QString& where = QString())
+{
+    QString text = QString::fromUtf8(lxw_strerror(e));
+    if (!where.isEmpty())
+        text = where + QStringLiteral(": ") + text;
+    throw XlsxError(static_cast<int>(e), text);
+}
+
+void check(lxw_error e)
+{
+    if (e != LXW_NO_ERROR)
+        fail(e);
+}
+
+lxw_row_t rowOf(int row)
+{
+    if (row < 0 || row >= LXW_ROW_MAX)
+        fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    return static_cast<lxw_row_t>(row);
+}
+
+lxw_col_t columnOf(int column)
+{
+    if (column < 0 || column >= LXW_COL_MAX)
+        fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    return static_cast<lxw_col_t>(column);
+}
+
+} // namespace
+
+// ---- Sheet -------------------------------------------------------------------
+
+void XlsxSheet::writeText(int row, int column, const QString& text, XlsxFormat format)
+{
+    const QByteArray utf8 = text.toUtf8();
+    check(worksheet_write_string(s_, rowOf(row), columnOf(column), utf8.constData(), format.f_));
+}
+
+void XlsxSheet::writeNumber(int row, int column, double value, XlsxFormat format)
+{
+    check(worksheet_write_number(s_, rowOf(row), columnOf(column), value, format.f_));
+}
+
+void XlsxSheet::setColumns(int first, int last, double width, XlsxFormat format)
+{
+    check(worksheet_set_column(s_, columnOf(first), columnOf(last), width, format.f_));
+}
+
+// ---- Workbook ----------------------------------------------------------------
+
+XlsxWorkbook::XlsxWorkbook(const QString& path, Filling filling)
+    : path_(path)
+{
+    // The temporary file: hidden, beside the destination, named so that no
+    // other file is met.
+    const QFileInfo dest(path);
+    do {
+        partPath_ = dest.dir().filePath(QStringLiteral(".%1.%2.part")
+                                            .arg(dest.fileName())
+                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    } while (QFileInfo::exists(partPath_));
+    lxw_workbook_options options = {};
+    options.constant_memory = filling == Filling::RowByRow ? LXW_TRUE : LXW_FALSE;
+    wb_ = workbook_new_opt(QFile::encodeName(partPath_).constData(), &options);
+    if (!wb_)
+        fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+}
+
+XlsxWorkbook::~XlsxWorkbook()
+{
+    if (wb_)
+        lxw_workbook_free(wb_);
+}
+
+XlsxSheet XlsxWorkbook::addSheet(const QString& name)
+{
+    if (!wb_)
+        fail(LXW_ERROR_NULL_PARAMETER_IGNORED, QStringLiteral("workbook already saved"));
+    const QByteArray utf8 = name.toUtf8();
+    lxw_worksheet* s = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : utf8.constData());
+    if (!s) {
+        const lxw_error why = name.isEmpty() ? LXW_ERROR_MEMORY_MALLOC_FAILED
+                                             : workbook_validate_sheet_name(wb_, utf8.constData());
+        fail(why == LXW_NO_ERROR ? LXW_ERROR_MEMORY_MALLOC_FAILED : why, name);
+    }
+    return XlsxSheet(s);
+}
+
+XlsxFormat XlsxWorkbook::numberFormat(const QString& code)
+{
+    if (!wb_)
+        fail(LXW_ERROR_NULL_PARAMETER_IGNORED, QStringLiteral("workbook already saved"));
+    lxw_format* f = workbook_add_format(wb_);
+    if (!f)
+        fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    if (code == QLatin1String("@"))
+        format_set_num_format_index(f, 49); // the spreadsheet's own text format
+    else
+        format_set_num_format(f, code.toUtf8().constData());
+    return XlsxFormat(f);
+}
+
+void XlsxWorkbook::save()
+{
+    if (!wb_)
+        fail(LXW_ERROR_NULL_PARAMETER_IGNORED, QStringLiteral("workbook already saved"));
+    errno = 0;
+    const lxw_error e = workbook_close(wb_); // writes and frees, success or not
+    const int sysErr = errno;
+    wb_ = nullptr;
+    const QByteArray part = QFile::encodeName(partPath_);
+    if (e != LXW_NO_ERROR) {
+        std::remove(part.constData());
+        QString where = QDir::toNativeSeparators(path_);
+        if (e == LXW_ERROR_CREATING_XLSX_FILE && sysErr != 0)
+            where += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(sysErr)) + QLatin1Char(')');
+        fail(e, where);
+    }
+    // rename() replaces an existing destination in one step.
+    if (std::rename(part.constData(), QFile::encodeName(path_).constData()) != 0) {
+        const int why = errno;
+        std::remove(part.constData());
+        throw XlsxError(why, QDir::toNativeSeparators(path_) + QStringLiteral(": ")
+                                 + QString::fromLocal8Bit(std::strerror(why)));
+    }
+}
+
+// ---- Values --------------------------------------------------------------------
+
+bool plainDecimalNumber(const QString& text, double* value)
+{
+    int i = 0;
+    const int n = text.size();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    bool ok = false;
+    const double v = text.toDouble(&ok); // C locale: "." is the decimal point
+    if (!ok)
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
+double fittedColumnWidth(int characters)
+{
+    if (characters <= 0)
+        return 2.0;
+    return std::min(255.0, characters * 1.1 + 1.0);
+}
+
+} // namespace lumadex

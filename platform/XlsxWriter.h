@@ -1,0 +1,106 @@
+#pragma once
+// Excel workbooks (.xlsx, Office Open XML) written by the program itself,
+// over libxlsxwriter: sheets of text and number cells, number formats such
+// as the text format "@", and column widths. No spreadsheet program is
+// needed to write one.
+//
+// A workbook is written whole by save(): first to a temporary file beside
+// the destination, which then replaces the destination, so a failed write
+// leaves no partial file and an existing file stays as it was.
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace lumadex {
+
+class XlsxError : public std::runtime_error {
+public:
+    XlsxError(int code, const QString& description)
+        : std::runtime_error(description.toStdString()), code_(code) {}
+    // The library's error number (its lxw_error), or the system's errno
+    // where the file itself could not be made.
+    int code() const { return code_; }
+    QString description() const { return QString::fromStdString(what()); }
+
+private:
+    int code_;
+};
+
+// A cell format of one workbook; the default one is the sheet's general format.
+class XlsxFormat {
+public:
+    XlsxFormat() = default;
+
+private:
+    friend class XlsxSheet;
+    friend class XlsxWorkbook;
+    explicit XlsxFormat(lxw_format* f) : f_(f) {}
+    lxw_format* f_ = nullptr;
+};
+
+// One sheet of a workbook; valid while the workbook lives. Rows and columns
+// count from 0 (cell A1 is 0, 0). Throws XlsxError for a cell the sheet
+// cannot hold (past the sheet's last row or column, a text over 32,767
+// characters).
+class XlsxSheet {
+public:
+    void writeText(int row, int column, const QString& text, XlsxFormat format = {});
+    void writeNumber(int row, int column, double value, XlsxFormat format = {});
+    // Width in characters of the default font, and the format of the
+    // columns' cells.
+    void setColumns(int first, int last, double width, XlsxFormat format = {});
+
+private:
+    friend class XlsxWorkbook;
+    explicit XlsxSheet(lxw_worksheet* s) : s_(s) {}
+    lxw_worksheet* s_ = nullptr;
+};
+
+class XlsxWorkbook {
+public:
+    // How the sheets are filled. RowByRow: each sheet is written from its
+    // first row down, a row at a time (a cell of an earlier row can no
+    // longer be written), and each row goes straight to the file's working
+    // copy: for large sheets, quick and small in memory. AnyOrder: cells in
+    // any order, all kept in memory until save().
+    enum class Filling { AnyOrder, RowByRow };
+
+    // A new workbook that save() writes to path. Throws XlsxError when the
+    // library cannot start one.
+    explicit XlsxWorkbook(const QString& path, Filling filling = Filling::AnyOrder);
+    ~XlsxWorkbook(); // without save(): nothing is written
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    // Adds a sheet; an empty name gives "Sheet1", "Sheet2", ...
+    XlsxSheet addSheet(const QString& name = QString());
+    // A cell format with that number format ("@" is text).
+    XlsxFormat numberFormat(const QString& code);
+
+    // Writes the file. Throws XlsxError; then nothing is left beside the
+    // destination and the destination is untouched. At most once.
+    void save();
+
+private:
+    QString path_;
+    QString partPath_;
+    lxw_workbook* wb_ = nullptr;
+};
+
+// The value a spreadsheet makes of a text typed into a cell of general
+// format, as far as plain decimal numbers go ("12", "-3.5", "007"): true
+// with the number in value. Texts of more than 15 digits stay text, since a
+// spreadsheet's number would lose their last digits.
+bool plainDecimalNumber(const QString& text, double* value);
+
+// The column width in characters that fits a text of that many characters,
+// as a spreadsheet's fit to contents gives it (at most 255).
+double fittedColumnWidth(int characters);
+
+} // namespace lumadex

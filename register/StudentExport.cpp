@@ -1,0 +1,135 @@
+#include "register/StudentExport.h"
+
+#include "platform/ListView.h"
+#include "platform/Prompts.h"
+#include "platform/XlsxWriter.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
+
+namespace lumadex {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcExport, "lumadex.register")
+
+} // namespace
+
+QString offeredExportName(const QString& windowCaption, const QDate& day)
+{
+    return QStringLiteral("Export") + windowCaption + day.toString(QStringLiteral("ddMMyyyy"));
+}
+
+QString exportFilePath(const QString& chosen)
+{
+    if (chosen.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QStringLiteral(".xlsx");
+}
+
+bool isTextExportColumn(int column)
+{
+    return (column >= 0 && column <= 3) || column == 9;
+}
+
+void writeStudentWorkbook(const QString& path, const ListModel& list)
+{
+    const int columns = list.columnCount();
+    const QStringList headers = list.captions();
+
+    std::vector<int> longest(static_cast<std::size_t>(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        longest[static_cast<std::size_t>(c)] = headers.value(c).size();
+    for (int r = 0; r < list.count(); ++r) {
+        const ListRow& row = list.rowAt(r);
+        for (int c = 0; c < columns && c < row.size(); ++c)
+            longest[static_cast<std::size_t>(c)] = std::max(longest[static_cast<std::size_t>(c)], int(row.at(c).size()));
+    }
+
+    XlsxWorkbook book(path, XlsxWorkbook::Filling::RowByRow);
+    XlsxSheet sheet = book.addSheet(QStringLiteral("Sheet1"));
+    const XlsxFormat text = book.numberFormat(QStringLiteral("@"));
+    for (int c = 0; c < columns; ++c)
+        sheet.setColumns(c, c, fittedColumnWidth(longest[static_cast<std::size_t>(c)]),
+                         isTextExportColumn(c) ? text : XlsxFormat());
+
+    for (int c = 0; c < columns; ++c)
+        sheet.writeText(0, c, headers.value(c));
+    for (int r = 0; r < list.count(); ++r) {
+        const ListRow& row = list.rowAt(r);
+        for (int c = 0; c < columns && c < row.size(); ++c) {
+            const QString& value = row.at(c);
+            if (value.isEmpty())
+                continue;
+            double number = 0;
+            if (isTextExportColumn(c))
+                sheet.writeText(r + 1, c, value, text);
+            else if (plainDecimalNumber(value, &number))
+                sheet.writeNumber(r + 1, c, number);
+            else
+                sheet.writeText(r + 1, c, value);
+        }
+    }
+    book.save();
+}
+
+ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QString& windowCaption,
+                                const std::function<bool(const QString& path)>& openFile)
+{
+    if (list.count() < 1) {
+        msgBox(owner, QStringLiteral("No data to export"), MsgIcon::Information, windowCaption);
+        return ExportOutcome::NoData;
+    }
+    // The dialog opens in the user's documents (else home), as the
+    // system's own save dialog does when given no folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString chosen =
+        prompts().saveFile(owner, QStringLiteral("Save As"), QStringLiteral("Excel File (*.xlsx)"),
+                           QDir(folder).filePath(offeredExportName(windowCaption, QDate::currentDate())));
+    if (chosen.isEmpty()) {
+        msgBox(owner, QStringLiteral("you cancelled the dialog box"));
+        return ExportOutcome::Cancelled;
+    }
+    const QString path = exportFilePath(chosen);
+    // The dialog asked before replacing the name it was given; a name that
+    // gained its extension here is asked about here.
+    if (path != chosen && QFileInfo::exists(path)
+        && msgBox(owner,
+                  QStringLiteral("File %1 sudah ada.\nApakah akan diganti?").arg(QDir::toNativeSeparators(path)),
+                  MsgIcon::Question, windowCaption, MsgButtons::YesNo)
+            != MsgResult::Yes)
+        return ExportOutcome::Cancelled;
+
+    try {
+        writeStudentWorkbook(path, list);
+    } catch (const XlsxError& e) {
+        qCWarning(lcExport) << "export to" << path << "failed:" << e.code() << e.description();
+        msgBox(owner, QStringLiteral("Unexpected error. Err %1 : %2").arg(e.code()).arg(e.description()));
+        return ExportOutcome::Failed;
+    }
+    msgBox(owner, QStringLiteral("Export Completed"), MsgIcon::Information, windowCaption);
+    if (!openFile || !openFile(path)) {
+        qCInfo(lcExport) << "no program opened" << path;
+        msgBox(owner,
+               QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n%1")
+                   .arg(QDir::toNativeSeparators(path)),
+               MsgIcon::Information, windowCaption);
+    }
+    return ExportOutcome::Saved;
+}
+
+bool openWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace lumadex

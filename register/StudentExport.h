@@ -1,0 +1,50 @@
+#pragma once
+// The Excel export of the student list: what the list shows, headers and
+// rows in its order, as one sheet of an .xlsx workbook that any spreadsheet
+// program opens.
+//
+// The sheet "Sheet1" holds the headers in row 1 and one row per list row
+// below. Columns A-D and J (number, nisn, name, place and date of birth,
+// the second extra field) carry the text format "@" and keep every value as
+// the list shows it; in the other columns a plain decimal number is written
+// as a number, as a spreadsheet converts typed input, and everything else as
+// text. Every column is as wide as its longest text.
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace lumadex {
+
+class ListModel;
+
+// The name the save dialog offers: "Export" + caption + the day as ddmmyyyy.
+QString offeredExportName(const QString& windowCaption, const QDate& day);
+// The file written for a path the save dialog returned: ".xlsx" is added
+// unless the name already ends so.
+QString exportFilePath(const QString& chosen);
+// Whether sheet column c (from 0) carries the text format.
+bool isTextExportColumn(int column);
+
+// Writes the list to path (replacing a file there). Throws XlsxError; a
+// failed write leaves no file behind.
+void writeStudentWorkbook(const QString& path, const ListModel& list);
+
+enum class ExportOutcome { NoData, Cancelled, Failed, Saved };
+
+// The export button: "No data to export" for an empty list; the save dialog
+// (cancelling it shows "you cancelled the dialog box"); the workbook;
+// "Export Completed"; then the saved file opened by openFile, and where that
+// opens nothing a message that says where the file is. A failure shows
+// "Unexpected error. Err <number> : <reason>". Messages carry the window's
+// caption as their title where they have one.
+ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QString& windowCaption,
+                                const std::function<bool(const QString& path)>& openFile);
+
+// Opens a file with the desktop's program for its type; false when none did.
+bool openWithDesktop(const QString& path);
+
+} // namespace lumadex

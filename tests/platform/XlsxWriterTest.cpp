@@ -1,0 +1,143 @@
+#include "platform/XlsxWriter.h"
+#include "tests/support/XlsxParts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(XlsxWriter, WritesTextNumbersFormatsAndWidthsIntoAWorkbookAnySpreadsheetReads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    {
+        XlsxWorkbook book(path);
+        XlsxSheet sheet = book.addSheet(QStringLiteral("Sheet1"));
+        const XlsxFormat text = book.numberFormat(QStringLiteral("@"));
+        sheet.setColumns(0, 0, 12.5, text);
+        sheet.setColumns(1, 2, 30);
+        sheet.writeText(0, 0, QStringLiteral("NIS"));
+        sheet.writeText(1, 0, QStringLiteral("007"), text);
+        sheet.writeNumber(1, 1, 12.5);
+        sheet.writeText(1, 2, QStringLiteral("Jum'at <&> \"ok\" é"));
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty()); // nothing before save()
+        book.save();
+    }
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("book.xlsx")}); // no temporary file left
+    EXPECT_TRUE(zipEntryNames(path).contains(QStringLiteral("[Content_Types].xml")));
+
+    const XlsxSheetParts sheet = readFirstSheet(path);
+    EXPECT_EQ(sheet.rowTexts(1), QStringList{QStringLiteral("NIS")});
+    EXPECT_EQ(sheet.rowTexts(2), (QStringList{"007", "12.5", "Jum'at <&> \"ok\" é"}));
+    EXPECT_EQ(sheet.cells.value("B2").type, QString()); // a number cell
+    EXPECT_NE(sheet.cells.value("A2").type, QString());
+    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.cells.value("A2").style), QStringLiteral("@"));
+    ASSERT_EQ(sheet.columns.size(), 2);
+    EXPECT_EQ(sheet.columns[0].first, 1);
+    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.columns[0].style), QStringLiteral("@"));
+    EXPECT_EQ(sheet.columns[1].first, 2);
+    EXPECT_EQ(sheet.columns[1].last, 3);
+    EXPECT_NEAR(sheet.columns[1].width, 30, 1);
+}
+
+TEST(XlsxWriter, AFailedOrAbandonedWriteLeavesNoFileAndAnExistingFileUntouched)
+{
+    QTemporaryDir dir;
+    // A folder that does not exist: the library cannot make the file.
+    try {
+        XlsxWorkbook book(dir.filePath(QStringLiteral("missing/book.xlsx")));
+        book.addSheet().writeText(0, 0, QStringLiteral("x"));
+        book.save();
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const XlsxError& e) {
+        EXPECT_NE(e.code(), 0);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("book.xlsx"))) << e.description().toStdString();
+    }
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("old.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    {
+        XlsxWorkbook book(path);
+        book.addSheet().writeText(0, 0, QStringLiteral("never saved"));
+    }
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("old.xlsx")});
+    {
+        XlsxWorkbook book(path);
+        XlsxSheet sheet = book.addSheet();
+        EXPECT_THROW(sheet.writeText(0, 16384, QStringLiteral("past the last column")), XlsxError);
+        EXPECT_THROW(sheet.writeText(0, 0, QString(40000, QLatin1Char('x'))), XlsxError);
+        EXPECT_THROW(book.addSheet(QStringLiteral("bad[name]")), XlsxError);
+        sheet.writeText(0, 0, QStringLiteral("new"));
+        book.save();
+        EXPECT_THROW(book.save(), XlsxError);
+    }
+    EXPECT_EQ(readFirstSheet(path).rowTexts(1), QStringList{QStringLiteral("new")}); // replaced whole
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("old.xlsx")});
+}
+
+TEST(XlsxWriter, ASheetFilledRowByRowReadsTheSameAndRefusesAnEarlierRow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.xlsx"));
+    {
+        XlsxWorkbook book(path, XlsxWorkbook::Filling::RowByRow);
+        XlsxSheet sheet = book.addSheet(QStringLiteral("Sheet1"));
+        const XlsxFormat text = book.numberFormat(QStringLiteral("@"));
+        sheet.setColumns(0, 0, 10, text);
+        for (int r = 0; r < 3; ++r) {
+            sheet.writeText(r, 0, QStringLiteral("0%1").arg(r), text);
+            sheet.writeNumber(r, 1, r * 1.5);
+        }
+        EXPECT_THROW(sheet.writeText(0, 2, QStringLiteral("too late")), XlsxError);
+        book.save();
+    }
+    const XlsxSheetParts sheet = readFirstSheet(path);
+    EXPECT_EQ(sheet.rowRefs, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(sheet.rowTexts(3), (QStringList{"02", "3"}));
+    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.cells.value("A2").style), QStringLiteral("@"));
+    EXPECT_EQ(sheet.columns.size(), 1);
+}
+
+TEST(XlsxWriter, PlainDecimalNumbersAreThoseASpreadsheetTurnsIntoNumbersWithoutLoss)
+{
+    struct Case {
+        const char* text;
+        bool number;
+        double value;
+    };
+    const Case cases[] = {
+        {"12", true, 12},           {"007", true, 7},       {"-3.5", true, -3.5},   {"+4", true, 4},
+        {"0.25", true, 0.25},       {".5", true, 0.5},      {"123456789012345", true, 123456789012345.0},
+        {"1234567890123456", false, 0}, // 16 digits would lose the last one
+        {"", false, 0},             {"-", false, 0},        {".", false, 0},        {"1.2.3", false, 0},
+        {"1,5", false, 0},          {" 12", false, 0},      {"12a", false, 0},      {"1e5", false, 0},
+        {"01-02-2010", false, 0},   {"X IPA 1", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(plainDecimalNumber(QString::fromLatin1(c.text), &v), c.number) << c.text;
+        if (c.number)
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+    EXPECT_LT(fittedColumnWidth(4), fittedColumnWidth(20));
+    EXPECT_GE(fittedColumnWidth(20), 20);
+    EXPECT_LE(fittedColumnWidth(100000), 255);
+}

@@ -1,0 +1,185 @@
+#include "platform/XlsxWriter.h"
+#include "register/StudentExport.h"
+#include "tests/register/StudentListTestSupport.h"
+#include "tests/support/XlsxParts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace lumadex;
+using namespace lumadex::test;
+namespace n = lumadex::studentlistwindow;
+
+namespace {
+
+// Records what the save dialog was offered.
+class SavePrompts : public ScriptedPrompts {
+public:
+    QString filter, offered;
+    QString saveFile(QWidget* owner, const QString& title, const QString& f, const QString& start) override
+    {
+        filter = f;
+        offered = start;
+        return ScriptedPrompts::saveFile(owner, title, f, start);
+    }
+};
+
+class StudentExportTest : public StudentListTest {
+protected:
+    SavePrompts save; // answers in place of the fixture's prompts while it lives
+    QString exportFolder() const { return folder.file(QStringLiteral("export")); }
+    void SetUp() override
+    {
+        StudentListTest::SetUp();
+        QDir().mkpath(exportFolder());
+    }
+    QStringList exported() const
+    {
+        return QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : save.messages)
+            out << m.text;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(StudentExportNames, TheOfferedNameAndTheWrittenExtension)
+{
+    EXPECT_EQ(offeredExportName(QStringLiteral("Data Siswa"), QDate(2024, 3, 1)),
+              QStringLiteral("ExportData Siswa01032024"));
+    EXPECT_EQ(offeredExportName(QStringLiteral("Data Siswa"), QDate(2031, 12, 25)),
+              QStringLiteral("ExportData Siswa25122031"));
+    EXPECT_EQ(exportFilePath(QStringLiteral("/x/daftar")), QStringLiteral("/x/daftar.xlsx"));
+    EXPECT_EQ(exportFilePath(QStringLiteral("/x/daftar.XLSX")), QStringLiteral("/x/daftar.XLSX"));
+    EXPECT_EQ(exportFilePath(QStringLiteral("/x/kelas 1.2")), QStringLiteral("/x/kelas 1.2.xlsx"));
+    EXPECT_EQ(exportFilePath(QStringLiteral("/x/lama.xls")), QStringLiteral("/x/lama.xls.xlsx"));
+}
+
+TEST_F(StudentExportTest, ANarrowedListIsWrittenAsShownWithTextColumnsNumbersAndWidths)
+{
+    addRegister();
+    openWindow();
+    keyword()->setText(QStringLiteral("Mei")); // 9 and 12/A
+    list()->rows()->sortByHeaderClick(0);      // shown as 12/A, 9
+    save.files.push_back(exportFolder() + QStringLiteral("/daftar"));
+    click(n::Export);
+
+    EXPECT_EQ(save.filter, QStringLiteral("Excel File (*.xlsx)"));
+    EXPECT_EQ(QFileInfo(save.offered).fileName(),
+              QStringLiteral("ExportData Siswa") + QDate::currentDate().toString("ddMMyyyy"));
+    EXPECT_TRUE(QFileInfo(QFileInfo(save.offered).path()).isDir()) << save.offered.toStdString();
+    const QString path = exportFolder() + QStringLiteral("/daftar.xlsx");
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("daftar.xlsx")});
+    EXPECT_EQ(shown(), QStringList{"Export Completed"});
+    EXPECT_EQ(save.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(save.messages[0].title, QStringLiteral("Data Siswa"));
+    EXPECT_EQ(opened, QStringList{path});
+
+    const XlsxSheetParts sheet = readFirstSheet(path);
+    QStringList headers = registerCaptions();
+    headers << QStringLiteral("Filter");
+    EXPECT_EQ(sheet.rowTexts(1), headers);
+    EXPECT_EQ(sheet.rowRefs, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(sheet.rowTexts(2), (QStringList{"12/A", "0200", "Dewi Lestari", "Bogor, 4 Mei 2009", "Katolik", "P",
+                                              "Jl. Utomo", "XII", "", "", "Sosial"}));
+    EXPECT_EQ(sheet.rowTexts(3), (QStringList{"9", "0091", "Budi Santoso", "Bandung, 1 Mei 2010", "Islam", "L",
+                                              "Jl. Kenanga", "X-1", "A", "0812", "IPA"}));
+
+    // A-D and J keep the text format, also a number with leading zeros;
+    // the other columns are general.
+    const QString letters = QStringLiteral("ABCDEFGHIJK");
+    ASSERT_EQ(sheet.columns.size(), 11);
+    for (int c = 0; c < 11; ++c) {
+        const bool text = c <= 3 || c == 9;
+        EXPECT_EQ(sheet.columns[c].first, c + 1);
+        EXPECT_EQ(sheet.styleNumberFormats.value(sheet.columns[c].style), text ? "@" : "General") << c;
+        const XlsxCell cell = sheet.cells.value(letters.mid(c, 1) + "3");
+        EXPECT_EQ(sheet.styleNumberFormats.value(cell.style), text ? "@" : "General") << c;
+        EXPECT_NE(cell.type, QString()) << c; // none of row 3 is a number
+    }
+    EXPECT_EQ(sheet.cells.value("B2").value, QStringLiteral("0200"));
+    // Widths fit the longest text of each column.
+    EXPECT_GT(sheet.columns[3].width, sheet.columns[0].width);
+    EXPECT_GE(sheet.columns[3].width, QStringLiteral("Bandung, 1 Mei 2010").size());
+}
+
+TEST_F(StudentExportTest, NumbersInTheGeneralColumnsAreNumbersAndTheTextColumnsKeepLeadingZeros)
+{
+    addRegister();
+    openWindow();
+    keyword()->setText(QStringLiteral("007"));
+    EXPECT_EQ(listed(), QStringList{"007"});
+    save.files.push_back(exportFolder() + QStringLiteral("/satu.xlsx"));
+    click(n::Export);
+    const XlsxSheetParts sheet = readFirstSheet(exportFolder() + QStringLiteral("/satu.xlsx"));
+    EXPECT_EQ(sheet.cells.value("A2").value, QStringLiteral("007"));
+    EXPECT_NE(sheet.cells.value("A2").type, QString());
+    EXPECT_EQ(sheet.cells.value("J2").value, QStringLiteral("007"));
+    EXPECT_NE(sheet.cells.value("J2").type, QString());
+    EXPECT_EQ(sheet.cells.value("I2").type, QString()); // "3.5": a number
+    EXPECT_DOUBLE_EQ(sheet.cells.value("I2").value.toDouble(), 3.5);
+    EXPECT_NE(sheet.cells.value("H2").type, QString()); // "XI" stays text
+}
+
+TEST_F(StudentExportTest, NothingIsWrittenForAnEmptyListACancelledDialogOrAFailedWrite)
+{
+    addRegister();
+    openWindow();
+    keyword()->setText(QStringLiteral("tidak ada"));
+    click(n::Export);
+    EXPECT_EQ(shown(), QStringList{"No data to export"});
+    EXPECT_EQ(save.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(save.messages[0].title, QStringLiteral("Data Siswa"));
+    EXPECT_TRUE(save.dialogTitles.isEmpty());
+
+    keyword()->setText(QString());
+    click(n::Export); // the dialog is cancelled
+    EXPECT_EQ(shown().last(), QStringLiteral("you cancelled the dialog box"));
+    EXPECT_EQ(save.messages.back().icon, MsgIcon::None);
+    EXPECT_EQ(save.messages.back().title, QString());
+
+    save.files.push_back(exportFolder() + QStringLiteral("/missing/daftar.xlsx"));
+    click(n::Export);
+    EXPECT_TRUE(shown().last().startsWith(QStringLiteral("Unexpected error. Err "))) << shown().last().toStdString();
+    EXPECT_TRUE(shown().last().contains(QStringLiteral(" : "))) << shown().last().toStdString();
+    EXPECT_TRUE(shown().last().contains(QStringLiteral("daftar.xlsx"))) << shown().last().toStdString();
+    EXPECT_TRUE(exported().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(StudentExportTest, AnAddedExtensionAsksBeforeReplacingAndAFileNoProgramOpensIsNamed)
+{
+    addRegister();
+    openWindow();
+    const QString path = exportFolder() + QStringLiteral("/daftar.xlsx");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("lama");
+    }
+    save.files.push_back(exportFolder() + QStringLiteral("/daftar"));
+    save.answers.push_back(MsgResult::No);
+    click(n::Export);
+    ASSERT_EQ(save.messages.size(), 1u);
+    EXPECT_EQ(save.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(save.messages[0].text.contains(QStringLiteral("daftar.xlsx")));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("lama"));
+    old.close();
+
+    desktopOpens = false;
+    save.files.push_back(exportFolder() + QStringLiteral("/daftar"));
+    click(n::Export); // Yes
+    EXPECT_EQ(readFirstSheet(path).rowRefs.size(), 5);
+    ASSERT_EQ(save.messages.size(), 4u);
+    EXPECT_EQ(save.messages[2].text, QStringLiteral("Export Completed"));
+    EXPECT_TRUE(save.messages[3].text.contains(QDir::toNativeSeparators(path))) << save.messages[3].text.toStdString();
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("daftar.xlsx")});
+}
