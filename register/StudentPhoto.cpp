@@ -7,6 +7,7 @@
 #include "platform/report/Pictures.h"
 #include "register/RegisterLog.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,14 +150,43 @@ QStringList photoFilesOfName(const QString& name)
 
 } // namespace
 
+QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString* error)
+{
+    if (picture.isNull()) {
+        fail(error, QStringLiteral("Foto tidak disimpan: tidak ada gambar."));
+        return QByteArray();
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == PhotoFormat::Png ? "png" : "jpeg");
+    if (format == PhotoFormat::Jpeg)
+        writer.setQuality(90);
+    if (!writer.write(format == PhotoFormat::Jpeg ? flattened(picture) : picture)) {
+        fail(error, QStringLiteral("Foto tidak dapat disimpan.\n%1").arg(writer.errorString()));
+        return QByteArray();
+    }
+    return bytes;
+}
+
 bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat format, QString* error)
+{
+    if (photoNameProblem(nis) != PhotoNameProblem::None)
+        return writeStudentPhotoFile(nis, QByteArray(), format, error);
+    const QByteArray encoded = encodeStudentPhoto(picture, format, error);
+    if (encoded.isEmpty())
+        return false;
+    return writeStudentPhotoFile(nis, encoded, format, error);
+}
+
+bool writeStudentPhotoFile(const QString& nis, const QByteArray& encoded, PhotoFormat format, QString* error)
 {
     const PhotoNameProblem problem = photoNameProblem(nis);
     if (problem != PhotoNameProblem::None)
         return fail(error,
                     QStringLiteral("Foto tidak disimpan: nomor \"%1\" %2, sehingga tidak dapat dijadikan nama file foto.")
                         .arg(nis, photoNameProblemText(problem)));
-    if (picture.isNull())
+    if (encoded.isEmpty())
         return fail(error, QStringLiteral("Foto tidak disimpan: tidak ada gambar."));
 
     const QString folder = photosFolder();
@@ -174,11 +204,8 @@ bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat fo
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return failed(out.errorString());
-    QImageWriter writer(&out, format == PhotoFormat::Png ? "png" : "jpeg");
-    if (format == PhotoFormat::Jpeg)
-        writer.setQuality(90);
-    if (!writer.write(format == PhotoFormat::Jpeg ? flattened(picture) : picture)) {
-        const QString why = writer.errorString();
+    if (out.write(encoded) != encoded.size()) {
+        const QString why = out.errorString();
         out.cancelWriting();
         return failed(why);
     }

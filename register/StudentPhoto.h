@@ -77,6 +77,13 @@ ChosenPhoto readChosenPhoto(const QString& path);
 // file cannot be written, or an old file of the student cannot be removed.
 bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat format,
                        QString* error = nullptr);
+// writeStudentPhoto in two steps, for many photos: the encoding (JPEG at
+// quality 90 on white, or PNG), which may run on any thread and returns an
+// empty array with the reason in *error when it fails; then the writing of
+// the encoded bytes on the program's thread, as writeStudentPhoto writes.
+QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString* error = nullptr);
+bool writeStudentPhotoFile(const QString& nis, const QByteArray& encoded, PhotoFormat format,
+                           QString* error = nullptr);
 
 // Whether a student in tblanggota has a number whose photo file name equals
 // `name` without regard to letter case ("1/2" and "1-2" share one). Throws

@@ -4,6 +4,8 @@
 #include "designer/Form12.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
+#include "register/ExcelImportWindow.h"
+#include "register/PhotoImportWindow.h"
 #include "register/StudentListWindow.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdPrintByFilter, lumadex::openPrintByGroupDialog);
     lumadex::registerCommand(lumadex::CmdPrintByKey, [](QWidget* owner) { lumadex::openPrintByNumberDialog(owner); });
     lumadex::registerCommand(lumadex::CmdStudentList, [](QWidget* owner) { lumadex::openStudentList(owner, {}); });
+    lumadex::registerCommand(lumadex::CmdImportExcel, [](QWidget* owner) { lumadex::openExcelImport(owner); });
+    lumadex::registerCommand(lumadex::CmdImportPhoto, [](QWidget* owner) { lumadex::openPhotoImport(owner); });
 
     lumadex::StartupResult start =
         lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());
