@@ -3,6 +3,7 @@
 #include "register/RegisterLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
@@ -75,7 +76,10 @@ PreparedPhoto preparePhoto(const PhotoImportFile& file)
                              .arg(QDir::toNativeSeparators(file.source), reader.errorString());
         return prepared;
     }
-    prepared.encoded = encodeStudentPhoto(picture, file.format, &prepared.error);
+    const QByteArray encoded = encodeStudentPhoto(picture, file.format, &prepared.error);
+    picture = QImage();
+    if (!encoded.isEmpty())
+        prepared.staged = stageStudentPhoto(encoded, &prepared.error);
     return prepared;
 }
 
@@ -92,9 +96,7 @@ PhotoImportRun::PhotoImportRun(PhotoImportPlan plan, std::function<bool(const QS
 
 PhotoImportRun::~PhotoImportRun()
 {
-    // Pictures still being prepared finish on their own; nothing waits for them.
-    for (auto& [index, watcher] : inFlight_)
-        watcher->disconnect(this);
+    discardInFlight();
 }
 
 void PhotoImportRun::start()
@@ -102,6 +104,7 @@ void PhotoImportRun::start()
     if (started_)
         return;
     started_ = true;
+    listing_ = std::make_unique<PhotoFolderListing>();
     launchMore();
     if (plan_.files.empty())
         QMetaObject::invokeMethod(this, &PhotoImportRun::end, Qt::QueuedConnection);
@@ -146,13 +149,16 @@ void PhotoImportRun::writeReady()
         ++nextToWrite_;
 
         QString error = prepared.error;
-        if (error.isEmpty() && writeStudentPhotoFile(file.name, prepared.encoded, file.format, &error))
+        if (error.isEmpty() && placeStudentPhoto(file.name, prepared.staged, file.format, &error, listing_.get()))
             ++written_;
         emit progressed(nextToWrite_, total());
         if (!error.isEmpty()) {
             qCWarning(lcRegister) << "photo import:" << file.source << "not imported:" << error;
-            failed_ << QStringLiteral("%1: %2").arg(QFileInfo(file.source).fileName(),
-                                                    QString(error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            // A line naming the file once.
+            QString line = QString(error).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (!line.contains(QDir::toNativeSeparators(file.source)))
+                line = QFileInfo(file.source).fileName() + QStringLiteral(": ") + line;
+            failed_ << line;
             if (!askContinue_ || !askContinue_(error)) {
                 stopped_ = true;
                 break;
@@ -170,12 +176,22 @@ void PhotoImportRun::end()
     if (ended_)
         return;
     ended_ = true;
+    discardInFlight();
+    emit finished();
+}
+
+void PhotoImportRun::discardInFlight()
+{
+    // At most a few pictures per core are under way, each for a moment.
     for (auto& [index, watcher] : inFlight_) {
         watcher->disconnect(this);
+        watcher->waitForFinished();
+        const QString staged = watcher->result().staged;
+        if (!staged.isEmpty())
+            QFile::remove(staged);
         watcher->deleteLater();
     }
     inFlight_.clear();
-    emit finished();
 }
 
 } // namespace lumadex

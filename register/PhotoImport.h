@@ -4,9 +4,10 @@
 // ".jpg" (for .jpg and .jpeg) or ".png", whatever its letter case. The name
 // decides whose photo it is; the database is not read.
 //
-// Pictures are decoded and encoded again (JPEG at quality 90, PNG as is) on
-// worker threads, several at a time, but written in the folder's order, one
-// after the other on the thread that runs the import: a failed picture
+// Pictures are decoded, encoded again (JPEG at quality 90, PNG as is) and
+// staged in photos/ on worker threads, several at a time, but renamed into
+// place in the folder's order, one after the other on the thread that runs
+// the import: a failed picture
 // stops the import exactly where handling one file at a time would, and a
 // name that two files give ("X.jpeg", "X.jpg") ends with the one listed
 // later. Each photo is written as the entry window writes one (a temporary
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace lumadex {
@@ -48,10 +50,11 @@ struct PhotoImportPlan {
 // exist or cannot be read.
 bool planPhotoImport(const QString& folder, PhotoImportPlan* plan, QString* error);
 
-// A picture file decoded (upright) and encoded for its photo file; any
-// thread. On failure the bytes are empty and error says why.
+// A picture file decoded (upright), encoded for its photo file and staged
+// in photos/ (stageStudentPhoto); any thread. On failure nothing is staged
+// and error says why.
 struct PreparedPhoto {
-    QByteArray encoded;
+    QString staged;
     QString error;
 };
 PreparedPhoto preparePhoto(const PhotoImportFile& file);
@@ -89,9 +92,12 @@ private:
     void launchMore();
     void writeReady();
     void end();
+    // Waits for the pictures still being prepared and removes what they staged.
+    void discardInFlight();
 
     PhotoImportPlan plan_;
     std::function<bool(const QString&)> askContinue_;
+    std::unique_ptr<PhotoFolderListing> listing_;
     std::map<int, QFutureWatcher<PreparedPhoto>*> inFlight_;
     int nextToLaunch_ = 0;
     int nextToWrite_ = 0;

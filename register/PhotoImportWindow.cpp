@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+
+#include <limits>
 
 namespace lumadex {
 
@@ -103,17 +106,33 @@ void PhotoImportWindow::onImport()
                        << plan.unsafe.size() << "unsafe names";
 
     run_ = new PhotoImportRun(std::move(plan), [this](const QString& reason) {
-        return msgBox(this, reason + QStringLiteral("\nContinue?"), MsgIcon::None, kErrorTitle, MsgButtons::YesNo)
+        // The progress stands aside while the question waits: it would
+        // cover the question and block its buttons.
+        asking_ = true;
+        const bool progressShown = progress_ && progress_->isVisible();
+        if (progressShown)
+            progress_->hide();
+        const bool goOn = msgBox(this, reason + QStringLiteral("\nContinue?"), MsgIcon::None, kErrorTitle,
+                                 MsgButtons::YesNo)
             == MsgResult::Yes;
+        asking_ = false;
+        if (progressShown && progress_)
+            progress_->show();
+        return goOn;
     }, this);
     progress_ = new QProgressDialog(QStringLiteral("Mengimport foto ..."), QStringLiteral("Batal"), 0,
                                     std::max(1, run_->total()), this);
     progress_->setWindowTitle(windowTitle());
     progress_->setWindowModality(Qt::WindowModal);
-    progress_->setMinimumDuration(400);
+    // Shown here, after a moment, never by itself while a question waits.
+    progress_->setMinimumDuration(std::numeric_limits<int>::max());
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     progress_->setValue(0);
+    QTimer::singleShot(400, progress_, [this] {
+        if (!asking_)
+            progress_->show();
+    });
     connect(progress_, &QProgressDialog::canceled, this, &PhotoImportWindow::cancelImport);
     connect(run_, &PhotoImportRun::progressed, progress_, &QProgressDialog::setValue);
     connect(run_, &PhotoImportRun::finished, this, &PhotoImportWindow::onImportEnded);

@@ -59,6 +59,7 @@ private:
     QLineEdit* folder_ = nullptr;
     PhotoImportRun* run_ = nullptr;
     QProgressDialog* progress_ = nullptr;
+    bool asking_ = false; // a question about a failed photo waits
     bool placed_ = false;
 };
 
