@@ -112,8 +112,16 @@ ExcelImportWindow::ExcelImportWindow(ImportHooks hooks, QWidget* owner)
 
 ExcelImportWindow::~ExcelImportWindow()
 {
-    cancelReading();
-    watcher_.waitForFinished();
+    stopReading();
+}
+
+void ExcelImportWindow::stopReading()
+{
+    // A reading under way stops first; nothing of it is kept.
+    if (reading_) {
+        cancelReading();
+        watcher_.waitForFinished();
+    }
 }
 
 void ExcelImportWindow::setupColumns()
@@ -174,7 +182,7 @@ void ExcelImportWindow::onBrowse()
 void ExcelImportWindow::startReading(const QString& path)
 {
     list_->clear();
-    preview_ = ImportPreview();
+    numbers_.clear();
     readingPath_ = path;
     cancel_ = std::make_shared<std::atomic_bool>(false);
     progress_ = std::make_shared<std::atomic_int>(0);
@@ -208,14 +216,12 @@ void ExcelImportWindow::onReadingEnded()
         progressDialog_->deleteLater();
         progressDialog_ = nullptr;
     }
-    PreviewReading r = watcher_.result();
+    // Taken out of the future: the rows live on in the list alone.
+    PreviewReading r = watcher_.future().takeResult();
     setBusy(false);
     if (r.read) {
         list_->setRows(std::move(r.preview.rows));
-        r.preview.rows.clear();
-        preview_.numbers = std::move(r.preview.numbers);
-        preview_.rows.clear();
-        // The list holds the rows; the import reads them back from it.
+        numbers_ = std::move(r.preview.numbers);
     } else if (r.cancelled) {
         qCInfo(lcRegister) << "preview of" << readingPath_ << "cancelled";
     } else {
@@ -248,7 +254,7 @@ void ExcelImportWindow::onImport()
     rows.rows.reserve(std::size_t(list_->count()));
     for (int r = 0; r < list_->count(); ++r)
         rows.rows.push_back(list_->rowAt(r));
-    rows.numbers = preview_.numbers;
+    rows.numbers = numbers_;
 
     ImportOutcome outcome;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -285,9 +291,7 @@ void ExcelImportWindow::showEvent(QShowEvent* event)
 
 void ExcelImportWindow::closeEvent(QCloseEvent* event)
 {
-    // A reading under way stops first; nothing of it is kept.
-    cancelReading();
-    watcher_.waitForFinished();
+    stopReading();
     QDialog::closeEvent(event);
 }
 

@@ -71,6 +71,8 @@ private:
     void onImport();
     void startReading(const QString& path);
     void onReadingEnded();
+    // Cancels a reading under way and waits for its worker.
+    void stopReading();
     void setBusy(bool busy);
 
     ImportHooks hooks_;
@@ -80,7 +82,8 @@ private:
     // The file chosen last: the dialog opens on it, and cancelling the
     // dialog gives it back.
     QString chosen_;
-    ImportPreview preview_;
+    // Column B of the rows shown, as the workbook holds it.
+    QStringList numbers_;
 
     bool reading_ = false;
     QString readingPath_;

@@ -25,6 +25,7 @@
 #include "register/ExcelImportWindow.h"
 #include "register/PhotoImportWindow.h"
 #include "shell/Db.h"
+#include "tools/BenchSupport.h"
 
 #include <xlsxwriter.h>
 
@@ -47,30 +48,9 @@
 #include <vector>
 
 using namespace lumadex;
+using namespace lumadex::bench;
 
 namespace {
-
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
 
 bool makeProgramFolder(const QString& folder)
 {

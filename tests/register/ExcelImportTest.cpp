@@ -421,6 +421,24 @@ TEST_F(ExcelImportWindowTest, CancelledReadingLeavesTheListEmptyWithoutAMessage)
     EXPECT_TRUE(form::find<QPushButton>(&w, n::CmdImportToAccess)->isEnabled());
 }
 
+TEST_F(ExcelImportWindowTest, ClosingWhileReadingStopsTheReading)
+{
+    const QString big = files.filePath(QStringLiteral("besar.xlsx"));
+    ASSERT_TRUE(writeNumberedRows(big, 30000));
+    for (const bool byClose : {true, false}) {
+        auto w = std::make_unique<ExcelImportWindow>(hooks());
+        prompts.files.push_back(big);
+        click(*w, n::CmdCariFileExcel);
+        ASSERT_TRUE(w->isReading());
+        if (byClose) {
+            w->close();
+            EXPECT_EQ(w->list()->count(), 0);
+        }
+        w.reset(); // waits for the worker, never for ever
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(ExcelImportWindowTest, ClosingAndOpeningAgainStartsEmpty)
 {
     {
