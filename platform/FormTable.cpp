@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -146,7 +147,13 @@ QFont designFont(const Font& f, const QFont& base)
     QFont font = base;
     if (f.face) {
         const QFont face = compatibleFont(QString::fromUtf8(f.face));
-        font.setFamilies(face.families());
+        QStringList families = face.families();
+        // A window face that is not installed and has no face of its own
+        // metrics (Trebuchet MS) takes the narrow sans face, so captions fit
+        // the places they were designed for.
+        if (families.size() == 1 && !QFontDatabase::hasFamily(families.first()))
+            families << QStringLiteral("Liberation Sans");
+        font.setFamilies(families);
         font.setStyleHint(face.styleHint());
     }
     if (f.points > 0)
