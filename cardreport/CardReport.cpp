@@ -4,6 +4,7 @@
 #include "layout/SharedLayout.h"
 #include "platform/Database.h"
 #include "platform/Prompts.h"
+#include "platform/report/Workers.h"
 
 #include <memory>
 
@@ -94,8 +95,32 @@ void CardReport::detailFormat()
 {
     band_.layoutExtraFields();
     band_.fillStudent(currentValues());
+    readPhotosAhead();
     band_.formatCard();
     ++cards_;
+}
+
+std::optional<QString> CardReport::keyAhead(int ahead) const
+{
+    try {
+        return fieldAhead(ahead, cardFieldColumn(0)).toString();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void CardReport::readPhotosAhead()
+{
+    // This card's photo and those of the cards after it, up to a bounded
+    // number of cards ahead, are read by the workers while the cards before
+    // them are formatted.
+    const std::optional<QSizeF> box = band_.photoBox();
+    if (!box)
+        return;
+    const int depth = 4 * report::reportWorkers().maxThreadCount();
+    const int records = recordsAhead();
+    for (int ahead = pictures_.photosAhead(); ahead < depth && ahead <= records; ++ahead)
+        pictures_.readAhead(keyAhead(ahead), *box);
 }
 
 void CardReport::detailBeforePrint()

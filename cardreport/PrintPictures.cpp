@@ -1,15 +1,15 @@
 #include "cardreport/PrintPictures.h"
 
 #include "platform/AppPaths.h"
-#include "platform/report/Pictures.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace lumadex {
 
 void PrintPictures::clear()
 {
+    ahead_.clear();
+    asked_.clear();
     cardPictures_.clear();
     placeholders_.clear();
     decodes_ = 0;
@@ -33,7 +33,7 @@ QImage PrintPictures::cardPicture(const QString& fileName)
     return img;
 }
 
-QImage PrintPictures::placeholder(QSize px)
+report::Picture PrintPictures::placeholder(QSize px)
 {
     const QString key = QString::number(px.width()) + QLatin1Char('x') + QString::number(px.height());
     auto it = placeholders_.constFind(key);
@@ -45,23 +45,40 @@ QImage PrintPictures::placeholder(QSize px)
     return img;
 }
 
-QImage PrintPictures::photo(const std::optional<QString>& nis, QSizeF twips)
+report::PictureReadAhead::Request PrintPictures::request(const std::optional<QString>& nis, QSize px) const
+{
+    report::PictureReadAhead::Request r;
+    r.readSize = px;
+    if (nis && !nis->isEmpty()) {
+        const QString base = QDir(photosFolder()).filePath(photoName(*nis));
+        r.files = QStringList{base + QStringLiteral(".png"), base + QStringLiteral(".jpg")};
+    }
+    return r;
+}
+
+void PrintPictures::readAhead(const std::optional<QString>& nis, QSizeF twips)
 {
     const QSize px = report::printPixels(twips);
-    if (nis && !nis->isEmpty()) {
-        const QDir photos(photosFolder());
-        const QString name = photoName(*nis);
-        for (const char* ext : {".png", ".jpg"}) {
-            const QString path = photos.filePath(name + QLatin1String(ext));
-            if (!QFileInfo(path).isFile())
-                continue;
-            ++decodes_;
-            const QImage img = report::readPicture(path, px);
-            if (!img.isNull())
-                return img;
-        }
+    asked_.push_back({nis, px});
+    ahead_.ask(request(nis, px));
+}
+
+report::Picture PrintPictures::photo(const std::optional<QString>& nis, QSizeF twips)
+{
+    const QSize px = report::printPixels(twips);
+    report::PictureReadAhead::Result found;
+    if (!asked_.empty() && asked_.front() == Asked{nis, px}) {
+        asked_.pop_front();
+        found = ahead_.take();
+    } else {
+        // Not the photo asked for next (the card's values or photo box are
+        // not what they were expected to be): the answers ahead are of no use.
+        asked_.clear();
+        ahead_.clear();
+        found = report::PictureReadAhead::read(request(nis, px));
     }
-    return placeholder(px);
+    decodes_ += found.filesRead;
+    return found.picture.isNull() ? placeholder(px) : found.picture;
 }
 
 } // namespace lumadex

@@ -105,12 +105,13 @@ public:
     {
         if (doc_.pages.isEmpty())
             newPage();
+        doc_.pages.finish();
     }
 
 private:
     void newPage()
     {
-        doc_.pages.append(Page());
+        doc_.pages.newPage();
         bandsOnPage_ = 0;
         const double hh = std::max(0.0, header_.height());
         renderSection(header_, top_, hh);
@@ -120,21 +121,26 @@ private:
             renderSection(footer_, bottomLimit_, fh);
     }
 
+    // A section's operations go into the document relative to where it
+    // stands on the page.
     void renderSection(const Section& s, double y, double h)
     {
         if (s.controlCount() == 0)
             return;
-        const QRectF page(0, 0, doc_.pageWidth, doc_.pageHeight);
-        const QRectF clip = QRectF(left_, y, std::max(0.0, width_), h).intersected(page);
+        const QRectF page(-left_, -y, doc_.pageWidth, doc_.pageHeight);
+        const QRectF clip = QRectF(0, 0, std::max(0.0, width_), h).intersected(page);
         if (clip.isEmpty())
             return;
-        s.render(doc_.pages.last().ops, QPointF(left_, y), clip, pool_);
+        ops_.clear();
+        s.render(ops_, QPointF(0, 0), clip, pool_);
+        doc_.pages.addBand(QPointF(left_, y), ops_);
     }
 
     Document& doc_;
     const Section& header_;
     const Section& footer_;
     ImagePool& pool_;
+    QVector<DrawOp> ops_;
     double left_ = 0, top_ = 0, width_ = 0, bottomLimit_ = 0;
     double y_ = 0;
     int bandsOnPage_ = 0;
@@ -164,6 +170,27 @@ QVariant Report::field(const QString& name) const
     if (!rs->hasField(name))
         throw ReportError(QStringLiteral("The record has no field %1.").arg(name));
     return rs->field(name);
+}
+
+int Report::recordsAhead() const
+{
+    const Recordset* rs = data_.recordset();
+    if (!rs || rs->eof())
+        return 0;
+    return rs->recordCount() - rs->position() - 1;
+}
+
+QVariant Report::fieldAhead(int ahead, const QString& name) const
+{
+    if (ahead == 0)
+        return field(name);
+    const Recordset* rs = data_.recordset();
+    if (!rs || ahead < 0 || ahead > recordsAhead())
+        throw ReportError(QStringLiteral("No record %1 ahead.").arg(ahead));
+    const int column = rs->fieldIndex(name);
+    if (column < 0)
+        throw ReportError(QStringLiteral("The record has no field %1.").arg(name));
+    return rs->row(rs->position() + ahead).value(column);
 }
 
 DocumentPtr Report::run(const ProgressFn& progress)

@@ -163,6 +163,13 @@ public:
     QVariant field(const QString& name) const;
     // The same as text; NULL gives "".
     QString fieldText(const QString& name) const { return field(name).toString(); }
+    // Records of the data source after the current one (0 without one), and
+    // a column of the record `ahead` records after the current one, as
+    // field() reads it (ahead 0: the current record), so that a report can
+    // start work for the records to come. Throws ReportError when there is no
+    // such record or column.
+    int recordsAhead() const;
+    QVariant fieldAhead(int ahead, const QString& name) const;
 
     // Formats the report once (running the hooks) and returns the document,
     // also kept as document(). The document of an earlier run is let go

@@ -1,6 +1,8 @@
 #include "platform/report/ReportDocument.h"
 
 #include "platform/Fonts.h"
+#include "platform/report/Barcodes.h"
+#include "platform/report/Workers.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -115,11 +117,232 @@ QPageLayout pageLayoutFor(const Document& doc)
 
 } // namespace
 
-void Document::renderPage(QPainter& painter, int index, double pxPerTwip) const
+
+// ---------------------------------------------------------------- Pages
+
+namespace {
+
+// An operation's form: everything but its text, picture and bars.
+size_t formHash(const DrawOp& op)
 {
-    if (index < 0 || index >= pages.size() || pxPerTwip <= 0)
+    const auto rect = [](size_t seed, const QRectF& r) {
+        return qHashMulti(seed, r.x(), r.y(), r.width(), r.height());
+    };
+    size_t h = qHashMulti(0, int(op.kind), op.control, op.font.name, op.font.size, op.font.bold, op.font.italic,
+                          op.font.underline, op.color.rgba(), op.alignment, op.wordWrap);
+    h = rect(rect(rect(h, op.rect), op.clip), op.target);
+    return qHashMulti(h, int(op.symbol), op.fill.isValid(), op.fill.rgba(), op.line.isValid(), op.line.rgba(),
+                      op.lineWidth);
+}
+
+bool sameRect(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+bool sameForm(const DrawOp& a, const DrawOp& b)
+{
+    return a.kind == b.kind && a.control == b.control && sameRect(a.rect, b.rect) && sameRect(a.clip, b.clip)
+        && a.font == b.font && a.color == b.color && a.alignment == b.alignment && a.wordWrap == b.wordWrap
+        && sameRect(a.target, b.target) && a.symbol == b.symbol && a.fill == b.fill && a.line == b.line
+        && a.lineWidth == b.lineWidth;
+}
+
+// A symbol's unit bars placed into its box on the page.
+QVector<QRectF> placeBars(const QVector<QRectF>& unit, const QRectF& box)
+{
+    QVector<QRectF> bars;
+    bars.reserve(unit.size());
+    for (const QRectF& u : unit)
+        bars.append(QRectF(box.x() + u.x() * box.width(), box.y() + u.y() * box.height(), u.width() * box.width(),
+                           u.height() * box.height()));
+    return bars;
+}
+
+quint64 symbolKey(BarcodeStyle style, quint32 text)
+{
+    return (quint64(style) << 32) | text;
+}
+
+} // namespace
+
+struct Pages::Index {
+    QHash<size_t, std::vector<quint32>> ops; // by formHash
+    QHash<QString, quint32> texts;
+    QHash<qint64, quint32> pictures;         // by cacheKey
+};
+
+Pages::Pages() = default;
+Pages::~Pages() = default;
+
+quint32 Pages::bandEnd(int page) const
+{
+    return size_t(page) + 1 < pageStart_.size() ? pageStart_.at(size_t(page) + 1) : quint32(bands_.size());
+}
+
+void Pages::newPage()
+{
+    pageStart_.push_back(quint32(bands_.size()));
+}
+
+void Pages::addBand(QPointF origin, const QVector<DrawOp>& ops)
+{
+    if (!index_)
+        index_ = std::make_unique<Index>();
+    if (pageStart_.empty())
+        newPage();
+    Index& ix = *index_;
+    const auto text = [&](const QString& t) {
+        auto it = ix.texts.constFind(t);
+        if (it != ix.texts.constEnd())
+            return it.value();
+        const quint32 n = quint32(texts_.size());
+        texts_.append(t);
+        ix.texts.insert(t, n);
+        return n;
+    };
+    const auto picture = [&](const Picture& p) {
+        auto it = ix.pictures.constFind(p.cacheKey());
+        if (it != ix.pictures.constEnd())
+            return it.value();
+        const quint32 n = quint32(pictures_.size());
+        pictures_.append(p);
+        ix.pictures.insert(p.cacheKey(), n);
+        return n;
+    };
+
+    const quint32 first = quint32(entries_.size());
+    for (DrawOp op : ops) {
+        quint32 content = kNone;
+        switch (op.kind) {
+        case DrawOp::Kind::Text:
+            content = text(op.text);
+            op.text.clear();
+            break;
+        case DrawOp::Kind::Image:
+            content = picture(op.image);
+            op.image = Picture();
+            break;
+        case DrawOp::Kind::Bars:
+            content = text(op.text);
+            op.text.clear();
+            op.bars.clear();
+            break;
+        case DrawOp::Kind::Rect:
+            break;
+        }
+        std::vector<quint32>& same = ix.ops[formHash(op)];
+        quint32 form = kNone;
+        for (quint32 candidate : same)
+            if (sameForm(ops_.at(candidate), op)) {
+                form = candidate;
+                break;
+            }
+        if (form == kNone) {
+            form = quint32(ops_.size());
+            ops_.push_back(op);
+            same.push_back(form);
+        }
+        entries_.push_back({form, content});
+    }
+    bands_.push_back({origin, first, quint32(entries_.size()) - first});
+}
+
+void Pages::finish()
+{
+    index_.reset();
+    entries_.shrink_to_fit();
+    bands_.shrink_to_fit();
+    pageStart_.shrink_to_fit();
+    texts_.squeeze();
+    pictures_.squeeze();
+}
+
+DrawOp Pages::op(const Band& band, const Entry& entry, const PageParts* parts) const
+{
+    DrawOp op = ops_.at(entry.op);
+    const QPointF o = band.origin;
+    op.rect.translate(o);
+    if (!op.clip.isNull())
+        op.clip.translate(o);
+    if (!op.target.isNull())
+        op.target.translate(o);
+    switch (op.kind) {
+    case DrawOp::Kind::Text:
+        op.text = texts_.at(entry.content);
+        break;
+    case DrawOp::Kind::Image: {
+        const Picture& p = pictures_.at(entry.content);
+        op.image = p;
+        if (parts && p.isFile()) {
+            auto it = parts->pictures.constFind(entry.content);
+            if (it != parts->pictures.constEnd())
+                op.image = it.value();
+        }
+        break;
+    }
+    case DrawOp::Kind::Bars: {
+        op.text = texts_.at(entry.content);
+        auto it = parts ? parts->symbols.constFind(symbolKey(op.symbol, entry.content))
+                        : QHash<quint64, QVector<QRectF>>::const_iterator();
+        op.bars = placeBars(parts && it != parts->symbols.constEnd() ? it.value() : barcodeBars(op.symbol, op.text),
+                            op.rect);
+        break;
+    }
+    case DrawOp::Kind::Rect:
+        break;
+    }
+    return op;
+}
+
+Page Pages::at(int i) const
+{
+    Page page;
+    if (i < 0 || i >= size())
+        return page;
+    for (quint32 b = bandBegin(i); b < bandEnd(i); ++b) {
+        const Band& band = bands_.at(b);
+        for (quint32 e = band.first; e < band.first + band.count; ++e)
+            page.ops.append(op(band, entries_.at(e), nullptr));
+    }
+    return page;
+}
+
+// ---------------------------------------------------------------- Document
+
+PageParts Document::preparePage(int index) const
+{
+    PageParts parts;
+    if (index < 0 || index >= pageCount())
+        return parts;
+    for (quint32 b = pages.bandBegin(index); b < pages.bandEnd(index); ++b) {
+        const Pages::Band& band = pages.bands_.at(b);
+        for (quint32 e = band.first; e < band.first + band.count; ++e) {
+            const Pages::Entry& entry = pages.entries_.at(e);
+            const DrawOp& form = pages.ops_.at(entry.op);
+            if (form.kind == DrawOp::Kind::Image) {
+                const Picture& p = pages.pictures_.at(entry.content);
+                if (p.isFile() && !parts.pictures.contains(entry.content))
+                    parts.pictures.insert(entry.content, p.image());
+            } else if (form.kind == DrawOp::Kind::Bars) {
+                const quint64 key = symbolKey(form.symbol, entry.content);
+                if (!parts.symbols.contains(key))
+                    parts.symbols.insert(key, barcodeBars(form.symbol, pages.texts_.at(entry.content)));
+            }
+        }
+    }
+    return parts;
+}
+
+void Document::renderPage(QPainter& painter, int index, double pxPerTwip, const PageParts* parts) const
+{
+    if (index < 0 || index >= pageCount() || pxPerTwip <= 0)
         return;
-    const Page& page = pages.at(index);
+    PageParts own;
+    if (!parts) {
+        own = preparePage(index);
+        parts = &own;
+    }
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     FontCache fonts(dpi);
 
@@ -130,65 +353,70 @@ void Document::renderPage(QPainter& painter, int index, double pxPerTwip) const
 
     QRectF currentClip;
     bool clipping = false;
-    for (const DrawOp& op : page.ops) {
-        if (op.clip != currentClip || clipping != !op.clip.isEmpty()) {
-            if (op.clip.isEmpty()) {
-                painter.setClipping(false);
-                clipping = false;
-            } else {
-                painter.setClipRect(op.clip);
-                clipping = true;
+    for (quint32 b = pages.bandBegin(index); b < pages.bandEnd(index); ++b) {
+        const Pages::Band& band = pages.bands_.at(b);
+        for (quint32 e = band.first; e < band.first + band.count; ++e) {
+            const DrawOp op = pages.op(band, pages.entries_.at(e), parts);
+            if (op.clip != currentClip || clipping != !op.clip.isEmpty()) {
+                if (op.clip.isEmpty()) {
+                    painter.setClipping(false);
+                    clipping = false;
+                } else {
+                    painter.setClipRect(op.clip);
+                    clipping = true;
+                }
+                currentClip = op.clip;
             }
-            currentClip = op.clip;
-        }
-        switch (op.kind) {
-        case DrawOp::Kind::Text: {
-            if (op.text.isEmpty() || op.rect.width() <= 0 || op.rect.height() <= 0)
+            switch (op.kind) {
+            case DrawOp::Kind::Text: {
+                if (op.text.isEmpty() || op.rect.width() <= 0 || op.rect.height() <= 0)
+                    break;
+                painter.setFont(fonts.font(op.font));
+                painter.setPen(op.color);
+                painter.drawText(op.rect, textFlags(op), op.text);
                 break;
-            painter.setFont(fonts.font(op.font));
-            painter.setPen(op.color);
-            painter.drawText(op.rect, textFlags(op), op.text);
-            break;
-        }
-        case DrawOp::Kind::Image: {
-            if (op.image.isNull() || op.target.width() <= 0 || op.target.height() <= 0)
-                break;
-            const bool bilevel = op.image.depth() == 1;
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
-            const bool needsClip = !op.rect.contains(op.target);
-            if (needsClip) {
-                painter.save();
-                painter.setClipRect(op.rect, clipping ? Qt::IntersectClip : Qt::ReplaceClip);
             }
-            painter.drawImage(op.target, op.image);
-            if (needsClip)
-                painter.restore();
-            break;
-        }
-        case DrawOp::Kind::Bars: {
-            if (op.bars.isEmpty())
+            case DrawOp::Kind::Image: {
+                const QImage image = op.image.isFile() ? op.image.image() : op.image.decoded();
+                if (image.isNull() || op.target.width() <= 0 || op.target.height() <= 0)
+                    break;
+                const bool bilevel = image.depth() == 1;
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
+                const bool needsClip = !op.rect.contains(op.target);
+                if (needsClip) {
+                    painter.save();
+                    painter.setClipRect(op.rect, clipping ? Qt::IntersectClip : Qt::ReplaceClip);
+                }
+                painter.drawImage(op.target, image);
+                if (needsClip)
+                    painter.restore();
                 break;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(op.color);
-            painter.drawRects(op.bars.constData(), int(op.bars.size()));
-            painter.setBrush(Qt::NoBrush);
-            break;
-        }
-        case DrawOp::Kind::Rect: {
-            if (op.rect.width() <= 0 || op.rect.height() <= 0)
-                break;
-            if (op.fill.isValid())
-                painter.fillRect(op.rect, op.fill);
-            if (op.line.isValid() && op.lineWidth > 0) {
-                const double w = std::min({op.lineWidth, op.rect.width() / 2, op.rect.height() / 2});
-                QPen pen(op.line, w);
-                pen.setJoinStyle(Qt::MiterJoin);
-                painter.setPen(pen);
+            }
+            case DrawOp::Kind::Bars: {
+                if (op.bars.isEmpty())
+                    break;
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(op.color);
+                painter.drawRects(op.bars.constData(), int(op.bars.size()));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawRect(op.rect.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+                break;
             }
-            break;
-        }
+            case DrawOp::Kind::Rect: {
+                if (op.rect.width() <= 0 || op.rect.height() <= 0)
+                    break;
+                if (op.fill.isValid())
+                    painter.fillRect(op.rect, op.fill);
+                if (op.line.isValid() && op.lineWidth > 0) {
+                    const double w = std::min({op.lineWidth, op.rect.width() / 2, op.rect.height() / 2});
+                    QPen pen(op.line, w);
+                    pen.setJoinStyle(Qt::MiterJoin);
+                    painter.setPen(pen);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(op.rect.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+                }
+                break;
+            }
+            }
         }
     }
     painter.restore();
@@ -196,7 +424,7 @@ void Document::renderPage(QPainter& painter, int index, double pxPerTwip) const
 
 QImage Document::pageImage(int index, double dpi) const
 {
-    if (index < 0 || index >= pages.size() || dpi <= 0)
+    if (index < 0 || index >= pageCount() || dpi <= 0)
         return QImage();
     const int w = std::max(1, int(std::ceil(pageWidth * dpi / kTwipsPerInch)));
     const int h = std::max(1, int(std::ceil(pageHeight * dpi / kTwipsPerInch)));
@@ -210,6 +438,15 @@ QImage Document::pageImage(int index, double dpi) const
     p.end();
     return img;
 }
+
+namespace {
+// Pages a print or PDF has made ready ahead of the one it draws: enough to
+// keep every worker busy while the drawing goes on.
+int pagesAhead()
+{
+    return 2 * reportWorkers().maxThreadCount();
+}
+} // namespace
 
 bool Document::writePdf(const QString& path, QString* error) const
 {
@@ -231,11 +468,15 @@ bool Document::writePdf(const QString& path, QString* error) const
             *error = QStringLiteral("Cannot write %1").arg(path);
         return false;
     }
-    const int count = std::max<int>(1, pages.size());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            writer.newPage();
-        renderPage(painter, i, res / kTwipsPerInch);
+    {
+        PageCache ahead(*this, 0, pagesAhead());
+        const int count = std::max<int>(1, pageCount());
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                writer.newPage();
+            const PageParts parts = ahead.page(i);
+            renderPage(painter, i, res / kTwipsPerInch, &parts);
+        }
     }
     if (!painter.end()) {
         if (error)
@@ -261,7 +502,7 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
     applyPageLayout(printer);
     printer.setDocName(title);
     int first = 0;
-    int last = pages.size() - 1;
+    int last = pageCount() - 1;
     if (fromPage > 0 || toPage > 0) {
         if (fromPage > 0)
             first = fromPage - 1;
@@ -274,24 +515,54 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
     if (!painter.begin(&printer))
         return false;
     const double pxPerTwip = printer.resolution() / kTwipsPerInch;
+    PageCache ahead(*this, 0, pagesAhead());
     for (int i = first; i <= last; ++i) {
         if (i > first && !printer.newPage()) {
             painter.end();
             return false;
         }
-        renderPage(painter, i, pxPerTwip);
+        const PageParts parts = ahead.page(i);
+        renderPage(painter, i, pxPerTwip, &parts);
     }
     return painter.end();
 }
 
-int Document::distinctImages() const
+// ---------------------------------------------------------------- PageCache
+
+PageCache::PageCache(const Document& doc, int before, int after)
+    : doc_(doc), before_(std::max(0, before)), after_(std::max(0, after))
 {
-    QSet<qint64> keys;
-    for (const Page& p : pages)
-        for (const DrawOp& op : p.ops)
-            if (op.kind == DrawOp::Kind::Image && !op.image.isNull())
-                keys.insert(op.image.cacheKey());
-    return keys.size();
+}
+
+PageCache::~PageCache() = default;
+
+PageParts PageCache::page(int index)
+{
+    if (index < 0 || index >= doc_.pageCount())
+        return PageParts();
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (it->first < index - before_ || it->first > index + after_)
+            it = pages_.erase(it);
+        else
+            ++it;
+    }
+    const Document* doc = &doc_;
+    const auto task = [&](int p) -> Task<PageParts>& {
+        std::unique_ptr<Task<PageParts>>& t = pages_[p];
+        if (!t)
+            t = std::make_unique<Task<PageParts>>([doc, p] { return doc->preparePage(p); });
+        return *t;
+    };
+    Task<PageParts>& wanted = task(index);
+    // The pages around it, nearest first, on the workers.
+    for (int d = 1; d <= std::max(before_, after_); ++d) {
+        for (int p : {index + d, index - d}) {
+            if (p < 0 || p >= doc_.pageCount() || p < index - before_ || p > index + after_ || pages_.count(p))
+                continue;
+            task(p).start();
+        }
+    }
+    return wanted.get();
 }
 
 } // namespace lumadex::report
