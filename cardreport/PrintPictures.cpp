@@ -49,6 +49,7 @@ report::PictureReadAhead::Request PrintPictures::request(const std::optional<QSt
 {
     report::PictureReadAhead::Request r;
     r.readSize = px;
+    r.box = px; // the photo fills its box
     if (nis && !nis->isEmpty()) {
         const QString base = QDir(photosFolder()).filePath(photoName(*nis));
         r.files = QStringList{base + QStringLiteral(".png"), base + QStringLiteral(".jpg")};

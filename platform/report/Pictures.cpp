@@ -80,6 +80,7 @@ struct Picture::File {
     int dpmX = 0, dpmY = 0;
     QSize box;        // printed into; invalid = drawn as read
     qint64 key = 0;
+    QImage pixels;    // as it prints, while they are kept
 
     QSize size() const { return printedSize(sourceSize, bilevel, box); }
 };
@@ -96,7 +97,7 @@ qint64 newFileKey()
 
 Picture::Picture(const QImage& image) : image_(image) {}
 
-Picture Picture::fromFile(const QString& path, QSize readSize, const QImage& decoded)
+Picture Picture::fromFile(const QString& path, QSize readSize, const QImage& decoded, QSize box)
 {
     Picture p;
     if (decoded.isNull())
@@ -109,6 +110,21 @@ Picture Picture::fromFile(const QString& path, QSize readSize, const QImage& dec
     f->dpmX = decoded.dotsPerMeterX();
     f->dpmY = decoded.dotsPerMeterY();
     f->key = newFileKey();
+    if (box.isValid()) {
+        f->box = box;
+        f->pixels = printedCopy(decoded, box);
+    }
+    p.file_ = std::move(f);
+    return p;
+}
+
+Picture Picture::withoutPixels() const
+{
+    if (!file_ || file_->pixels.isNull())
+        return *this;
+    auto f = std::make_shared<File>(*file_);
+    f->pixels = QImage();
+    Picture p;
     p.file_ = std::move(f);
     return p;
 }
@@ -158,6 +174,7 @@ Picture Picture::printed(QSize box) const
     auto f = std::make_shared<File>(*file_);
     f->box = box;
     f->key = newFileKey();
+    f->pixels = QImage();
     Picture p;
     p.file_ = std::move(f);
     return p;
@@ -167,6 +184,8 @@ QImage Picture::image() const
 {
     if (!file_)
         return image_;
+    if (!file_->pixels.isNull())
+        return file_->pixels;
     return printedCopy(readPicture(file_->path, file_->readSize), file_->box);
 }
 

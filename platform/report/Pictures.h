@@ -52,8 +52,12 @@ public:
     // A picture held as its file: read with readPicture(path, readSize) when
     // it is drawn. `decoded` is what that read gave now (its size, depth and
     // resolution are kept, not its pixels); a null `decoded` gives a null
-    // picture.
-    static Picture fromFile(const QString& path, QSize readSize, const QImage& decoded);
+    // picture. With a valid `box` it is the picture as it prints into a box
+    // of `box` pixels (see printed()), and keeps its pixels as they print
+    // until withoutPixels(): a page drawn at once need not read it again.
+    static Picture fromFile(const QString& path, QSize readSize, const QImage& decoded, QSize box = QSize());
+    // The same picture (same cacheKey) without pixels kept in memory.
+    Picture withoutPixels() const;
 
     bool isNull() const { return !file_ && image_.isNull(); }
     // Held as its file (decoded when drawn).

@@ -15,7 +15,7 @@ PictureReadAhead::Result PictureReadAhead::read(const Request& request)
         const QImage img = readPicture(path, request.readSize);
         if (!img.isNull()) {
             r.file = i;
-            r.picture = Picture::fromFile(path, request.readSize, img);
+            r.picture = Picture::fromFile(path, request.readSize, img, request.box);
             break;
         }
     }

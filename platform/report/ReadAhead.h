@@ -19,9 +19,12 @@ class PictureReadAhead {
 public:
     // Files tried in order, the first that decodes wins, each read with
     // readPicture(file, readSize). A file that does not exist is not read.
+    // With a valid `box` the picture is also scaled to print into a box of
+    // that many pixels (see Picture::fromFile).
     struct Request {
         QStringList files;
         QSize readSize;
+        QSize box;
     };
     struct Result {
         int file = -1;      // the file that decoded; -1 none

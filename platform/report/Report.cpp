@@ -74,8 +74,8 @@ Report::PreviewHandler& previewHandler()
 class PageBuilder {
 public:
     PageBuilder(Document& doc, const PageSettings& ps, double printWidth, const Section& header,
-                const Section& footer, ImagePool& pool)
-        : doc_(doc), header_(header), footer_(footer), pool_(pool)
+                const Section& footer, ImagePool& pool, std::function<void(int)> pageDone)
+        : doc_(doc), header_(header), footer_(footer), pool_(pool), pageDone_(std::move(pageDone))
     {
         const QSizeF size = ps.pageSize();
         doc_.pageWidth = size.width();
@@ -105,12 +105,16 @@ public:
     {
         if (doc_.pages.isEmpty())
             newPage();
+        if (pageDone_)
+            pageDone_(doc_.pages.size() - 1);
         doc_.pages.finish();
     }
 
 private:
     void newPage()
     {
+        if (pageDone_ && !doc_.pages.isEmpty())
+            pageDone_(doc_.pages.size() - 1);
         doc_.pages.newPage();
         bandsOnPage_ = 0;
         const double hh = std::max(0.0, header_.height());
@@ -140,6 +144,7 @@ private:
     const Section& header_;
     const Section& footer_;
     ImagePool& pool_;
+    std::function<void(int)> pageDone_;
     QVector<DrawOp> ops_;
     double left_ = 0, top_ = 0, width_ = 0, bottomLimit_ = 0;
     double y_ = 0;
@@ -195,6 +200,11 @@ QVariant Report::fieldAhead(int ahead, const QString& name) const
 
 DocumentPtr Report::run(const ProgressFn& progress)
 {
+    return run(progress, {});
+}
+
+DocumentPtr Report::run(const ProgressFn& progress, const std::function<void(const Document&, int)>& pageDone)
+{
     if (running_)
         throw ReportError(QStringLiteral("The report is already running."));
     running_ = true;
@@ -217,7 +227,10 @@ DocumentPtr Report::run(const ProgressFn& progress)
         reportStart();
         if (data_.isBound())
             data_.open();
-        PageBuilder pages(*doc, page_, printWidth_, pageHeader_, pageFooter_, pool);
+        std::function<void(int)> done;
+        if (pageDone)
+            done = [&pageDone, doc](int page) { pageDone(*doc, page); };
+        PageBuilder pages(*doc, page_, printWidth_, pageHeader_, pageFooter_, pool, std::move(done));
         const int expected = expectedRecords();
         bool first = true;
         for (;;) {
@@ -252,8 +265,16 @@ DocumentPtr Report::run(const ProgressFn& progress)
 
 bool Report::writePdf(const QString& path, QString* error)
 {
-    DocumentPtr doc = run();
-    return doc && doc->writePdf(path, error);
+    // Each page goes to the PDF as soon as it is formatted: the PDF is drawn
+    // on a thread of its own while the next pages are formatted.
+    PdfStream pdf(path);
+    if (!pdf.isOpen()) {
+        if (error)
+            *error = pdf.errorString();
+        return false;
+    }
+    const DocumentPtr doc = run({}, [&pdf](const Document& d, int page) { pdf.addPage(d, page); });
+    return doc && pdf.finish(error);
 }
 
 void Report::show(QWidget* owner)

@@ -177,6 +177,9 @@ public:
     // An exception thrown by a hook, or a failing statement, ends the run:
     // it is thrown on as ReportError.
     DocumentPtr run(const ProgressFn& progress = {});
+    // The same, handing every page to `pageDone` as soon as it is complete
+    // (its last band placed), in order.
+    DocumentPtr run(const ProgressFn& progress, const std::function<void(const Document&, int)>& pageDone);
     DocumentPtr document() const { return document_; }
     // Lets go of the kept document (a report that lives on between prints
     // need not hold a large print's pictures until its next run).
@@ -185,9 +188,10 @@ public:
     // 1-based number of the record being formatted (0 outside a run).
     int currentRecord() const { return record_; }
 
-    // Formats the report and writes it to a PDF file without any window.
-    // Returns false when the file cannot be written (reason in *error);
-    // ReportError from the run is thrown on.
+    // Formats the report and writes it to a PDF file without any window,
+    // each page as soon as it is formatted. Returns false when the file
+    // cannot be written (reason in *error), leaving nothing at `path`;
+    // ReportError from the run is thrown on, and the file is not written.
     bool writePdf(const QString& path, QString* error = nullptr);
 
     // The modal preview under `owner`: formats the report (with a progress

@@ -12,7 +12,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QSet>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <cmath>
 
@@ -115,6 +121,94 @@ QPageLayout pageLayoutFor(const Document& doc)
     return layout;
 }
 
+// Draws operations on a painter in twips, `pxPerTwip` scaling them to its
+// device units. A picture held as a file is read when it is drawn; the bars
+// of a symbol are drawn as they are laid out in the operation.
+class OpPainter {
+public:
+    OpPainter(QPainter& painter, double pxPerTwip)
+        : p_(painter), fonts_(painter.device() ? painter.device()->logicalDpiY() : 96.0)
+    {
+        p_.save();
+        p_.scale(pxPerTwip, pxPerTwip);
+        p_.setRenderHint(QPainter::Antialiasing, false);
+        p_.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    ~OpPainter() { p_.restore(); }
+    OpPainter(const OpPainter&) = delete;
+    OpPainter& operator=(const OpPainter&) = delete;
+
+    void draw(const DrawOp& op)
+    {
+        if (op.clip != currentClip_ || clipping_ != !op.clip.isEmpty()) {
+            if (op.clip.isEmpty()) {
+                p_.setClipping(false);
+                clipping_ = false;
+            } else {
+                p_.setClipRect(op.clip);
+                clipping_ = true;
+            }
+            currentClip_ = op.clip;
+        }
+        switch (op.kind) {
+        case DrawOp::Kind::Text: {
+            if (op.text.isEmpty() || op.rect.width() <= 0 || op.rect.height() <= 0)
+                break;
+            p_.setFont(fonts_.font(op.font));
+            p_.setPen(op.color);
+            p_.drawText(op.rect, textFlags(op), op.text);
+            break;
+        }
+        case DrawOp::Kind::Image: {
+            const QImage image = op.image.image();
+            if (image.isNull() || op.target.width() <= 0 || op.target.height() <= 0)
+                break;
+            const bool bilevel = image.depth() == 1;
+            p_.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
+            const bool needsClip = !op.rect.contains(op.target);
+            if (needsClip) {
+                p_.save();
+                p_.setClipRect(op.rect, clipping_ ? Qt::IntersectClip : Qt::ReplaceClip);
+            }
+            p_.drawImage(op.target, image);
+            if (needsClip)
+                p_.restore();
+            break;
+        }
+        case DrawOp::Kind::Bars: {
+            if (op.bars.isEmpty())
+                break;
+            p_.setPen(Qt::NoPen);
+            p_.setBrush(op.color);
+            p_.drawRects(op.bars.constData(), int(op.bars.size()));
+            p_.setBrush(Qt::NoBrush);
+            break;
+        }
+        case DrawOp::Kind::Rect: {
+            if (op.rect.width() <= 0 || op.rect.height() <= 0)
+                break;
+            if (op.fill.isValid())
+                p_.fillRect(op.rect, op.fill);
+            if (op.line.isValid() && op.lineWidth > 0) {
+                const double w = std::min({op.lineWidth, op.rect.width() / 2, op.rect.height() / 2});
+                QPen pen(op.line, w);
+                pen.setJoinStyle(Qt::MiterJoin);
+                p_.setPen(pen);
+                p_.setBrush(Qt::NoBrush);
+                p_.drawRect(op.rect.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+            }
+            break;
+        }
+        }
+    }
+
+private:
+    QPainter& p_;
+    FontCache fonts_;
+    QRectF currentClip_;
+    bool clipping_ = false;
+};
+
 } // namespace
 
 
@@ -182,7 +276,16 @@ quint32 Pages::bandEnd(int page) const
 
 void Pages::newPage()
 {
+    endPage();
     pageStart_.push_back(quint32(bands_.size()));
+}
+
+void Pages::endPage()
+{
+    // Pictures held as files keep their pixels only while their page is made.
+    for (int i = pagePictures_; i < pictures_.size(); ++i)
+        pictures_[i] = pictures_.at(i).withoutPixels();
+    pagePictures_ = pictures_.size();
 }
 
 void Pages::addBand(QPointF origin, const QVector<DrawOp>& ops)
@@ -250,6 +353,7 @@ void Pages::addBand(QPointF origin, const QVector<DrawOp>& ops)
 
 void Pages::finish()
 {
+    endPage();
     index_.reset();
     entries_.shrink_to_fit();
     bands_.shrink_to_fit();
@@ -258,7 +362,7 @@ void Pages::finish()
     pictures_.squeeze();
 }
 
-DrawOp Pages::op(const Band& band, const Entry& entry, const PageParts* parts) const
+DrawOp Pages::op(const Band& band, const Entry& entry, const PageParts* parts, bool layOutSymbols) const
 {
     DrawOp op = ops_.at(entry.op);
     const QPointF o = band.origin;
@@ -283,6 +387,8 @@ DrawOp Pages::op(const Band& band, const Entry& entry, const PageParts* parts) c
     }
     case DrawOp::Kind::Bars: {
         op.text = texts_.at(entry.content);
+        if (!layOutSymbols)
+            break;
         auto it = parts ? parts->symbols.constFind(symbolKey(op.symbol, entry.content))
                         : QHash<quint64, QVector<QRectF>>::const_iterator();
         op.bars = placeBars(parts && it != parts->symbols.constEnd() ? it.value() : barcodeBars(op.symbol, op.text),
@@ -295,16 +401,13 @@ DrawOp Pages::op(const Band& band, const Entry& entry, const PageParts* parts) c
     return op;
 }
 
-Page Pages::at(int i) const
+Page Pages::page(int i, bool layOutSymbols) const
 {
     Page page;
-    if (i < 0 || i >= size())
-        return page;
-    for (quint32 b = bandBegin(i); b < bandEnd(i); ++b) {
-        const Band& band = bands_.at(b);
-        for (quint32 e = band.first; e < band.first + band.count; ++e)
-            page.ops.append(op(band, entries_.at(e), nullptr));
-    }
+    if (i >= 0 && i < size())
+        forEachOp(i, [&](const Band& band, const Entry& entry) {
+            page.ops.append(op(band, entry, nullptr, layOutSymbols));
+        });
     return page;
 }
 
@@ -315,22 +418,18 @@ PageParts Document::preparePage(int index) const
     PageParts parts;
     if (index < 0 || index >= pageCount())
         return parts;
-    for (quint32 b = pages.bandBegin(index); b < pages.bandEnd(index); ++b) {
-        const Pages::Band& band = pages.bands_.at(b);
-        for (quint32 e = band.first; e < band.first + band.count; ++e) {
-            const Pages::Entry& entry = pages.entries_.at(e);
-            const DrawOp& form = pages.ops_.at(entry.op);
-            if (form.kind == DrawOp::Kind::Image) {
-                const Picture& p = pages.pictures_.at(entry.content);
-                if (p.isFile() && !parts.pictures.contains(entry.content))
-                    parts.pictures.insert(entry.content, p.image());
-            } else if (form.kind == DrawOp::Kind::Bars) {
-                const quint64 key = symbolKey(form.symbol, entry.content);
-                if (!parts.symbols.contains(key))
-                    parts.symbols.insert(key, barcodeBars(form.symbol, pages.texts_.at(entry.content)));
-            }
+    pages.forEachOp(index, [&](const Pages::Band&, const Pages::Entry& entry) {
+        const DrawOp& form = pages.ops_.at(entry.op);
+        if (form.kind == DrawOp::Kind::Image) {
+            const Picture& p = pages.pictures_.at(entry.content);
+            if (p.isFile() && !parts.pictures.contains(entry.content))
+                parts.pictures.insert(entry.content, p.image());
+        } else if (form.kind == DrawOp::Kind::Bars) {
+            const quint64 key = symbolKey(form.symbol, entry.content);
+            if (!parts.symbols.contains(key))
+                parts.symbols.insert(key, barcodeBars(form.symbol, pages.texts_.at(entry.content)));
         }
-    }
+    });
     return parts;
 }
 
@@ -343,83 +442,10 @@ void Document::renderPage(QPainter& painter, int index, double pxPerTwip, const 
         own = preparePage(index);
         parts = &own;
     }
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    FontCache fonts(dpi);
-
-    painter.save();
-    painter.scale(pxPerTwip, pxPerTwip);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-
-    QRectF currentClip;
-    bool clipping = false;
-    for (quint32 b = pages.bandBegin(index); b < pages.bandEnd(index); ++b) {
-        const Pages::Band& band = pages.bands_.at(b);
-        for (quint32 e = band.first; e < band.first + band.count; ++e) {
-            const DrawOp op = pages.op(band, pages.entries_.at(e), parts);
-            if (op.clip != currentClip || clipping != !op.clip.isEmpty()) {
-                if (op.clip.isEmpty()) {
-                    painter.setClipping(false);
-                    clipping = false;
-                } else {
-                    painter.setClipRect(op.clip);
-                    clipping = true;
-                }
-                currentClip = op.clip;
-            }
-            switch (op.kind) {
-            case DrawOp::Kind::Text: {
-                if (op.text.isEmpty() || op.rect.width() <= 0 || op.rect.height() <= 0)
-                    break;
-                painter.setFont(fonts.font(op.font));
-                painter.setPen(op.color);
-                painter.drawText(op.rect, textFlags(op), op.text);
-                break;
-            }
-            case DrawOp::Kind::Image: {
-                const QImage image = op.image.isFile() ? op.image.image() : op.image.decoded();
-                if (image.isNull() || op.target.width() <= 0 || op.target.height() <= 0)
-                    break;
-                const bool bilevel = image.depth() == 1;
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
-                const bool needsClip = !op.rect.contains(op.target);
-                if (needsClip) {
-                    painter.save();
-                    painter.setClipRect(op.rect, clipping ? Qt::IntersectClip : Qt::ReplaceClip);
-                }
-                painter.drawImage(op.target, image);
-                if (needsClip)
-                    painter.restore();
-                break;
-            }
-            case DrawOp::Kind::Bars: {
-                if (op.bars.isEmpty())
-                    break;
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(op.color);
-                painter.drawRects(op.bars.constData(), int(op.bars.size()));
-                painter.setBrush(Qt::NoBrush);
-                break;
-            }
-            case DrawOp::Kind::Rect: {
-                if (op.rect.width() <= 0 || op.rect.height() <= 0)
-                    break;
-                if (op.fill.isValid())
-                    painter.fillRect(op.rect, op.fill);
-                if (op.line.isValid() && op.lineWidth > 0) {
-                    const double w = std::min({op.lineWidth, op.rect.width() / 2, op.rect.height() / 2});
-                    QPen pen(op.line, w);
-                    pen.setJoinStyle(Qt::MiterJoin);
-                    painter.setPen(pen);
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawRect(op.rect.adjusted(w / 2, w / 2, -w / 2, -w / 2));
-                }
-                break;
-            }
-            }
-        }
-    }
-    painter.restore();
+    OpPainter draw(painter, pxPerTwip);
+    pages.forEachOp(index, [&](const Pages::Band& band, const Pages::Entry& entry) {
+        draw.draw(pages.op(band, entry, parts, true));
+    });
 }
 
 QImage Document::pageImage(int index, double dpi) const
@@ -450,45 +476,16 @@ int pagesAhead()
 
 bool Document::writePdf(const QString& path, QString* error) const
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir()) {
+    PdfStream pdf(path);
+    if (!pdf.isOpen()) {
         if (error)
-            *error = QStringLiteral("Invalid file name: %1").arg(path);
+            *error = pdf.errorString();
         return false;
     }
-    QPdfWriter writer(path);
-    const int res = 1200;
-    writer.setResolution(res);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Lumadex"));
-    writer.setPageLayout(pageLayoutFor(*this));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    {
-        PageCache ahead(*this, 0, pagesAhead());
-        const int count = std::max<int>(1, pageCount());
-        for (int i = 0; i < count; ++i) {
-            if (i > 0)
-                writer.newPage();
-            const PageParts parts = ahead.page(i);
-            renderPage(painter, i, res / kTwipsPerInch, &parts);
-        }
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    if (!QFileInfo::exists(path)) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    return true;
+    pdf.setPage(*this);
+    for (int i = 0; i < pageCount(); ++i)
+        pdf.addPage(*this, i);
+    return pdf.finish(error);
 }
 
 void Document::applyPageLayout(QPrinter& printer) const
@@ -525,6 +522,186 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
         renderPage(painter, i, pxPerTwip, &parts);
     }
     return painter.end();
+}
+
+// ---------------------------------------------------------------- PdfStream
+
+namespace {
+// A page as it is kept, made ready to draw: pictures held as files decoded,
+// symbols laid out.
+void makeDrawable(Page& page)
+{
+    for (DrawOp& op : page.ops) {
+        if (op.kind == DrawOp::Kind::Image && op.image.isFile())
+            op.image = op.image.image();
+        else if (op.kind == DrawOp::Kind::Bars)
+            op.bars = placeBars(barcodeBars(op.symbol, op.text), op.rect);
+    }
+}
+} // namespace
+
+struct PdfStream::Writer {
+    QString path;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Task<Page>>> pages; // handed on, not drawn yet
+    QPageLayout layout = pageLayoutFor(Document());
+    QString title = Document().title;
+    bool pageSet = false;
+    bool opened = false, openKnown = false;
+    bool finishing = false, abandoned = false, stopped = false;
+    bool written = false;
+    QString error;
+
+    void run();
+};
+
+void PdfStream::Writer::run()
+{
+    QSaveFile file(path);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        opened = file.open(QIODevice::WriteOnly);
+        if (!opened)
+            error = QStringLiteral("Cannot write %1").arg(path);
+        openKnown = true;
+        changed.notify_all();
+    }
+    if (!opened)
+        return;
+    const int res = 1200;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    bool failed = false;
+    const auto begin = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        writer = std::make_unique<QPdfWriter>(&file);
+        writer->setResolution(res);
+        writer->setTitle(title);
+        writer->setCreator(QStringLiteral("Lumadex"));
+        writer->setPageLayout(layout);
+        failed = !painter.begin(writer.get());
+    };
+    for (;;) {
+        std::unique_ptr<Task<Page>> next;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return !pages.empty() || finishing || abandoned; });
+            if (abandoned || pages.empty())
+                break;
+            next = std::move(pages.front());
+            pages.pop_front();
+            changed.notify_all();
+        }
+        if (!writer)
+            begin();
+        else if (!failed)
+            writer->newPage();
+        const Page& page = next->get();
+        if (!failed) {
+            OpPainter draw(painter, res / kTwipsPerInch);
+            for (const DrawOp& op : page.ops)
+                draw.draw(op);
+        }
+    }
+    bool aborted;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        aborted = abandoned;
+    }
+    if (!aborted) {
+        if (!writer)
+            begin();
+        failed = !painter.end() || failed;
+        written = !failed && file.commit();
+    } else if (painter.isActive()) {
+        painter.end();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!aborted && !written)
+        error = QStringLiteral("Cannot write %1").arg(path);
+    stopped = true;
+    changed.notify_all();
+}
+
+PdfStream::PdfStream(const QString& path) : w_(std::make_unique<Writer>())
+{
+    w_->path = path;
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isDir()) {
+        w_->error = QStringLiteral("Invalid file name: %1").arg(path);
+        return;
+    }
+    Writer* w = w_.get();
+    w->thread = std::thread([w] { w->run(); });
+    std::unique_lock<std::mutex> lock(w->mutex);
+    w->changed.wait(lock, [w] { return w->openKnown; });
+}
+
+PdfStream::~PdfStream()
+{
+    if (w_->thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(w_->mutex);
+            w_->abandoned = true;
+            w_->changed.notify_all();
+        }
+        w_->thread.join();
+    }
+}
+
+bool PdfStream::isOpen() const
+{
+    return w_->opened;
+}
+
+QString PdfStream::errorString() const
+{
+    return w_->error;
+}
+
+void PdfStream::setPage(const Document& doc)
+{
+    std::lock_guard<std::mutex> lock(w_->mutex);
+    w_->layout = pageLayoutFor(doc);
+    w_->title = doc.title;
+    w_->pageSet = true;
+}
+
+void PdfStream::addPage(const Document& doc, int index)
+{
+    if (!w_->opened)
+        return;
+    if (!w_->pageSet)
+        setPage(doc);
+    auto task = std::make_unique<Task<Page>>([page = doc.pages.stored(index)]() mutable {
+        makeDrawable(page);
+        return page;
+    });
+    task->start();
+    std::unique_lock<std::mutex> lock(w_->mutex);
+    w_->changed.wait(lock, [this] { return int(w_->pages.size()) < pagesAhead() || w_->stopped; });
+    w_->pages.push_back(std::move(task));
+    w_->changed.notify_all();
+}
+
+bool PdfStream::finish(QString* error)
+{
+    if (!w_->opened) {
+        if (error)
+            *error = w_->error;
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(w_->mutex);
+        w_->finishing = true;
+        w_->changed.notify_all();
+    }
+    w_->thread.join();
+    if (!w_->written && error)
+        *error = w_->error;
+    return w_->written;
 }
 
 // ---------------------------------------------------------------- PageCache

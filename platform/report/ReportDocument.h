@@ -128,7 +128,7 @@ public:
     bool isEmpty() const { return pageStart_.empty(); }
     // Page i (0-based); at() and [] expect a valid index, value() gives an
     // empty page for any other.
-    Page at(int i) const;
+    Page at(int i) const { return page(i, true); }
     Page operator[](int i) const { return at(i); }
     Page value(int i) const { return i >= 0 && i < size() ? at(i) : Page(); }
     Page first() const { return at(0); }
@@ -150,6 +150,9 @@ public:
 
     // Building, by the report engine: a new page, then its bands in order,
     // each with its operations relative to the band's `origin` on the page.
+    // A picture held as a file may come with its pixels: they are kept until
+    // its page is complete (the next page begins, or the building ends), so
+    // that the page can be drawn at once without reading it again.
     void newPage();
     void addBand(QPointF origin, const QVector<DrawOp>& ops);
     // Ends the building (lets go of what it needed to share equal parts).
@@ -161,6 +164,7 @@ public:
 
 private:
     friend class Document;
+    friend class PdfStream;
     struct Entry {
         quint32 op;      // in ops_
         quint32 content; // text (texts_) or picture (pictures_); kNone
@@ -171,13 +175,30 @@ private:
     };
     static constexpr quint32 kNone = 0xFFFFFFFFu;
 
+    // Lets go of the pixels of the page just made.
+    void endPage();
     // The bands of page i: [bandBegin(i), bandEnd(i)).
     quint32 bandBegin(int page) const { return pageStart_.at(size_t(page)); }
     quint32 bandEnd(int page) const;
     // An operation on the page, with its pictures and symbols from `parts`
     // when given (else a picture held as a file stays one, and the symbol is
-    // laid out now).
-    DrawOp op(const Band& band, const Entry& entry, const PageParts* parts) const;
+    // laid out now, unless `layOutSymbols` is false).
+    DrawOp op(const Band& band, const Entry& entry, const PageParts* parts, bool layOutSymbols) const;
+    // Page i; pictures held as files stay files, and symbols are laid out
+    // only when `layOutSymbols`.
+    Page page(int i, bool layOutSymbols) const;
+    // Page i as it is kept.
+    Page stored(int i) const { return page(i, false); }
+    // Calls f(band, entry) for every operation of page `page`, in order.
+    template <typename F>
+    void forEachOp(int page, F f) const
+    {
+        for (quint32 b = bandBegin(page); b < bandEnd(page); ++b) {
+            const Band& band = bands_.at(b);
+            for (quint32 e = band.first; e < band.first + band.count; ++e)
+                f(band, entries_.at(e));
+        }
+    }
 
     std::vector<DrawOp> ops_; // relative to their band, without text, picture or bars
     std::vector<Entry> entries_;
@@ -185,6 +206,7 @@ private:
     std::vector<quint32> pageStart_; // first band of every page
     QVector<QString> texts_;
     QVector<Picture> pictures_;
+    int pagePictures_ = 0; // pictures_ before the page being made
     struct Index;
     std::unique_ptr<Index> index_; // while building
 };
@@ -213,9 +235,9 @@ public:
     // The page as a picture at `dpi` (white paper), for checks and thumbnails.
     QImage pageImage(int index, double dpi) const;
 
-    // Writes every page into a PDF file at `path`, page by page, with the
-    // next pages' pictures decoded ahead on the engine's workers. Returns
-    // false (with the reason in *error) when the file cannot be written.
+    // Writes every page into a PDF file at `path` (through a PdfStream).
+    // Returns false (with the reason in *error) when the file cannot be
+    // written.
     bool writePdf(const QString& path, QString* error = nullptr) const;
 
     // Prints pages fromPage..toPage (1-based, inclusive; 0,0 = all) on a
@@ -233,6 +255,39 @@ public:
 };
 
 using DocumentPtr = std::shared_ptr<const Document>;
+
+// Writes pages into a PDF file on a thread of its own as they are handed to
+// it, while their pictures are decoded and their symbols laid out on the
+// engine's workers a few pages ahead: the thread that hands the pages on
+// (formatting them, say) need not wait for the drawing. The file at `path`
+// is replaced only when finish() succeeds; a stream that goes unfinished
+// leaves it as it was.
+class PdfStream {
+public:
+    explicit PdfStream(const QString& path);
+    ~PdfStream();
+    PdfStream(const PdfStream&) = delete;
+    PdfStream& operator=(const PdfStream&) = delete;
+
+    // Whether the file can be written; else errorString() says why.
+    bool isOpen() const;
+    QString errorString() const;
+
+    // The PDF's page size and title: those of `doc` (the first page handed
+    // on sets them too).
+    void setPage(const Document& doc);
+    // Hands page `index` of `doc` on. Waits while many pages wait for the
+    // writer, so that only a few pages' pictures are held at a time.
+    void addPage(const Document& doc, int index);
+    // Writes the pages left and completes the file (a blank page when none
+    // was handed on). Returns false with the reason in *error when the file
+    // cannot be written.
+    bool finish(QString* error = nullptr);
+
+private:
+    struct Writer;
+    std::unique_ptr<Writer> w_;
+};
 
 // Pages of a document made ready for drawing on the engine's workers: the
 // page asked for and a window of pages before and after it, so that paging
