@@ -3,12 +3,14 @@
 // from images/ and a photo of its own: the card pictures are read at their
 // first use in a print and the same QImage is handed to every card (so the
 // document and the PDF hold each of them once); a photo is read at a reduced
-// size that still covers its printed size at 300 dpi, and handed to the card
-// as its file (the document decodes it again only to draw its page); the
-// placeholder is read once per size and shared like a card picture.
+// size that still covers its printed size at 300 dpi, scaled to that size,
+// and handed to the card as its file with those pixels (the document keeps
+// the pixels only until the card's page is complete, then reads the file
+// again to draw the page); the placeholder is read once per size and shared
+// like a card picture.
 //
 // The photos of the cards to come can be asked for ahead: the engine's
-// workers then read and decode them while the cards before them are
+// workers then read, decode and scale them while the cards before them are
 // formatted, and the card takes what they found.
 
 #include "platform/report/Pictures.h"

@@ -100,7 +100,6 @@ struct DrawOp {
     double lineWidth = 15.0;
 };
 
-
 // A page as a reader sees it: its draw operations in drawing order.
 struct Page {
     QVector<DrawOp> ops;
