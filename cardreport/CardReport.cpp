@@ -8,30 +8,7 @@
 
 #include <memory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace lumadex {
-
-namespace {
-// A print goes through many large short-lived buffers (decoded photos, the
-// PDF writer's page buffers and compressor state). Returning freed memory to
-// the system after each of them and taking it back for the next costs more
-// than the print's own work on a large print, so the process keeps freed
-// memory of up to 64 MB for reuse, and takes buffers of up to 32 MB from it.
-void keepFreedMemoryForReuse()
-{
-#ifdef __GLIBC__
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-}
-} // namespace
 
 CardReport::CardReport()
     : band_(detail(), CardBand::Variant::CardReport)
@@ -78,7 +55,6 @@ void CardReport::reportStart()
 {
     // Every print starts from the stored design and reads the layout, the
     // settings, the extra fields' row and the pictures afresh.
-    keepFreedMemoryForReuse();
     cards_ = 0;
     decodes_ = 0;
     band_.restoreDesign();
