@@ -12,8 +12,9 @@
 //
 //   lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--keep FOLDER]
 //
-// Prints per case: cards, seconds to PDF, cards per second to PDF, seconds
-// until the preview shows, peak memory, PDF size, PDF bytes per card beyond a
+// Prints per case: cards, seconds to PDF, cards per second to PDF, the
+// processor time (all threads) that cost per card, seconds until the preview
+// shows, peak memory, PDF size, PDF bytes per card beyond a
 // one-card print (which holds the shared pictures), and the one-card PDF's
 // size.
 
@@ -43,8 +44,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <time.h>
 
 using namespace lumadex;
 
@@ -60,6 +63,14 @@ long peakKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Processor time of the whole process so far, in seconds (all threads).
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 // Starts the peak memory afresh from what the process holds now.
@@ -229,8 +240,10 @@ int runOne(int students, const QString& paper, const QString& keep)
     const QString path = dir.filePath(QStringLiteral("cards.pdf"));
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuSeconds();
     const bool ok = writeCardsPdf(path, sql, {}, &error, &cards);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
     if (!ok) {
         std::fprintf(stderr, "print failed: %s\n", qPrintable(error));
         return 1;
@@ -245,10 +258,12 @@ int runOne(int students, const QString& paper, const QString& keep)
     const long peak = std::max(pdfPeak, previewPeak);
 
     const double perCard = cards > 1 ? double(bytes - oneBytes) / (cards - 1) : double(bytes);
-    std::printf("%-5s %6d cards  PDF %6.2f s %6.0f cards/s  preview shown after %6.2f s  peak %4.0f MB "
-                "(PDF %4.0f, preview %4.0f)  pdf %6.1f MB  %5.1f KB/card  one-card pdf %5.1f KB\n",
-                qPrintable(paper), cards, seconds, cards / seconds, preview, peak / 1024.0, pdfPeak / 1024.0,
-                previewPeak / 1024.0, bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
+    std::printf("%-5s %6d cards  PDF %6.2f s %6.0f cards/s (%4.2f ms processor time a card)  "
+                "preview shown after %6.2f s  peak %4.0f MB (PDF %4.0f, preview %4.0f)  "
+                "pdf %6.1f MB  %5.1f KB/card  one-card pdf %5.1f KB\n",
+                qPrintable(paper), cards, seconds, cards / seconds, cpu * 1000 / std::max(1, cards), preview,
+                peak / 1024.0, pdfPeak / 1024.0, previewPeak / 1024.0, bytes / 1048576.0, perCard / 1024.0,
+                oneBytes / 1024.0);
     std::fflush(stdout);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
