@@ -35,7 +35,7 @@ public:
             state_->wait();
     }
     Task(Task&&) noexcept = default;
-    Task& operator=(Task&&) noexcept = default;
+    Task& operator=(Task&&) = delete;
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
 
