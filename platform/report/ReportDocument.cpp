@@ -266,8 +266,22 @@ struct Pages::Index {
     QHash<qint64, quint32> pictures;         // by cacheKey
 };
 
-Pages::Pages() = default;
+struct Pages::Read {
+    std::mutex mutex;
+    std::map<int, std::unique_ptr<Page>> pages;
+};
+
+Pages::Pages() : read_(std::make_unique<Read>()) {}
 Pages::~Pages() = default;
+
+const Page& Pages::at(int i) const
+{
+    std::lock_guard<std::mutex> lock(read_->mutex);
+    std::unique_ptr<Page>& p = read_->pages[i];
+    if (!p)
+        p = std::make_unique<Page>(page(i, true));
+    return *p;
+}
 
 quint32 Pages::bandEnd(int page) const
 {

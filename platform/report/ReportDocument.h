@@ -115,6 +115,9 @@ struct PageParts {
 
 // The pages of a document. Reading one (at(), first(), iterating) gives its
 // operations as DrawOps; the document keeps them compactly (see Document).
+// A page read so is laid out once and kept while the document lives, so
+// that references to it stay valid; drawing and printing never read pages
+// this way, so a print keeps none of them.
 class Pages {
 public:
     Pages();
@@ -127,16 +130,16 @@ public:
     bool isEmpty() const { return pageStart_.empty(); }
     // Page i (0-based); at() and [] expect a valid index, value() gives an
     // empty page for any other.
-    Page at(int i) const { return page(i, true); }
-    Page operator[](int i) const { return at(i); }
+    const Page& at(int i) const;
+    const Page& operator[](int i) const { return at(i); }
     Page value(int i) const { return i >= 0 && i < size() ? at(i) : Page(); }
-    Page first() const { return at(0); }
-    Page last() const { return at(size() - 1); }
+    const Page& first() const { return at(0); }
+    const Page& last() const { return at(size() - 1); }
 
     class const_iterator {
     public:
         const_iterator(const Pages* pages, int i) : pages_(pages), i_(i) {}
-        Page operator*() const { return pages_->at(i_); }
+        const Page& operator*() const { return pages_->at(i_); }
         const_iterator& operator++() { ++i_; return *this; }
         bool operator==(const const_iterator& o) const { return i_ == o.i_; }
         bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
@@ -208,6 +211,8 @@ private:
     int pagePictures_ = 0; // pictures_ before the page being made
     struct Index;
     std::unique_ptr<Index> index_; // while building
+    struct Read;
+    std::unique_ptr<Read> read_;   // pages read as DrawOps
 };
 
 class Document {
