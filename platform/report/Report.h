@@ -14,7 +14,8 @@
 // One detail band is printed per record. Bands flow down the page from the
 // top margin; a band that does not fit on the rest of the page starts the
 // next one. Every run formats once into a Document; the preview, printing and
-// the PDF only replay that document, they never call the hooks again.
+// the PDF only replay that document, they never call the hooks again (a PDF
+// written without a window takes each page as soon as it is formatted).
 //
 // Records come from the report's data source (a statement on the program's
 // connection) or, without one, from the report itself: fetchData then starts
