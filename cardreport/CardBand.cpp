@@ -567,12 +567,25 @@ void CardBand::frontPictures()
     photo.setVisible(p.visible);
     photo.setBorderStyle(p.border ? report::SolidBorder : report::NoBorder);
     photo.setGeometry(p.left, p.top, p.width, p.height);
-    // The student's photo, decoded at the size it prints; a photo that is
-    // not drawn is not decoded.
-    if (photo.visible() && photo.width() > 0 && photo.height() > 0 && ctx_.pictures)
-        photo.setPicture(ctx_.pictures->photo(photoKey_, QSizeF(photo.width(), photo.height())));
+    // The student's photo, read at the size it prints; a photo that is not
+    // drawn is not read.
+    const std::optional<QSizeF> box = photoBox();
+    if (box && ctx_.pictures)
+        photo.setPicture(ctx_.pictures->photo(photoKey_, *box));
     else
         photo.clearPicture();
+}
+
+std::optional<QSizeF> CardBand::photoBox() const
+{
+    if (!ctx_.layout)
+        return std::nullopt;
+    const PictureElement& p = ctx_.layout->picture(PictureId::Photo);
+    // The sizes as the photo control holds them.
+    const QSizeF size(double(p.width), double(p.height));
+    if (!p.visible || size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    return size;
 }
 
 void CardBand::backPictures() const

@@ -123,6 +123,11 @@ public:
     // 5-8, caption and value of field 7, back pictures, back texts, colons.
     void formatCard();
 
+    // The size of the box a card shows its photo in, as the layout gives it;
+    // std::nullopt when the card shows no photo (a hidden or empty box), so
+    // that none is read.
+    std::optional<QSizeF> photoBox() const;
+
     // Before a band is printed: the shared card pictures into their images.
     void loadCardPictures();
     // After a band is printed: the pictures the band lets go.

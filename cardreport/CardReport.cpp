@@ -4,33 +4,11 @@
 #include "layout/SharedLayout.h"
 #include "platform/Database.h"
 #include "platform/Prompts.h"
+#include "platform/report/Workers.h"
 
 #include <memory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace lumadex {
-
-namespace {
-// A print goes through many large short-lived buffers (decoded photos, the
-// PDF writer's page buffers and compressor state). Returning freed memory to
-// the system after each of them and taking it back for the next costs more
-// than the print's own work on a large print, so the process keeps freed
-// memory of up to 64 MB for reuse, and takes buffers of up to 32 MB from it.
-void keepFreedMemoryForReuse()
-{
-#ifdef __GLIBC__
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-}
-} // namespace
 
 CardReport::CardReport()
     : band_(detail(), CardBand::Variant::CardReport)
@@ -77,7 +55,6 @@ void CardReport::reportStart()
 {
     // Every print starts from the stored design and reads the layout, the
     // settings, the extra fields' row and the pictures afresh.
-    keepFreedMemoryForReuse();
     cards_ = 0;
     decodes_ = 0;
     band_.restoreDesign();
@@ -94,8 +71,32 @@ void CardReport::detailFormat()
 {
     band_.layoutExtraFields();
     band_.fillStudent(currentValues());
+    readPhotosAhead();
     band_.formatCard();
     ++cards_;
+}
+
+std::optional<QString> CardReport::keyAhead(int ahead) const
+{
+    try {
+        return fieldAhead(ahead, cardFieldColumn(0)).toString();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void CardReport::readPhotosAhead()
+{
+    // This card's photo and those of the cards after it, up to a bounded
+    // number of cards ahead, are read by the workers while the cards before
+    // them are formatted.
+    const std::optional<QSizeF> box = band_.photoBox();
+    if (!box)
+        return;
+    const int depth = 4 * report::reportWorkers().maxThreadCount();
+    const int records = recordsAhead();
+    for (int ahead = pictures_.photosAhead(); ahead < depth && ahead <= records; ++ahead)
+        pictures_.readAhead(keyAhead(ahead), *box);
 }
 
 void CardReport::detailBeforePrint()

@@ -55,6 +55,11 @@ public:
     void reportEnd() override;
 
 private:
+    // The key field of the card `ahead` cards after this one (0 this one), as
+    // currentValues() reads it.
+    std::optional<QString> keyAhead(int ahead) const;
+    void readPhotosAhead();
+
     CardBand band_;
     CardSettings settings_;
     PrintPictures pictures_;

@@ -2,7 +2,6 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FileLookup.h"
-#include "platform/report/Pictures.h"
 
 #include <QDir>
 
@@ -10,8 +9,11 @@ namespace lumadex {
 
 void PrintPictures::clear()
 {
+    ahead_.clear();
+    asked_.clear();
     cardPictures_.clear();
     placeholders_.clear();
+    photosListed_.reset();
     decodes_ = 0;
 }
 
@@ -22,19 +24,32 @@ QString PrintPictures::photoName(const QString& nis)
     return name;
 }
 
-QStringList PrintPictures::photoFiles(const QString& nis)
+template <class Find>
+QStringList PrintPictures::photoFilesBy(const QString& nis, Find find)
 {
     QStringList files;
     if (nis.isEmpty())
         return files;
-    const QString folder = photosFolder();
     const QString name = photoName(nis);
     for (const char* ext : {".png", ".jpg"}) {
-        const QString path = findFileIgnoringCase(folder, name + QLatin1String(ext));
+        const QString path = find(name + QLatin1String(ext));
         if (!path.isEmpty())
             files << path;
     }
     return files;
+}
+
+QStringList PrintPictures::photoFiles(const QString& nis)
+{
+    const QString folder = photosFolder();
+    return photoFilesBy(nis, [&folder](const QString& file) { return findFileIgnoringCase(folder, file); });
+}
+
+QStringList PrintPictures::photoFilesOfPrint(const QString& nis)
+{
+    if (!photosListed_)
+        photosListed_.emplace(photosFolder());
+    return photoFilesBy(nis, [this](const QString& file) { return photosListed_->find(file); });
 }
 
 QImage PrintPictures::cardPicture(const QString& fileName)
@@ -48,7 +63,7 @@ QImage PrintPictures::cardPicture(const QString& fileName)
     return img;
 }
 
-QImage PrintPictures::placeholder(QSize px)
+report::Picture PrintPictures::placeholder(QSize px)
 {
     const QString key = QString::number(px.width()) + QLatin1Char('x') + QString::number(px.height());
     auto it = placeholders_.constFind(key);
@@ -60,18 +75,39 @@ QImage PrintPictures::placeholder(QSize px)
     return img;
 }
 
-QImage PrintPictures::photo(const std::optional<QString>& nis, QSizeF twips)
+report::PictureReadAhead::Request PrintPictures::request(const std::optional<QString>& nis, QSize px)
+{
+    report::PictureReadAhead::Request r;
+    r.readSize = px;
+    r.box = px; // the photo fills its box
+    if (nis)
+        r.files = photoFilesOfPrint(*nis);
+    return r;
+}
+
+void PrintPictures::readAhead(const std::optional<QString>& nis, QSizeF twips)
 {
     const QSize px = report::printPixels(twips);
-    if (nis) {
-        for (const QString& path : photoFiles(*nis)) {
-            ++decodes_;
-            const QImage img = report::readPicture(path, px);
-            if (!img.isNull())
-                return img;
-        }
+    asked_.push_back({nis, px});
+    ahead_.ask(request(nis, px));
+}
+
+report::Picture PrintPictures::photo(const std::optional<QString>& nis, QSizeF twips)
+{
+    const QSize px = report::printPixels(twips);
+    report::PictureReadAhead::Result found;
+    if (!asked_.empty() && asked_.front() == Asked{nis, px}) {
+        asked_.pop_front();
+        found = ahead_.take();
+    } else {
+        // Not the photo asked for next (the card's values or photo box are
+        // not what they were expected to be): the answers ahead are of no use.
+        asked_.clear();
+        ahead_.clear();
+        found = report::PictureReadAhead::read(request(nis, px));
     }
-    return placeholder(px);
+    decodes_ += found.filesRead;
+    return found.picture.isNull() ? placeholder(px) : found.picture;
 }
 
 } // namespace lumadex

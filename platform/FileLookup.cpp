@@ -79,6 +79,27 @@ QString findFileIgnoringCase(const QString& folder, const QString& fileName)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+FolderSnapshot::FolderSnapshot(const QString& folder)
+    : folder_(folder)
+{
+    for (const QString& name : fileNames(folder)) {
+        byName_.insert(name, name);
+        const QString folded = name.toCaseFolded();
+        if (!byFoldedName_.contains(folded))
+            byFoldedName_.insert(folded, name);
+    }
+}
+
+QString FolderSnapshot::find(const QString& fileName) const
+{
+    if (fileName.isEmpty())
+        return QString();
+    QString found = byName_.value(fileName);
+    if (found.isEmpty())
+        found = byFoldedName_.value(fileName.toCaseFolded());
+    return found.isEmpty() ? QString() : QDir(folder_).filePath(found);
+}
+
 QStringList filesNamedIgnoringCase(const QString& folder, const QString& fileName)
 {
     QStringList paths;

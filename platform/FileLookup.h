@@ -3,6 +3,7 @@
 // regard to letter case, so that "12-A.JPG" copied from a Windows folder is
 // found as "12-A.jpg".
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,19 @@ namespace lumadex {
 // Folders are indexed once and indexed again when they change, so looking up
 // thousands of names in a large folder stays quick.
 QString findFileIgnoringCase(const QString& folder, const QString& fileName);
+
+// A folder's files as listed once, for many lookups in a row (the photos of
+// one print): find() answers as findFileIgnoringCase does, from the listing.
+class FolderSnapshot {
+public:
+    explicit FolderSnapshot(const QString& folder);
+    QString find(const QString& fileName) const;
+
+private:
+    QString folder_;
+    QHash<QString, QString> byName_;       // exact names
+    QHash<QString, QString> byFoldedName_; // case-folded -> first in name order
+};
 
 // Every file in `folder` whose name equals `fileName` without regard to
 // letter case, the exact name included, read from the folder as it is now.

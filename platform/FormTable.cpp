@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -101,6 +103,25 @@ QWidget* makeControl(const form::Control& c, QWidget* parent, const form::Custom
     return nullptr;
 }
 
+// A caption broken at blanks into the lines that fit width, as the classic
+// buttons wrap theirs; a word wider than width keeps a line of its own.
+QString wrappedCaption(const QString& caption, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : caption.split(QLatin1Char(' '))) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 int twipsToPixels(int twips)
@@ -126,7 +147,13 @@ QFont designFont(const Font& f, const QFont& base)
     QFont font = base;
     if (f.face) {
         const QFont face = compatibleFont(QString::fromUtf8(f.face));
-        font.setFamilies(face.families());
+        QStringList families = face.families();
+        // A window face that is not installed and has no face of its own
+        // metrics (Trebuchet MS) takes the narrow sans face, so captions fit
+        // the places they were designed for.
+        if (families.size() == 1 && !QFontDatabase::hasFamily(families.first()))
+            families << QStringLiteral("Liberation Sans");
+        font.setFamilies(families);
         font.setStyleHint(face.styleHint());
     }
     if (f.points > 0)
@@ -164,6 +191,11 @@ void build(QWidget* window, const Window& design, const Control* controls, std::
         if (c.font.face || c.font.points > 0 || c.font.bold || c.font.italic)
             w->setFont(designFont(c.font, window->font()));
         w->setGeometry(twipsToPixels(QRect(c.left, c.top, c.width, c.height)));
+        if (c.kind == Kind::Button && (c.flags & WordWrap)) {
+            auto* button = static_cast<QPushButton*>(w);
+            constexpr int kMargin = 8; // the button's frame and padding, both sides
+            button->setText(wrappedCaption(button->text(), button->fontMetrics(), button->width() - kMargin));
+        }
         if (c.flags & Disabled)
             w->setEnabled(false);
         if (c.flags & NoFocus)

@@ -48,7 +48,7 @@ enum Flag : unsigned {
     Hidden = 1u << 2,
     Disabled = 1u << 3,
     ReadOnly = 1u << 4,
-    WordWrap = 1u << 5,
+    WordWrap = 1u << 5,   // a label wraps; a button breaks its caption at blanks to fit its width
     Bordered = 1u << 6,   // a label with a single sunken border
     Default = 1u << 7,    // the button Enter presses
     NoFocus = 1u << 8,    // takes no keyboard focus (labels, pictures)

@@ -1,4 +1,5 @@
 #include "printing/PrintDialogs.h"
+#include "printing/PrintingLog.h"
 
 #include "cardreport/CardReport.h"
 #include "platform/Database.h"

@@ -112,4 +112,24 @@ QPixmap restorePicture(const QSize& size)
     return pm;
 }
 
+QPixmap bannerPicture(const QSize& size)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient wash(0, 0, size.width(), 0);
+    wash.setColorAt(0, QColor(176, 203, 235));
+    wash.setColorAt(0.55, QColor(222, 234, 248));
+    wash.setColorAt(1, QColor(246, 249, 253));
+    p.fillRect(pm.rect(), wash);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 2));
+    for (int i = 0; i < 4; ++i) {
+        const int r = size.height() * (2 + i);
+        p.drawEllipse(QPoint(size.width() - size.height() * 2, size.height() * 2), r, r);
+    }
+    p.setPen(QColor(120, 150, 190));
+    p.drawLine(0, size.height() - 1, size.width(), size.height() - 1);
+    return pm;
+}
+
 } // namespace lumadex

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures at the left of the data windows, drawn by the program itself.
+// The pictures of the data windows, drawn by the program itself.
 
 #include <QPixmap>
 #include <QSize>
@@ -10,5 +10,8 @@ namespace lumadex {
 QPixmap backupPicture(const QSize& size);
 // "Restore": a database drum with a turning arrow round it.
 QPixmap restorePicture(const QSize& size);
+// The heading band of the list windows: a soft blue wash with a few light
+// arcs.
+QPixmap bannerPicture(const QSize& size);
 
 } // namespace lumadex

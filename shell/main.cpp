@@ -3,6 +3,7 @@
 
 #include "designer/Form12.h"
 #include "printing/PrintDialogs.h"
+#include "printing/PrintQueueWindow.h"
 #include "register/EntryWindow.h"
 #include "register/ExcelImportWindow.h"
 #include "register/PhotoImportWindow.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdPrintAll, lumadex::openPrintAllDialog);
     lumadex::registerCommand(lumadex::CmdPrintByFilter, lumadex::openPrintByGroupDialog);
     lumadex::registerCommand(lumadex::CmdPrintByKey, [](QWidget* owner) { lumadex::openPrintByNumberDialog(owner); });
+    // "Cetak Kartu" of the print queue: the queue report is not wired yet.
+    lumadex::registerCommand(lumadex::CmdPrintCustom, [](QWidget* owner) {
+        lumadex::openPrintQueueWindow(owner, [](QWidget*, const lumadex::StudentRecordCollection&) {});
+    });
     lumadex::registerCommand(lumadex::CmdStudentList, [](QWidget* owner) { lumadex::openStudentList(owner, {}); });
     lumadex::registerCommand(lumadex::CmdImportExcel, [](QWidget* owner) { lumadex::openExcelImport(owner); });
     lumadex::registerCommand(lumadex::CmdImportPhoto, [](QWidget* owner) { lumadex::openPhotoImport(owner); });

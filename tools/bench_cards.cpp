@@ -1,16 +1,22 @@
-// lumadex-bench-cards: how fast the card report writes a large print to PDF.
+// lumadex-bench-cards: how the card report copes with a large school.
 //
 // For each number of students and paper type it lays out a program folder
 // (database, default card pictures, a full layout with both barcodes), makes
 // that many students, each with a photo of its own (a different 600 x 800
-// JPEG, as the camera's crop gives), and writes the cards to a PDF. Every
-// case runs in a process of its own so that its peak memory is its own.
+// JPEG, as the camera's crop gives), then
+//   - writes every card to a PDF (as "All" would, without a window), and
+//   - prints them to the preview as "All" does (offscreen), and measures the
+//     time until the preview has drawn its first page.
+// Every case runs in a process of its own; its peak memory is measured from
+// the end of the set-up, so it is the print's own.
 //
-//   lumadex-bench-cards [--students 100,1000] [--paper A4,CR80] [--keep FOLDER]
+//   lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--keep FOLDER]
 //
-// Prints per case: cards, seconds, cards per second, peak memory, PDF size,
-// PDF bytes per card beyond a one-card print (the shared pictures), and the
-// one-card PDF's size.
+// Prints per case: cards, seconds to PDF, cards per second to PDF, the
+// processor time (all threads) that cost per card, seconds until the preview
+// shows, peak memory, PDF size, PDF bytes per card beyond a
+// one-card print (which holds the shared pictures), and the one-card PDF's
+// size.
 
 #include "cardreport/CardReport.h"
 #include "layout/CardLayout.h"
@@ -20,23 +26,28 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
-#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPreview.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <time.h>
 
 using namespace lumadex;
 
@@ -52,6 +63,22 @@ long peakKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Processor time of the whole process so far, in seconds (all threads).
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Starts the peak memory afresh from what the process holds now.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // A camera-like portrait: a graded backdrop, shoulders, a face, and sensor
@@ -86,6 +113,31 @@ QImage portrait(int student)
     return img;
 }
 
+QString studentNumber(int i)
+{
+    return QStringLiteral("%1/B/2024").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// Every student's photo, made on all cores.
+bool writePortraits(int students)
+{
+    std::atomic<int> next{1};
+    std::atomic<bool> ok{true};
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
+    for (int t = 0; t < pool.maxThreadCount(); ++t)
+        pool.start([&] {
+            for (int i = next++; i <= students && ok; i = next++) {
+                const QString photo =
+                    QDir(photosFolder()).filePath(PrintPictures::photoName(studentNumber(i)) + QStringLiteral(".jpg"));
+                if (!portrait(i).save(photo, "JPEG", 85))
+                    ok = false;
+            }
+        });
+    pool.waitForDone();
+    return ok;
+}
+
 // Lays out the program folder: tables, default pictures, settings, photos.
 bool setUp(const QString& folder, int students, const QString& paper)
 {
@@ -99,25 +151,22 @@ bool setUp(const QString& folder, int students, const QString& paper)
         createShellTables(*c);
         createLayoutTables(*c);
         seedLayoutTables(*c);
-        for (int i = 1; i <= students; ++i) {
-            const QString nis = QStringLiteral("%1/B/2024").arg(i, 5, 10, QLatin1Char('0'));
+        for (int i = 1; i <= students; ++i)
             c->execute(QStringLiteral("INSERT INTO tblanggota (NIS, nisn, Nama, ttl, agama, kelamin, alamat, kelas, "
                                       "textdata8, textdata9, KELAS2, status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       {nis, QStringLiteral("00%1").arg(9000000 + i), QStringLiteral("Siswa Nomor %1").arg(i),
+                       {studentNumber(i), QStringLiteral("00%1").arg(9000000 + i), QStringLiteral("Siswa Nomor %1").arg(i),
                         QStringLiteral("Bandung, 1 Januari 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
                         QStringLiteral("Jl. Merdeka No. %1").arg(i), QStringLiteral("X IPA %1").arg(i % 5 + 1),
                         QStringLiteral("Pramuka"), QStringLiteral("Dokter"), QStringLiteral("G1"),
                         QStringLiteral("0")});
-            const QString photo = QDir(photosFolder()).filePath(PrintPictures::photoName(nis) + QStringLiteral(".jpg"));
-            if (!portrait(i).save(photo, "JPEG", 85))
-                return false;
-        }
         t.commit();
         setDbConnection(std::move(c));
     } catch (const DbError& e) {
         std::fprintf(stderr, "database: %s\n", e.what());
         return false;
     }
+    if (!writePortraits(students))
+        return false;
 
     const QString section = QString::fromLatin1(kCardSection);
     WriteIni(section, QString::fromLatin1(key::PaperType), paper == QLatin1String("CR80") ? QStringLiteral("ID Card CR80i")
@@ -143,6 +192,29 @@ bool setUp(const QString& folder, int students, const QString& paper)
     return l.barcode(1).type == QLatin1String(kBarcodeCode128) && l.barcode(2).type == QLatin1String(kBarcodeQr);
 }
 
+// Prints every student as "All" does, offscreen, and closes the preview as
+// soon as it has drawn its first page: seconds until then (-1 when it never
+// showed).
+double previewSeconds(const QString& sql)
+{
+    double shown = -1;
+    QElapsedTimer timer;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
+        if (!preview || preview->pageView()->paintCount() == 0)
+            return;
+        shown = timer.nsecsElapsed() / 1e9;
+        poll.stop();
+        preview->accept();
+    });
+    poll.start();
+    timer.start();
+    printCards(nullptr, sql);
+    return shown;
+}
+
 // One case in this process: prints one line of results.
 int runOne(int students, const QString& paper, const QString& keep)
 {
@@ -163,33 +235,35 @@ int runOne(int students, const QString& paper, const QString& keep)
     }
     const qint64 oneBytes = QFileInfo(onePath).size();
 
+    // Every card to a PDF.
+    resetPeak();
     const QString path = dir.filePath(QStringLiteral("cards.pdf"));
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuSeconds();
     const bool ok = writeCardsPdf(path, sql, {}, &error, &cards);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
     if (!ok) {
         std::fprintf(stderr, "print failed: %s\n", qPrintable(error));
         return 1;
     }
     const qint64 bytes = QFileInfo(path).size();
-    const long peak = peakKb();
+    const long pdfPeak = peakKb();
 
-    // The same print once more in its two halves: formatting and the PDF.
-    CardReport& report = aclap();
-    report.setSelection(sql);
-    timer.restart();
-    const report::DocumentPtr doc = report.run();
-    const double formatting = timer.nsecsElapsed() / 1e9;
-    timer.restart();
-    doc->writePdf(dir.filePath(QStringLiteral("again.pdf")));
-    const double writing = timer.nsecsElapsed() / 1e9;
+    // The same cards to the preview: the time until it has drawn its first page.
+    resetPeak();
+    const double preview = previewSeconds(sql);
+    const long previewPeak = peakKb();
+    const long peak = std::max(pdfPeak, previewPeak);
 
     const double perCard = cards > 1 ? double(bytes - oneBytes) / (cards - 1) : double(bytes);
-    std::printf("%-5s %6d cards %7.2f s %6.0f cards/s (format %.2f s, pdf %.2f s)  peak %4.0f MB  "
+    std::printf("%-5s %6d cards  PDF %6.2f s %6.0f cards/s (%4.2f ms processor time a card)  "
+                "preview shown after %6.2f s  peak %4.0f MB (PDF %4.0f, preview %4.0f)  "
                 "pdf %6.1f MB  %5.1f KB/card  one-card pdf %5.1f KB\n",
-                qPrintable(paper), cards, seconds, cards / seconds, formatting, writing, peak / 1024.0,
-                bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
+                qPrintable(paper), cards, seconds, cards / seconds, cpu * 1000 / std::max(1, cards), preview,
+                peak / 1024.0, pdfPeak / 1024.0, previewPeak / 1024.0, bytes / 1048576.0, perCard / 1024.0,
+                oneBytes / 1024.0);
     std::fflush(stdout);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
@@ -207,9 +281,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QStringList counts{QStringLiteral("100"), QStringLiteral("1000")};
-    QStringList papers{QStringLiteral("A4"), QStringLiteral("CR80")};
+    QApplication app(argc, argv);
+    QStringList counts{QStringLiteral("1000"), QStringLiteral("5000"), QStringLiteral("20000")};
+    QStringList papers{QStringLiteral("A4")};
     QString keep;
     bool one = false;
     const QStringList args = app.arguments();
@@ -228,7 +302,7 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--one")) {
             one = true;
         } else {
-            std::fprintf(stderr, "usage: lumadex-bench-cards [--students 100,1000] [--paper A4,CR80] [--keep FOLDER]\n");
+            std::fprintf(stderr, "usage: lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--keep FOLDER]\n");
             return 2;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace lumadex::report {
 
@@ -13,6 +14,13 @@ struct SymbolDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
+
+// The library promises nothing about threads: symbols are made one at a time.
+std::mutex& zintMutex()
+{
+    static std::mutex m;
+    return m;
+}
 
 // Encodes `text` and lays it out as vectors. Null when it cannot be encoded.
 Symbol encode(BarcodeStyle style, const QString& text, QString* error)
@@ -54,6 +62,7 @@ Symbol encode(BarcodeStyle style, const QString& text, QString* error)
 QVector<QRectF> barcodeBars(BarcodeStyle style, const QString& text, double* aspect, QString* error)
 {
     QVector<QRectF> bars;
+    std::lock_guard<std::mutex> lock(zintMutex());
     Symbol s = encode(style, text, error);
     if (!s)
         return bars;
@@ -72,6 +81,7 @@ QVector<QRectF> barcodeBars(BarcodeStyle style, const QString& text, double* asp
 QImage barcodeImage(BarcodeStyle style, const QString& text, int modulePx, int quietModules,
                     QString* error)
 {
+    std::lock_guard<std::mutex> lock(zintMutex());
     Symbol s = encode(style, text, error);
     if (!s)
         return QImage();

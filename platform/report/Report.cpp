@@ -74,8 +74,8 @@ Report::PreviewHandler& previewHandler()
 class PageBuilder {
 public:
     PageBuilder(Document& doc, const PageSettings& ps, double printWidth, const Section& header,
-                const Section& footer, ImagePool& pool)
-        : doc_(doc), header_(header), footer_(footer), pool_(pool)
+                const Section& footer, ImagePool& pool, std::function<void(int)> pageDone)
+        : doc_(doc), header_(header), footer_(footer), pool_(pool), pageDone_(std::move(pageDone))
     {
         const QSizeF size = ps.pageSize();
         doc_.pageWidth = size.width();
@@ -105,12 +105,17 @@ public:
     {
         if (doc_.pages.isEmpty())
             newPage();
+        if (pageDone_)
+            pageDone_(doc_.pages.size() - 1);
+        doc_.pages.finish();
     }
 
 private:
     void newPage()
     {
-        doc_.pages.append(Page());
+        if (pageDone_ && !doc_.pages.isEmpty())
+            pageDone_(doc_.pages.size() - 1);
+        doc_.pages.newPage();
         bandsOnPage_ = 0;
         const double hh = std::max(0.0, header_.height());
         renderSection(header_, top_, hh);
@@ -120,21 +125,27 @@ private:
             renderSection(footer_, bottomLimit_, fh);
     }
 
+    // A section's operations go into the document relative to where it
+    // stands on the page.
     void renderSection(const Section& s, double y, double h)
     {
         if (s.controlCount() == 0)
             return;
-        const QRectF page(0, 0, doc_.pageWidth, doc_.pageHeight);
-        const QRectF clip = QRectF(left_, y, std::max(0.0, width_), h).intersected(page);
+        const QRectF page(-left_, -y, doc_.pageWidth, doc_.pageHeight);
+        const QRectF clip = QRectF(0, 0, std::max(0.0, width_), h).intersected(page);
         if (clip.isEmpty())
             return;
-        s.render(doc_.pages.last().ops, QPointF(left_, y), clip, pool_);
+        ops_.clear();
+        s.render(ops_, QPointF(0, 0), clip, pool_);
+        doc_.pages.addBand(QPointF(left_, y), ops_);
     }
 
     Document& doc_;
     const Section& header_;
     const Section& footer_;
     ImagePool& pool_;
+    std::function<void(int)> pageDone_;
+    QVector<DrawOp> ops_;
     double left_ = 0, top_ = 0, width_ = 0, bottomLimit_ = 0;
     double y_ = 0;
     int bandsOnPage_ = 0;
@@ -166,7 +177,33 @@ QVariant Report::field(const QString& name) const
     return rs->field(name);
 }
 
+int Report::recordsAhead() const
+{
+    const Recordset* rs = data_.recordset();
+    if (!rs || rs->eof())
+        return 0;
+    return rs->recordCount() - rs->position() - 1;
+}
+
+QVariant Report::fieldAhead(int ahead, const QString& name) const
+{
+    if (ahead == 0)
+        return field(name);
+    const Recordset* rs = data_.recordset();
+    if (!rs || ahead < 0 || ahead > recordsAhead())
+        throw ReportError(QStringLiteral("No record %1 ahead.").arg(ahead));
+    const int column = rs->fieldIndex(name);
+    if (column < 0)
+        throw ReportError(QStringLiteral("The record has no field %1.").arg(name));
+    return rs->row(rs->position() + ahead).value(column);
+}
+
 DocumentPtr Report::run(const ProgressFn& progress)
+{
+    return run(progress, {});
+}
+
+DocumentPtr Report::run(const ProgressFn& progress, const std::function<void(const Document&, int)>& pageDone)
 {
     if (running_)
         throw ReportError(QStringLiteral("The report is already running."));
@@ -190,7 +227,10 @@ DocumentPtr Report::run(const ProgressFn& progress)
         reportStart();
         if (data_.isBound())
             data_.open();
-        PageBuilder pages(*doc, page_, printWidth_, pageHeader_, pageFooter_, pool);
+        std::function<void(int)> done;
+        if (pageDone)
+            done = [&pageDone, doc](int page) { pageDone(*doc, page); };
+        PageBuilder pages(*doc, page_, printWidth_, pageHeader_, pageFooter_, pool, std::move(done));
         const int expected = expectedRecords();
         bool first = true;
         for (;;) {
@@ -225,8 +265,16 @@ DocumentPtr Report::run(const ProgressFn& progress)
 
 bool Report::writePdf(const QString& path, QString* error)
 {
-    DocumentPtr doc = run();
-    return doc && doc->writePdf(path, error);
+    // Each page goes to the PDF as soon as it is formatted: the PDF is drawn
+    // on a thread of its own while the next pages are formatted.
+    PdfStream pdf(path);
+    if (!pdf.isOpen()) {
+        if (error)
+            *error = pdf.errorString();
+        return false;
+    }
+    const DocumentPtr doc = run({}, [&pdf](const Document& d, int page) { pdf.addPage(d, page); });
+    return doc && pdf.finish(error);
 }
 
 void Report::show(QWidget* owner)

@@ -14,7 +14,8 @@
 // One detail band is printed per record. Bands flow down the page from the
 // top margin; a band that does not fit on the rest of the page starts the
 // next one. Every run formats once into a Document; the preview, printing and
-// the PDF only replay that document, they never call the hooks again.
+// the PDF only replay that document, they never call the hooks again (a PDF
+// written without a window takes each page as soon as it is formatted).
 //
 // Records come from the report's data source (a statement on the program's
 // connection) or, without one, from the report itself: fetchData then starts
@@ -163,6 +164,13 @@ public:
     QVariant field(const QString& name) const;
     // The same as text; NULL gives "".
     QString fieldText(const QString& name) const { return field(name).toString(); }
+    // Records of the data source after the current one (0 without one), and
+    // a column of the record `ahead` records after the current one, as
+    // field() reads it (ahead 0: the current record), so that a report can
+    // start work for the records to come. Throws ReportError when there is no
+    // such record or column.
+    int recordsAhead() const;
+    QVariant fieldAhead(int ahead, const QString& name) const;
 
     // Formats the report once (running the hooks) and returns the document,
     // also kept as document(). The document of an earlier run is let go
@@ -170,6 +178,9 @@ public:
     // An exception thrown by a hook, or a failing statement, ends the run:
     // it is thrown on as ReportError.
     DocumentPtr run(const ProgressFn& progress = {});
+    // The same, handing every page to `pageDone` as soon as it is complete
+    // (its last band placed), in order.
+    DocumentPtr run(const ProgressFn& progress, const std::function<void(const Document&, int)>& pageDone);
     DocumentPtr document() const { return document_; }
     // Lets go of the kept document (a report that lives on between prints
     // need not hold a large print's pictures until its next run).
@@ -178,9 +189,10 @@ public:
     // 1-based number of the record being formatted (0 outside a run).
     int currentRecord() const { return record_; }
 
-    // Formats the report and writes it to a PDF file without any window.
-    // Returns false when the file cannot be written (reason in *error);
-    // ReportError from the run is thrown on.
+    // Formats the report and writes it to a PDF file without any window,
+    // each page as soon as it is formatted. Returns false when the file
+    // cannot be written (reason in *error), leaving nothing at `path`;
+    // ReportError from the run is thrown on, and the file is not written.
     bool writePdf(const QString& path, QString* error = nullptr);
 
     // The modal preview under `owner`: formats the report (with a progress

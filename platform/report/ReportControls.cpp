@@ -114,6 +114,8 @@ void Barcode::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, I
         out.append(rectOp(name(), r, clip, vbColor(backColor_), QColor(), 0));
     if (text_.isEmpty())
         return;
+    // The symbol is laid out here to know whether it can be drawn and its
+    // modules; the document keeps its text and lays it out again when drawn.
     const QVector<QRectF> unit = barcodeBars(style_, text_);
 
     QRectF area = r;
@@ -150,10 +152,8 @@ void Barcode::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, I
         op.rect = box;
         op.clip = clip;
         op.color = vbColor(foreColor_);
-        op.bars.reserve(unit.size());
-        for (const QRectF& u : unit)
-            op.bars.append(QRectF(box.x() + u.x() * box.width(), box.y() + u.y() * box.height(),
-                                  u.width() * box.width(), u.height() * box.height()));
+        op.text = text_;
+        op.symbol = style_;
         out.append(op);
     }
     if (!captionRect.isEmpty())

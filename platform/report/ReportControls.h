@@ -130,14 +130,16 @@ class Image : public Control {
 public:
     explicit Image(const QString& name) : Control(ControlKind::Image, name) {}
 
-    // The picture; a null QImage means none. Keep handing in the same QImage
+    // The picture; a null picture means none. Keep handing in the same QImage
     // for a picture that repeats (a shared background, a logo): the document
-    // then shares it and a PDF stores it once. Pictures larger than their
-    // printed size at 300 dpi are scaled down when the band is printed.
-    const QImage& picture() const { return picture_; }
+    // then shares it and a PDF stores it once. A picture that this band alone
+    // shows may be handed in as its file (Picture::fromFile): the document
+    // then keeps the file, not the pixels. Pictures larger than their printed
+    // size at 300 dpi are scaled down when the band is printed.
+    const Picture& picture() const { return picture_; }
     bool hasPicture() const { return !picture_.isNull(); }
-    void setPicture(const QImage& p) { picture_ = p; }
-    void clearPicture() { picture_ = QImage(); }
+    void setPicture(const Picture& p) { picture_ = p; }
+    void clearPicture() { picture_ = Picture(); }
 
     SizeMode sizeMode() const { return sizeMode_; }
     void setSizeMode(SizeMode m) { sizeMode_ = m; }
@@ -157,7 +159,7 @@ public:
                 ImagePool& pool) const override;
 
 private:
-    QImage picture_;
+    Picture picture_;
     SizeMode sizeMode_ = SizeMode::Stretch;
     int backStyle_ = Transparent;
     quint32 backColor_ = 0xFFFFFF;
@@ -166,7 +168,6 @@ private:
     double borderWidth_ = 15.0;
 };
 
-enum class BarcodeStyle { Code128, QRCode };
 // Where a barcode prints its text: not at all, above or below the bars.
 enum class CaptionPosition { None, Above, Below };
 

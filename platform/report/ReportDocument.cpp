@@ -1,6 +1,8 @@
 #include "platform/report/ReportDocument.h"
 
 #include "platform/Fonts.h"
+#include "platform/report/Barcodes.h"
+#include "platform/report/Workers.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -10,7 +12,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QSet>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <cmath>
 
@@ -113,90 +121,350 @@ QPageLayout pageLayoutFor(const Document& doc)
     return layout;
 }
 
-} // namespace
+// Draws operations on a painter in twips, `pxPerTwip` scaling them to its
+// device units. A picture held as a file is read when it is drawn; the bars
+// of a symbol are drawn as they are laid out in the operation.
+class OpPainter {
+public:
+    OpPainter(QPainter& painter, double pxPerTwip)
+        : p_(painter), fonts_(painter.device() ? painter.device()->logicalDpiY() : 96.0)
+    {
+        p_.save();
+        p_.scale(pxPerTwip, pxPerTwip);
+        p_.setRenderHint(QPainter::Antialiasing, false);
+        p_.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    ~OpPainter() { p_.restore(); }
+    OpPainter(const OpPainter&) = delete;
+    OpPainter& operator=(const OpPainter&) = delete;
 
-void Document::renderPage(QPainter& painter, int index, double pxPerTwip) const
-{
-    if (index < 0 || index >= pages.size() || pxPerTwip <= 0)
-        return;
-    const Page& page = pages.at(index);
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    FontCache fonts(dpi);
-
-    painter.save();
-    painter.scale(pxPerTwip, pxPerTwip);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-
-    QRectF currentClip;
-    bool clipping = false;
-    for (const DrawOp& op : page.ops) {
-        if (op.clip != currentClip || clipping != !op.clip.isEmpty()) {
+    void draw(const DrawOp& op)
+    {
+        if (op.clip != currentClip_ || clipping_ != !op.clip.isEmpty()) {
             if (op.clip.isEmpty()) {
-                painter.setClipping(false);
-                clipping = false;
+                p_.setClipping(false);
+                clipping_ = false;
             } else {
-                painter.setClipRect(op.clip);
-                clipping = true;
+                p_.setClipRect(op.clip);
+                clipping_ = true;
             }
-            currentClip = op.clip;
+            currentClip_ = op.clip;
         }
         switch (op.kind) {
         case DrawOp::Kind::Text: {
             if (op.text.isEmpty() || op.rect.width() <= 0 || op.rect.height() <= 0)
                 break;
-            painter.setFont(fonts.font(op.font));
-            painter.setPen(op.color);
-            painter.drawText(op.rect, textFlags(op), op.text);
+            p_.setFont(fonts_.font(op.font));
+            p_.setPen(op.color);
+            p_.drawText(op.rect, textFlags(op), op.text);
             break;
         }
         case DrawOp::Kind::Image: {
-            if (op.image.isNull() || op.target.width() <= 0 || op.target.height() <= 0)
+            const QImage image = op.image.image();
+            if (image.isNull() || op.target.width() <= 0 || op.target.height() <= 0)
                 break;
-            const bool bilevel = op.image.depth() == 1;
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
+            const bool bilevel = image.depth() == 1;
+            p_.setRenderHint(QPainter::SmoothPixmapTransform, !bilevel);
             const bool needsClip = !op.rect.contains(op.target);
             if (needsClip) {
-                painter.save();
-                painter.setClipRect(op.rect, clipping ? Qt::IntersectClip : Qt::ReplaceClip);
+                p_.save();
+                p_.setClipRect(op.rect, clipping_ ? Qt::IntersectClip : Qt::ReplaceClip);
             }
-            painter.drawImage(op.target, op.image);
+            p_.drawImage(op.target, image);
             if (needsClip)
-                painter.restore();
+                p_.restore();
             break;
         }
         case DrawOp::Kind::Bars: {
             if (op.bars.isEmpty())
                 break;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(op.color);
-            painter.drawRects(op.bars.constData(), int(op.bars.size()));
-            painter.setBrush(Qt::NoBrush);
+            p_.setPen(Qt::NoPen);
+            p_.setBrush(op.color);
+            p_.drawRects(op.bars.constData(), int(op.bars.size()));
+            p_.setBrush(Qt::NoBrush);
             break;
         }
         case DrawOp::Kind::Rect: {
             if (op.rect.width() <= 0 || op.rect.height() <= 0)
                 break;
             if (op.fill.isValid())
-                painter.fillRect(op.rect, op.fill);
+                p_.fillRect(op.rect, op.fill);
             if (op.line.isValid() && op.lineWidth > 0) {
                 const double w = std::min({op.lineWidth, op.rect.width() / 2, op.rect.height() / 2});
                 QPen pen(op.line, w);
                 pen.setJoinStyle(Qt::MiterJoin);
-                painter.setPen(pen);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(op.rect.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+                p_.setPen(pen);
+                p_.setBrush(Qt::NoBrush);
+                p_.drawRect(op.rect.adjusted(w / 2, w / 2, -w / 2, -w / 2));
             }
             break;
         }
         }
     }
-    painter.restore();
+
+private:
+    QPainter& p_;
+    FontCache fonts_;
+    QRectF currentClip_;
+    bool clipping_ = false;
+};
+
+} // namespace
+
+
+// ---------------------------------------------------------------- Pages
+
+namespace {
+
+// An operation's form: everything but its text, picture and bars.
+size_t formHash(const DrawOp& op)
+{
+    const auto rect = [](size_t seed, const QRectF& r) {
+        return qHashMulti(seed, r.x(), r.y(), r.width(), r.height());
+    };
+    size_t h = qHashMulti(0, int(op.kind), op.control, op.font.name, op.font.size, op.font.bold, op.font.italic,
+                          op.font.underline, op.color.rgba(), op.alignment, op.wordWrap);
+    h = rect(rect(rect(h, op.rect), op.clip), op.target);
+    return qHashMulti(h, int(op.symbol), op.fill.isValid(), op.fill.rgba(), op.line.isValid(), op.line.rgba(),
+                      op.lineWidth);
+}
+
+bool sameRect(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+bool sameForm(const DrawOp& a, const DrawOp& b)
+{
+    return a.kind == b.kind && a.control == b.control && sameRect(a.rect, b.rect) && sameRect(a.clip, b.clip)
+        && a.font == b.font && a.color == b.color && a.alignment == b.alignment && a.wordWrap == b.wordWrap
+        && sameRect(a.target, b.target) && a.symbol == b.symbol && a.fill == b.fill && a.line == b.line
+        && a.lineWidth == b.lineWidth;
+}
+
+// A symbol's unit bars placed into its box on the page.
+QVector<QRectF> placeBars(const QVector<QRectF>& unit, const QRectF& box)
+{
+    QVector<QRectF> bars;
+    bars.reserve(unit.size());
+    for (const QRectF& u : unit)
+        bars.append(QRectF(box.x() + u.x() * box.width(), box.y() + u.y() * box.height(), u.width() * box.width(),
+                           u.height() * box.height()));
+    return bars;
+}
+
+quint64 symbolKey(BarcodeStyle style, quint32 text)
+{
+    return (quint64(style) << 32) | text;
+}
+
+} // namespace
+
+struct Pages::Index {
+    QHash<size_t, std::vector<quint32>> ops; // by formHash
+    QHash<QString, quint32> texts;
+    QHash<qint64, quint32> pictures;         // by cacheKey
+};
+
+struct Pages::Read {
+    std::mutex mutex;
+    std::map<int, std::unique_ptr<Page>> pages;
+};
+
+Pages::Pages() : read_(std::make_unique<Read>()) {}
+Pages::~Pages() = default;
+
+const Page& Pages::at(int i) const
+{
+    std::lock_guard<std::mutex> lock(read_->mutex);
+    std::unique_ptr<Page>& p = read_->pages[i];
+    if (!p)
+        p = std::make_unique<Page>(page(i, true));
+    return *p;
+}
+
+quint32 Pages::bandEnd(int page) const
+{
+    return size_t(page) + 1 < pageStart_.size() ? pageStart_.at(size_t(page) + 1) : quint32(bands_.size());
+}
+
+void Pages::newPage()
+{
+    endPage();
+    pageStart_.push_back(quint32(bands_.size()));
+}
+
+void Pages::endPage()
+{
+    // Pictures held as files keep their pixels only while their page is made.
+    for (int i = pagePictures_; i < pictures_.size(); ++i)
+        pictures_[i] = pictures_.at(i).withoutPixels();
+    pagePictures_ = pictures_.size();
+}
+
+void Pages::addBand(QPointF origin, const QVector<DrawOp>& ops)
+{
+    if (!index_)
+        index_ = std::make_unique<Index>();
+    if (pageStart_.empty())
+        newPage();
+    Index& ix = *index_;
+    const auto text = [&](const QString& t) {
+        auto it = ix.texts.constFind(t);
+        if (it != ix.texts.constEnd())
+            return it.value();
+        const quint32 n = quint32(texts_.size());
+        texts_.append(t);
+        ix.texts.insert(t, n);
+        return n;
+    };
+    const auto picture = [&](const Picture& p) {
+        auto it = ix.pictures.constFind(p.cacheKey());
+        if (it != ix.pictures.constEnd())
+            return it.value();
+        const quint32 n = quint32(pictures_.size());
+        pictures_.append(p);
+        ix.pictures.insert(p.cacheKey(), n);
+        return n;
+    };
+
+    const quint32 first = quint32(entries_.size());
+    for (DrawOp op : ops) {
+        quint32 content = kNone;
+        switch (op.kind) {
+        case DrawOp::Kind::Text:
+            content = text(op.text);
+            op.text.clear();
+            break;
+        case DrawOp::Kind::Image:
+            content = picture(op.image);
+            op.image = Picture();
+            break;
+        case DrawOp::Kind::Bars:
+            content = text(op.text);
+            op.text.clear();
+            op.bars.clear();
+            break;
+        case DrawOp::Kind::Rect:
+            break;
+        }
+        std::vector<quint32>& same = ix.ops[formHash(op)];
+        quint32 form = kNone;
+        for (quint32 candidate : same)
+            if (sameForm(ops_.at(candidate), op)) {
+                form = candidate;
+                break;
+            }
+        if (form == kNone) {
+            form = quint32(ops_.size());
+            ops_.push_back(op);
+            same.push_back(form);
+        }
+        entries_.push_back({form, content});
+    }
+    bands_.push_back({origin, first, quint32(entries_.size()) - first});
+}
+
+void Pages::finish()
+{
+    endPage();
+    index_.reset();
+    entries_.shrink_to_fit();
+    bands_.shrink_to_fit();
+    pageStart_.shrink_to_fit();
+    texts_.squeeze();
+    pictures_.squeeze();
+}
+
+DrawOp Pages::op(const Band& band, const Entry& entry, const PageParts* parts, bool layOutSymbols) const
+{
+    DrawOp op = ops_.at(entry.op);
+    const QPointF o = band.origin;
+    op.rect.translate(o);
+    if (!op.clip.isNull())
+        op.clip.translate(o);
+    if (!op.target.isNull())
+        op.target.translate(o);
+    switch (op.kind) {
+    case DrawOp::Kind::Text:
+        op.text = texts_.at(entry.content);
+        break;
+    case DrawOp::Kind::Image: {
+        const Picture& p = pictures_.at(entry.content);
+        op.image = p;
+        if (parts && p.isFile()) {
+            auto it = parts->pictures.constFind(entry.content);
+            if (it != parts->pictures.constEnd())
+                op.image = it.value();
+        }
+        break;
+    }
+    case DrawOp::Kind::Bars: {
+        op.text = texts_.at(entry.content);
+        if (!layOutSymbols)
+            break;
+        auto it = parts ? parts->symbols.constFind(symbolKey(op.symbol, entry.content))
+                        : QHash<quint64, QVector<QRectF>>::const_iterator();
+        op.bars = placeBars(parts && it != parts->symbols.constEnd() ? it.value() : barcodeBars(op.symbol, op.text),
+                            op.rect);
+        break;
+    }
+    case DrawOp::Kind::Rect:
+        break;
+    }
+    return op;
+}
+
+Page Pages::page(int i, bool layOutSymbols) const
+{
+    Page page;
+    if (i >= 0 && i < size())
+        forEachOp(i, [&](const Band& band, const Entry& entry) {
+            page.ops.append(op(band, entry, nullptr, layOutSymbols));
+        });
+    return page;
+}
+
+// ---------------------------------------------------------------- Document
+
+PageParts Document::preparePage(int index) const
+{
+    PageParts parts;
+    if (index < 0 || index >= pageCount())
+        return parts;
+    pages.forEachOp(index, [&](const Pages::Band&, const Pages::Entry& entry) {
+        const DrawOp& form = pages.ops_.at(entry.op);
+        if (form.kind == DrawOp::Kind::Image) {
+            const Picture& p = pages.pictures_.at(entry.content);
+            if (p.isFile() && !parts.pictures.contains(entry.content))
+                parts.pictures.insert(entry.content, p.image());
+        } else if (form.kind == DrawOp::Kind::Bars) {
+            const quint64 key = symbolKey(form.symbol, entry.content);
+            if (!parts.symbols.contains(key))
+                parts.symbols.insert(key, barcodeBars(form.symbol, pages.texts_.at(entry.content)));
+        }
+    });
+    return parts;
+}
+
+void Document::renderPage(QPainter& painter, int index, double pxPerTwip, const PageParts* parts) const
+{
+    if (index < 0 || index >= pageCount() || pxPerTwip <= 0)
+        return;
+    PageParts own;
+    if (!parts) {
+        own = preparePage(index);
+        parts = &own;
+    }
+    OpPainter draw(painter, pxPerTwip);
+    pages.forEachOp(index, [&](const Pages::Band& band, const Pages::Entry& entry) {
+        draw.draw(pages.op(band, entry, parts, true));
+    });
 }
 
 QImage Document::pageImage(int index, double dpi) const
 {
-    if (index < 0 || index >= pages.size() || dpi <= 0)
+    if (index < 0 || index >= pageCount() || dpi <= 0)
         return QImage();
     const int w = std::max(1, int(std::ceil(pageWidth * dpi / kTwipsPerInch)));
     const int h = std::max(1, int(std::ceil(pageHeight * dpi / kTwipsPerInch)));
@@ -211,43 +479,27 @@ QImage Document::pageImage(int index, double dpi) const
     return img;
 }
 
+namespace {
+// Pages a print or PDF has made ready ahead of the one it draws: enough to
+// keep every worker busy while the drawing goes on.
+int pagesAhead()
+{
+    return 2 * reportWorkers().maxThreadCount();
+}
+} // namespace
+
 bool Document::writePdf(const QString& path, QString* error) const
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir()) {
+    PdfStream pdf(path);
+    if (!pdf.isOpen()) {
         if (error)
-            *error = QStringLiteral("Invalid file name: %1").arg(path);
+            *error = pdf.errorString();
         return false;
     }
-    QPdfWriter writer(path);
-    const int res = 1200;
-    writer.setResolution(res);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Lumadex"));
-    writer.setPageLayout(pageLayoutFor(*this));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    const int count = std::max<int>(1, pages.size());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            writer.newPage();
-        renderPage(painter, i, res / kTwipsPerInch);
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    if (!QFileInfo::exists(path)) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    return true;
+    pdf.setPage(*this);
+    for (int i = 0; i < pageCount(); ++i)
+        pdf.addPage(*this, i);
+    return pdf.finish(error);
 }
 
 void Document::applyPageLayout(QPrinter& printer) const
@@ -261,7 +513,7 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
     applyPageLayout(printer);
     printer.setDocName(title);
     int first = 0;
-    int last = pages.size() - 1;
+    int last = pageCount() - 1;
     if (fromPage > 0 || toPage > 0) {
         if (fromPage > 0)
             first = fromPage - 1;
@@ -274,24 +526,234 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
     if (!painter.begin(&printer))
         return false;
     const double pxPerTwip = printer.resolution() / kTwipsPerInch;
+    PageCache ahead(*this, 0, pagesAhead());
     for (int i = first; i <= last; ++i) {
         if (i > first && !printer.newPage()) {
             painter.end();
             return false;
         }
-        renderPage(painter, i, pxPerTwip);
+        const PageParts parts = ahead.page(i);
+        renderPage(painter, i, pxPerTwip, &parts);
     }
     return painter.end();
 }
 
-int Document::distinctImages() const
+// ---------------------------------------------------------------- PdfStream
+
+namespace {
+// A page as it is kept, made ready to draw: pictures held as files decoded,
+// symbols laid out.
+void makeDrawable(Page& page)
 {
-    QSet<qint64> keys;
-    for (const Page& p : pages)
-        for (const DrawOp& op : p.ops)
-            if (op.kind == DrawOp::Kind::Image && !op.image.isNull())
-                keys.insert(op.image.cacheKey());
-    return keys.size();
+    for (DrawOp& op : page.ops) {
+        if (op.kind == DrawOp::Kind::Image && op.image.isFile())
+            op.image = op.image.image();
+        else if (op.kind == DrawOp::Kind::Bars)
+            op.bars = placeBars(barcodeBars(op.symbol, op.text), op.rect);
+    }
+}
+} // namespace
+
+struct PdfStream::Writer {
+    QString path;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Task<Page>>> pages; // handed on, not drawn yet
+    QPageLayout layout = pageLayoutFor(Document());
+    QString title = Document().title;
+    bool pageSet = false;
+    bool opened = false, openKnown = false;
+    bool finishing = false, abandoned = false, stopped = false;
+    bool written = false;
+    QString error;
+
+    void run();
+};
+
+void PdfStream::Writer::run()
+{
+    QSaveFile file(path);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        opened = file.open(QIODevice::WriteOnly);
+        if (!opened)
+            error = QStringLiteral("Cannot write %1").arg(path);
+        openKnown = true;
+        changed.notify_all();
+    }
+    if (!opened)
+        return;
+    const int res = 1200;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    bool failed = false;
+    const auto begin = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        writer = std::make_unique<QPdfWriter>(&file);
+        writer->setResolution(res);
+        writer->setTitle(title);
+        writer->setCreator(QStringLiteral("Lumadex"));
+        writer->setPageLayout(layout);
+        failed = !painter.begin(writer.get());
+    };
+    for (;;) {
+        std::unique_ptr<Task<Page>> next;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return !pages.empty() || finishing || abandoned; });
+            if (abandoned || pages.empty())
+                break;
+            next = std::move(pages.front());
+            pages.pop_front();
+            changed.notify_all();
+        }
+        if (!writer)
+            begin();
+        else if (!failed)
+            writer->newPage();
+        const Page& page = next->get();
+        if (!failed) {
+            OpPainter draw(painter, res / kTwipsPerInch);
+            for (const DrawOp& op : page.ops)
+                draw.draw(op);
+        }
+    }
+    bool aborted;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        aborted = abandoned;
+    }
+    if (!aborted) {
+        if (!writer)
+            begin();
+        failed = !painter.end() || failed;
+        written = !failed && file.commit();
+    } else if (painter.isActive()) {
+        painter.end();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!aborted && !written)
+        error = QStringLiteral("Cannot write %1").arg(path);
+    stopped = true;
+    changed.notify_all();
+}
+
+PdfStream::PdfStream(const QString& path) : w_(std::make_unique<Writer>())
+{
+    w_->path = path;
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isDir()) {
+        w_->error = QStringLiteral("Invalid file name: %1").arg(path);
+        return;
+    }
+    Writer* w = w_.get();
+    w->thread = std::thread([w] { w->run(); });
+    std::unique_lock<std::mutex> lock(w->mutex);
+    w->changed.wait(lock, [w] { return w->openKnown; });
+}
+
+PdfStream::~PdfStream()
+{
+    if (w_->thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(w_->mutex);
+            w_->abandoned = true;
+            w_->changed.notify_all();
+        }
+        w_->thread.join();
+    }
+}
+
+bool PdfStream::isOpen() const
+{
+    return w_->opened;
+}
+
+QString PdfStream::errorString() const
+{
+    return w_->error;
+}
+
+void PdfStream::setPage(const Document& doc)
+{
+    std::lock_guard<std::mutex> lock(w_->mutex);
+    w_->layout = pageLayoutFor(doc);
+    w_->title = doc.title;
+    w_->pageSet = true;
+}
+
+void PdfStream::addPage(const Document& doc, int index)
+{
+    if (!w_->opened)
+        return;
+    if (!w_->pageSet)
+        setPage(doc);
+    auto task = std::make_unique<Task<Page>>([page = doc.pages.stored(index)]() mutable {
+        makeDrawable(page);
+        return page;
+    });
+    task->start();
+    std::unique_lock<std::mutex> lock(w_->mutex);
+    w_->changed.wait(lock, [this] { return int(w_->pages.size()) < pagesAhead() || w_->stopped; });
+    w_->pages.push_back(std::move(task));
+    w_->changed.notify_all();
+}
+
+bool PdfStream::finish(QString* error)
+{
+    if (!w_->opened) {
+        if (error)
+            *error = w_->error;
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(w_->mutex);
+        w_->finishing = true;
+        w_->changed.notify_all();
+    }
+    w_->thread.join();
+    if (!w_->written && error)
+        *error = w_->error;
+    return w_->written;
+}
+
+// ---------------------------------------------------------------- PageCache
+
+PageCache::PageCache(const Document& doc, int before, int after)
+    : doc_(doc), before_(std::max(0, before)), after_(std::max(0, after))
+{
+}
+
+PageCache::~PageCache() = default;
+
+PageParts PageCache::page(int index)
+{
+    if (index < 0 || index >= doc_.pageCount())
+        return PageParts();
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (it->first < index - before_ || it->first > index + after_)
+            it = pages_.erase(it);
+        else
+            ++it;
+    }
+    const Document* doc = &doc_;
+    const auto task = [&](int p) -> Task<PageParts>& {
+        std::unique_ptr<Task<PageParts>>& t = pages_[p];
+        if (!t)
+            t = std::make_unique<Task<PageParts>>([doc, p] { return doc->preparePage(p); });
+        return *t;
+    };
+    Task<PageParts>& wanted = task(index);
+    // The pages around it, nearest first, on the workers.
+    for (int d = 1; d <= std::max(before_, after_); ++d) {
+        for (int p : {index + d, index - d}) {
+            if (p < 0 || p >= doc_.pageCount() || p < index - before_ || p > index + after_ || pages_.count(p))
+                continue;
+            task(p).start();
+        }
+    }
+    return wanted.get();
 }
 
 } // namespace lumadex::report

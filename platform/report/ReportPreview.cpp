@@ -39,9 +39,17 @@ PageView::PageView(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+namespace {
+// Pages on either side of the one shown whose pictures are kept ready.
+constexpr int kPagesAround = 2;
+} // namespace
+
 void PageView::setDocument(DocumentPtr doc)
 {
+    cache_.reset();
     doc_ = std::move(doc);
+    if (doc_)
+        cache_ = std::make_unique<PageCache>(*doc_, kPagesAround, kPagesAround);
     page_ = 0;
     resize(sizeHint());
     update();
@@ -79,7 +87,8 @@ void PageView::paintEvent(QPaintEvent*)
     p.fillRect(paper, Qt::white);
     p.setClipRect(paper);
     p.translate(paper.topLeft());
-    doc_->renderPage(p, page_, scale_);
+    const PageParts parts = cache_->page(page_);
+    doc_->renderPage(p, page_, scale_, &parts);
 }
 
 // ---------------------------------------------------------------- ReportPreview

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -15,7 +17,10 @@ class QSpinBox;
 
 namespace lumadex::report {
 
-// The page view inside the preview: paints one page of the document at a zoom.
+// The page view inside the preview: paints one page of the document at a
+// zoom. The pictures of the page shown and of the pages around it are kept
+// decoded (made ready ahead on the engine's workers); those of other pages
+// are let go.
 class PageView : public QWidget {
     Q_OBJECT
 public:
@@ -29,12 +34,15 @@ public:
     // Number of times a page was painted (for checks).
     int paintCount() const { return paints_; }
     QSize sizeHint() const override;
+    // Pages whose pictures are held (for checks).
+    int pagesHeld() const { return cache_ ? cache_->pagesHeld() : 0; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     DocumentPtr doc_;
+    std::unique_ptr<PageCache> cache_;
     int page_ = 0;
     double scale_ = 96.0 / 1440.0;
     int paints_ = 0;

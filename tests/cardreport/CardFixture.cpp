@@ -5,7 +5,12 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
+#include "platform/report/ReportPreview.h"
 #include "shell/Db.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <QBuffer>
 #include <QDir>
@@ -94,6 +99,40 @@ report::DocumentPtr CardReportTest::run(const QString& sql, const QVariantList& 
     CardReport& r = aclap();
     r.setSelection(sql.isEmpty() ? QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS") : sql, params);
     return r.run();
+}
+
+bool CardReportTest::printToPreview(QWidget* owner, const QString& sql,
+                                    const std::function<void(report::ReportPreview&)>& shown)
+{
+    // Catches the preview as it is shown, and works with it once its own
+    // event loop runs.
+    struct Watch : QObject {
+        std::function<void(report::ReportPreview*)> found;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                if (auto* preview = qobject_cast<report::ReportPreview*>(o))
+                    found(preview);
+            return false;
+        }
+    } watch;
+    bool seen = false;
+    watch.found = [&](report::ReportPreview* preview) {
+        QTimer::singleShot(0, preview, [&, preview] {
+            if (seen)
+                return;
+            seen = true;
+            if (QTest::qWaitForWindowExposed(preview->pageView()))
+                shown(*preview);
+            else
+                ADD_FAILURE() << "preview never on screen";
+            preview->accept();
+        });
+    };
+    qApp->installEventFilter(&watch);
+    printCards(owner, sql);
+    qApp->removeEventFilter(&watch);
+    return seen;
 }
 
 QString CardReportTest::pdf(const QString& name, const QString& sql, const QVariantList& params)

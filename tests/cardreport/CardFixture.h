@@ -15,7 +15,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
+
+namespace lumadex::report {
+class ReportPreview;
+}
 
 namespace lumadex::test {
 
@@ -56,6 +61,11 @@ protected:
 public:
     // Formats the cards of a selection (default: every student by NIS).
     report::DocumentPtr run(const QString& sql = QString(), const QVariantList& params = {});
+    // Prints them with printCards under `owner` and, once the modal preview
+    // is on screen, hands it to `shown`, then closes it. Returns whether a
+    // preview showed.
+    static bool printToPreview(QWidget* owner, const QString& sql,
+                               const std::function<void(report::ReportPreview&)>& shown);
     // Writes them to a PDF in the program folder and returns its path.
     QString pdf(const QString& name, const QString& sql = QString(), const QVariantList& params = {});
 

@@ -7,6 +7,7 @@
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
 #include "platform/Database.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,6 +321,62 @@ TEST_F(CardPictureTest, ZeroOrNegativeSizesDrawNothingAndTheRunGoesOn)
     EXPECT_TRUE(ops(*doc, 0, QStringLiteral("Label1")).empty());
     EXPECT_TRUE(ops(*doc, 0, ctl::Code1).empty());
     EXPECT_EQ(ops(*doc, 0, ctl::Box1).size(), 2u); // the box itself still shows
+}
+
+TEST_F(CardPictureTest, EveryCardShowsItsOwnPhotoWhateverOrderItsPagesAreDrawnIn)
+{
+    // Fifty students, each with a photo in a colour of its own (a grid of
+    // colours 85 apart on every channel), half of them PNG, half JPEG.
+    std::vector<QColor> colours;
+    for (int i = 0; i < 50; ++i) {
+        colours.push_back(QColor((i % 4) * 85, (i / 4 % 4) * 85, (i / 16) * 85));
+        const QString nis = QStringLiteral("%1/A").arg(i + 1, 2, 10, QLatin1Char('0'));
+        addStudent(nis, QStringLiteral("N%1").arg(i + 1));
+        const bool png = i % 2 == 0;
+        writePicture(QStringLiteral("photos/") + PrintPictures::photoName(nis) + (png ? ".png" : ".jpg"), colours.back(),
+                     QSize(600, 800), png ? "PNG" : "JPG");
+    }
+    // The middle of card n's photo on its page, in twips.
+    const auto photoCentre = [](int n) { return QPointF(680.4 + 300 + 450, 200 + (n % 5) * 3285 + 1200 + 540); };
+
+    QWidget owner;
+    owner.show();
+    const QString file = folder.file(QStringLiteral("fifty.pdf"));
+    prompts.files.push_back(file);
+    ASSERT_TRUE(printToPreview(&owner, QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"),
+                               [&](report::ReportPreview& preview) {
+        EXPECT_EQ(preview.pageCount(), 10);
+        // The last page first, then the first: each shows its own cards.
+        const auto shownCards = [&](int page) {
+            report::PageView* view = preview.pageView();
+            view->repaint();
+            const QImage shown = view->grab().toImage();
+            for (int n = page * 5; n < page * 5 + 5; ++n) {
+                const QPointF c = photoCentre(n) * view->scale() + QPointF(12, 12);
+                EXPECT_TRUE(near(shown.pixelColor(c.toPoint()), colours.at(size_t(n)), 30))
+                    << "page " << page << " card " << n;
+            }
+        };
+        preview.lastPage();
+        shownCards(9);
+        preview.firstPage();
+        shownCards(0);
+        // Only the pages around the one shown keep their pictures.
+        EXPECT_LE(preview.pageView()->pagesHeld(), 5);
+        preview.savePdf();
+    }));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(aclap().cardsFormatted(), 50);
+
+    // The PDF the preview wrote: every card in its own colour.
+    for (int page = 0; page < 10; ++page) {
+        const QImage raster = CardReportTest::raster(file, page, 50);
+        ASSERT_FALSE(raster.isNull()) << page;
+        for (int n = page * 5; n < page * 5 + 5; ++n) {
+            const QPoint px = (photoCentre(n) * 50 / 1440.0).toPoint();
+            EXPECT_TRUE(near(raster.pixelColor(px), colours.at(size_t(n)), 30)) << "card " << n;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- barcodes

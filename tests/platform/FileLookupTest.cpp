@@ -64,3 +64,19 @@ TEST(FileLookup, ChangesRightAfterALookupAreSeen)
     EXPECT_EQ(findFileIgnoringCase(other.path(), QStringLiteral("c.png")), QDir(other.path()).filePath(QStringLiteral("C.PNG")));
     EXPECT_TRUE(findFileIgnoringCase(tmp.path(), QStringLiteral("c.png")).isEmpty());
 }
+
+TEST(FileLookup, ASnapshotAnswersFromItsOneListing)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    touch(dir, QStringLiteral("12-A.JPG"));
+    touch(dir, QStringLiteral("7-b.png"));
+    touch(dir, QStringLiteral("7-B.png"));
+    const FolderSnapshot snap(tmp.path());
+    touch(dir, QStringLiteral("later.jpg")); // not in the listing
+    EXPECT_EQ(snap.find(QStringLiteral("12-A.jpg")), dir.filePath(QStringLiteral("12-A.JPG")));
+    EXPECT_EQ(snap.find(QStringLiteral("7-b.png")), dir.filePath(QStringLiteral("7-b.png")));
+    EXPECT_EQ(snap.find(QStringLiteral("7-B.PNG")), dir.filePath(QStringLiteral("7-B.png")));
+    EXPECT_TRUE(snap.find(QStringLiteral("later.jpg")).isEmpty());
+    EXPECT_TRUE(snap.find(QString()).isEmpty());
+}

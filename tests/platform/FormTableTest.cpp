@@ -80,6 +80,25 @@ TEST(FormTable, ControlsStandAtTheirTwipsPlacesWithNamesFontsAndFlags)
     EXPECT_EQ(form::find<QPushButton>(&w, "Label1"), nullptr);
 }
 
+TEST(FormTable, AWrappingButtonBreaksItsCaptionAtBlanksIntoTheLinesItsWidthHolds)
+{
+    const form::Control controls[] = {
+        {"Command8", form::Kind::Button, "Tambahkan Ke Daftar sudah Cetak", 0, 0, 1815, 495, {}, form::WordWrap},
+        {"Command5", form::Kind::Button, "Tutup", 0, 600, 1575, 495, {}, form::WordWrap},
+        {"Command9", form::Kind::Button, "Lihat Data sudah Cetak", 0, 1200, 1575, 495},
+    };
+    QWidget w;
+    form::build(&w, kWindow, controls);
+    auto* wrapped = form::find<QPushButton>(&w, "Command8");
+    const QStringList lines = wrapped->text().split(QLatin1Char('\n'));
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), QStringLiteral("Tambahkan Ke Daftar sudah Cetak"));
+    for (const QString& line : lines)
+        EXPECT_LE(wrapped->fontMetrics().horizontalAdvance(line), wrapped->width()) << qPrintable(line);
+    EXPECT_EQ(form::find<QPushButton>(&w, "Command5")->text(), QStringLiteral("Tutup"));
+    EXPECT_EQ(form::find<QPushButton>(&w, "Command9")->text(), QStringLiteral("Lihat Data sudah Cetak"));
+}
+
 TEST(FormTable, TwipsAndPixelsConvertAtTheScreenResolution)
 {
     const int fifteenth = twipsToPixels(1440);

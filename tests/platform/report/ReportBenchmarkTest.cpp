@@ -141,7 +141,7 @@ TEST(ReportBenchmark, DISABLED_CardsIntoPdf)
         QElapsedTimer s;
         s.start();
         for (int i = 0; i < 300; ++i)
-            r.decoded.copy().scaled(188, 225, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            (void)r.decoded.copy().scaled(188, 225, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         std::printf("one photo scaling: %.3f ms\n", s.nsecsElapsed() / 300.0 / 1e6);
     }
     QElapsedTimer t;

@@ -337,6 +337,53 @@ TEST(ReportLayoutTest, PicturesAreScaledToPrintSizeAndShared)
     EXPECT_EQ(doc->distinctImages(), 1 + 1 + 4 * 2);
 }
 
+TEST(ReportLayoutTest, BandsKeepOneCopyOfWhatTheyDrawAlike)
+{
+    // Three hundred bands: a number, a caption, a logo and a barcode each.
+    class Cards : public Report {
+    public:
+        Cards()
+        {
+            detail().setHeight(3000);
+            detail().addLabel(QStringLiteral("No"), 0, 0, 1000, 300, QString());
+            detail().addLabel(QStringLiteral("Caption"), 0, 300, 1000, 300, QStringLiteral("Nama"));
+            QImage logo(40, 40, QImage::Format_RGB32);
+            logo.fill(Qt::blue);
+            detail().addImage(QStringLiteral("Logo"), 1000, 0, 600, 600).setPicture(logo);
+            detail().addBarcode(QStringLiteral("Code"), 2000, 0, 3000, 600);
+        }
+        void fetchData(bool& eof) override { eof = currentRecord() >= 300; }
+        void detailFormat() override
+        {
+            const QString n = QString::number(currentRecord());
+            detail().label(QStringLiteral("No")).setCaption(n);
+            detail().barcode(QStringLiteral("Code")).setText(QStringLiteral("S") + n);
+        }
+    } r;
+    const DocumentPtr doc = r.run();
+    ASSERT_EQ(doc->pageCount(), 75); // four bands to a page between the margins
+    // One form per thing a band draws (the barcode's white box and its
+    // bars), one copy of the logo.
+    EXPECT_EQ(doc->pages.distinctOps(), 5);
+    EXPECT_EQ(doc->pages.pictureCount(), 1);
+    // Every band reads back with its own values, where it stands.
+    int record = 0;
+    for (const Page& p : doc->pages) {
+        for (const DrawOp& op : p.ops) {
+            if (op.control == QStringLiteral("No")) {
+                ++record;
+                EXPECT_EQ(op.text, QString::number(record));
+                EXPECT_EQ(op.rect.top(), 1440 + ((record - 1) % 4) * 3000.0);
+            } else if (op.kind == DrawOp::Kind::Bars) {
+                EXPECT_EQ(op.text, QStringLiteral("S%1").arg(record));
+                EXPECT_FALSE(op.bars.isEmpty());
+                EXPECT_TRUE(op.rect.contains(op.bars.first()));
+            }
+        }
+    }
+    EXPECT_EQ(record, 300);
+}
+
 TEST(ReportColorTest, StoredColours)
 {
     struct Case {

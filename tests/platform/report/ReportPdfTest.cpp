@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -267,6 +268,46 @@ TEST_F(ReportPdfTest, PictureOnManyBandsIsStoredOnce)
     // 99 more bands cost far less than one more copy of the picture.
     EXPECT_LT(hundred - one, image / 2) << none << " " << one << " " << hundred;
     EXPECT_LT(reloaded - one, image / 2) << reloaded;
+}
+
+TEST_F(ReportPdfTest, PagesGoToThePdfAsFormattedAndAFailedRunWritesNothing)
+{
+    if (!haveTool(QStringLiteral("pdfinfo")) || !haveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "poppler-utils missing";
+    // Twenty bands of a page each, a number on each.
+    OneBand r;
+    r.bands = 20;
+    r.detail().addLabel(QStringLiteral("No"), 1440, 1440, 4000, 600, QString());
+    r.onFormat = [](Report& rep) {
+        rep.detail().label(QStringLiteral("No")).setCaption(QStringLiteral("Band%1").arg(rep.currentRecord()));
+    };
+    const QString path = file(QStringLiteral("bands.pdf"));
+    QString error;
+    ASSERT_TRUE(r.writePdf(path, &error)) << error.toStdString();
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+20\\b"))));
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    int at = 0;
+    for (int band = 1; band <= 20; ++band) { // every page in its place
+        at = int(text.indexOf(QStringLiteral("Band%1\n").arg(band), at));
+        ASSERT_GE(at, 0) << band;
+    }
+
+    // A run that fails on band 15, when the pages before it are written
+    // already: the file keeps what it held, and no other is left behind.
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    const QByteArray before = existing.readAll();
+    existing.close();
+    r.onFormat = [](Report& rep) {
+        if (rep.currentRecord() == 15)
+            throw ReportError(QStringLiteral("broken"));
+    };
+    EXPECT_THROW(r.writePdf(path, &error), ReportError);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bands.pdf")});
+    EXPECT_THROW(r.writePdf(file(QStringLiteral("new.pdf")), &error), ReportError);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("new.pdf"))));
 }
 
 } // namespace

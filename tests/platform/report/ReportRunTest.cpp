@@ -143,6 +143,28 @@ TEST_F(ReportRunTest, FieldsByNameWithoutCaseNullAndMissing)
     EXPECT_TRUE(missingThrows);
 }
 
+TEST_F(ReportRunTest, FieldsOfTheRecordsToCome)
+{
+    addStudents(4);
+    LoggingReport r;
+    r.dataSource().setConnection(db.get());
+    r.dataSource().setSource(QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"));
+    QStringList seen;
+    r.onFormat = [&] {
+        // Every record to come, by its distance from this one (0 this one).
+        QStringList ahead;
+        for (int k = 0; k <= r.recordsAhead(); ++k)
+            ahead << r.fieldAhead(k, QStringLiteral("NIS")).toString();
+        seen << ahead.join(QLatin1Char(' '));
+        EXPECT_THROW(r.fieldAhead(r.recordsAhead() + 1, QStringLiteral("nis")), ReportError);
+        EXPECT_THROW(r.fieldAhead(1, QStringLiteral("textdata8")), ReportError);
+    };
+    r.run();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("N1 N2 N3 N4"), QStringLiteral("N2 N3 N4"), QStringLiteral("N3 N4"),
+                                 QStringLiteral("N4")}));
+    EXPECT_EQ(r.recordsAhead(), 0); // outside a run
+}
+
 TEST_F(ReportRunTest, FieldOutsideARunThrows)
 {
     LoggingReport r;

@@ -1,0 +1,38 @@
+#include "platform/report/ReadAhead.h"
+
+#include <QFileInfo>
+
+namespace lumadex::report {
+
+PictureReadAhead::Result PictureReadAhead::read(const Request& request)
+{
+    Result r;
+    for (int i = 0; i < request.files.size(); ++i) {
+        const QString& path = request.files.at(i);
+        if (!QFileInfo(path).isFile())
+            continue;
+        ++r.filesRead;
+        const QImage img = readPicture(path, request.readSize);
+        if (!img.isNull()) {
+            r.file = i;
+            r.picture = Picture::fromFile(path, request.readSize, img, request.box);
+            break;
+        }
+    }
+    return r;
+}
+
+void PictureReadAhead::ask(const Request& request)
+{
+    tasks_.emplace_back([request] { return read(request); });
+    tasks_.back().start();
+}
+
+PictureReadAhead::Result PictureReadAhead::take()
+{
+    Result r = tasks_.front().get();
+    tasks_.pop_front();
+    return r;
+}
+
+} // namespace lumadex::report

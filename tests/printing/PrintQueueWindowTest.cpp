@@ -1,0 +1,450 @@
+// The print queue window "Custome Print": its design, the moves between the
+// candidates and the queue with their limits and counters, the search,
+// "Cetak Kartu", "Tambahkan Ke Daftar sudah Cetak" and the list of printed
+// students opened from it.
+
+#include "printing/PrintedListWindow.h"
+#include "register/StudentRecords.h"
+#include "tests/printing/PrintQueueTestSupport.h"
+#include "tests/shell/MainWindowSupport.h"
+
+#include <QApplication>
+#include <QGroupBox>
+
+using namespace lumadex;
+using namespace lumadex::test;
+namespace n = lumadex::printqueuewindow;
+
+namespace {
+
+QRect px(int l, int t, int w, int h)
+{
+    return twipsToPixels(QRect(l, t, w, h));
+}
+
+const QString kFull = QStringLiteral(", Silakan cetak terlebih dahulu");
+
+// Three students as the acceptance names them, a printed one and a group.
+class QueueWindowTest : public PrintQueueTest {
+protected:
+    void addThree()
+    {
+        addStudent({"B-02", "0002", "Budi", "Bandung, 1 Mei 2010", "Islam", "L", "Jl. Kenanga", "X-1", "A", "0812",
+                    "IPA"});
+        addStudent({"A-01", "0001", "Ani", "Garut, 2 Juni 2010", "Kristen", "P", "Jl. Mawar", "X-2", "B", "0813",
+                    "IPA"});
+        addStudent({"C-03", "0003", "Citra", "Bogor, 3 Juli 2009", "Hindu", "P", "Jl. Melati", "XI", "O", "0814",
+                    "Sosial"});
+        addStudent({"P-09", "0009", "Putri", "", "", "", "", "", "", "", ""}, QStringLiteral("Tercetak"));
+    }
+    // Queues the candidates of these numbers in this order with ">".
+    void enqueue(const QStringList& wanted)
+    {
+        for (const QString& nis : wanted) {
+            const int row = numbers(candidates()).indexOf(nis);
+            ASSERT_GE(row, 0) << qPrintable(nis);
+            clickRow(candidates(), row);
+            click(n::Command1);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(QueueWindowTest, OpeningShowsTheDesignEveryCandidateByNumberAndTheCaptions)
+{
+    addThree();
+    openWindow();
+    EXPECT_EQ(window->objectName(), QStringLiteral("FrmKenaikanKelas"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Custome Print"));
+    EXPECT_EQ(window->size(), QSize(twipsToPixels(12345), twipsToPixels(8775)));
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_FALSE(control<QLabel>(n::Image1)->pixmap().isNull());
+    EXPECT_EQ(control<QLabel>(n::Label2)->text(), QStringLiteral("Custome Print"));
+    EXPECT_EQ(control<QLabel>(n::Label2)->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+    EXPECT_EQ(control<QLabel>(n::Label7_0)->text(),
+              QStringLiteral("Memungkinkan anda untuk mencetak id card anggota secara acak"));
+    EXPECT_EQ(control<QLabel>(n::Label1)->text(), QStringLiteral("Jumlah maksimal Cetak"));
+    EXPECT_EQ(control<QGroupBox>(n::Frame1)->title(), QStringLiteral("-**********"));
+    EXPECT_TRUE(control<QLabel>(n::Label4)->text().endsWith(QStringLiteral("jika Spesifikasi PC anda Minim.")));
+    const struct { const char* name; const char* caption; QRect place; } buttons[] = {
+        {n::Command1, ">", px(5400, 2520, 1575, 495)},
+        {n::Command2, ">> (1 s/d 10 )", px(5400, 3240, 1575, 495)},
+        {n::Command3, "<", px(5400, 4200, 1575, 495)},
+        {n::Command4, "<<", px(5400, 4800, 1575, 495)},
+        {n::Command6, "Cetak Kartu", px(6600, 7560, 5055, 495)},
+        {n::Command8, "Tambahkan Ke Daftar sudah Cetak", px(6600, 8160, 1815, 495)},
+        {n::Command9, "Lihat Data sudah Cetak", px(8520, 8160, 1575, 495)},
+        {n::Command5, "Tutup", px(10200, 8160, 1575, 495)},
+    };
+    for (const auto& b : buttons) {
+        // The long captions wrap onto a second line, as the classic buttons do.
+        EXPECT_EQ(control<QPushButton>(b.name)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                  QString::fromUtf8(b.caption))
+            << b.name;
+        EXPECT_EQ(control<QPushButton>(b.name)->geometry(), b.place) << b.name;
+    }
+    EXPECT_EQ(candidates()->geometry(), px(0, 1800, 5295, 5055));
+    EXPECT_EQ(queue()->geometry(), px(7080, 1800, 5175, 5055));
+    EXPECT_EQ(search()->parentWidget(), control<QGroupBox>(n::Frame2));
+    EXPECT_EQ(search()->geometry(), px(1920, 360, 3135, 375));
+    EXPECT_EQ(maximum()->text(), QStringLiteral("10"));
+    EXPECT_TRUE(maximum()->alignment() & Qt::AlignRight);
+    EXPECT_EQ(control<QLabel>(n::Label3)->text(), QStringLiteral("Masukkan NIS"));
+    EXPECT_EQ(QApplication::focusWidget(), search());
+
+    QStringList headers = registerCaptions();
+    headers << QStringLiteral("Filter");
+    const int widths[] = {950, 1450, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000, 1000};
+    for (ListView* list : {candidates(), queue()}) {
+        EXPECT_EQ(list->rows()->captions(), headers);
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(list->columnWidth(c), twipsToPixels(widths[c])) << c;
+    }
+    // The candidates: status "0" only, by number as text, every column.
+    EXPECT_EQ(numbers(candidates()), (QStringList{"A-01", "B-02", "C-03"}));
+    EXPECT_EQ(candidates()->rowAt(1), (ListRow{"B-02", "0002", "Budi", "Bandung, 1 Mei 2010", "Islam", "L",
+                                               "Jl. Kenanga", "X-1", "A", "0812", "IPA"}));
+    EXPECT_EQ(candidates()->currentRow(), 0);
+    EXPECT_EQ(queue()->count(), 0);
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 3"));
+    EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 0"));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(QueueWindowTest, MovesTakeTheCurrentRowToTheEndOfTheOtherListAndSetTheirCounters)
+{
+    const QStringList all = addNumbered(6);
+    openWindow();
+    // ">" takes the current row only, also with several rows selected.
+    clickRow(candidates(), 2);
+    QTest::mouseClick(candidates()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      candidates()->rowRect(4).center());
+    ASSERT_EQ(candidates()->selectedRows().size(), 2);
+    ASSERT_EQ(candidates()->currentRow(), 4);
+    click(n::Command1);
+    EXPECT_EQ(numbers(queue()), QStringList{"S05"});
+    EXPECT_EQ(numbers(candidates()), (QStringList{"S01", "S02", "S03", "S04", "S06"}));
+    EXPECT_EQ(candidates()->currentRow(), 4); // the row that took its place
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 5"));
+    EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 1"));
+    click(n::Command1); // S06, the last row: the new last row becomes current
+    EXPECT_EQ(candidates()->currentRow(), 3);
+    doubleClick(candidates(), 0);
+    EXPECT_EQ(numbers(queue()), (QStringList{"S05", "S06", "S01"}));
+
+    // "<" and the double-click on the queue bring rows back to the end.
+    clickRow(queue(), 0);
+    click(n::Command3);
+    EXPECT_EQ(numbers(candidates()), (QStringList{"S02", "S03", "S04", "S05"}));
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah data : 4"));
+    EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah data : 2"));
+    doubleClick(queue(), 1);
+    EXPECT_EQ(numbers(candidates()), (QStringList{"S02", "S03", "S04", "S05", "S01"}));
+    EXPECT_EQ(numbers(queue()), QStringList{"S06"});
+
+    // "<<" brings every queued row back; the candidate counter has no blank.
+    clickRow(candidates(), 0);
+    click(n::Command1);
+    click(n::Command4);
+    EXPECT_EQ(queue()->count(), 0);
+    EXPECT_EQ(numbers(candidates()), (QStringList{"S03", "S04", "S05", "S01", "S06", "S02"}));
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah data: 6"));
+    EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah data : 0"));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(statuses(all), QStringList(6, QStringLiteral("0"))); // nothing is stored
+}
+
+TEST_F(QueueWindowTest, FillingTakesTheSameRowsInTheSameOrderAsOneMoveAtATime)
+{
+    // Four queued rows, M = 10, twenty candidates: six more, the current one
+    // and those that become current after it, down to the end and back up.
+    addNumbered(24);
+    const struct { int current; } cases[] = {{0}, {10}, {16}, {19}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        QStringList byButton[2];
+        QStringList leftOver[2];
+        for (int way = 0; way < 2; ++way) {
+            openWindow();
+            for (int i = 0; i < 4; ++i)
+                click(n::Command1);
+            clickRow(candidates(), c.current);
+            if (way == 0) {
+                click(n::Command2);
+            } else {
+                for (int i = 0; i < 6; ++i)
+                    click(n::Command1);
+            }
+            byButton[way] = numbers(queue());
+            leftOver[way] = numbers(candidates()) << QString::number(candidates()->currentRow());
+            EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 10"));
+            EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 14"));
+        }
+        EXPECT_EQ(byButton[0], byButton[1]);
+        EXPECT_EQ(leftOver[0], leftOver[1]);
+        EXPECT_EQ(byButton[0].size(), 10);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // Fewer candidates than room: all of them, no message; a huge maximum
+    // moves no more than exist.
+    for (const char* box : {"10", "99999999999999999999999"}) {
+        SCOPED_TRACE(box);
+        window.reset();
+        db().execute(QStringLiteral("DELETE FROM tblanggota"));
+        addNumbered(3);
+        openWindow();
+        maximum()->setText(QString::fromLatin1(box));
+        click(n::Command2);
+        EXPECT_EQ(numbers(queue()), (QStringList{"S01", "S02", "S03"}));
+        EXPECT_EQ(candidates()->count(), 0);
+        EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 0"));
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
+TEST_F(QueueWindowTest, AFullQueueRefusesEveryMoveWithItsOwnMessage)
+{
+    addNumbered(14);
+    openWindow();
+    click(n::Command2);
+    ASSERT_EQ(queue()->count(), 10);
+    ASSERT_TRUE(prompts.messages.empty());
+
+    // Each message with its own spacing; M as a plain number.
+    const struct { const char* box; const char* caption; const char* number; } cases[] = {
+        {"10", ">> (1 s/d 10 )", "10"},
+        {"05", ">> (1 s/d 05 )", "5"}, // lowered below the queue: the rows stay
+        {"", ">> (1 s/d  )", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        prompts.messages.clear();
+        maximum()->setText(QString::fromLatin1(c.box));
+        EXPECT_EQ(control<QPushButton>(n::Command2)->text(), QString::fromLatin1(c.caption));
+        click(n::Command1);
+        doubleClick(candidates(), 0);
+        click(n::Command2);
+        const QString m = QString::fromLatin1(c.number);
+        EXPECT_EQ(messageTexts(), (QStringList{"Maksimal Query Cetak " + m + kFull, "Maksimal Query Cetak" + m + kFull,
+                                               "Maksimal Query " + m + " " + kFull}));
+        for (const ShownMessage& shown : prompts.messages) {
+            EXPECT_EQ(shown.icon, MsgIcon::Exclamation);
+            EXPECT_EQ(shown.title, QStringLiteral("Tavimora"));
+        }
+        EXPECT_EQ(queue()->count(), 10);
+        EXPECT_EQ(candidates()->count(), 4);
+    }
+    // An empty box: even an empty queue is full.
+    click(n::Command4);
+    prompts.messages.clear();
+    click(n::Command1);
+    EXPECT_EQ(messageTexts(), QStringList{"Maksimal Query Cetak 0" + kFull});
+    EXPECT_EQ(queue()->count(), 0);
+}
+
+TEST_F(QueueWindowTest, EmptyListsRefuseQuietlyOrWithTheirMessage)
+{
+    addNumbered(2, QStringLiteral("Tercetak"));
+    openWindow();
+    EXPECT_EQ(candidates()->count(), 0);
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 0"));
+    click(n::Command1);
+    click(n::Command3);
+    EXPECT_TRUE(prompts.messages.empty());
+    click(n::Command2);
+    click(n::Command4);
+    ASSERT_EQ(messageTexts(), (QStringList{"Daftar Siswa Masih Kosong", "Daftar Siswa Masih Kosong"}));
+    for (const ShownMessage& shown : prompts.messages) {
+        EXPECT_EQ(shown.icon, MsgIcon::Exclamation);
+        EXPECT_EQ(shown.title, QString());
+    }
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 0"));
+
+    // Caption tables without a row: empty headers and a bare prompt.
+    db().execute(QStringLiteral("DELETE FROM templete"));
+    openWindow();
+    EXPECT_EQ(candidates()->rows()->captions(), QStringList(10, QString()) << QStringLiteral("Filter"));
+    EXPECT_EQ(control<QLabel>(n::Label3)->text(), QStringLiteral("Masukkan "));
+}
+
+TEST_F(QueueWindowTest, TheMaximumBoxTakesDigitsAndBackspaceOnly)
+{
+    openWindow();
+    maximum()->setFocus();
+    maximum()->end(false);
+    QTest::keyClicks(maximum(), QStringLiteral("a5-x 7"));
+    EXPECT_EQ(maximum()->text(), QStringLiteral("1057"));
+    EXPECT_EQ(control<QPushButton>(n::Command2)->text(), QStringLiteral(">> (1 s/d 1057 )"));
+    QTest::keyClick(maximum(), Qt::Key_Backspace);
+    QTest::keyClick(maximum(), Qt::Key_Left);
+    QTest::keyClick(maximum(), Qt::Key_Backspace);
+    EXPECT_EQ(maximum()->text(), QStringLiteral("15"));
+    EXPECT_EQ(control<QPushButton>(n::Command2)->text(), QStringLiteral(">> (1 s/d 15 )"));
+}
+
+TEST_F(QueueWindowTest, TheSearchNarrowsTheCandidatesByNumberButNeverListsAQueuedStudent)
+{
+    addStudent({"X'01", "1", "Ani"});
+    addStudent({"X-02", "2", "Budi"});
+    addStudent({"Y-03", "3", "X Citra"});
+    addStudent({"x-04", "4", "Dodi"});
+    addStudent({"X-05", "5", "Eka"}, QStringLiteral("Tercetak"));
+    openWindow();
+    click(n::Command1); // X'01 queued
+    ASSERT_EQ(numbers(queue()), QStringList{"X'01"});
+
+    const QString counters = candidateCounter() + queueCounter();
+    search()->setText(QStringLiteral("x"));
+    // By number only, letter case ignored, status "0" only, not the queued one.
+    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "x-04"}));
+    EXPECT_EQ(candidates()->currentRow(), 0);
+    EXPECT_EQ(candidateCounter() + queueCounter(), counters); // the counters stay
+
+    search()->setText(QStringLiteral("zzz")); // nothing found: the list stays
+    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "x-04"}));
+    search()->setText(QStringLiteral("X'")); // an apostrophe searches like any text
+    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "x-04"})); // only the queued one matches
+    search()->setText(QStringLiteral("-0_"));
+    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "Y-03", "x-04"})); // "_" stands for any character
+
+    click(n::Command3); // back to the candidates: the search finds it again
+    search()->setText(QStringLiteral("X'"));
+    EXPECT_EQ(numbers(candidates()), QStringList{"X'01"});
+    search()->clear();
+    EXPECT_EQ(candidates()->count(), 4);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(QueueWindowTest, CetakKartuHandsTheQueueInItsOrderAndChangesNoStatus)
+{
+    addThree();
+    openWindow();
+    click(n::Command6); // an empty queue
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Tidak ada data yang bisa ditampilkan"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Preview"));
+    EXPECT_TRUE(printed.empty());
+
+    enqueue({"B-02", "A-01", "C-03"});
+    click(n::Command6);
+    click(n::Command6); // the same queue again
+    ASSERT_EQ(printed.size(), 2u);
+    for (const Printed& p : printed) {
+        EXPECT_EQ(p.owner, window.get());
+        EXPECT_EQ(p.records.keys(), (QStringList{"1", "2", "3"}));
+        ASSERT_EQ(p.records.count(), 3);
+        EXPECT_EQ(p.records.item("1")->nis(), QStringLiteral("B-02"));
+        EXPECT_EQ(p.records.item("2")->nis(), QStringLiteral("A-01"));
+        EXPECT_EQ(p.records.item("3")->nis(), QStringLiteral("C-03"));
+        const mahasiswa& b = *p.records.item("1");
+        EXPECT_EQ((QStringList{b.nisn(), b.nama(), b.ttl(), b.agama(), b.kelamin(), b.alamat(), b.kelas(), b.data8(),
+                               b.data9()}),
+                  (QStringList{"0002", "Budi", "Bandung, 1 Mei 2010", "Islam", "L", "Jl. Kenanga", "X-1", "A",
+                               "0812"}));
+    }
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(numbers(queue()), (QStringList{"B-02", "A-01", "C-03"}));
+    EXPECT_EQ(statuses({"B-02", "A-01", "C-03"}), QStringList(3, QStringLiteral("0")));
+
+    // Closing without marking: every student is a candidate again.
+    click(n::Command5);
+    EXPECT_FALSE(window->isVisible());
+    openWindow();
+    EXPECT_EQ(numbers(candidates()), (QStringList{"A-01", "B-02", "C-03"}));
+    EXPECT_EQ(queue()->count(), 0);
+}
+
+TEST_F(QueueWindowTest, MarkingSetsEveryQueuedStudentPrintedAndEmptiesTheQueue)
+{
+    addThree();
+    addStudent({"D'04", "0004", "Dewi"});
+    openWindow();
+    click(n::Command8); // an empty queue
+    ASSERT_EQ(messageTexts(), QStringList{"data masih kosong"});
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
+    prompts.messages.clear();
+
+    enqueue({"B-02", "D'04", "C-03"}); // marking without printing first
+    click(n::Command8);
+    ASSERT_EQ(messageTexts(), QStringList{"Berhasil ditambahkan"});
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("tavimora"));
+    EXPECT_EQ(statuses({"B-02", "D'04", "C-03", "A-01"}), (QStringList{"Tercetak", "Tercetak", "Tercetak", "0"}));
+    EXPECT_EQ(queue()->count(), 0);
+    EXPECT_EQ(numbers(candidates()), QStringList{"A-01"});
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 1"));
+    EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 0"));
+    EXPECT_TRUE(printed.empty());
+
+    window.reset();
+    openWindow(); // they are no candidates any more
+    EXPECT_EQ(numbers(candidates()), QStringList{"A-01"});
+    PrintedListWindow printedList(window.get()); // but printed students
+    EXPECT_EQ(numbers(printedList.list()), (QStringList{"B-02", "C-03", "D'04", "P-09"}));
+}
+
+TEST_F(QueueWindowTest, AQueuedStudentDeletedMeanwhileIsNamedAndTheOthersAreMarked)
+{
+    addThree();
+    openWindow();
+    enqueue({"B-02", "A-01", "C-03"});
+    db().execute(QStringLiteral("DELETE FROM tblanggota WHERE NIS = ?"), {QStringLiteral("A-01")});
+    click(n::Command8);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.last()->text.startsWith(QStringLiteral("Berhasil ditambahkan\n")));
+    EXPECT_TRUE(prompts.last()->text.endsWith(QStringLiteral(": A-01"))) << qPrintable(prompts.last()->text);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(statuses({"B-02", "C-03"}), (QStringList{"Tercetak", "Tercetak"}));
+    EXPECT_EQ(queue()->count(), 0);
+}
+
+TEST_F(QueueWindowTest, ARefusedMarkingChangesNoStatusAndKeepsTheQueue)
+{
+    addThree();
+    openWindow();
+    enqueue({"B-02", "A-01", "C-03"});
+    makeReadOnly();
+    click(n::Command8);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
+    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
+    EXPECT_EQ(numbers(queue()), (QStringList{"B-02", "A-01", "C-03"}));
+    EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 3"));
+    EXPECT_EQ(statuses({"B-02", "A-01", "C-03"}), QStringList(3, QStringLiteral("0")));
+
+    // Once the database takes changes again the same queue is marked.
+    db().execute(QStringLiteral("PRAGMA query_only = OFF"));
+    click(n::Command8);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Berhasil ditambahkan"));
+    EXPECT_EQ(statuses({"B-02", "A-01", "C-03"}), QStringList(3, QStringLiteral("Tercetak")));
+}
+
+TEST_F(QueueWindowTest, LihatDataSudahCetakOpensThePrintedListOverTheWindowAndReadsNothingAfter)
+{
+    addThree();
+    openWindow();
+    enqueue({"C-03"});
+    const QStringList before = numbers(candidates()) + numbers(queue());
+    QStringList listed;
+    QWidget* owner = nullptr;
+    ModalCloser closer;
+    closer.onOpen = [&](QWidget* w) {
+        auto* list = qobject_cast<PrintedListWindow*>(w);
+        if (!list)
+            return;
+        owner = list->parentWidget();
+        listed = numbers(list->list());
+        db().execute(QStringLiteral("UPDATE tblanggota SET status = '0' WHERE NIS = 'P-09'"));
+    };
+    click(n::Command9);
+    EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Daftar data sudah Cetak")});
+    EXPECT_EQ(owner, window.get());
+    EXPECT_EQ(listed, QStringList{"P-09"});
+    // The returned student shows only at the next opening.
+    EXPECT_EQ(numbers(candidates()) + numbers(queue()), before);
+}

@@ -1,0 +1,168 @@
+// "Daftar data sudah Cetak": the printed students, their search and the
+// return of one student to the print queue's candidates.
+
+#include "printing/PrintedListWindow.h"
+#include "tests/printing/PrintQueueTestSupport.h"
+
+#include <QGroupBox>
+
+using namespace lumadex;
+using namespace lumadex::test;
+namespace pl = lumadex::printedlistwindow;
+
+namespace {
+
+const QString kQuestion =
+    QStringLiteral("Apakah anda ingin mengeluarkan data dari daftar cetak agar bisa di cetak lagi?");
+
+class PrintedListTest : public PrintQueueTest {
+protected:
+    std::unique_ptr<PrintedListWindow> printedList;
+
+    void addPrinted()
+    {
+        const QString p = QStringLiteral("Tercetak");
+        addStudent({"9", "0091", "Budi Santoso", "Bandung", "Islam", "L", "Jl. Kenanga", "X-1", "", "0812", "IPA"}, p);
+        addStudent({"10", "0010", "Siti Ma'ruf", "Garut", "Kristen", "P", "Jl. Mawar", "X-2", "12", "0813", "IPA"},
+                   p);
+        addStudent({"O'07", "0100", "Andi Wijaya", "Cimahi", "Hindu", "L", "Gang Melati", "XI", "3", "007", "Sosial"},
+                   p);
+        addStudent({"12", "0200", "Dewi Lestari", "Bogor", "Katolik", "P", "Jl. Utomo", "XII", "", "", "Sosial"});
+    }
+    void openList()
+    {
+        printedList = std::make_unique<PrintedListWindow>();
+        printedList->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(printedList.get()));
+    }
+    void TearDown() override
+    {
+        printedList.reset();
+        PrintQueueTest::TearDown();
+    }
+    ListView* list() const { return printedList->list(); }
+    QLineEdit* keyword() const { return form::find<QLineEdit>(printedList.get(), pl::Text1); }
+};
+
+QRect px(int l, int t, int w, int h)
+{
+    return twipsToPixels(QRect(l, t, w, h));
+}
+
+} // namespace
+
+TEST_F(PrintedListTest, OpeningListsThePrintedStudentsByNumberUnderTheCaptions)
+{
+    addPrinted();
+    openList();
+    EXPECT_EQ(printedList->objectName(), QStringLiteral("FrmDatacetak"));
+    EXPECT_EQ(printedList->windowTitle(), QStringLiteral("Daftar data sudah Cetak"));
+    EXPECT_EQ(printedList->size(), QSize(twipsToPixels(10635), twipsToPixels(7860)));
+    EXPECT_EQ(form::find<QGroupBox>(printedList.get(), pl::Frame2)->title(), QStringLiteral("Pencarian <"));
+    auto* hint = form::find<QLabel>(printedList.get(), pl::Label1);
+    EXPECT_EQ(hint->text(), QStringLiteral("Double Klik pada data yang dipilih untuk mengeluarkan dari data sudah di "
+                                           "cetak agar bisa di cetak ulang"));
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(0, 0, 0xC0));
+    EXPECT_EQ(form::find<QPushButton>(printedList.get(), pl::Command1)->text(), QStringLiteral("Tutup"));
+    EXPECT_EQ(list()->geometry(), px(120, 240, 10095, 5895));
+    EXPECT_EQ(list()->parentWidget(), form::find<QGroupBox>(printedList.get(), pl::Frame1));
+    QStringList headers = registerCaptions();
+    headers << QStringLiteral("Filter");
+    EXPECT_EQ(list()->rows()->captions(), headers);
+
+    EXPECT_EQ(numbers(list()), (QStringList{"10", "9", "O'07"})); // as text; the unprinted one is not listed
+    EXPECT_EQ(list()->rowAt(1), (ListRow{"9", "0091", "Budi Santoso", "Bandung", "Islam", "L", "Jl. Kenanga", "X-1",
+                                         "", "0812", "IPA"}));
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(PrintedListTest, TheSearchLooksInNumberNameAndNisnOfThePrintedOnly)
+{
+    addPrinted();
+    openList();
+    const struct { const char* keyword; QStringList found; } cases[] = {
+        {"ma'ruf", {"10"}},                 // name, an apostrophe, any letter case
+        {"0100", {"O'07"}},                 // nisn
+        {"o'0", {"O'07"}},                  // number
+        {"i", {"10", "9", "O'07"}},         // ordered by number as text
+        {"Dewi", {"10", "9", "O'07"}},      // only an unprinted student: the list stays
+        {"Bandung", {"10", "9", "O'07"}},   // ttl is not searched
+        {"Sosial", {"10", "9", "O'07"}},    // nor the filter group
+        {"Budi", {"9"}},
+        {"zzz", {"9"}},                     // nothing found: the list stays
+        {"", {"10", "9", "O'07"}},          // an empty box lists them all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        keyword()->setText(QString::fromUtf8(c.keyword));
+        EXPECT_EQ(numbers(list()), c.found);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(PrintedListTest, ADoubleClickReturnsTheCurrentStudentAfterTheQuestion)
+{
+    addPrinted();
+    openList();
+    prompts.answers = {MsgResult::No};
+    doubleClick(list(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, kQuestion);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
+    EXPECT_EQ(prompts.last()->buttons, MsgButtons::YesNo);
+    EXPECT_EQ(numbers(list()), (QStringList{"10", "9", "O'07"}));
+    EXPECT_EQ(statuses({"10", "9", "O'07"}), QStringList(3, QStringLiteral("Tercetak")));
+
+    // Yes: that student alone; an apostrophe in the number is an ordinary
+    // character.
+    prompts.messages.clear();
+    doubleClick(list(), 2);
+    EXPECT_EQ(messageTexts(), (QStringList{kQuestion, "data berhasil di keluarkan"}));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.last()->title, QString());
+    EXPECT_EQ(numbers(list()), (QStringList{"10", "9"}));
+    EXPECT_EQ(list()->currentRow(), 1); // the new last row
+    EXPECT_EQ(statuses({"10", "9", "O'07", "12"}), (QStringList{"Tercetak", "Tercetak", "0", "0"}));
+
+    // The returned student is a candidate at the queue window's next opening.
+    openWindow();
+    EXPECT_EQ(numbers(candidates()), (QStringList{"12", "O'07"}));
+}
+
+TEST_F(PrintedListTest, AReturnThatChangesNothingSaysSoAndAFailureKeepsTheList)
+{
+    addPrinted();
+    openList();
+    // Refused by a read-only database: shown, nothing changes.
+    makeReadOnly();
+    doubleClick(list(), 0);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
+    EXPECT_EQ(numbers(list()), (QStringList{"10", "9", "O'07"}));
+    db().execute(QStringLiteral("PRAGMA query_only = OFF"));
+    EXPECT_EQ(status(QStringLiteral("10")), QStringLiteral("Tercetak"));
+
+    // A student deleted meanwhile: no success, the stale row goes.
+    prompts.messages.clear();
+    db().execute(QStringLiteral("DELETE FROM tblanggota WHERE NIS = '10'"));
+    doubleClick(list(), 0);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_NE(prompts.last()->text, QStringLiteral("data berhasil di keluarkan"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(numbers(list()), (QStringList{"9", "O'07"}));
+    EXPECT_EQ(statuses({"9", "O'07"}), QStringList(2, QStringLiteral("Tercetak")));
+}
+
+TEST_F(PrintedListTest, WithoutPrintedStudentsTheListIsEmptyAndADoubleClickDoesNothing)
+{
+    addStudent({"1", "", "Ani"});
+    openList();
+    EXPECT_EQ(list()->count(), 0);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    keyword()->setText(QStringLiteral("Ani"));
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(prompts.messages.empty());
+}
