@@ -43,7 +43,8 @@ public:
         : reading_(reading)
     {
         const QByteArray name = QFile::encodeName(path);
-        zip_ = unzOpen64(name.constData());
+        file_.reset(unzOpen64(name.constData()));
+        zip_ = file_.get();
         if (!zip_)
             fail(WorkbookFault::Damaged, QStringLiteral("no readable zip directory in ") + path);
         unz_global_info64 global{};
@@ -69,11 +70,6 @@ public:
                 entryName.remove(0, 1);
             entries_.insert(entryName.toLower(), entry);
         }
-    }
-    ~Archive()
-    {
-        if (zip_)
-            unzClose(zip_);
     }
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
@@ -138,7 +134,11 @@ public:
     }
 
 private:
+    struct Close {
+        void operator()(void* zip) const { unzClose(zip); }
+    };
     const SheetReading& reading_;
+    std::unique_ptr<void, Close> file_; // closed also when the constructor fails
     unzFile zip_ = nullptr;
     QHash<QString, Entry> entries_;
     QString part_;

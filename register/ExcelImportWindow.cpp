@@ -230,7 +230,6 @@ void ExcelImportWindow::onReadingEnded()
                QStringLiteral("File \"%1\" tidak dapat dibaca:\n%2.").arg(QDir::toNativeSeparators(readingPath_), r.reason),
                MsgIcon::Exclamation, windowTitle());
     }
-    emit previewEnded();
 }
 
 void ExcelImportWindow::setBusy(bool busy)

@@ -56,10 +56,6 @@ public:
     // Stops a reading under way; the list stays empty.
     void cancelReading();
 
-signals:
-    // A reading has ended, read, failed or cancelled.
-    void previewEnded();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -170,7 +170,6 @@ void PhotoImportWindow::onImportEnded()
             hooks_.showList(this, QStringLiteral("Foto yang tidak diimport"),
                             QStringLiteral("File berikut tidak diimport:"), notImported);
     }
-    emit importEnded();
 }
 
 void PhotoImportWindow::setBusy(bool busy)

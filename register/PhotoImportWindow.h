@@ -40,10 +40,6 @@ public:
     // Stops a running import as its Cancel does.
     void cancelImport();
 
-signals:
-    // An import has ended, finished, stopped or cancelled.
-    void importEnded();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
