@@ -87,11 +87,8 @@ ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QSt
         msgBox(owner, QStringLiteral("No data to export"), MsgIcon::Information, windowCaption);
         return ExportOutcome::NoData;
     }
-    // The dialog opens in the user's documents (else home), as the
-    // system's own save dialog does when given no folder.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
+    // The dialog opens in the user's documents (else home).
+    const QString folder = userDocumentsFolder();
     const QString chosen =
         prompts().saveFile(owner, QStringLiteral("Save As"), QStringLiteral("Excel File (*.xlsx)"),
                            QDir(folder).filePath(offeredExportName(windowCaption, QDate::currentDate())));
@@ -117,14 +114,29 @@ ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QSt
         return ExportOutcome::Failed;
     }
     msgBox(owner, QStringLiteral("Export Completed"), MsgIcon::Information, windowCaption);
-    if (!openFile || !openFile(path)) {
-        qCInfo(lcExport) << "no program opened" << path;
-        msgBox(owner,
-               QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n%1")
-                   .arg(QDir::toNativeSeparators(path)),
-               MsgIcon::Information, windowCaption);
-    }
+    openWrittenWorkbook(owner, path, openFile, windowCaption);
     return ExportOutcome::Saved;
+}
+
+void openWrittenWorkbook(QWidget* owner, const QString& path,
+                         const std::function<bool(const QString& path)>& openFile, const QString& title)
+{
+    if (openFile && openFile(path))
+        return;
+    qCInfo(lcExport) << "no program opened" << path;
+    msgBox(owner,
+           QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n%1")
+               .arg(QDir::toNativeSeparators(path)),
+           MsgIcon::Information, title);
+}
+
+QString userDocumentsFolder()
+{
+    // As the system's own dialogs do when given no folder.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QDir::homePath();
+    return folder;
 }
 
 bool openWithDesktop(const QString& path)

@@ -47,4 +47,12 @@ ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QSt
 // Opens a file with the desktop's program for its type; false when none did.
 bool openWithDesktop(const QString& path);
 
+// A written workbook opened by openFile; where that opens nothing, a message
+// (titled `title`) says where the file is.
+void openWrittenWorkbook(QWidget* owner, const QString& path,
+                         const std::function<bool(const QString& path)>& openFile, const QString& title);
+
+// The user's documents folder, else the home folder.
+QString userDocumentsFolder();
+
 } // namespace lumadex

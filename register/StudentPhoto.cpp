@@ -7,13 +7,20 @@
 #include "platform/report/Pictures.h"
 #include "register/RegisterLog.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcRegister, "lumadex.register")
 
@@ -149,55 +156,136 @@ QStringList photoFilesOfName(const QString& name)
 
 } // namespace
 
-bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat format, QString* error)
+QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString* error)
 {
-    const PhotoNameProblem problem = photoNameProblem(nis);
-    if (problem != PhotoNameProblem::None)
-        return fail(error,
-                    QStringLiteral("Foto tidak disimpan: nomor \"%1\" %2, sehingga tidak dapat dijadikan nama file foto.")
-                        .arg(nis, photoNameProblemText(problem)));
-    if (picture.isNull())
-        return fail(error, QStringLiteral("Foto tidak disimpan: tidak ada gambar."));
-
-    const QString folder = photosFolder();
-    if (!QDir().mkpath(folder))
-        return fail(error, QStringLiteral("Foto tidak disimpan: folder %1 tidak dapat dibuat.")
-                               .arg(QDir::toNativeSeparators(folder)));
-
-    const QString path = studentPhotoPath(nis, photoExtension(format));
-    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
-        return fail(error, QStringLiteral("Foto tidak disimpan: nama file \"%1\" tidak sah.").arg(path));
-    const auto failed = [&](const QString& reason) {
-        return fail(error, QStringLiteral("Foto tidak dapat disimpan ke %1.\n%2")
-                               .arg(QDir::toNativeSeparators(path), reason));
-    };
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(out.errorString());
-    QImageWriter writer(&out, format == PhotoFormat::Png ? "png" : "jpeg");
+    if (picture.isNull()) {
+        fail(error, QStringLiteral("Foto tidak disimpan: tidak ada gambar."));
+        return QByteArray();
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == PhotoFormat::Png ? "png" : "jpeg");
     if (format == PhotoFormat::Jpeg)
         writer.setQuality(90);
     if (!writer.write(format == PhotoFormat::Jpeg ? flattened(picture) : picture)) {
-        const QString why = writer.errorString();
-        out.cancelWriting();
+        fail(error, QStringLiteral("Foto tidak dapat disimpan.\n%1").arg(writer.errorString()));
+        return QByteArray();
+    }
+    return bytes;
+}
+
+QString stageStudentPhoto(const QByteArray& encoded, QString* error)
+{
+    const QString folder = photosFolder();
+    if (!QDir().mkpath(folder)) {
+        fail(error, QStringLiteral("Foto tidak disimpan: folder %1 tidak dapat dibuat.").arg(QDir::toNativeSeparators(folder)));
+        return QString();
+    }
+    QTemporaryFile staged(QDir(folder).filePath(QStringLiteral(".photo-XXXXXX.part")));
+    staged.setAutoRemove(false);
+    const auto failed = [&](const QString& reason) {
+        fail(error, QStringLiteral("Foto tidak dapat disimpan di folder %1.\n%2")
+                        .arg(QDir::toNativeSeparators(folder), reason));
+        return QString();
+    };
+    if (!staged.open())
+        return failed(staged.errorString());
+    if (staged.write(encoded) != encoded.size() || !staged.flush() || ::fsync(staged.handle()) != 0) {
+        const QString why = staged.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
+                                                           : staged.errorString();
+        staged.close();
+        staged.remove();
         return failed(why);
     }
-    if (!out.commit())
-        return failed(out.errorString());
+    staged.close();
+    return staged.fileName();
+}
+
+bool placeStudentPhoto(const QString& nis, const QString& staged, PhotoFormat format, QString* error,
+                       PhotoFolderListing* listing)
+{
+    const auto refuse = [&](const QString& reason) {
+        QFile::remove(staged);
+        return fail(error, reason);
+    };
+    const PhotoNameProblem problem = photoNameProblem(nis);
+    if (problem != PhotoNameProblem::None)
+        return refuse(
+            QStringLiteral("Foto tidak disimpan: nomor \"%1\" %2, sehingga tidak dapat dijadikan nama file foto.")
+                .arg(nis, photoNameProblemText(problem)));
+    const QString folder = photosFolder();
+    const QString path = studentPhotoPath(nis, photoExtension(format));
+    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        return refuse(QStringLiteral("Foto tidak disimpan: nama file \"%1\" tidak sah.").arg(path));
+    // rename() replaces an existing photo in one step.
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0)
+        return refuse(QStringLiteral("Foto tidak dapat disimpan ke %1.\n%2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+    const QString written = QFileInfo(path).fileName();
+    if (listing)
+        listing->added(written);
 
     // The student's other photo files would win the lookup or linger.
     bool ok = true;
-    const QString written = QFileInfo(path).fileName();
-    for (const QString& other : photoFilesOfName(studentPhotoName(nis))) {
-        if (QFileInfo(other).fileName() == written)
+    const QString name = studentPhotoName(nis);
+    for (const QString& other : listing ? listing->photoFiles(name) : photoFilesOfName(name)) {
+        const QString otherName = QFileInfo(other).fileName();
+        if (otherName == written)
             continue;
         if (!QFile::remove(other)) {
             qCWarning(lcRegister) << "old photo file cannot be removed:" << other;
             ok = fail(error, QStringLiteral("Foto baru tersimpan, tetapi foto lama %1 tidak dapat dihapus.")
                                  .arg(QDir::toNativeSeparators(other)));
+        } else if (listing) {
+            listing->removed(otherName);
         }
     }
     return ok;
+}
+
+bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat format, QString* error)
+{
+    const PhotoNameProblem problem = photoNameProblem(nis);
+    if (problem != PhotoNameProblem::None)
+        return placeStudentPhoto(nis, QString(), format, error);
+    const QByteArray encoded = encodeStudentPhoto(picture, format, error);
+    if (encoded.isEmpty())
+        return false;
+    const QString staged = stageStudentPhoto(encoded, error);
+    if (staged.isEmpty())
+        return false;
+    return placeStudentPhoto(nis, staged, format, error);
+}
+
+PhotoFolderListing::PhotoFolderListing()
+{
+    for (const QString& name : QDir(photosFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        added(name);
+}
+
+QStringList PhotoFolderListing::photoFiles(const QString& name) const
+{
+    const QDir folder(photosFolder());
+    QStringList paths;
+    for (const char* extension : {".png", ".jpg"})
+        for (const QString& file : byFoldedName_.value((name + QLatin1String(extension)).toCaseFolded()))
+            paths << folder.filePath(file);
+    return paths;
+}
+
+void PhotoFolderListing::added(const QString& fileName)
+{
+    QStringList& names = byFoldedName_[fileName.toCaseFolded()];
+    if (!names.contains(fileName))
+        names << fileName;
+}
+
+void PhotoFolderListing::removed(const QString& fileName)
+{
+    const auto it = byFoldedName_.find(fileName.toCaseFolded());
+    if (it != byFoldedName_.end())
+        it->removeAll(fileName);
 }
 
 bool photoNameInUse(Connection& db, const QString& name)

@@ -9,6 +9,7 @@
 // Files are written and deleted only inside photos/. A number that cannot
 // name a file there safely (see photoNameProblem) gets no photo file.
 
+#include <QHash>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -77,6 +78,37 @@ ChosenPhoto readChosenPhoto(const QString& path);
 // file cannot be written, or an old file of the student cannot be removed.
 bool writeStudentPhoto(const QString& nis, const QImage& picture, PhotoFormat format,
                        QString* error = nullptr);
+
+// The files of photos/ by name without regard to letter case, listed once:
+// for writing many photos without listing the folder for each.
+class PhotoFolderListing {
+public:
+    // Lists photos/ as it is now (nothing when it is missing).
+    PhotoFolderListing();
+    // The files NAME.png and NAME.jpg of photos/ in any letter case.
+    QStringList photoFiles(const QString& name) const;
+    void added(const QString& fileName);
+    void removed(const QString& fileName);
+
+private:
+    QHash<QString, QStringList> byFoldedName_;
+};
+
+// writeStudentPhoto in steps, for many photos. Encoding and staging may run
+// on any thread; placing runs on the program's thread.
+// The photo file's content: JPEG at quality 90 (on white), or PNG. Empty,
+// with the reason in *error, when the picture cannot be encoded.
+QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString* error = nullptr);
+// Writes encoded content to a new hidden temporary file in photos/ (made
+// when missing) and flushes it to the disk: its path, or "" with the reason.
+QString stageStudentPhoto(const QByteArray& encoded, QString* error = nullptr);
+// Renames a staged file into place as the photo file of nis, replacing one
+// there, then removes the student's photo files of the other extension and
+// any other letter case (found in `listing`, kept up to date, when given).
+// A staged file that cannot be placed is removed. Returns false with the
+// reason as writeStudentPhoto does.
+bool placeStudentPhoto(const QString& nis, const QString& staged, PhotoFormat format, QString* error = nullptr,
+                       PhotoFolderListing* listing = nullptr);
 
 // Whether a student in tblanggota has a number whose photo file name equals
 // `name` without regard to letter case ("1/2" and "1-2" share one). Throws

@@ -5,6 +5,8 @@
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
 #include "register/EntryWindow.h"
+#include "register/ExcelImportWindow.h"
+#include "register/PhotoImportWindow.h"
 #include "register/StudentListWindow.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
         lumadex::openPrintQueueWindow(owner, [](QWidget*, const lumadex::StudentRecordCollection&) {});
     });
     lumadex::registerCommand(lumadex::CmdStudentList, [](QWidget* owner) { lumadex::openStudentList(owner, {}); });
+    lumadex::registerCommand(lumadex::CmdImportExcel, [](QWidget* owner) { lumadex::openExcelImport(owner); });
+    lumadex::registerCommand(lumadex::CmdImportPhoto, [](QWidget* owner) { lumadex::openPhotoImport(owner); });
 
     lumadex::StartupResult start =
         lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());

@@ -22,6 +22,7 @@
 #include "platform/Prompts.h"
 #include "register/StudentListWindow.h"
 #include "shell/Db.h"
+#include "tools/BenchSupport.h"
 #include "layout/LayoutSchema.h"
 #include "platform/FormTable.h"
 
@@ -46,20 +47,9 @@
 #include <vector>
 
 using namespace lumadex;
+using namespace lumadex::bench;
 
 namespace {
-
-// Memory of this process in kB: "VmHWM" the peak, "VmRSS" now.
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 bool makeRegister(const QString& folder, int students)
 {
@@ -143,17 +133,6 @@ private:
     QWidget* w_;
     bool painted_ = false;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
 
 // One case in this process: prints one line "key=value ...".
 int runOne(int students, int runs)

@@ -1,0 +1,210 @@
+#include "platform/WorkbookReader.h"
+
+#include "platform/WorkbookCells.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumadex {
+
+namespace workbook {
+
+Q_LOGGING_CATEGORY(lcWorkbook, "lumadex.workbook")
+
+namespace {
+
+QString reasonOf(WorkbookFault fault)
+{
+    switch (fault) {
+    case WorkbookFault::Unreadable: return QStringLiteral("file tidak dapat dibuka");
+    case WorkbookFault::NotWorkbook: return QStringLiteral("file ini bukan file Excel (.xls atau .xlsx)");
+    case WorkbookFault::Damaged: return QStringLiteral("file Excel rusak atau tidak lengkap");
+    case WorkbookFault::Encrypted:
+        return QStringLiteral("file Excel dilindungi kata sandi; buka di Excel, hapus kata sandinya, lalu simpan "
+                              "kembali");
+    case WorkbookFault::NoWorksheet: return QStringLiteral("file Excel tidak memiliki worksheet");
+    case WorkbookFault::TooLarge:
+        return QStringLiteral("isi file Excel lebih dari %1 MB setelah dibuka").arg(kMaxWorkbookBytes / 1000000);
+    case WorkbookFault::CellTooLong:
+        return QStringLiteral("sebuah sel berisi lebih dari %1 karakter").arg(kMaxCellCharacters);
+    case WorkbookFault::Cancelled: return QStringLiteral("pembacaan dibatalkan");
+    }
+    return QString();
+}
+
+} // namespace
+
+void fail(WorkbookFault fault, const QString& detail)
+{
+    if (!detail.isEmpty())
+        qCInfo(lcWorkbook) << reasonOf(fault) << "-" << detail;
+    QString reason = reasonOf(fault);
+    if (fault == WorkbookFault::Unreadable && !detail.isEmpty())
+        reason += QStringLiteral(" (") + detail + QLatin1Char(')');
+    throw WorkbookError(fault, reason);
+}
+
+void failCellTooLong(int row, int column)
+{
+    throw WorkbookError(WorkbookFault::CellTooLong, QStringLiteral("sel %1 berisi lebih dari %2 karakter")
+                                                        .arg(cellName(row, column))
+                                                        .arg(kMaxCellCharacters));
+}
+
+QString cellName(int row, int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+NumberKind numberKindOfBuiltIn(int id)
+{
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36)
+        || (id >= 50 && id <= 58))
+        return NumberKind::Date;
+    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || (id >= 45 && id <= 47))
+        return NumberKind::Time;
+    return NumberKind::Plain;
+}
+
+NumberKind numberKindOfCode(const QString& code)
+{
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    const int n = code.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = code[i];
+        if (c == u'"') { // a literal text
+            while (++i < n && code[i] != u'"') {
+            }
+        } else if (c == u'\\' || c == u'_' || c == u'*') { // an escaped or padding character
+            ++i;
+        } else if (c == u'[') { // colour, condition, locale, or an elapsed time [h] [mm] [ss]
+            const int end = code.indexOf(u']', i);
+            const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
+            if (!inside.isEmpty()
+                && std::all_of(inside.begin(), inside.end(), [&](QChar k) { return k == inside[0]; })
+                && (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+                time = true;
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u';') { // the first section decides
+            break;
+        } else if (code.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+            i += 6;
+        } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0
+                   || code.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+            time = true;
+            i += code[i + 1] == u'/' ? 2 : 4;
+        } else {
+            switch (c.toLower().unicode()) {
+            case u'd':
+            case u'y': date = true; break;
+            case u'h':
+            case u's': time = true; break;
+            case u'm': month = true; break;
+            default: break;
+            }
+        }
+    }
+    if (date)
+        return NumberKind::Date;
+    if (time)
+        return NumberKind::Time; // "m" beside "h" or "s" is minutes
+    return month ? NumberKind::Date : NumberKind::Plain;
+}
+
+QString serialDateText(double serial, bool date1904, NumberKind kind)
+{
+    // The calendar ends with 31/12/9999.
+    if (!(serial >= 0) || serial >= (date1904 ? 2957004.0 : 2958466.0))
+        return QString();
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const qint64 days = seconds / 86400;
+    const QString clock = QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("HH:mm:ss"));
+    if (kind == NumberKind::Time)
+        return clock;
+    QString day;
+    if (date1904)
+        day = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("dd/MM/yyyy"));
+    else if (days == 60) // the spreadsheet's own 29 February 1900
+        day = QStringLiteral("29/02/1900");
+    else
+        day = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("dd/MM/yyyy"));
+    return seconds % 86400 ? day + QLatin1Char(' ') + clock : day;
+}
+
+void SheetRows::set(int row, int column, const QString& text)
+{
+    if (!wantsRow(row) || !wantsColumn(column))
+        return;
+    if (text.size() > kMaxCellCharacters)
+        failCellTooLong(row, column);
+    if (text.isEmpty())
+        return;
+    if (rows_.size() <= std::size_t(row))
+        rows_.resize(std::size_t(row) + 1);
+    QStringList& cells = rows_[std::size_t(row)];
+    while (cells.size() <= column)
+        cells.append(QString());
+    cells[column] = text;
+}
+
+std::vector<QStringList> SheetRows::take()
+{
+    std::vector<QStringList> rows = std::move(rows_);
+    rows_.clear();
+    return rows;
+}
+
+} // namespace workbook
+
+WorkbookFormat workbookFormat(const QByteArray& first)
+{
+    if (first.startsWith(QByteArrayLiteral("PK\x03\x04")))
+        return WorkbookFormat::Xlsx;
+    if (first.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+        return WorkbookFormat::Xls;
+    return WorkbookFormat::Unknown;
+}
+
+std::vector<QStringList> readFirstWorksheet(const QString& path, const SheetReading& reading)
+{
+    QByteArray first;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            workbook::fail(WorkbookFault::Unreadable, file.errorString());
+        first = file.read(8);
+    }
+    switch (workbookFormat(first)) {
+    case WorkbookFormat::Xlsx: return workbook::readXlsx(path, reading);
+    case WorkbookFormat::Xls: return workbook::readXls(path, reading);
+    case WorkbookFormat::Unknown: break;
+    }
+    workbook::fail(WorkbookFault::NotWorkbook, QStringLiteral("first bytes %1 of %2")
+                                                   .arg(QString::fromLatin1(first.toHex(' ')), path));
+}
+
+QString spreadsheetNumberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // also -0
+    if (std::isnan(value) || std::isinf(value))
+        return QStringLiteral("#NUM!");
+    QString text = QString::number(value, 'g', 15);
+    const int e = text.indexOf(u'e');
+    if (e >= 0)
+        text[e] = u'E';
+    return text;
+}
+
+} // namespace lumadex

@@ -1,0 +1,365 @@
+#include "platform/WorkbookReader.h"
+
+#include "tests/support/WorkbookFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+const QString kXlsFixture = QStringLiteral(LUMADEX_TEST_DATA "/filled-template.xls");
+
+class WorkbookReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QString zip(const QString& name, const std::vector<std::pair<QString, QByteArray>>& parts) const
+    {
+        EXPECT_TRUE(writeZip(file(name), parts));
+        return file(name);
+    }
+    static WorkbookFault faultOf(const QString& path)
+    {
+        try {
+            readFirstWorksheet(path);
+        } catch (const WorkbookError& e) {
+            EXPECT_FALSE(e.reason().isEmpty());
+            return e.fault();
+        }
+        ADD_FAILURE() << "read without a fault: " << path.toStdString();
+        return WorkbookFault::Unreadable;
+    }
+};
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+// A compound document (512-byte sectors, one FAT sector) holding the given
+// streams, each padded to at least 4,096 bytes so none lies in the mini stream.
+QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>>& streams)
+{
+    constexpr quint32 end = 0xFFFFFFFE;
+    std::vector<QByteArray> data;
+    for (const auto& s : streams) {
+        QByteArray d = s.second;
+        if (d.size() < 4096)
+            d.append(QByteArray(4096 - d.size(), '\0'));
+        d.append(QByteArray((512 - d.size() % 512) % 512, '\0'));
+        data.push_back(d);
+    }
+    const int dirSectors = int(streams.size() + 1 + 3) / 4;
+    QVector<quint32> fat = {0xFFFFFFFD};
+    for (int i = 0; i < dirSectors; ++i)
+        fat << (i + 1 < dirSectors ? quint32(fat.size() + 1) : end);
+    QVector<quint32> starts;
+    for (const QByteArray& d : data) {
+        starts << quint32(fat.size());
+        const int n = d.size() / 512;
+        for (int i = 0; i < n; ++i)
+            fat << (i + 1 < n ? quint32(fat.size() + 1) : end);
+    }
+    while (fat.size() < 128)
+        fat << 0xFFFFFFFF;
+
+    QByteArray header(512, '\0');
+    header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    qToLittleEndian<quint16>(0x3E, header.data() + 24);
+    qToLittleEndian<quint16>(3, header.data() + 26);
+    qToLittleEndian<quint16>(0xFFFE, header.data() + 28);
+    qToLittleEndian<quint16>(9, header.data() + 30);
+    qToLittleEndian<quint16>(6, header.data() + 32);
+    qToLittleEndian<quint32>(1, header.data() + 44);  // FAT sectors
+    qToLittleEndian<quint32>(1, header.data() + 48);  // first directory sector
+    qToLittleEndian<quint32>(4096, header.data() + 56);
+    qToLittleEndian<quint32>(end, header.data() + 60);
+    qToLittleEndian<quint32>(end, header.data() + 68);
+    for (int i = 0; i < 109; ++i)
+        qToLittleEndian<quint32>(i == 0 ? 0 : 0xFFFFFFFF, header.data() + 76 + 4 * i);
+
+    QByteArray sectors;
+    for (const quint32 v : fat)
+        sectors += le32(v);
+    QByteArray directory;
+    const auto entry = [&](const QString& name, int type, quint32 right, quint32 child, quint32 start, quint32 size) {
+        QByteArray e(128, '\0');
+        for (int i = 0; i < name.size(); ++i)
+            qToLittleEndian<quint16>(name[i].unicode(), e.data() + 2 * i);
+        qToLittleEndian<quint16>(quint16(2 * (name.size() + 1)), e.data() + 64);
+        e[66] = char(type);
+        e[67] = 1;
+        qToLittleEndian<quint32>(0xFFFFFFFF, e.data() + 68);
+        qToLittleEndian<quint32>(right, e.data() + 72);
+        qToLittleEndian<quint32>(child, e.data() + 76);
+        qToLittleEndian<quint32>(start, e.data() + 116);
+        qToLittleEndian<quint32>(size, e.data() + 120);
+        directory += e;
+    };
+    entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFF, streams.empty() ? 0xFFFFFFFF : 1, end, 0);
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        entry(streams[i].first, 2, i + 1 < streams.size() ? quint32(i + 2) : 0xFFFFFFFF, 0xFFFFFFFF, starts[int(i)],
+              quint32(std::max<int>(4096, int(streams[i].second.size()))));
+    directory.append(QByteArray(dirSectors * 512 - directory.size(), '\0'));
+    sectors += directory;
+    for (const QByteArray& d : data)
+        sectors += d;
+    return header + sectors;
+}
+
+QByteArray biffRecord(quint16 type, const QByteArray& data)
+{
+    QByteArray r(4, '\0');
+    qToLittleEndian(type, r.data());
+    qToLittleEndian(quint16(data.size()), r.data() + 2);
+    return r + data;
+}
+
+// The filled template's rows as a reader gives them: raw texts.
+std::vector<QStringList> filledTemplateCells()
+{
+    std::vector<QStringList> rows = filledTemplatePreview();
+    for (QStringList& row : rows)
+        for (int c = 1; c < row.size(); ++c)
+            row[c].replace(QLatin1Char('`'), QLatin1Char('\''));
+    return rows;
+}
+
+} // namespace
+
+TEST_F(WorkbookReaderTest, FormatIsToldByTheFirstBytes)
+{
+    EXPECT_EQ(workbookFormat(QByteArray("PK\x03\x04\x14\x00", 6)), WorkbookFormat::Xlsx);
+    EXPECT_EQ(workbookFormat(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)), WorkbookFormat::Xls);
+    EXPECT_EQ(workbookFormat(QByteArray("No;NIS;Nama")), WorkbookFormat::Unknown);
+    EXPECT_EQ(workbookFormat(QByteArray()), WorkbookFormat::Unknown);
+}
+
+// The same workbook as .xlsx and as .xls, each also under the other's
+// extension: the first sheet, rows 2-4 with the texts a spreadsheet shows
+// (number, date, rich text, cached formula values, truth value), row 5
+// without column A, row 6 after it.
+TEST_F(WorkbookReaderTest, FilledTemplateReadsAlikeInBothFormats)
+{
+    const QString xlsx = file(QStringLiteral("filled.xlsx"));
+    ASSERT_TRUE(writeFilledTemplate(xlsx, {QStringLiteral("No"), QStringLiteral("NIS")}));
+    QFile::copy(xlsx, file(QStringLiteral("xlsx-named.xls")));
+    QFile::copy(kXlsFixture, file(QStringLiteral("xls-named.xlsx")));
+    const std::vector<QStringList> expected = filledTemplateCells();
+    for (const QString& path : {xlsx, kXlsFixture, file(QStringLiteral("xlsx-named.xls")),
+                                file(QStringLiteral("xls-named.xlsx"))}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::vector<QStringList> rows = readFirstWorksheet(path);
+        ASSERT_EQ(rows.size(), 6u);
+        EXPECT_EQ(rows[0].value(0), QStringLiteral("No"));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 12; ++c)
+                EXPECT_EQ(rows[std::size_t(r) + 1].value(c), expected[std::size_t(r)].at(c)) << "row " << r + 2 << " column " << c;
+        EXPECT_EQ(rows[4].value(0), QString());
+        EXPECT_EQ(rows[4].value(1), QStringLiteral("2024/005"));
+        EXPECT_EQ(rows[5].value(0), QStringLiteral("5"));
+    }
+}
+
+TEST_F(WorkbookReaderTest, ReadsOnlyTheColumnsAndRowsAsked)
+{
+    const QString xlsx = file(QStringLiteral("filled.xlsx"));
+    ASSERT_TRUE(writeFilledTemplate(xlsx, {QStringLiteral("No")}));
+    for (const QString& path : {xlsx, kXlsFixture}) {
+        SheetReading reading;
+        reading.columns = 2;
+        reading.rows = 3;
+        const std::vector<QStringList> rows = readFirstWorksheet(path, reading);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[2], (QStringList{QStringLiteral("2"), QStringLiteral("2024'002")}));
+    }
+}
+
+// Cell values of hand-written parts: the forms other programs write.
+TEST_F(WorkbookReaderTest, CellValuesAsTheSheetShowsThem)
+{
+    const QByteArray styles =
+        "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"[$-409]d\\-mmm\\-yy;@\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"&quot;Rp&quot;\\ #,##0.00\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[h]:mm\"/></numFmts>"
+        "<cellXfs count=\"6\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"20\"/><xf numFmtId=\"22\"/></cellXfs>";
+    const QByteArray shared = "<si><t>satu</t></si>"
+                              "<si><r><t>Ti</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">ga </t></r>"
+                              "<rPh sb=\"0\" eb=\"1\"><t>phonetic</t></rPh></si>";
+    const QByteArray sheet =
+        "<row r=\"1\">"
+        "<c r=\"A1\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+        "<c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"b\"><v>0</v></c>"
+        "<c r=\"D1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+        "<c r=\"E1\" t=\"str\"><f>A1</f><v>inline</v></c>"
+        "<c r=\"F1\" t=\"d\"><v>2009-03-15T00:00:00</v></c>"
+        "<c r=\"G1\" s=\"1\"><v>39887</v></c>"
+        "<c r=\"H1\" s=\"2\"><v>39887.5</v></c>"
+        "<c r=\"I1\" s=\"3\"><v>1500</v></c>"
+        "<c r=\"J1\" s=\"4\"><v>0.75</v></c>"
+        "<c r=\"K1\" s=\"5\"><v>39887.25</v></c>"
+        "<c r=\"L1\" s=\"0\"><v>0.30000000000000004</v></c>"
+        "<c r=\"M1\"><v>1</v></c>" // past the columns read
+        "</row>"
+        "<row><c><v>12.0</v></c><c><v>1E+20</v></c><c><v>-0</v></c><c><v>123456789012</v></c>"
+        "<c t=\"s\"><v>0</v></c><c s=\"1\"><v>-5</v></c><c s=\"2\"><v>1</v></c></row>"
+        "<row r=\"5\"><c r=\"C5\"/><c r=\"D5\" t=\"inlineStr\"><is><t/></is></c></row>";
+    const QString path = zip(QStringLiteral("cells.xlsx"), minimalXlsxParts(sheet, shared, styles));
+    const std::vector<QStringList> rows = readFirstWorksheet(path);
+    ASSERT_EQ(rows.size(), 2u); // row 5 holds no value
+    EXPECT_EQ(rows[0], (QStringList{"inline", "Tiga ", "FALSE", "#DIV/0!", "inline", "15/03/2009", "15/03/2009",
+                                    "15/03/2009 12:00:00", "1500", "18:00:00", "15/03/2009 06:00:00", "0.3"}));
+    EXPECT_EQ(rows[1], (QStringList{"12", "1E+20", "0", "123456789012", "satu", "-5", "01/01/1900"}));
+}
+
+TEST_F(WorkbookReaderTest, ProgressIsReportedAndCanCancel)
+{
+    const QString xlsx = file(QStringLiteral("filled.xlsx"));
+    ASSERT_TRUE(writeFilledTemplate(xlsx, {QStringLiteral("No")}));
+    for (const QString& path : {xlsx, kXlsFixture}) {
+        std::vector<double> seen;
+        SheetReading reading;
+        reading.progress = [&](double done) {
+            seen.push_back(done);
+            return true;
+        };
+        readFirstWorksheet(path, reading);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+        reading.progress = [](double) { return false; };
+        try {
+            readFirstWorksheet(path, reading);
+            ADD_FAILURE() << "not cancelled";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.fault(), WorkbookFault::Cancelled);
+        }
+    }
+}
+
+TEST_F(WorkbookReaderTest, FilesThatAreNoReadableWorkbookAreRefusedWithTheirReason)
+{
+    const QString xlsx = file(QStringLiteral("filled.xlsx"));
+    ASSERT_TRUE(writeFilledTemplate(xlsx, {QStringLiteral("No")}));
+    QFile full(xlsx);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray bytes = full.readAll();
+    QFile xlsFile(kXlsFixture);
+    ASSERT_TRUE(xlsFile.open(QIODevice::ReadOnly));
+    const QByteArray xls = xlsFile.readAll();
+
+    const std::vector<std::pair<QString, QByteArray>> parts = minimalXlsxParts("<row r=\"1\"><c><v>1</v></c></row>");
+    auto withoutWorksheet = parts;
+    withoutWorksheet[3].second.replace("/worksheet\"", "/chartsheet\"");
+    auto withoutWorkbook = parts;
+    withoutWorkbook.erase(withoutWorkbook.begin() + 1, withoutWorkbook.begin() + 3);
+    auto brokenXml = parts;
+    brokenXml[4].second.replace("</sheetData>", "<sheetData>");
+
+    const struct {
+        const char* name;
+        QString path;
+        WorkbookFault fault;
+    } cases[] = {
+        {"text file renamed", write(QStringLiteral("notes.xlsx"), "NIS;Nama\n1;Budi\n"), WorkbookFault::NotWorkbook},
+        {"empty file", write(QStringLiteral("empty.xlsx"), QByteArray()), WorkbookFault::NotWorkbook},
+        {"missing file", file(QStringLiteral("none.xlsx")), WorkbookFault::Unreadable},
+        {"truncated xlsx", write(QStringLiteral("cut.xlsx"), bytes.left(bytes.size() / 2)), WorkbookFault::Damaged},
+        {"truncated xls", write(QStringLiteral("cut.xls"), xls.left(1536)), WorkbookFault::Damaged},
+        {"zip of something else", zip(QStringLiteral("other.xlsx"), {{"readme.txt", "hello"}}),
+         WorkbookFault::NotWorkbook},
+        {"no workbook part", zip(QStringLiteral("noworkbook.xlsx"), withoutWorkbook), WorkbookFault::NotWorkbook},
+        {"only a chart sheet", zip(QStringLiteral("chart.xlsx"), withoutWorksheet), WorkbookFault::NoWorksheet},
+        {"broken sheet XML", zip(QStringLiteral("broken.xlsx"), brokenXml), WorkbookFault::Damaged},
+        {"encrypted package", write(QStringLiteral("locked.xlsx"),
+                                    compoundFile({{"EncryptionInfo", QByteArray(200, 'i')},
+                                                  {"EncryptedPackage", QByteArray(5000, 'x')}})),
+         WorkbookFault::Encrypted},
+        {"xls with a password", write(QStringLiteral("locked.xls"),
+                                      compoundFile({{"Workbook", biffRecord(0x0809, QByteArray(16, '\0'))
+                                                                     + biffRecord(0x002F, QByteArray(6, '\0'))
+                                                                     + biffRecord(0x000A, QByteArray())}})),
+         WorkbookFault::Encrypted},
+        {"compound file without a workbook",
+         write(QStringLiteral("doc.xls"), compoundFile({{"WordDocument", QByteArray(100, 'w')}})),
+         WorkbookFault::NotWorkbook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(faultOf(c.path), c.fault);
+    }
+}
+
+// A zip bomb: a small file whose parts unpack to more than the limit.
+TEST_F(WorkbookReaderTest, ZipBombsAreRefusedBeforeTheyAreUnpacked)
+{
+    QByteArray zeros(64 * 1024 * 1024, '0');
+    auto parts = minimalXlsxParts("<row r=\"1\"><c><v>1</v></c></row>");
+    for (int i = 0; i < 4; ++i)
+        parts.push_back({QStringLiteral("xl/media/padding%1.bin").arg(i), zeros});
+    const QString bomb = zip(QStringLiteral("bomb.xlsx"), parts);
+    zeros.clear();
+    EXPECT_LT(QFileInfo(bomb).size(), 2 * 1024 * 1024);
+    EXPECT_EQ(faultOf(bomb), WorkbookFault::TooLarge);
+}
+
+TEST_F(WorkbookReaderTest, CellsLongerThanASpreadsheetHoldsAreRefused)
+{
+    const QByteArray longText(kMaxCellCharacters + 1, 'a');
+    const QString inlineCell = zip(QStringLiteral("inline.xlsx"),
+                                   minimalXlsxParts("<row r=\"2\"><c r=\"C2\" t=\"inlineStr\"><is><t>" + longText
+                                                    + "</t></is></c></row>"));
+    const QString sharedCell = zip(QStringLiteral("shared.xlsx"),
+                                   minimalXlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+                                                    "<si><t>" + longText + "</t></si>"));
+    for (const QString& path : {inlineCell, sharedCell}) {
+        try {
+            readFirstWorksheet(path);
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.fault(), WorkbookFault::CellTooLong);
+        }
+    }
+    try {
+        readFirstWorksheet(inlineCell);
+    } catch (const WorkbookError& e) {
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("C2"))) << e.reason().toStdString();
+    }
+    // Exactly the longest is read.
+    const QString longest = zip(QStringLiteral("longest.xlsx"),
+                                minimalXlsxParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>" + longText.left(kMaxCellCharacters)
+                                                 + "</t></is></c></row>"));
+    EXPECT_EQ(readFirstWorksheet(longest).at(0).at(0).size(), kMaxCellCharacters);
+}
+
+TEST(SpreadsheetNumberText, ShortestFormWithFifteenDigits)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{1, "1"},           {-3.5, "-3.5"},      {0.1 + 0.2, "0.3"}, {9912345678.0, "9912345678"},
+                 {1e15, "1E+15"},    {1e-5, "1E-05"},     {-0.0, "0"},        {123456.789, "123456.789"},
+                 {2.0 / 3, "0.666666666666667"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(spreadsheetNumberText(c.value), QString::fromLatin1(c.text)) << c.value;
+}

@@ -1,0 +1,293 @@
+// The photo import: which files become which photos, the window "Import
+// Foto", failed pictures and the question after them, cancelling.
+
+#include "register/PhotoImport.h"
+#include "register/PhotoImportWindow.h"
+
+#include "cardreport/PrintPictures.h"
+#include "platform/FormTable.h"
+#include "register/EntryWindow.h"
+#include "shell/KeyFieldCaption.h"
+#include "tests/register/PhotoFixtures.h"
+#include "tests/register/RegisterTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lumadex;
+using namespace lumadex::test;
+namespace n = photoimportwindow;
+
+namespace {
+
+class PhotoImportTest : public RegisterDatabaseTest {
+protected:
+    QTemporaryDir source;
+    struct ShownList {
+        QString title;
+        QStringList lines;
+    };
+    std::vector<ShownList> lists;
+
+    void put(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = source.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList photoFolder() const
+    {
+        return QDir(photosFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QImage photo(const QString& name) const { return QImage(QDir(photosFolder()).filePath(name)); }
+
+    ImportHooks hooks()
+    {
+        ImportHooks h;
+        h.showList = [this](QWidget*, const QString& title, const QString&, const QStringList& lines) {
+            lists.push_back({title, lines});
+        };
+        return h;
+    }
+    static void click(PhotoImportWindow& w, const char* name)
+    {
+        QTest::mouseClick(form::find<QPushButton>(&w, name), Qt::LeftButton);
+    }
+    void runImport(PhotoImportWindow& w, const QString& folder)
+    {
+        form::find<QLineEdit>(&w, n::Text1)->setText(folder);
+        click(w, n::Cmdimport);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isImporting(), 30000);
+    }
+    // The folder of the import's own example.
+    void putExampleFolder() const
+    {
+        put(QStringLiteral("A.JPG"), pictureBytes(Qt::red, "JPG"));
+        put(QStringLiteral("b.Jpeg"), pictureBytes(Qt::green, "JPG"));
+        put(QStringLiteral("c.PNG"), pictureBytes(Qt::blue, "PNG"));
+        put(QStringLiteral("d.gif"), pictureBytes(Qt::yellow, "PNG"));
+        put(QStringLiteral("e"), pictureBytes(Qt::yellow, "JPG"));
+        put(QStringLiteral("f.jpg.bak"), pictureBytes(Qt::yellow, "JPG"));
+    }
+};
+
+} // namespace
+
+TEST(PhotoImportNames, ExtensionDecidesTheTargetWhateverItsCase)
+{
+    const struct {
+        const char* file;
+        const char* name; // null: passed over
+        PhotoFormat format;
+    } cases[] = {
+        {"A.JPG", "A", PhotoFormat::Jpeg},     {"b.Jpeg", "b", PhotoFormat::Jpeg},
+        {"c.PNG", "c", PhotoFormat::Png},      {"12-A-2020.jpg", "12-A-2020", PhotoFormat::Jpeg},
+        {"x.y.png", "x.y", PhotoFormat::Png},  {"d.gif", nullptr, PhotoFormat::Jpeg},
+        {"e", nullptr, PhotoFormat::Jpeg},     {"f.jpg.bak", nullptr, PhotoFormat::Jpeg},
+        {"g.jp", nullptr, PhotoFormat::Jpeg},  {"h.jpeg ", nullptr, PhotoFormat::Jpeg},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PhotoImportFile> t = photoImportTarget(QString::fromUtf8(c.file));
+        ASSERT_EQ(t.has_value(), c.name != nullptr) << c.file;
+        if (t) {
+            EXPECT_EQ(t->name, QString::fromUtf8(c.name));
+            EXPECT_EQ(t->format, c.format) << c.file;
+        }
+    }
+}
+
+TEST_F(PhotoImportTest, PlanListsPicturesInNameOrderAndPassesOverTheRest)
+{
+    putExampleFolder();
+    put(QStringLiteral("._A.jpg"), "resource fork");
+    put(QStringLiteral("sub/g.jpg"), pictureBytes(Qt::red, "JPG"));
+    put(QStringLiteral("bad\\name.jpg"), pictureBytes(Qt::red, "JPG"));
+    PhotoImportPlan plan;
+    QString error;
+    ASSERT_TRUE(planPhotoImport(source.path() + QLatin1Char('/'), &plan, &error));
+    QStringList names;
+    for (const PhotoImportFile& f : plan.files)
+        names << QFileInfo(f.source).fileName();
+    EXPECT_EQ(names, (QStringList{"A.JPG", "b.Jpeg", "c.PNG"}));
+    ASSERT_EQ(plan.unsafe.size(), 1);
+    EXPECT_TRUE(plan.unsafe[0].startsWith(QStringLiteral("bad\\name.jpg: nama file berisi garis miring terbalik")));
+
+    EXPECT_FALSE(planPhotoImport(source.filePath(QStringLiteral("none")), &plan, &error));
+    EXPECT_EQ(error, QStringLiteral("Folder \"%1\" tidak ditemukan.")
+                         .arg(QDir::toNativeSeparators(source.filePath(QStringLiteral("none")))));
+    EXPECT_FALSE(planPhotoImport(source.filePath(QStringLiteral("A.JPG")), &plan, &error));
+}
+
+// The example folder gives A.jpg, b.jpg and c.png and nothing else; they are
+// then the photos of students A, b and c in the entry window and on cards.
+TEST_F(PhotoImportTest, ExampleFolderBecomesThePhotosOfItsStudents)
+{
+    putExampleFolder();
+    QDir(photosFolder()).removeRecursively(); // made again when missing
+    for (const char* nis : {"A", "b", "c"})
+        addStudent({QString::fromLatin1(nis), QString(), QStringLiteral("Siswa ") + QString::fromLatin1(nis)});
+    {
+        PhotoImportWindow w(hooks());
+        runImport(w, source.path());
+    }
+    EXPECT_EQ(photoFolder(), (QStringList{"A.jpg", "b.jpg", "c.png"}));
+    EXPECT_EQ(QImageReader(QDir(photosFolder()).filePath(QStringLiteral("A.jpg"))).format(), QByteArray("jpeg"));
+    EXPECT_EQ(QImageReader(QDir(photosFolder()).filePath(QStringLiteral("c.png"))).format(), QByteArray("png"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Foto Berhasil di import"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
+    EXPECT_TRUE(prompts.last()->title.isEmpty());
+    EXPECT_TRUE(lists.empty());
+
+    const std::pair<const char*, QColor> expected[] = {{"A", Qt::red}, {"b", Qt::green}, {"c", Qt::blue}};
+    EntryWindow entry;
+    PrintPictures cards;
+    for (const auto& [nis, colour] : expected) {
+        const QString number = QString::fromLatin1(nis);
+        entry.showStudent({number, QString(), QStringLiteral("Siswa ") + number}, true);
+        EXPECT_TRUE(nearColour(centreColour(entry.photo()), colour)) << nis;
+        EXPECT_TRUE(nearColour(centreColour(cards.photo(number, QSizeF(1200, 1600))), colour)) << nis;
+    }
+}
+
+TEST_F(PhotoImportTest, LaterFileOfTheSameNameWinsAndPhotosOfOtherCaseGo)
+{
+    put(QStringLiteral("X.jpeg"), pictureBytes(Qt::red, "JPG"));
+    put(QStringLiteral("X.jpg"), pictureBytes(Qt::green, "JPG"));
+    put(QStringLiteral("Y.jpg"), pictureBytes(Qt::red, "JPG"));
+    put(QStringLiteral("Y.png"), pictureBytes(Qt::blue, "PNG"));
+    folder.write(QStringLiteral("photos/z.JPG"), pictureBytes(Qt::gray, "JPG"));
+    put(QStringLiteral("z.jpg"), pictureBytes(Qt::red, "JPG"));
+    PhotoImportWindow w(hooks());
+    runImport(w, source.path());
+    EXPECT_EQ(photoFolder(), (QStringList{"X.jpg", "Y.png", "z.jpg"}));
+    EXPECT_TRUE(nearColour(centreColour(photo(QStringLiteral("X.jpg"))), Qt::green));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("Y"))), Qt::blue));
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("Z"))), Qt::red));
+}
+
+TEST_F(PhotoImportTest, EmptyOrMissingFolderIsRefusedAndWritesNothing)
+{
+    PhotoImportWindow w(hooks());
+    runImport(w, QString());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("pilih folder terlebih dahulu"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+
+    runImport(w, source.filePath(QStringLiteral("tidak-ada")));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("tidak ditemukan")));
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Error"));
+    EXPECT_TRUE(photoFolder().isEmpty());
+
+    // A folder without pictures: the success message at once.
+    put(QStringLiteral("readme.txt"), "x");
+    runImport(w, source.path());
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Foto Berhasil di import"));
+}
+
+// A damaged picture among good ones: the question after it; No stops there
+// without the success message, Yes goes on and lists it afterwards.
+TEST_F(PhotoImportTest, DamagedPictureAsksWhetherToContinue)
+{
+    put(QStringLiteral("1.jpg"), pictureBytes(Qt::red, "JPG"));
+    put(QStringLiteral("2.jpg"), "not a picture");
+    put(QStringLiteral("3.jpg"), pictureBytes(Qt::green, "JPG"));
+    put(QStringLiteral("4.png"), pictureBytes(Qt::blue, "PNG"));
+    {
+        PhotoImportWindow w(hooks());
+        prompts.answers = {MsgResult::No};
+        runImport(w, source.path());
+    }
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1.jpg")});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Error"));
+    EXPECT_EQ(prompts.last()->buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(prompts.last()->text.contains(QDir::toNativeSeparators(source.filePath(QStringLiteral("2.jpg")))));
+    EXPECT_TRUE(prompts.last()->text.endsWith(QStringLiteral("\nContinue?")));
+
+    prompts.messages.clear();
+    prompts.answers = {MsgResult::Yes};
+    // No progress window stands over the question.
+    prompts.onMessage = [](const ShownMessage&) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible());
+    };
+    PhotoImportWindow w(hooks());
+    runImport(w, source.path());
+    EXPECT_EQ(photoFolder(), (QStringList{"1.jpg", "3.jpg", "4.png"}));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Foto Berhasil di import"));
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].lines.size(), 1);
+    EXPECT_TRUE(lists[0].lines[0].startsWith(
+        QStringLiteral("File \"%1\" bukan gambar").arg(QDir::toNativeSeparators(source.filePath(QStringLiteral("2.jpg"))))))
+        << lists[0].lines[0].toStdString();
+}
+
+TEST_F(PhotoImportTest, UnsafeNamesAreListedAfterTheSuccessMessage)
+{
+    put(QStringLiteral("ok.jpg"), pictureBytes(Qt::red, "JPG"));
+    put(QString(197, QLatin1Char('n')) + QStringLiteral(".jpg"), pictureBytes(Qt::red, "JPG"));
+    PhotoImportWindow w(hooks());
+    runImport(w, source.path());
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("ok.jpg")});
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Foto Berhasil di import"));
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].title, QStringLiteral("Foto yang tidak diimport"));
+    ASSERT_EQ(lists[0].lines.size(), 1);
+    EXPECT_TRUE(lists[0].lines[0].contains(QStringLiteral("terlalu panjang")));
+}
+
+TEST_F(PhotoImportTest, WindowNoteFolderPickerAndBusyButtons)
+{
+    for (int i = 0; i < 40; ++i)
+        put(QStringLiteral("%1.jpg").arg(i), pictureBytes(Qt::red, "JPG", QSize(600, 800)));
+    PhotoImportWindow w(hooks());
+    EXPECT_EQ(w.objectName(), QString::fromLatin1(n::Window));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Import Foto"));
+    EXPECT_EQ(form::find<QLabel>(&w, n::Label3)->text(),
+              QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + keyFieldCaption()
+                  + QStringLiteral(" masing-masing siswa dan berformat *.jpg."));
+    auto* text = form::find<QLineEdit>(&w, n::Text1);
+    EXPECT_TRUE(text->text().isEmpty());
+
+    prompts.folders = {source.path()};
+    click(w, n::Cmdopen);
+    EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Select Directory")});
+    EXPECT_EQ(text->text(), source.path());
+    click(w, n::Cmdopen); // cancelled: the folder stays
+    EXPECT_EQ(text->text(), source.path());
+
+    click(w, n::Cmdimport);
+    EXPECT_TRUE(w.isImporting());
+    EXPECT_FALSE(form::find<QPushButton>(&w, n::Cmdimport)->isEnabled());
+    EXPECT_FALSE(form::find<QPushButton>(&w, n::Cmdtutup)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isImporting(), 30000);
+    EXPECT_TRUE(form::find<QPushButton>(&w, n::Cmdimport)->isEnabled());
+    EXPECT_EQ(photoFolder().size(), 40);
+}
+
+TEST_F(PhotoImportTest, CancelStopsTheImport)
+{
+    for (int i = 0; i < 200; ++i)
+        put(QStringLiteral("%1.jpg").arg(i, 3, 10, QLatin1Char('0')), pictureBytes(Qt::red, "JPG", QSize(600, 800)));
+    PhotoImportWindow w(hooks());
+    form::find<QLineEdit>(&w, n::Text1)->setText(source.path());
+    click(w, n::Cmdimport);
+    w.cancelImport();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isImporting(), 30000);
+    EXPECT_LT(photoFolder().size(), 200);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.last()->text.startsWith(QStringLiteral("Import foto dibatalkan.")));
+    EXPECT_TRUE(lists.empty());
+}

@@ -1,0 +1,269 @@
+// lumadex-bench-import: how the Excel import and the photo import keep up
+// with a whole school.
+//
+// It lays out a program folder with an empty register and measures, on the
+// real windows (offscreen unless QT_QPA_PLATFORM names another platform):
+//   read      reading the preview of a 20,000-row .xlsx (first sheet,
+//             shared strings, a date column), without the window
+//   preview   "Browser" on that workbook until the list shows its rows
+//   import    "Import " of the previewed rows into the empty register, until
+//             the summary (one transaction)
+//   photos    "Import" of a folder of 1,000 photos of 600 x 800 (noisy
+//             JPEGs, as cameras give them) into an empty photos/, until
+//             "Foto Berhasil di import"
+// Each figure is the median of several runs; the photo import is run with
+// every core and, for comparison, with one. The last lines give the targets.
+//
+//   lumadex-bench-import [--rows 20000] [--photos 1000] [--runs 3]
+
+#include "layout/LayoutSchema.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/FormTable.h"
+#include "platform/Prompts.h"
+#include "register/ExcelImport.h"
+#include "register/ExcelImportWindow.h"
+#include "register/PhotoImportWindow.h"
+#include "shell/Db.h"
+#include "tools/BenchSupport.h"
+
+#include <xlsxwriter.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace lumadex;
+using namespace lumadex::bench;
+
+namespace {
+
+bool makeProgramFolder(const QString& folder)
+{
+    setProgramFolder(folder);
+    QDir().mkpath(folder + QStringLiteral("/database"));
+    try {
+        auto c = Connection::create(databasePath(), QStringLiteral("bench"));
+        createShellTables(*c);
+        createLayoutTables(*c);
+        seedLayoutTables(*c);
+        setDbConnection(std::move(c));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "database: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+// A filled template of `rows` students as a school fills it in.
+bool writeWorkbook(const QString& path, int rows)
+{
+    static const char* const first[] = {"Budi", "Siti", "Andi", "Dewi", "Rina", "Agus", "Eko", "Sri", "Putri", "Rizki"};
+    static const char* const last[] = {"Santoso", "Pratama", "Kusuma", "Nugroho", "Lestari", "Wibowo", "Hidayat"};
+    static const char* const towns[] = {"Bandung", "Garut", "Cimahi", "Bogor", "Sumedang", "Tasikmalaya"};
+    static const char* const faiths[] = {"Islam", "Kristen", "Katolik", "Hindu", "Buddha"};
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    if (!wb)
+        return false;
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "dd/mm/yyyy");
+    const char* const headers[] = {"No", "NIS", "NISN", "Nama", "Tgl Lahir", "Agama", "JK", "Alamat", "Kelas",
+                                   "Gol. Darah", "Telepon", "Filter"};
+    for (int c = 0; c < 12; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), headers[c], nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const lxw_row_t r = lxw_row_t(i + 1);
+        const auto text = [&](int c, const QString& s) {
+            worksheet_write_string(ws, r, lxw_col_t(c), s.toUtf8().constData(), nullptr);
+        };
+        worksheet_write_number(ws, r, 0, i + 1, nullptr);
+        text(1, QStringLiteral("2024/%1").arg(i + 1, 5, 10, QLatin1Char('0')));
+        text(2, QStringLiteral("00%1").arg(91000000 + i * 7));
+        text(3, QStringLiteral("%1 %2").arg(QLatin1String(first[i % 10]), QLatin1String(last[(i / 10) % 7])));
+        lxw_datetime born = {2008 + i % 3, 1 + i % 12, 1 + i % 28, 0, 0, 0};
+        worksheet_write_datetime(ws, r, 4, &born, date);
+        text(5, QLatin1String(faiths[i % 5]));
+        text(6, i % 3 ? QStringLiteral("L") : QStringLiteral("P"));
+        text(7, QStringLiteral("Jl. %1 No. %2").arg(QLatin1String(towns[i % 6])).arg(i % 300 + 1));
+        text(8, QStringLiteral("X-%1").arg(i % 8 + 1));
+        text(9, QStringLiteral("O"));
+        worksheet_write_number(ws, r, 10, 81200000000.0 + i, nullptr);
+        text(11, QStringLiteral("Kelas %1").arg(i % 30 + 1));
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+// Photos as a camera gives them: a gradient with noise, so they do not
+// compress to nothing.
+bool writePhotos(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    std::vector<int> numbers(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        numbers[std::size_t(i)] = i;
+    QtConcurrent::blockingMap(numbers, [&](int i) {
+        QImage img(600, 800, QImage::Format_RGB32);
+        QRandomGenerator noise(quint32(i + 1));
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int n = int(noise.bounded(24));
+                line[x] = qRgb((x / 3 + n + i) % 256, (y / 4 + n) % 256, (x + y + n) / 6 % 256);
+            }
+        }
+        img.save(QDir(folder).filePath(QStringLiteral("2024-%1.jpg").arg(i + 1, 5, 10, QLatin1Char('0'))), "JPG", 92);
+    });
+    return QDir(folder).entryList(QDir::Files).size() == count;
+}
+
+class BenchPrompts : public Prompts {
+public:
+    QString file;
+    QString folder;
+    QString lastMessage;
+    MsgResult message(QWidget*, const QString& text, MsgIcon, const QString&, MsgButtons b) override
+    {
+        lastMessage = text;
+        return b == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return folder; }
+};
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("The Excel import and the photo import at a whole school."));
+    cli.addHelpOption();
+    const QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("Students in the workbook."),
+                                        QStringLiteral("n"), QStringLiteral("20000"));
+    const QCommandLineOption photosOption(QStringLiteral("photos"), QStringLiteral("Photos in the folder."),
+                                          QStringLiteral("n"), QStringLiteral("1000"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs per figure."),
+                                        QStringLiteral("n"), QStringLiteral("3"));
+    cli.addOptions({rowsOption, photosOption, runsOption});
+    cli.process(app);
+    const int rows = std::max(1, cli.value(rowsOption).toInt());
+    const int photos = std::max(1, cli.value(photosOption).toInt());
+    const int runs = std::max(1, cli.value(runsOption).toInt());
+
+    QTemporaryDir dir;
+    if (!dir.isValid() || !makeProgramFolder(dir.filePath(QStringLiteral("program")))) {
+        std::fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    const QString workbook = dir.filePath(QStringLiteral("siswa.xlsx"));
+    const QString photoFolder = dir.filePath(QStringLiteral("foto"));
+    std::fprintf(stderr, "writing a workbook of %d students and %d photos ...\n", rows, photos);
+    if (!writeWorkbook(workbook, rows) || !writePhotos(photoFolder, photos)) {
+        std::fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    BenchPrompts answers;
+    answers.file = workbook;
+    setPrompts(&answers);
+
+    std::vector<double> read, preview, import, photosAll, photosOne;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const ImportPreview p = readImportPreview(workbook);
+        read.push_back(ms(timer));
+        if (int(p.rows.size()) != rows) {
+            std::fprintf(stderr, "the preview read %zu rows\n", p.rows.size());
+            return 1;
+        }
+
+        ExcelImportWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        timer.restart();
+        QTest::mouseClick(form::find<QPushButton>(&window, excelimportwindow::CmdCariFileExcel), Qt::LeftButton);
+        if (!waitFor([&] { return !window.isReading(); }) || window.list()->count() != rows) {
+            std::fprintf(stderr, "the preview showed %d rows\n", window.list()->count());
+            return 1;
+        }
+        window.list()->viewport()->repaint();
+        preview.push_back(ms(timer));
+
+        dbConnection().execute(QStringLiteral("DELETE FROM tblanggota"));
+        dbConnection().execute(QStringLiteral("DELETE FROM t_kelas"));
+        timer.restart();
+        QTest::mouseClick(form::find<QPushButton>(&window, excelimportwindow::CmdImportToAccess), Qt::LeftButton);
+        import.push_back(ms(timer));
+        const int added = dbConnection().scalar(QStringLiteral("SELECT count(*) FROM tblanggota")).toInt();
+        if (added != rows) {
+            std::fprintf(stderr, "the import added %d students: %s\n", added, qPrintable(answers.lastMessage));
+            return 1;
+        }
+    }
+
+    const int cores = QThreadPool::globalInstance()->maxThreadCount();
+    for (const int threads : {cores, 1}) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        for (int run = 0; run < runs; ++run) {
+            QDir(photosFolder()).removeRecursively();
+            PhotoImportWindow window;
+            window.show();
+            form::find<QLineEdit>(&window, photoimportwindow::Text1)->setText(photoFolder);
+            QCoreApplication::processEvents();
+            answers.lastMessage.clear();
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(form::find<QPushButton>(&window, photoimportwindow::Cmdimport), Qt::LeftButton);
+            if (!waitFor([&] { return !window.isImporting(); })
+                || answers.lastMessage != QLatin1String("Foto Berhasil di import")
+                || QDir(photosFolder()).entryList(QDir::Files).size() != photos) {
+                std::fprintf(stderr, "the photo import failed: %s\n", qPrintable(answers.lastMessage));
+                return 1;
+            }
+            (threads == cores ? photosAll : photosOne).push_back(ms(timer));
+            if (threads == 1)
+                break; // one run is enough for the comparison
+        }
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(cores);
+    setPrompts(nullptr);
+
+    std::printf("%-34s %10s %10s\n", "figure (median)", "ms", "target ms");
+    std::printf("%-34s %10.1f %10s\n", qPrintable(QStringLiteral("read %1 rows (no window)").arg(rows)), median(read), "-");
+    std::printf("%-34s %10.1f %10d\n", qPrintable(QStringLiteral("preview %1 rows").arg(rows)), median(preview), 1500);
+    std::printf("%-34s %10.1f %10d\n", qPrintable(QStringLiteral("import %1 rows").arg(rows)), median(import), 1000);
+    std::printf("%-34s %10.1f %10d\n", qPrintable(QStringLiteral("photos %1, %2 threads").arg(photos).arg(cores)),
+                median(photosAll), 5000);
+    std::printf("%-34s %10.1f %10s\n", qPrintable(QStringLiteral("photos %1, 1 thread").arg(photos)),
+                median(photosOne), "-");
+    std::printf("peak memory %.1f MB\n", statusKb("VmHWM:") / 1024.0);
+    closeDbConnection();
+    return 0;
+}
