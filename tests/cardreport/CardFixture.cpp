@@ -28,6 +28,19 @@ bool near(const QColor& a, const QColor& b, int tolerance)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+void placeText(TextLabel& l, float left, float top, float width, float height, const QString& caption)
+{
+    l.left = left;
+    l.top = top;
+    l.width = width;
+    l.height = height;
+    l.visible = true;
+    l.font.name = QStringLiteral("DejaVu Sans");
+    l.font.size = 8.25f;
+    if (!caption.isNull())
+        l.caption = caption;
+}
+
 void CardReportTest::SetUp()
 {
     discardSharedLayout();

@@ -91,6 +91,10 @@ protected:
     ScriptedPrompts prompts;
 };
 
+// Shows a layout text label at a place and size in "DejaVu Sans" 8.25, with
+// the caption when one is given.
+void placeText(TextLabel& l, float left, float top, float width, float height, const QString& caption = QString());
+
 // Whether two colours are within `tolerance` on every channel.
 bool near(const QColor& a, const QColor& b, int tolerance = 24);
 

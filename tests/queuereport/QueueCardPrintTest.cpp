@@ -54,16 +54,8 @@ protected:
         photo.width = 900;
         photo.height = 1080;
         photo.border = false;
-        for (const auto& [field, top] : {std::pair{0, 300}, std::pair{2, 700}}) {
-            TextLabel& value = l.label(fieldValue(field));
-            value.visible = true;
-            value.left = 200;
-            value.top = top;
-            value.width = 1500;
-            value.height = 250;
-            value.font.name = QStringLiteral("DejaVu Sans");
-            value.font.size = 8.25f;
-        }
+        placeText(l.label(fieldValue(0)), 200, 300, 1500, 250);
+        placeText(l.label(fieldValue(2)), 200, 700, 1500, 250);
         setKey(QStringLiteral("image3w"), QStringLiteral("3200"));
         setKey(QStringLiteral("image3h"), QStringLiteral("900"));
         setKey(QStringLiteral("barcode2width"), QStringLiteral("1300"));
