@@ -45,8 +45,10 @@ void QueueCardReport::fetchData(bool& eof)
     }
     eof = false;
     const mahasiswa* record = recordAhead(0);
-    if (!record)
+    if (!record) {
+        qCWarning(lcQueueReport) << "the queue holds no record under" << counter_ << "of" << records_.count();
         throw report::ReportError(QStringLiteral("Data antrian nomor %1 tidak ditemukan.").arg(counter_));
+    }
     const std::optional<CardBand::SymbolFailure> failed = band().fillStudent(valuesOf(*record));
     if (failed) {
         // A card without its barcode is never printed: the whole print ends.

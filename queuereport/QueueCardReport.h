@@ -18,13 +18,9 @@ class QueueCardReport : public CardBandReport {
 public:
     explicit QueueCardReport(StudentRecordCollection records);
 
-    const StudentRecordCollection& records() const { return records_; }
     // Records taken so far in this report's run (the next is under the key
     // one higher).
     int recordCounter() const { return counter_; }
-
-    // The card values of a queued student.
-    static StudentValues valuesOf(const mahasiswa& record);
 
     void reportStart() override;
     void fetchData(bool& eof) override;
@@ -34,6 +30,8 @@ protected:
     int expectedRecords() const override { return records_.count(); }
 
 private:
+    // The card values of a queued student.
+    static StudentValues valuesOf(const mahasiswa& record);
     // The record `ahead` records after the current one (0: the current one);
     // null when there is none.
     const mahasiswa* recordAhead(int ahead) const;

@@ -53,6 +53,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <time.h>
 
 using namespace lumadex;
@@ -322,9 +323,8 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
     std::fflush(stdout);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
-        const QString target =
-            QDir(keep).filePath(QStringLiteral("%1-%2-%3.pdf").arg(report == QLatin1String("queue") ? "queue" : "cards",
-                                                                  paper).arg(students));
+        const QString name = report == QLatin1String("queue") ? QStringLiteral("queue") : QStringLiteral("cards");
+        const QString target = QDir(keep).filePath(QStringLiteral("%1-%2-%3.pdf").arg(name, paper).arg(students));
         QFile::remove(target);
         QFile::copy(path, target);
     }
