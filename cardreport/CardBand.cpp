@@ -1,6 +1,7 @@
 #include "cardreport/CardBand.h"
 
 #include "layout/LabelNumbering.h"
+#include "platform/report/Barcodes.h"
 
 #include <cmath>
 #include <limits>
@@ -461,23 +462,24 @@ bool CardBand::layoutExtraFields()
 
 // ---------------------------------------------------------------- student
 
-void CardBand::fillStudent(const StudentValues& values)
+std::optional<CardBand::SymbolFailure> CardBand::fillStudent(const StudentValues& values)
 {
     for (int field = 0; field < kStudentFieldCount; ++field)
         label(ctl::valueLabel(field)).setCaption(values.text(field));
-    fillBarcode(1, values);
-    fillBarcode(2, values);
     photoKey_ = values.fields.at(0);
+    std::optional<SymbolFailure> failed = fillBarcode(1, values);
+    const std::optional<SymbolFailure> second = fillBarcode(2, values);
+    return failed ? failed : second;
 }
 
-void CardBand::fillBarcode(int which, const StudentValues& values) const
+std::optional<CardBand::SymbolFailure> CardBand::fillBarcode(int which, const StudentValues& values) const
 {
     Barcode& code = barcode(which == 1 ? ctl::Code1 : ctl::Code2);
     Barcode& qr = barcode(which == 1 ? ctl::Qr1 : ctl::Qr2);
     code.setText(QString());
     qr.setText(QString());
     if (!ctx_.layout)
-        return;
+        return std::nullopt;
     // The field whose caption the barcode's value list shows; the first of
     // equal captions wins.
     const int last = which == 2 && variant_ == Variant::CardReport ? 9 : 7;
@@ -487,9 +489,23 @@ void CardBand::fillBarcode(int which, const StudentValues& values) const
             const QString value = values.text(i);
             code.setText(value);
             qr.setText(value);
-            return;
+            return variant_ == Variant::QueueReport ? makeSymbols(which, value) : std::nullopt;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<CardBand::SymbolFailure> CardBand::makeSymbols(int which, const QString& value) const
+{
+    if (value.isEmpty())
+        return std::nullopt;
+    QString reason;
+    if (report::barcodeBars(BarcodeStyle::QRCode, value, nullptr, &reason).isEmpty())
+        return SymbolFailure{which, reason};
+    if (ctx_.layout->barcode(which).type == QLatin1String(kBarcodeCode128)
+        && report::barcodeBars(BarcodeStyle::Code128, value, nullptr, &reason).isEmpty())
+        return SymbolFailure{which, reason};
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- barcodes

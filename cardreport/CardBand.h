@@ -79,8 +79,10 @@ public:
     enum class Variant {
         CardReport,  // the selection's report: front texts 1-4 reach the front's right edge,
                      // barcode 2 may encode all ten fields
-        QueueReport, // the queue's report: front texts 1-4 twice the layout's width,
-                     // barcodes encode fields 0-7, the back background is released after print
+        QueueReport, // the queue's report: its own stored places of logo 2, the stamp and
+                     // barcode 2; front texts 1-4 twice the layout's width; barcodes encode
+                     // fields 0-7, and the fill makes their symbols whatever the type; the
+                     // back background is released after print
     };
 
     // Builds the band's controls with their stored design into `detail`.
@@ -112,10 +114,21 @@ public:
     // (returns false then); what it set before stays.
     bool layoutExtraFields();
 
+    // A barcode symbol that the fill could not make: which barcode (1 or 2)
+    // and why.
+    struct SymbolFailure {
+        int barcode = 0;
+        QString reason;
+    };
+
     // The student's part of a card: the ten values, both barcode values
     // (each cleared first: a card never shows another student's symbol) and
-    // which photo the card shows.
-    void fillStudent(const StudentValues& values);
+    // which photo the card shows. The queue report's fill also makes the
+    // symbols of each barcode that has a field (the QR symbol whatever the
+    // type, the Code 128 symbol where it shows) and returns the first that
+    // cannot be made; an empty value makes none. The card report's fill
+    // returns nothing.
+    std::optional<SymbolFailure> fillStudent(const StudentValues& values);
 
     // The layout's part of a card, in this order: barcode boxes, value
     // alignments, front pictures (and the photo, decoded at its printed
@@ -149,7 +162,8 @@ private:
     void frameLogo(report::Image& logo) const;
     void placeBarcodeBox(int which) const;
     void showBarcode(int which) const;
-    void fillBarcode(int which, const StudentValues& values) const;
+    std::optional<SymbolFailure> fillBarcode(int which, const StudentValues& values) const;
+    std::optional<SymbolFailure> makeSymbols(int which, const QString& value) const;
     void frontPictures();
     void backPictures() const;
     void colonPass() const;

@@ -1,23 +1,15 @@
 #include "cardreport/CardReport.h"
 
-#include "cardreport/CardPage.h"
-#include "layout/SharedLayout.h"
 #include "platform/Database.h"
 #include "platform/Prompts.h"
-#include "platform/report/Workers.h"
 
 #include <memory>
 
 namespace lumadex {
 
 CardReport::CardReport()
-    : band_(detail(), CardBand::Variant::CardReport)
+    : CardBandReport(CardBand::Variant::CardReport)
 {
-    setTitle(QStringLiteral("Lumadex"));
-    setProgressText(QStringLiteral("Memproses kartu..."));
-    pageHeader().setHeight(0);
-    pageFooter().setHeight(0);
-    restorePageDesign(*this);
 }
 
 void CardReport::setSelection(const QString& sql, const QVariantList& params)
@@ -53,27 +45,16 @@ StudentValues CardReport::currentValues() const
 
 void CardReport::reportStart()
 {
-    // Every print starts from the stored design and reads the layout, the
-    // settings, the extra fields' row and the pictures afresh.
-    cards_ = 0;
-    decodes_ = 0;
-    band_.restoreDesign();
-    restorePageDesign(*this);
-    settings_.clear();
-    pictures_.clear();
-    CardLayout& layout = sharedLayout();
-    extraFields_.read(hasDbConnection() ? &dbConnection() : nullptr);
-    band_.setContext({&layout, &settings_, &pictures_, &extraFields_});
-    setUpCardPage(*this, band_, layout);
+    startPrint();
 }
 
 void CardReport::detailFormat()
 {
-    band_.layoutExtraFields();
-    band_.fillStudent(currentValues());
-    readPhotosAhead();
-    band_.formatCard();
-    ++cards_;
+    // The extra fields are laid out again for every card.
+    band().layoutExtraFields();
+    band().fillStudent(currentValues());
+    readPhotosAhead(recordsAhead(), [this](int ahead) { return keyAhead(ahead); });
+    formatCard();
 }
 
 std::optional<QString> CardReport::keyAhead(int ahead) const
@@ -83,47 +64,6 @@ std::optional<QString> CardReport::keyAhead(int ahead) const
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-void CardReport::readPhotosAhead()
-{
-    // This card's photo and those of the cards after it, up to a bounded
-    // number of cards ahead, are read by the workers while the cards before
-    // them are formatted.
-    const std::optional<QSizeF> box = band_.photoBox();
-    if (!box)
-        return;
-    const int depth = 4 * report::reportWorkers().maxThreadCount();
-    const int records = recordsAhead();
-    for (int ahead = pictures_.photosAhead(); ahead < depth && ahead <= records; ++ahead)
-        pictures_.readAhead(keyAhead(ahead), *box);
-}
-
-void CardReport::detailBeforePrint()
-{
-    band_.loadCardPictures();
-}
-
-void CardReport::detailAfterPrint()
-{
-    band_.releaseCardPictures();
-}
-
-void CardReport::reportEnd()
-{
-    // The document keeps what it shows; the print's own copies go.
-    decodes_ = pictures_.decodeCount();
-    pictures_.clear();
-    band_.setContext({});
-}
-
-void CardReport::releasePrint()
-{
-    releaseDocument();
-    band_.releasePrint();
-    pictures_.clear();
-    settings_.clear();
-    extraFields_.clear();
 }
 
 CardReport& aclap()

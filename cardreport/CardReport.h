@@ -4,10 +4,7 @@
 // to a PDF. The print dialogs hand it a statement over tblanggota with bound
 // values; it runs on the program's one connection.
 
-#include "cardreport/CardBand.h"
-#include "cardreport/CardSettings.h"
-#include "cardreport/PrintPictures.h"
-#include "platform/report/Report.h"
+#include "cardreport/CardBandReport.h"
 
 #include <QString>
 #include <QVariant>
@@ -16,12 +13,9 @@ class QWidget;
 
 namespace lumadex {
 
-class CardReport : public report::Report {
+class CardReport : public CardBandReport {
 public:
     CardReport();
-
-    CardBand& band() { return band_; }
-    const CardBand& band() const { return band_; }
 
     // The selection of the next print: all columns of tblanggota, values
     // bound to the "?" of the statement, on the program's connection.
@@ -30,42 +24,17 @@ public:
     // A failing statement counts as holding one: the run reports it.
     bool selectionHasRows() const;
 
-    // Where the settings come from (a test or benchmark may install its own;
-    // default setting.ini).
-    void setKeyReader(CardKeyReader reader) { settings_ = CardSettings(std::move(reader)); }
-
-    // Cards formatted by the last run.
-    int cardsFormatted() const { return cards_; }
-    // Picture files decoded by the last run (for checks).
-    int pictureDecodes() const { return decodes_; }
-
-    // Lets go of what the last print holds (its document, pictures, settings
-    // and the layout it read), however it ended; the next print reads all of
-    // them afresh.
-    void releasePrint();
-
     // The student values of the current record: a column that cannot be read
     // is std::nullopt, a NULL column the empty text.
     StudentValues currentValues() const;
 
     void reportStart() override;
     void detailFormat() override;
-    void detailBeforePrint() override;
-    void detailAfterPrint() override;
-    void reportEnd() override;
 
 private:
     // The key field of the card `ahead` cards after this one (0 this one), as
     // currentValues() reads it.
     std::optional<QString> keyAhead(int ahead) const;
-    void readPhotosAhead();
-
-    CardBand band_;
-    CardSettings settings_;
-    PrintPictures pictures_;
-    ExtraFieldsRow extraFields_;
-    int cards_ = 0;
-    int decodes_ = 0;
 };
 
 // The one card report of the process, made at its first use.

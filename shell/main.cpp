@@ -4,6 +4,7 @@
 #include "designer/Form12.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
+#include "queuereport/QueueCardReport.h"
 #include "register/EntryWindow.h"
 #include "register/ExcelImportWindow.h"
 #include "register/PhotoImportWindow.h"
@@ -35,9 +36,9 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdPrintAll, lumadex::openPrintAllDialog);
     lumadex::registerCommand(lumadex::CmdPrintByFilter, lumadex::openPrintByGroupDialog);
     lumadex::registerCommand(lumadex::CmdPrintByKey, [](QWidget* owner) { lumadex::openPrintByNumberDialog(owner); });
-    // "Cetak Kartu" of the print queue: the queue report is not wired yet.
+    // "Cetak Kartu" of the print queue previews the queue's cards over the queue window.
     lumadex::registerCommand(lumadex::CmdPrintCustom, [](QWidget* owner) {
-        lumadex::openPrintQueueWindow(owner, [](QWidget*, const lumadex::StudentRecordCollection&) {});
+        lumadex::openPrintQueueWindow(owner, lumadex::printQueueCards);
     });
     lumadex::registerCommand(lumadex::CmdStudentList, [](QWidget* owner) { lumadex::openStudentList(owner, {}); });
     lumadex::registerCommand(lumadex::CmdImportExcel, [](QWidget* owner) { lumadex::openExcelImport(owner); });

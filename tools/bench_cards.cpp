@@ -1,20 +1,24 @@
-// lumadex-bench-cards: how the card report copes with a large school.
+// lumadex-bench-cards: how the card reports cope with a large school.
 //
-// For each number of students and paper type it lays out a program folder
-// (database, default card pictures, a full layout with both barcodes), makes
-// that many students, each with a photo of its own (a different 600 x 800
-// JPEG, as the camera's crop gives), then
-//   - writes every card to a PDF (as "All" would, without a window), and
-//   - prints them to the preview as "All" does (offscreen), and measures the
-//     time until the preview has drawn its first page.
+// For each number of students, paper type and report it lays out a program
+// folder (database, default card pictures, a full layout with both
+// barcodes), makes that many students, each with a photo of its own (a
+// different 600 x 800 JPEG, as the camera's crop gives), then
+//   - writes every card to a PDF (without a window), and
+//   - prints them to the preview (offscreen), and measures the time until
+//     the preview has drawn its first page.
+// The card report prints every student as "All" does; the queue report
+// prints the same students handed over as the print queue's "Cetak Kartu"
+// hands them (records under "1", "2", ... in number order), so the two
+// reports are measured side by side.
 // Every case runs in a process of its own; its peak memory is measured from
 // the end of the set-up, so it is the print's own.
 //
-//   lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--keep FOLDER]
+//   lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--report card,queue] [--keep FOLDER]
 //
-// Prints per case: cards, seconds to PDF, cards per second to PDF, the
-// processor time (all threads) that cost per card, seconds until the preview
-// shows, peak memory, PDF size, PDF bytes per card beyond a
+// Prints per case: report, paper, cards, seconds to PDF, cards per second to
+// PDF, the processor time (all threads) that cost per card, seconds until
+// the preview shows, peak memory, PDF size, PDF bytes per card beyond a
 // one-card print (which holds the shared pictures), and the one-card PDF's
 // size.
 
@@ -27,6 +31,7 @@
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "platform/report/ReportPreview.h"
+#include "queuereport/QueueCardReport.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"
 
@@ -47,6 +52,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <time.h>
 
 using namespace lumadex;
@@ -192,10 +199,10 @@ bool setUp(const QString& folder, int students, const QString& paper)
     return l.barcode(1).type == QLatin1String(kBarcodeCode128) && l.barcode(2).type == QLatin1String(kBarcodeQr);
 }
 
-// Prints every student as "All" does, offscreen, and closes the preview as
+// Prints every student through `print`, offscreen, and closes the preview as
 // soon as it has drawn its first page: seconds until then (-1 when it never
 // showed).
-double previewSeconds(const QString& sql)
+double previewSeconds(const std::function<void()>& print)
 {
     double shown = -1;
     QElapsedTimer timer;
@@ -211,25 +218,74 @@ double previewSeconds(const QString& sql)
     });
     poll.start();
     timer.start();
-    printCards(nullptr, sql);
+    print();
     return shown;
 }
 
+// The students as the print queue hands them to its report: the first
+// `limit` (all when negative) in number order under "1", "2", ...
+StudentRecordCollection queuedStudents(int limit)
+{
+    StudentRecordCollection records;
+    const Recordset rs = dbConnection().query(QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"));
+    for (int i = 0; i < rs.recordCount() && (limit < 0 || i < limit); ++i) {
+        const QVector<QVariant>& row = rs.row(i);
+        const auto text = [&](const char* column) { return row.value(rs.fieldIndex(QLatin1String(column))).toString(); };
+        mahasiswa m;
+        m.setNis(text("NIS"));
+        m.setNisn(text("nisn"));
+        m.setNama(text("Nama"));
+        m.setTtl(text("ttl"));
+        m.setAgama(text("agama"));
+        m.setKelamin(text("kelamin"));
+        m.setAlamat(text("alamat"));
+        m.setKelas(text("kelas"));
+        m.setData8(text("textdata8"));
+        m.setData9(text("textdata9"));
+        records.add(QString::number(i + 1), m);
+    }
+    return records;
+}
+
+// How a case prints: all cards or the first one to a PDF, and all cards to
+// the preview.
+struct Prints {
+    std::function<bool(const QString& path, bool oneCard, QString* error, int* cards)> pdf;
+    std::function<void()> preview;
+};
+
+Prints printsOf(const QString& report)
+{
+    if (report == QLatin1String("queue")) {
+        auto all = std::make_shared<StudentRecordCollection>(queuedStudents(-1));
+        auto one = std::make_shared<StudentRecordCollection>(queuedStudents(1));
+        return {[all, one](const QString& path, bool oneCard, QString* error, int* cards) {
+                    return writeQueueCardsPdf(path, oneCard ? *one : *all, error, cards);
+                },
+                [all] { printQueueCards(nullptr, *all); }};
+    }
+    const QString sql = QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS");
+    return {[sql](const QString& path, bool oneCard, QString* error, int* cards) {
+                return writeCardsPdf(path, oneCard ? sql + QStringLiteral(" LIMIT 1") : sql, {}, error, cards);
+            },
+            [sql] { printCards(nullptr, sql); }};
+}
+
 // One case in this process: prints one line of results.
-int runOne(int students, const QString& paper, const QString& keep)
+int runOne(int students, const QString& paper, const QString& report, const QString& keep)
 {
     QTemporaryDir dir;
     if (!dir.isValid() || !setUp(dir.path(), students, paper)) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
-    const QString sql = QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS");
+    const Prints prints = printsOf(report);
     QString error;
     int cards = 0;
 
     // A one-card print: what every print stores once (the shared pictures).
     const QString onePath = dir.filePath(QStringLiteral("one.pdf"));
-    if (!writeCardsPdf(onePath, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS LIMIT 1"), {}, &error, &cards)) {
+    if (!prints.pdf(onePath, true, &error, &cards)) {
         std::fprintf(stderr, "one-card print failed: %s\n", qPrintable(error));
         return 1;
     }
@@ -241,7 +297,7 @@ int runOne(int students, const QString& paper, const QString& keep)
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuSeconds();
-    const bool ok = writeCardsPdf(path, sql, {}, &error, &cards);
+    const bool ok = prints.pdf(path, false, &error, &cards);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     if (!ok) {
@@ -253,21 +309,22 @@ int runOne(int students, const QString& paper, const QString& keep)
 
     // The same cards to the preview: the time until it has drawn its first page.
     resetPeak();
-    const double preview = previewSeconds(sql);
+    const double preview = previewSeconds(prints.preview);
     const long previewPeak = peakKb();
     const long peak = std::max(pdfPeak, previewPeak);
 
     const double perCard = cards > 1 ? double(bytes - oneBytes) / (cards - 1) : double(bytes);
-    std::printf("%-5s %6d cards  PDF %6.2f s %6.0f cards/s (%4.2f ms processor time a card)  "
+    std::printf("%-5s %-5s %6d cards  PDF %6.2f s %6.0f cards/s (%4.2f ms processor time a card)  "
                 "preview shown after %6.2f s  peak %4.0f MB (PDF %4.0f, preview %4.0f)  "
                 "pdf %6.1f MB  %5.1f KB/card  one-card pdf %5.1f KB\n",
-                qPrintable(paper), cards, seconds, cards / seconds, cpu * 1000 / std::max(1, cards), preview,
-                peak / 1024.0, pdfPeak / 1024.0, previewPeak / 1024.0, bytes / 1048576.0, perCard / 1024.0,
-                oneBytes / 1024.0);
+                qPrintable(report), qPrintable(paper), cards, seconds, cards / seconds,
+                cpu * 1000 / std::max(1, cards), preview, peak / 1024.0, pdfPeak / 1024.0, previewPeak / 1024.0,
+                bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
     std::fflush(stdout);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
-        const QString target = QDir(keep).filePath(QStringLiteral("cards-%1-%2.pdf").arg(paper).arg(students));
+        const QString name = report == QLatin1String("queue") ? QStringLiteral("queue") : QStringLiteral("cards");
+        const QString target = QDir(keep).filePath(QStringLiteral("%1-%2-%3.pdf").arg(name, paper).arg(students));
         QFile::remove(target);
         QFile::copy(path, target);
     }
@@ -284,6 +341,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList counts{QStringLiteral("1000"), QStringLiteral("5000"), QStringLiteral("20000")};
     QStringList papers{QStringLiteral("A4")};
+    QStringList reports{QStringLiteral("card"), QStringLiteral("queue")};
     QString keep;
     bool one = false;
     const QStringList args = app.arguments();
@@ -296,31 +354,42 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--paper")) {
             papers = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
             ++i;
+        } else if (a == QLatin1String("--report")) {
+            reports = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            ++i;
         } else if (a == QLatin1String("--keep")) {
             keep = QDir(next).absolutePath();
             ++i;
         } else if (a == QLatin1String("--one")) {
             one = true;
         } else {
-            std::fprintf(stderr, "usage: lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--keep FOLDER]\n");
+            std::fprintf(stderr, "usage: lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] "
+                                 "[--report card,queue] [--keep FOLDER]\n");
             return 2;
         }
     }
+    for (const QString& r : reports)
+        if (r != QLatin1String("card") && r != QLatin1String("queue")) {
+            std::fprintf(stderr, "unknown report %s (card or queue)\n", qPrintable(r));
+            return 2;
+        }
     if (one)
-        return runOne(counts.value(0).toInt(), papers.value(0), keep);
+        return runOne(counts.value(0).toInt(), papers.value(0), reports.value(0), keep);
 
     int failures = 0;
     for (const QString& paper : papers) {
         for (const QString& n : counts) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            QStringList childArgs{QStringLiteral("--one"), QStringLiteral("--students"), n, QStringLiteral("--paper"),
-                                  paper};
-            if (!keep.isEmpty())
-                childArgs << QStringLiteral("--keep") << keep;
-            child.start(QCoreApplication::applicationFilePath(), childArgs);
-            if (!child.waitForFinished(-1) || child.exitCode() != 0)
-                ++failures;
+            for (const QString& report : reports) {
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedChannels);
+                QStringList childArgs{QStringLiteral("--one"), QStringLiteral("--students"), n,
+                                      QStringLiteral("--paper"), paper, QStringLiteral("--report"), report};
+                if (!keep.isEmpty())
+                    childArgs << QStringLiteral("--keep") << keep;
+                child.start(QCoreApplication::applicationFilePath(), childArgs);
+                if (!child.waitForFinished(-1) || child.exitCode() != 0)
+                    ++failures;
+            }
         }
     }
     return failures == 0 ? 0 : 1;

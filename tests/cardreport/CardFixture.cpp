@@ -28,6 +28,19 @@ bool near(const QColor& a, const QColor& b, int tolerance)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+void placeText(TextLabel& l, float left, float top, float width, float height, const QString& caption)
+{
+    l.left = left;
+    l.top = top;
+    l.width = width;
+    l.height = height;
+    l.visible = true;
+    l.font.name = QStringLiteral("DejaVu Sans");
+    l.font.size = 8.25f;
+    if (!caption.isNull())
+        l.caption = caption;
+}
+
 void CardReportTest::SetUp()
 {
     discardSharedLayout();
@@ -104,6 +117,12 @@ report::DocumentPtr CardReportTest::run(const QString& sql, const QVariantList& 
 bool CardReportTest::printToPreview(QWidget* owner, const QString& sql,
                                     const std::function<void(report::ReportPreview&)>& shown)
 {
+    return withPreview([&] { printCards(owner, sql); }, shown);
+}
+
+bool CardReportTest::withPreview(const std::function<void()>& print,
+                                 const std::function<void(report::ReportPreview&)>& shown)
+{
     // Catches the preview as it is shown, and works with it once its own
     // event loop runs.
     struct Watch : QObject {
@@ -130,7 +149,7 @@ bool CardReportTest::printToPreview(QWidget* owner, const QString& sql,
         });
     };
     qApp->installEventFilter(&watch);
-    printCards(owner, sql);
+    print();
     qApp->removeEventFilter(&watch);
     return seen;
 }
@@ -143,14 +162,18 @@ QString CardReportTest::pdf(const QString& name, const QString& sql, const QVari
     EXPECT_TRUE(writeCardsPdf(path, sql.isEmpty() ? QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS") : sql,
                               params, &error, &cards))
         << error.toStdString();
-    // LUMADEX_KEEP_PDF=folder keeps a copy of every PDF to look at.
-    const QString keep = qEnvironmentVariable("LUMADEX_KEEP_PDF");
-    if (!keep.isEmpty()) {
-        const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QFile::remove(QDir(keep).filePath(test + QLatin1Char('-') + name));
-        QFile::copy(path, QDir(keep).filePath(test + QLatin1Char('-') + name));
-    }
+    keepPdf(path, name);
     return path;
+}
+
+void CardReportTest::keepPdf(const QString& path, const QString& name)
+{
+    const QString keep = qEnvironmentVariable("LUMADEX_KEEP_PDF");
+    if (keep.isEmpty())
+        return;
+    const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QFile::remove(QDir(keep).filePath(test + QLatin1Char('-') + name));
+    QFile::copy(path, QDir(keep).filePath(test + QLatin1Char('-') + name));
 }
 
 std::vector<report::DrawOp> CardReportTest::ops(const report::Document& doc, int page, const QString& control)

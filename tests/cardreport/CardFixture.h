@@ -66,8 +66,14 @@ public:
     // preview showed.
     static bool printToPreview(QWidget* owner, const QString& sql,
                                const std::function<void(report::ReportPreview&)>& shown);
+    // Runs `print` and, once the modal preview it opens is on screen, hands
+    // the preview to `shown`, then closes it. Returns whether a preview showed.
+    static bool withPreview(const std::function<void()>& print,
+                            const std::function<void(report::ReportPreview&)>& shown);
     // Writes them to a PDF in the program folder and returns its path.
     QString pdf(const QString& name, const QString& sql = QString(), const QVariantList& params = {});
+    // With LUMADEX_KEEP_PDF=folder set, keeps a copy of a test's PDF there to look at.
+    static void keepPdf(const QString& path, const QString& name);
 
     // The draw operations a control made on a page.
     static std::vector<report::DrawOp> ops(const report::Document& doc, int page, const QString& control);
@@ -84,6 +90,10 @@ protected:
     TempProgramFolder folder;
     ScriptedPrompts prompts;
 };
+
+// Shows a layout text label at a place and size in "DejaVu Sans" 8.25, with
+// the caption when one is given.
+void placeText(TextLabel& l, float left, float top, float width, float height, const QString& caption = QString());
 
 // Whether two colours are within `tolerance` on every channel.
 bool near(const QColor& a, const QColor& b, int tolerance = 24);

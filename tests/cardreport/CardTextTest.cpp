@@ -29,19 +29,6 @@ const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text, 
     return nullptr;
 }
 
-void place(TextLabel& l, float left, float top, float width, float height, const QString& caption = QString())
-{
-    l.left = left;
-    l.top = top;
-    l.width = width;
-    l.height = height;
-    l.visible = true;
-    l.font.name = QStringLiteral("DejaVu Sans");
-    l.font.size = 8.25f;
-    if (!caption.isNull())
-        l.caption = caption;
-}
-
 } // namespace
 
 class CardTextTest : public CardReportTest {
@@ -66,12 +53,12 @@ protected:
 TEST_F(CardTextTest, TextsLandThirtyFiveTwipsLowerAtTheDesignersLeft)
 {
     addStudent(QStringLiteral("Nomor1"), QStringLiteral("Ayu"));
-    place(layout().label(frontText(0)), 120, 90, 900, 240, QStringLiteral("SEKOLAH"));
-    place(layout().label(frontText(11)), 3000, 2400, 570, 200, QStringLiteral("Kepala"));
+    placeText(layout().label(frontText(0)), 120, 90, 900, 240, QStringLiteral("SEKOLAH"));
+    placeText(layout().label(frontText(11)), 3000, 2400, 570, 200, QStringLiteral("Kepala"));
     layout().setFieldCaption(2, QStringLiteral("NamaCap"));
-    place(layout().label(fieldCaption(2)), 1200, 840, 570, 195);
-    place(layout().label(fieldValue(2)), 2520, 840, 1500, 195);
-    place(layout().label(backText(0)), 5800, 0, 2000, 240, QStringLiteral("Belakang"));
+    placeText(layout().label(fieldCaption(2)), 1200, 840, 570, 195);
+    placeText(layout().label(fieldValue(2)), 2520, 840, 1500, 195);
+    placeText(layout().label(backText(0)), 5800, 0, 2000, 240, QStringLiteral("Belakang"));
 
     const report::DocumentPtr doc = run();
     ASSERT_TRUE(doc);
@@ -109,11 +96,11 @@ TEST_F(CardTextTest, FontsColoursAndHiddenLabelsFollowTheDesigner)
 {
     addStudent(QStringLiteral("N1"), QStringLiteral("Budi"));
     TextLabel& cap = layout().label(fieldCaption(0));
-    place(cap, 1200, 360, 570, 195);
+    placeText(cap, 1200, 360, 570, 195);
     cap.font = FontSpec{QStringLiteral("Tahoma"), 8.25f, true, false, true};
     cap.color = 0x0000FF; // red as 0x00BBGGRR
     TextLabel& hidden = layout().label(backText(3));
-    place(hidden, 7000, 600, 800, 200, QStringLiteral("Hidden"));
+    placeText(hidden, 7000, 600, 800, 200, QStringLiteral("Hidden"));
     hidden.visible = false;
 
     const report::DocumentPtr doc = run();
@@ -139,8 +126,8 @@ TEST_F(CardTextTest, ColonPrintsOnlyWhenValueAndCaptionAreShown)
     struct Case { bool value, caption, colonDrawn; };
     const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
     for (const Case& c : cases) {
-        place(layout().label(fieldCaption(1)), 1200, 600, 500, 195);
-        place(layout().label(fieldValue(1)), 3000, 600, 1200, 195);
+        placeText(layout().label(fieldCaption(1)), 1200, 600, 500, 195);
+        placeText(layout().label(fieldValue(1)), 3000, 600, 1200, 195);
         layout().label(fieldCaption(1)).visible = c.caption;
         layout().label(fieldValue(1)).visible = c.value;
         const report::DocumentPtr doc = run();
@@ -171,7 +158,7 @@ TEST_F(CardTextTest, ColonPrintsOnlyWhenValueAndCaptionAreShown)
 TEST_F(CardTextTest, ValueAlignmentComesFromTheSettings)
 {
     addStudent(QStringLiteral("12/A/2024"), QStringLiteral("Dewi"));
-    place(layout().label(fieldValue(0)), 2000, 300, 2400, 240);
+    placeText(layout().label(fieldValue(0)), 2000, 300, 2400, 240);
     layout().label(fieldValue(0)).alignment = AlignRight; // the designer's own alignment is not read
     // No key: the stored alignment (left).
     EXPECT_EQ(textOp(*run(), 0, QStringLiteral("Label12")).alignment, 0);
@@ -200,7 +187,7 @@ TEST_F(CardTextTest, ValueAlignmentComesFromTheSettings)
 TEST_F(CardTextTest, AMissingAlignmentKeyKeepsTheStoredAlignment)
 {
     addStudent(QStringLiteral("N1"), QStringLiteral("Eka"));
-    place(layout().label(backText(11)), 6000, 900, 2000, 240, QStringLiteral("Dua"));
+    placeText(layout().label(backText(11)), 6000, 900, 2000, 240, QStringLiteral("Dua"));
     setKey(QStringLiteral("label611aligment"), QStringLiteral("2")); // not the key of back text 12
     EXPECT_EQ(textOp(*run(), 0, QStringLiteral("Label12x")).alignment, 0);
     setKey(QStringLiteral("label6110aligment"), QStringLiteral("1"));
@@ -287,8 +274,8 @@ TEST_F(CardTextTest, AColumnThatCannotBeReadGivesAnEmptyText)
 {
     addStudent(QStringLiteral("N1"), QStringLiteral("Hana"), QStringLiteral("X"), QStringLiteral("Jl. Satu"));
     addStudent(QStringLiteral("N2"), QStringLiteral("Indra"), QStringLiteral("X"), QVariant());
-    place(layout().label(fieldValue(6)), 3000, 1500, 1500, 195);
-    place(layout().label(fieldValue(1)), 3000, 600, 1500, 195);
+    placeText(layout().label(fieldValue(6)), 3000, 1500, 1500, 195);
+    placeText(layout().label(fieldValue(1)), 3000, 600, 1500, 195);
     // A NULL address on the second card is empty, not the first card's.
     report::DocumentPtr doc = run();
     ASSERT_EQ(ops(*doc, 0, QStringLiteral("Label18"), DrawOp::Kind::Text).size(), 1u);

@@ -1,0 +1,80 @@
+#include "cardreport/CardBandReport.h"
+
+#include "cardreport/CardPage.h"
+#include "layout/SharedLayout.h"
+#include "platform/Database.h"
+#include "platform/report/Workers.h"
+
+namespace lumadex {
+
+CardBandReport::CardBandReport(CardBand::Variant variant)
+    : band_(detail(), variant)
+{
+    setTitle(QStringLiteral("Lumadex"));
+    setProgressText(QStringLiteral("Memproses kartu..."));
+    pageHeader().setHeight(0);
+    pageFooter().setHeight(0);
+    restorePageDesign(*this);
+}
+
+bool CardBandReport::startPrint()
+{
+    // Every print starts from the stored design and reads the layout, the
+    // settings, the extra fields' row and the pictures afresh.
+    cards_ = 0;
+    decodes_ = 0;
+    band_.restoreDesign();
+    restorePageDesign(*this);
+    settings_.clear();
+    pictures_.clear();
+    CardLayout& layout = sharedLayout();
+    extraFields_.read(hasDbConnection() ? &dbConnection() : nullptr);
+    band_.setContext({&layout, &settings_, &pictures_, &extraFields_});
+    return setUpCardPage(*this, band_, layout);
+}
+
+void CardBandReport::readPhotosAhead(int recordsAhead,
+                                     const std::function<std::optional<QString>(int ahead)>& keyAhead)
+{
+    const std::optional<QSizeF> box = band_.photoBox();
+    if (!box)
+        return;
+    const int depth = 4 * report::reportWorkers().maxThreadCount();
+    for (int ahead = pictures_.photosAhead(); ahead < depth && ahead <= recordsAhead; ++ahead)
+        pictures_.readAhead(keyAhead(ahead), *box);
+}
+
+void CardBandReport::formatCard()
+{
+    band_.formatCard();
+    ++cards_;
+}
+
+void CardBandReport::detailBeforePrint()
+{
+    band_.loadCardPictures();
+}
+
+void CardBandReport::detailAfterPrint()
+{
+    band_.releaseCardPictures();
+}
+
+void CardBandReport::reportEnd()
+{
+    // The document keeps what it shows; the print's own copies go.
+    decodes_ = pictures_.decodeCount();
+    pictures_.clear();
+    band_.setContext({});
+}
+
+void CardBandReport::releasePrint()
+{
+    releaseDocument();
+    band_.releasePrint();
+    pictures_.clear();
+    settings_.clear();
+    extraFields_.clear();
+}
+
+} // namespace lumadex

@@ -1,0 +1,96 @@
+#include "queuereport/QueueCardReport.h"
+
+#include <QLoggingCategory>
+
+namespace lumadex {
+
+Q_LOGGING_CATEGORY(lcQueueReport, "lumadex.queuereport")
+
+QueueCardReport::QueueCardReport(StudentRecordCollection records)
+    : CardBandReport(CardBand::Variant::QueueReport)
+    , records_(std::move(records))
+{
+}
+
+StudentValues QueueCardReport::valuesOf(const mahasiswa& r)
+{
+    StudentValues v;
+    const QString texts[kStudentFieldCount] = {r.nis(),     r.nisn(),   r.nama(),  r.ttl(),   r.agama(),
+                                               r.kelamin(), r.alamat(), r.kelas(), r.data8(), r.data9()};
+    for (int i = 0; i < kStudentFieldCount; ++i)
+        v.fields[size_t(i)] = texts[i];
+    return v;
+}
+
+void QueueCardReport::reportStart()
+{
+    counter_ = 0;
+    // The extra fields are laid out once for the whole print, after the page
+    // set-up; with a paper type the page is not set up for, neither is done.
+    if (startPrint())
+        band().layoutExtraFields();
+}
+
+const mahasiswa* QueueCardReport::recordAhead(int ahead) const
+{
+    return records_.item(QString::number(counter_ + ahead));
+}
+
+void QueueCardReport::fetchData(bool& eof)
+{
+    ++counter_;
+    if (counter_ > records_.count()) {
+        eof = true;
+        return;
+    }
+    eof = false;
+    const mahasiswa* record = recordAhead(0);
+    if (!record) {
+        qCWarning(lcQueueReport) << "the queue holds no record under" << counter_ << "of" << records_.count();
+        throw report::ReportError(QStringLiteral("Data antrian nomor %1 tidak ditemukan.").arg(counter_));
+    }
+    const std::optional<CardBand::SymbolFailure> failed = band().fillStudent(valuesOf(*record));
+    if (failed) {
+        // A card without its barcode is never printed: the whole print ends.
+        qCWarning(lcQueueReport) << "barcode" << failed->barcode << "of student" << record->nis()
+                                 << "cannot be made:" << failed->reason;
+        throw report::ReportError(
+            QStringLiteral("Barcode %1 untuk %2 (%3) tidak dapat dibuat, tidak ada kartu yang dicetak.\n%4")
+                .arg(failed->barcode)
+                .arg(record->nis(), record->nama(), failed->reason));
+    }
+    readPhotosAhead(records_.count() - counter_, [this](int ahead) -> std::optional<QString> {
+        const mahasiswa* r = recordAhead(ahead);
+        return r ? std::optional<QString>(r->nis()) : std::nullopt;
+    });
+}
+
+void QueueCardReport::detailFormat()
+{
+    formatCard();
+}
+
+void printQueueCards(QWidget* owner, const StudentRecordCollection& records)
+{
+    QueueCardReport report(records);
+    report.show(owner);
+}
+
+bool writeQueueCardsPdf(const QString& path, const StudentRecordCollection& records, QString* error, int* cards)
+{
+    if (cards)
+        *cards = 0;
+    QueueCardReport report(records);
+    try {
+        const bool ok = report.writePdf(path, error);
+        if (cards)
+            *cards = report.cardsFormatted();
+        return ok;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+} // namespace lumadex

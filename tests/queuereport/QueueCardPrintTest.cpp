@@ -1,0 +1,268 @@
+// The queue report's callers: "Cetak Kartu" of the print queue window
+// previewing the queued students' cards in queue order, a count that starts
+// afresh with every print, an empty collection, and a card whose barcode
+// cannot be made.
+
+#include "tests/queuereport/QueueFixture.h"
+
+#include "cardreport/CardBand.h"
+#include "layout/LabelNumbering.h"
+#include "platform/Database.h"
+#include "platform/FormTable.h"
+#include "platform/report/ReportPreview.h"
+#include "printing/PrintQueueWindow.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+namespace lumadex::test {
+
+using report::DrawOp;
+
+namespace {
+
+// The texts a control printed on a page, card by card.
+QStringList printedTexts(const report::Document& doc, int page, const QString& control)
+{
+    QStringList out;
+    for (const DrawOp& op : CardReportTest::ops(doc, page, control, DrawOp::Kind::Text))
+        out << op.text;
+    return out;
+}
+
+int px(double twips, int dpi)
+{
+    return int(std::lround(twips * dpi / 1440.0));
+}
+
+} // namespace
+
+class QueueCardPrintTest : public QueueReportTest {
+protected:
+    void SetUp() override
+    {
+        QueueReportTest::SetUp();
+        plainCard();
+        CardLayout& l = layout();
+        // The photo, the number and the name, barcode 1 (Code 128) and
+        // barcode 2 (QR) on the number, none over another.
+        PictureElement& photo = l.picture(PictureId::Photo);
+        photo.visible = true;
+        photo.left = 1800;
+        photo.top = 200;
+        photo.width = 900;
+        photo.height = 1080;
+        photo.border = false;
+        placeText(l.label(fieldValue(0)), 200, 300, 1500, 250);
+        placeText(l.label(fieldValue(2)), 200, 700, 1500, 250);
+        setKey(QStringLiteral("image3w"), QStringLiteral("3200"));
+        setKey(QStringLiteral("image3h"), QStringLiteral("900"));
+        setKey(QStringLiteral("barcode2width"), QStringLiteral("1300"));
+        setKey(QStringLiteral("barcode2height"), QStringLiteral("1300"));
+        l.barcode(1).left = 200;
+        l.barcode(1).top = 2000;
+        l.barcode(2).left = 3500;
+        l.barcode(2).top = 200;
+        for (int i = 0; i < 10; ++i)
+            l.setFieldCaption(i, QStringLiteral("Field%1").arg(i));
+        l.refillBarcodeValueLists();
+        choose(1, QString::fromLatin1(kBarcodeCode128), 0);
+        choose(2, QString::fromLatin1(kBarcodeQr), 0);
+    }
+    void choose(int which, const QString& type, int field)
+    {
+        layout().barcode(which).type = type;
+        ASSERT_TRUE(layout().chooseBarcodeValue(which, layout().text3(field)));
+    }
+    // From here on previews are counted in previews_ instead of shown.
+    void countPreviews()
+    {
+        previews_ = 0;
+        report::Report::setPreviewHandler([this](report::Report&, report::DocumentPtr, QWidget*) { ++previews_; });
+    }
+    int previews_ = 0;
+};
+
+TEST_F(QueueCardPrintTest, CetakKartuPreviewsTheQueueInItsOrderEachCardWithItsOwnStudent)
+{
+    addStudent(QStringLiteral("B-02"), QStringLiteral("Budi"));
+    addStudent(QStringLiteral("A-01"), QStringLiteral("Ani"));
+    addStudent(QStringLiteral("C-03"), QStringLiteral("Citra"));
+    writePicture(QStringLiteral("photos/B-02.png"), Qt::red, QSize(600, 800), "PNG");
+    writePicture(QStringLiteral("photos/A-01.jpg"), QColor(255, 160, 0), QSize(600, 800), "JPG");
+    // C-03 has no photo: the placeholder.
+    const QStringList order = {QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")};
+    const QStringList names = {QStringLiteral("Budi"), QStringLiteral("Ani"), QStringLiteral("Citra")};
+    const QColor photos[] = {Qt::red, QColor(255, 160, 0), colors::Placeholder};
+
+    PrintQueueWindow window(printQueueCards);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto numbers = [](const ListView* list) {
+        QStringList out;
+        for (int r = 0; r < list->count(); ++r)
+            out << list->text(r, 0);
+        return out;
+    };
+    for (const QString& nis : order) {
+        const int row = numbers(window.candidates()).indexOf(nis);
+        ASSERT_GE(row, 0) << qPrintable(nis);
+        QTest::mouseClick(window.candidates()->viewport(), Qt::LeftButton, {},
+                          window.candidates()->rowRect(row).center());
+        QTest::mouseClick(form::find<QPushButton>(&window, printqueuewindow::Command1), Qt::LeftButton);
+    }
+    ASSERT_EQ(numbers(window.queue()), order);
+
+    // "Cetak Kartu" twice: each time the same three cards, the first time
+    // saved from the preview as the operator would.
+    const QString file = folder.file(QStringLiteral("queue.pdf"));
+    prompts.files.push_back(file);
+    auto* print = form::find<QPushButton>(&window, printqueuewindow::Command6);
+    for (int round = 0; round < 2; ++round) {
+        const bool shown = withPreview([&] { QTest::mouseClick(print, Qt::LeftButton); },
+                                       [&](report::ReportPreview& preview) {
+            EXPECT_EQ(preview.parentWidget(), &window);
+            EXPECT_TRUE(preview.isModal());
+            EXPECT_EQ(preview.windowTitle(), QStringLiteral("Lumadex"));
+            ASSERT_EQ(preview.pageCount(), 1);
+            const report::Document& doc = *preview.document();
+            EXPECT_EQ(printedTexts(doc, 0, ctl::valueLabel(0)), order) << round;
+            EXPECT_EQ(printedTexts(doc, 0, ctl::valueLabel(2)), names) << round;
+            EXPECT_EQ(ops(doc, 0, ctl::Photo, DrawOp::Kind::Image).size(), 3u);
+            if (round == 0)
+                preview.savePdf();
+        });
+        EXPECT_TRUE(shown) << round;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    // Printing marks nobody printed and leaves the queue as it was.
+    EXPECT_EQ(dbConnection()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM tblanggota WHERE status = ?"), {QStringLiteral("0")})
+                  .toInt(),
+              3);
+    EXPECT_EQ(numbers(window.queue()), order);
+
+    // The saved PDF: card n in band n, with its own photo, values and symbols.
+    ASSERT_TRUE(QFileInfo::exists(file));
+    keepPdf(file, QStringLiteral("queue.pdf"));
+    const double left = 680.4; // "A4 HVS", left margin 1.2 cm
+    const QImage page = raster(file, 0, 100);
+    ASSERT_FALSE(page.isNull());
+    const auto found = words(file);
+    for (int n = 0; n < 3; ++n) {
+        const double top = 200 + n * 3285;
+        EXPECT_TRUE(near(page.pixelColor(px(left + 1800 + 450, 100), px(top + 200 + 540, 100)), photos[n], 40)) << n;
+        const QImage one = raster(file, 0, 600, QRect(px(left + 100, 600), px(top + 1900, 600), px(3400, 600),
+                                                      px(1100, 600)));
+        EXPECT_EQ(zbar(one), QStringList{QStringLiteral("CODE-128:") + order.at(n)}) << n;
+        const QImage two = raster(file, 0, 600, QRect(px(left + 3400, 600), px(top + 100, 600), px(1500, 600),
+                                                      px(1500, 600)));
+        EXPECT_EQ(zbar(two), QStringList{QStringLiteral("QR-Code:") + order.at(n)}) << n;
+        const auto at = std::find_if(found.begin(), found.end(), [&](const PdfWord& w) { return w.text == names.at(n); });
+        ASSERT_NE(at, found.end()) << n;
+        EXPECT_NEAR(at->yMin, (top + 700 + 35) / 20, 2) << n;
+    }
+}
+
+TEST_F(QueueCardPrintTest, EveryPrintCountsItsRecordsFromTheFirst)
+{
+    const StudentRecordCollection three =
+        queueOf({student(QStringLiteral("B-02"), QStringLiteral("Budi")), student(QStringLiteral("A-01"), QStringLiteral("Ani")),
+                 student(QStringLiteral("C-03"), QStringLiteral("Citra"))});
+    QueueCardReport first(three);
+    std::vector<std::pair<int, int>> progress;
+    const report::DocumentPtr doc = first.run([&](int done, int expected) {
+        progress.emplace_back(done, expected);
+        return true;
+    });
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(first.cardsFormatted(), 3);
+    EXPECT_EQ(first.recordCounter(), 4); // three cards, then the end of the data
+    EXPECT_EQ(printedTexts(*doc, 0, ctl::valueLabel(0)), (QStringList{"B-02", "A-01", "C-03"}));
+
+    // The next print is a report of its own, counting from "1" again.
+    ASSERT_TRUE(runQueue(queueOf({student(QStringLiteral("C-03"), QStringLiteral("Citra"))})));
+    EXPECT_EQ(report().cardsFormatted(), 1);
+    EXPECT_EQ(printedTexts(*report().document(), 0, ctl::valueLabel(2)), QStringList{"Citra"});
+
+    // Keys that are not "1" to "n" break the queue's promise: the print ends.
+    StudentRecordCollection gap;
+    gap.add(QStringLiteral("1"), student(QStringLiteral("A-01"), QStringLiteral("Ani")));
+    gap.add(QStringLiteral("3"), student(QStringLiteral("C-03"), QStringLiteral("Citra")));
+    EXPECT_THROW(runQueue(gap), report::ReportError);
+}
+
+TEST_F(QueueCardPrintTest, ACollectionWithoutRecordsGivesAReportWithoutCards)
+{
+    const report::DocumentPtr doc = runQueue({});
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pageCount(), 1);
+    EXPECT_TRUE(doc->pages.at(0).ops.empty());
+    EXPECT_EQ(report().cardsFormatted(), 0);
+    EXPECT_EQ(report().recordCounter(), 1);
+
+    countPreviews();
+    QWidget owner;
+    printQueueCards(&owner, {});
+    EXPECT_EQ(previews_, 1);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(QueueCardPrintTest, ACardWhoseBarcodeCannotBeMadeEndsThePrintNamingTheStudent)
+{
+    // Barcode 1 on one field of the second student; the first student's card is sound.
+    struct Case {
+        const char* type;
+        int field;
+        QString nama;
+        QString alamat;
+        bool fails;
+    };
+    const QString omega = QStringLiteral("\u03a9mega");
+    const QString tooLong(5000, QLatin1Char('x'));
+    const Case cases[] = {
+        {kBarcodeCode128, 2, omega, QStringLiteral("Jl. Mawar"), true},  // no Code 128 for it
+        {kBarcodeQr, 2, omega, QStringLiteral("Jl. Mawar"), false},      // a QR symbol holds it
+        {"Desable", 2, omega, QStringLiteral("Jl. Mawar"), false},       // no Code 128 is made
+        {"Desable", 6, QStringLiteral("Zaki"), tooLong, true},           // the QR symbol is made whatever the type
+        {kBarcodeCode128, 6, QStringLiteral("Zaki"), QString(), false},  // an empty value makes no symbol
+    };
+    QWidget owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " field " + std::to_string(c.field));
+        choose(1, QString::fromLatin1(c.type), c.field);
+        const StudentRecordCollection records =
+            queueOf({student(QStringLiteral("A-01"), QStringLiteral("Ani")),
+                     student(QStringLiteral("Z-26"), c.nama, QStringLiteral("X"), c.alamat)});
+        prompts.messages.clear();
+        countPreviews();
+        printQueueCards(&owner, records);
+
+        const QString file = folder.file(QStringLiteral("symbols.pdf"));
+        QFile::remove(file);
+        QString error;
+        int cards = -1;
+        const bool written = writeQueueCardsPdf(file, records, &error, &cards);
+        if (c.fails) {
+            const QString named = QStringLiteral("Barcode 1 untuk Z-26 (") + c.nama
+                + QStringLiteral(") tidak dapat dibuat, tidak ada kartu yang dicetak.\n");
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_TRUE(prompts.messages.at(0).text.startsWith(named)) << prompts.messages.at(0).text.toStdString();
+            EXPECT_GT(prompts.messages.at(0).text.size(), named.size()); // with the reason
+            EXPECT_EQ(prompts.messages.at(0).icon, MsgIcon::Critical);
+            EXPECT_EQ(previews_, 0);
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.startsWith(named));
+            EXPECT_FALSE(QFileInfo::exists(file));
+        } else {
+            EXPECT_TRUE(prompts.messages.empty());
+            EXPECT_EQ(previews_, 1);
+            EXPECT_TRUE(written) << error.toStdString();
+            EXPECT_EQ(cards, 2);
+        }
+    }
+}
+
+} // namespace lumadex::test
