@@ -44,10 +44,15 @@ public:
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
                                              instance.isEmpty() ? nullptr : instance.constData());
         if (!dest) {
-            const ipp_status_t status = cupsLastError();
             const QString why = QString::fromLocal8Bit(cupsLastErrorString());
-            if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
-                return QStringLiteral("sistem cetak tidak dapat dihubungi (%1)").arg(why);
+            // A scheduler that is not running reads as an unknown printer:
+            // tell the two apart.
+            http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                        5000, nullptr);
+            if (!http)
+                return QStringLiteral("sistem cetak tidak dapat dihubungi (%1)")
+                    .arg(QString::fromLocal8Bit(cupsLastErrorString()));
+            httpClose(http);
             return QStringLiteral("printer \"%1\" tidak ditemukan pada sistem cetak (%2)").arg(full, why);
         }
         const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);

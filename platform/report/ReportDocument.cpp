@@ -515,11 +515,20 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
 }
 
 namespace {
+// What the printer is to the operator: a file, or a printer by its name
+// (Qt turns a printer it cannot find into a file without a name).
 QString printerLabel(const QPrinter& printer)
 {
-    return printer.outputFormat() == QPrinter::PdfFormat
-        ? QStringLiteral("berkas \"%1\"").arg(printer.outputFileName())
-        : QStringLiteral("printer \"%1\"").arg(printer.printerName());
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return QStringLiteral("berkas \"%1\"").arg(printer.outputFileName());
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("printer");
+    return QStringLiteral("printer \"%1\"").arg(printer.printerName());
+}
+
+bool writesFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 } // namespace
 
@@ -546,9 +555,8 @@ QString Document::printPages(QPrinter& printer, int fromPage, int toPage, QPoint
     if (!painter.begin(&printer) || printer.printerState() == QPrinter::Error) {
         if (painter.isActive())
             painter.end();
-        return printer.outputFormat() == QPrinter::PdfFormat
-            ? QStringLiteral("%1 tidak dapat ditulis").arg(printerLabel(printer))
-            : QStringLiteral("%1 tidak dapat dimulai").arg(printerLabel(printer));
+        return writesFile(printer) ? QStringLiteral("%1 tidak dapat ditulis").arg(printerLabel(printer))
+                                   : QStringLiteral("%1 tidak dapat dimulai").arg(printerLabel(printer));
     }
     const double pxPerTwip = printer.resolution() / kTwipsPerInch;
     const QRectF page(offset * pxPerTwip, QSizeF(pageWidth, pageHeight) * pxPerTwip);
