@@ -31,20 +31,24 @@ double distanceMm(QSizeF a, QSizeF b)
     return std::max(std::abs(a.width() - b.width()), std::abs(a.height() - b.height()));
 }
 
+// Whether two sizes in millimetres are the same within 1 mm either way round.
+bool samePaperMm(QSizeF a, QSizeF b)
+{
+    return distanceMm(a, b) <= kPaperMatchMm + 1e-9;
+}
+
 // The printer's own size that is the page's within 1 mm, the closest first.
 std::optional<QPageSize> matchingSize(QSizeF pageMm, const QList<QPageSize>& sizes)
 {
     std::optional<QPageSize> best;
-    double bestDistance = kPaperMatchMm;
+    double bestDistance = 0;
     for (const QPageSize& size : sizes) {
-        if (!size.isValid())
+        if (!size.isValid() || !samePaperMm(pageMm, inMm(size)))
             continue;
         const double d = distanceMm(pageMm, inMm(size));
-        if (d <= bestDistance + 1e-9) {
-            if (!best || d < bestDistance) {
-                best = size;
-                bestDistance = d;
-            }
+        if (!best || d < bestDistance) {
+            best = size;
+            bestDistance = d;
         }
     }
     return best;
@@ -85,11 +89,6 @@ QPageLayout::Orientation orientationOf(QSizeF page)
 }
 
 } // namespace
-
-bool samePaperMm(QSizeF a, QSizeF b)
-{
-    return distanceMm(a, b) <= kPaperMatchMm + 1e-9;
-}
 
 QString paperName(const QPageSize& size)
 {

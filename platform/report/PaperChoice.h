@@ -46,10 +46,6 @@ inline constexpr double kPaperMatchMm = 1.0;
 // high is landscape) on a printer that offers `printer`.
 PaperChoice choosePaper(QSizeF pageTwips, const PrinterPapers& printer);
 
-// Whether two sizes (any units, `a` and `b` in millimetres) are the same
-// within 1 mm either way round.
-bool samePaperMm(QSizeF a, QSizeF b);
-
 // The name the operator knows a paper by: "A4", "Letter", a printer's own
 // name for its size, or its measure in millimetres.
 QString paperName(const QPageSize& size);

@@ -515,20 +515,21 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
 }
 
 namespace {
-// What the printer is to the operator: a file, or a printer by its name
-// (Qt turns a printer it cannot find into a file without a name).
+// Whether the printer writes a file (Qt turns a printer it cannot find into
+// one writing a file without a name: that is still a printer).
+bool writesFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+// What the printer is to the operator: a file, or a printer by its name.
 QString printerLabel(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    if (writesFile(printer))
         return QStringLiteral("berkas \"%1\"").arg(printer.outputFileName());
     if (printer.printerName().isEmpty())
         return QStringLiteral("printer");
     return QStringLiteral("printer \"%1\"").arg(printer.printerName());
-}
-
-bool writesFile(const QPrinter& printer)
-{
-    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 } // namespace
 

@@ -13,6 +13,16 @@
 //                                        e.g. to stop the print system
 //   tests/cardreport_tests --gtest_also_run_disabled_tests \
 //       --gtest_filter='*DISABLED_PrintsOnARealQueue'
+//
+// Queues for it, with a PDF printer standing in for the printers (none of
+// this is needed to build or test the program):
+//   apt-get install cups printer-driver-cups-pdf
+//   cupsd   (where no service manager starts it)
+//   lpadmin -p CardCR80 -E -v cups-pdf:/ -P tests/cardreport/printers/card-cr80.ppd
+//   lpadmin -p OfficeA4 -E -v cups-pdf:/ -P tests/cardreport/printers/office-a4.ppd
+// The card printer offers CR80 (153 x 243 pt) only, without custom sizes; the
+// office printer A4 only. cups-pdf writes each job to ~/PDF/; cupsreject and
+// cupsaccept make a queue refuse and take jobs again.
 
 #include "tests/cardreport/CardFixture.h"
 

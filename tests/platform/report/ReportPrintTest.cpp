@@ -221,4 +221,21 @@ TEST_F(ReportPrintTest, AQueueThatRefusesIsReportedAndThePreviewStaysOpen)
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
+TEST_F(ReportPrintTest, APageThePrinterDoesNotTakeIsReported)
+{
+    // A printer that fails when the second card's page begins.
+    class PageFails : public QPrinter {
+    public:
+        PageFails() : QPrinter(QPrinter::HighResolution) {}
+        bool newPage() override { return false; }
+    } printer;
+    printInto(printer, QStringLiteral("pages.pdf"));
+    EXPECT_FALSE(preview.printOn(printer));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text,
+              QStringLiteral("Kartu tidak dapat dicetak: halaman 2 tidak dapat dicetak pada berkas \"%1\"")
+                  .arg(file(QStringLiteral("pages.pdf"))));
+    EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
+}
+
 } // namespace
