@@ -11,6 +11,8 @@ PACKAGES=(
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev libminizip-dev libfreexl-dev zlib1g-dev
   libzint-dev
+  # Printing asks CUPS whether a printer's queue takes the job.
+  libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zbar-tools poppler-utils
   fonts-liberation fonts-dejavu-core

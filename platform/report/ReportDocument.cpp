@@ -511,6 +511,31 @@ void Document::applyPageLayout(QPrinter& printer) const
 bool Document::print(QPrinter& printer, int fromPage, int toPage) const
 {
     applyPageLayout(printer);
+    return printPages(printer, fromPage, toPage).isEmpty();
+}
+
+namespace {
+// Whether the printer writes a file (Qt turns a printer it cannot find into
+// one writing a file without a name: that is still a printer).
+bool writesFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+// What the printer is to the operator: a file, or a printer by its name.
+QString printerLabel(const QPrinter& printer)
+{
+    if (writesFile(printer))
+        return QStringLiteral("berkas \"%1\"").arg(printer.outputFileName());
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("printer");
+    return QStringLiteral("printer \"%1\"").arg(printer.printerName());
+}
+} // namespace
+
+QString Document::printPages(QPrinter& printer, int fromPage, int toPage, QPointF offset,
+                             const std::function<QString()>& refusal) const
+{
     printer.setDocName(title);
     int first = 0;
     int last = pageCount() - 1;
@@ -521,21 +546,43 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage) const
             last = std::min<int>(last, toPage - 1);
     }
     if (first > last)
-        return true; // no page in the range: nothing to print
+        return QString(); // no page in the range: nothing to print
+    if (refusal) {
+        const QString why = refusal();
+        if (!why.isEmpty())
+            return why;
+    }
     QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
+    if (!painter.begin(&printer) || printer.printerState() == QPrinter::Error) {
+        if (painter.isActive())
+            painter.end();
+        return writesFile(printer) ? QStringLiteral("%1 tidak dapat ditulis").arg(printerLabel(printer))
+                                   : QStringLiteral("%1 tidak dapat dimulai").arg(printerLabel(printer));
+    }
     const double pxPerTwip = printer.resolution() / kTwipsPerInch;
+    const QRectF page(offset * pxPerTwip, QSizeF(pageWidth, pageHeight) * pxPerTwip);
     PageCache ahead(*this, 0, pagesAhead());
     for (int i = first; i <= last; ++i) {
-        if (i > first && !printer.newPage()) {
+        if ((i > first && !printer.newPage()) || printer.printerState() == QPrinter::Error) {
             painter.end();
-            return false;
+            return QStringLiteral("halaman %1 tidak dapat dicetak pada %2").arg(i + 1).arg(printerLabel(printer));
         }
         const PageParts parts = ahead.page(i);
+        painter.save();
+        painter.setClipRect(page);
+        painter.translate(page.topLeft());
         renderPage(painter, i, pxPerTwip, &parts);
+        painter.restore();
     }
-    return painter.end();
+    // Ending the painter hands the job on to the print system: whether the
+    // queue takes it is asked at this moment.
+    const QString refused = refusal ? refusal() : QString();
+    const bool ended = painter.end();
+    if (!refused.isEmpty())
+        return refused;
+    if (!ended || printer.printerState() == QPrinter::Error)
+        return QStringLiteral("%1 tidak dapat menyelesaikan pekerjaan cetak").arg(printerLabel(printer));
+    return QString();
 }
 
 // ---------------------------------------------------------------- PdfStream

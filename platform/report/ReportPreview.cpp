@@ -1,6 +1,7 @@
 #include "platform/report/ReportPreview.h"
 
 #include "platform/Prompts.h"
+#include "platform/report/Printing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,7 @@ constexpr double kScreenDpi = 96.0;  // zoom 1.0 = actual size on a 96 dpi scree
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
 constexpr double kZoomStep = 1.25;
+constexpr char kPrintTitle[] = "Cetak"; // title of the print's messages
 } // namespace
 
 // ---------------------------------------------------------------- PageView
@@ -259,9 +261,16 @@ void ReportPreview::printDocument()
 {
     if (!doc_ || doc_->isEmpty())
         return;
+    // Without a printer the dialog would only offer to print into a file,
+    // which Save PDF does plainly.
+    if (printSystem().printerNames().isEmpty()) {
+        msgBox(this, QStringLiteral("Tidak ada printer yang terpasang. Gunakan Save PDF... untuk menyimpan kartu."),
+               MsgIcon::Exclamation, QString::fromLatin1(kPrintTitle));
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
-    doc_->applyPageLayout(printer);
     printer.setDocName(doc_->title);
+    printer.setFullPage(true);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print"));
     dialog.setMinMax(1, pageCount());
@@ -282,13 +291,19 @@ bool ReportPreview::printOn(QPrinter& printer)
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = currentPage() + 1;
     }
+    const PaperChoice choice =
+        choosePaper(QSizeF(doc_->pageWidth, doc_->pageHeight), printSystem().papers(printer));
+    if (!choice.question.isEmpty()
+        && msgBox(this, choice.question, MsgIcon::Question, QString::fromLatin1(kPrintTitle), MsgButtons::YesNo)
+               != MsgResult::Yes)
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = doc_->print(printer, from, to);
+    const QString failure = report::printDocument(*doc_, printer, choice, from, to);
     QApplication::restoreOverrideCursor();
-    if (!ok)
-        msgBox(this, QStringLiteral("The document could not be printed."), MsgIcon::Critical,
-               QStringLiteral("Lumadex"));
-    return ok;
+    if (!failure.isEmpty())
+        msgBox(this, QStringLiteral("Kartu tidak dapat dicetak: %1").arg(failure), MsgIcon::Critical,
+               QString::fromLatin1(kPrintTitle));
+    return failure.isEmpty();
 }
 
 void ReportPreview::savePdf()
@@ -307,7 +322,7 @@ void ReportPreview::savePdf()
     const bool ok = doc_->writePdf(path, &error);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        msgBox(this, QStringLiteral("The PDF file could not be written.\n%1").arg(error), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("File PDF tidak dapat disimpan:\n%1").arg(error), MsgIcon::Critical,
                QStringLiteral("Lumadex"));
 }
 

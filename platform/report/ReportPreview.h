@@ -61,7 +61,9 @@ public:
     PageView* pageView() const { return view_; }
 
     // Prints the range the print dialog set on `printer` (all, pages, or the
-    // current page); a print that fails is reported. Returns whether it
+    // current page) on the paper choosePaper() picks for it, asking first
+    // when the page's own size is not to be had. A print that fails is
+    // reported with its reason; the preview stays open. Returns whether it
     // printed.
     bool printOn(QPrinter& printer);
 
@@ -76,7 +78,9 @@ public slots:
     void setZoom(double zoom);    // clamped to 10% .. 800%
     void fitWidth();
     void fitPage();
-    void printDocument();         // "Print…": the print dialog, then printOn()
+    // "Print…": the print dialog, then printOn(); with no printer installed,
+    // a message pointing to Save PDF instead.
+    void printDocument();
     void savePdf();               // "Save PDF…": asks for a file, writes it
 
 protected:

@@ -2,6 +2,7 @@
 // barcodes that scan, and pictures stored once.
 #include "platform/report/Barcodes.h"
 #include "platform/report/Report.h"
+#include "tests/platform/report/PdfTools.h"
 
 #include <gtest/gtest.h>
 
@@ -15,41 +16,9 @@
 #include <QTemporaryDir>
 
 using namespace lumadex::report;
+using namespace lumadex::test;
 
 namespace {
-
-bool haveTool(const QString& name)
-{
-    return !QStandardPaths::findExecutable(name).isEmpty();
-}
-
-QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct Word {
-    double xMin, yMin, xMax, yMax;
-};
-
-// Words of the first page as pdftotext -bbox reports them, in points.
-QMap<QString, Word> wordsOf(const QString& pdf)
-{
-    QMap<QString, Word> out;
-    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    auto it = re.globalMatch(html);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out.insert(m.captured(5), {m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                   m.captured(3).toDouble(), m.captured(4).toDouble()});
-    }
-    return out;
-}
 
 // One band, no margins: what the test puts on it.
 class OneBand : public Report {

@@ -176,11 +176,14 @@ TEST_F(ReportPreviewTest, APrintThatFailsIsReported)
     EXPECT_TRUE(prompts.messages.empty());
 
     // A printer that cannot start says so instead of doing nothing quietly.
-    printer.setOutputFileName(dir.filePath(QStringLiteral("missing/folder/x.pdf")));
+    const QString missing = dir.filePath(QStringLiteral("missing/folder/x.pdf"));
+    printer.setOutputFileName(missing);
     EXPECT_FALSE(preview.printOn(printer));
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages.front().text, QStringLiteral("The document could not be printed."));
+    EXPECT_EQ(prompts.messages.front().text,
+              QStringLiteral("Kartu tidak dapat dicetak: berkas \"%1\" tidak dapat ditulis").arg(missing));
     EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
 }
 
 TEST_F(ReportPreviewTest, ShowFormatsOnceThenHandsOverTheDocument)
