@@ -11,8 +11,6 @@
 
 namespace lumadex {
 
-Q_LOGGING_CATEGORY(lcDb, "lumadex.db")
-
 namespace {
 
 // The fault behind an SQLite result code met while running a statement.

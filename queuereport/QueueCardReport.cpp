@@ -1,10 +1,7 @@
 #include "queuereport/QueueCardReport.h"
-
-#include <QLoggingCategory>
+#include "queuereport/QueueReportLog.h"
 
 namespace lumadex {
-
-Q_LOGGING_CATEGORY(lcQueueReport, "lumadex.queuereport")
 
 QueueCardReport::QueueCardReport(StudentRecordCollection records)
     : CardBandReport(CardBand::Variant::QueueReport)

@@ -22,8 +22,6 @@
 
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcRegister, "lumadex.register")
-
 namespace lumadex {
 
 QString photoExtension(PhotoFormat format)
