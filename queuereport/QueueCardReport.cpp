@@ -84,6 +84,7 @@ bool writeQueueCardsPdf(const QString& path, const StudentRecordCollection& reco
             *cards = report.cardsFormatted();
         return ok;
     } catch (const std::exception& e) {
+        qCWarning(lcQueueReport) << "queue cards PDF" << path << "not written:" << e.what();
         if (error)
             *error = QString::fromUtf8(e.what());
     }
