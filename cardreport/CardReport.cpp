@@ -1,4 +1,5 @@
 #include "cardreport/CardReport.h"
+#include "cardreport/CardReportLog.h"
 
 #include "platform/Database.h"
 #include "platform/Prompts.h"
@@ -25,7 +26,9 @@ bool CardReport::selectionHasRows() const
         return true;
     try {
         return ds.connection()->query(ds.source(), ds.parameters()).recordCount() > 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The report itself meets the failure again and reports it.
+        qCWarning(lcCardReport) << "the cards' selection cannot be counted:" << e.what();
         return true;
     }
 }
@@ -104,6 +107,7 @@ bool writeCardsPdf(const QString& path, const QString& sql, const QVariantList& 
         if (cards)
             *cards = report.cardsFormatted();
     } catch (const std::exception& e) {
+        qCWarning(lcCardReport) << "cards PDF" << path << "not written:" << e.what();
         if (error)
             *error = QString::fromUtf8(e.what());
     }

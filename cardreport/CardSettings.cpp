@@ -2,6 +2,7 @@
 
 #include "layout/LabelNumbering.h"
 #include "platform/IniFile.h"
+#include "platform/Logging.h"
 
 #include <cmath>
 #include <limits>
@@ -81,7 +82,8 @@ void ExtraFieldsRow::read(Connection* db)
         names_ = rs.fieldNames();
         values_ = QVariantList(rs.row(0).begin(), rs.row(0).end());
         available_ = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStores) << "the extra fields' row is not read:" << e.what();
         clear();
     }
 }

@@ -1,6 +1,7 @@
 #include "designer/CardPictures.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Logging.h"
 #include "platform/Prompts.h"
 
 #include <QBuffer>
@@ -97,23 +98,26 @@ PictureChoice PendingPictures::choose(CardPicture slot, const QString& file)
     PictureChoice out;
     const CardPictureInfo& info = cardPictureInfo(slot);
     QFile f(file);
-    if (info.background && QFileInfo(file).exists() && f.size() > kMaxBackgroundBytes) {
+    const auto tooLarge = [&] {
+        qCInfo(lcStores) << "card picture" << file << "refused: larger than" << kMaxBackgroundBytes << "bytes";
         out.status = PictureChoice::TooLarge;
         return out;
-    }
+    };
+    if (info.background && QFileInfo(file).exists() && f.size() > kMaxBackgroundBytes)
+        return tooLarge();
     if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcStores) << "card picture" << file << "cannot be opened:" << f.errorString();
         out.error = f.errorString();
         return out;
     }
     const QByteArray bytes = f.readAll();
     f.close();
-    if (info.background && bytes.size() > kMaxBackgroundBytes) {
-        out.status = PictureChoice::TooLarge;
-        return out;
-    }
+    if (info.background && bytes.size() > kMaxBackgroundBytes)
+        return tooLarge();
     QString error;
     out.image = readPicture(bytes, &error);
     if (out.image.isNull()) {
+        qCInfo(lcStores) << "card picture" << file << "refused, not a picture that can be read:" << error;
         out.error = error;
         return out;
     }
@@ -139,6 +143,7 @@ QStringList PendingPictures::commit()
         if (ok) {
             it = pending_.erase(it);
         } else {
+            qCWarning(lcStores) << "card picture" << path << "not written:" << out.errorString();
             failed << path;
             ++it;
         }

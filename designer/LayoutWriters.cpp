@@ -2,6 +2,7 @@
 
 #include "layout/LabelNumbering.h"
 #include "platform/IniFile.h"
+#include "platform/Logging.h"
 
 #include <algorithm>
 
@@ -218,8 +219,10 @@ SettingValues cardSettings(const CardLayout& layout)
 bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
 {
     try {
-        if (!db.hasTable(table))
+        if (!db.hasTable(table)) {
+            qCWarning(lcStores) << "layout table" << table << "not saved: the database has no such table";
             return false;
+        }
         const QStringList existing = db.columns(table);
         QStringList taken, names, marks;
         QVariantList values;
@@ -246,7 +249,8 @@ bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
                        values);
         t.commit();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStores) << "layout table" << table << "not saved:" << e.what();
         return false;
     }
 }
@@ -298,8 +302,10 @@ QStringList saveLayoutTables(const CardLayout& layout, Connection* db)
     const QStringList all{layoutTableName(LayoutTable::Ukuran), layoutTableName(LayoutTable::Ukuran2),
                           layoutTableName(LayoutTable::Ukuran3), captionTableName(CaptionTable::Templete),
                           captionTableName(CaptionTable::Templete2)};
-    if (!db)
+    if (!db) {
+        qCWarning(lcStores) << "the card layout's tables were not saved: no database is open";
         return all;
+    }
     try {
         Transaction save(*db);
         // A failure that ends the whole transaction (a full disk) must not let
@@ -322,7 +328,7 @@ QStringList saveLayoutTables(const CardLayout& layout, Connection* db)
                 failed << all.at(i);
         return failed;
     } catch (const DbError& e) {
-        qCWarning(lcDb) << "the card layout's tables were not saved:" << e.text();
+        qCWarning(lcStores) << "the card layout's tables were not saved:" << e.text();
         return all;
     }
 }

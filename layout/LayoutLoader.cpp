@@ -2,9 +2,11 @@
 
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "platform/Logging.h"
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cfloat>
@@ -24,7 +26,10 @@ public:
         try {
             rs_ = db->query(QStringLiteral("select * from ") + table);
             open_ = rs_.recordCount() > 0;
-        } catch (const std::exception&) {
+            if (!open_)
+                qCInfo(lcStores) << "layout table" << table << "holds no row; its values keep their defaults";
+        } catch (const std::exception& e) {
+            qCWarning(lcStores) << "layout table" << table << "not read, its values keep their defaults:" << e.what();
             open_ = false;
         }
     }
@@ -347,7 +352,12 @@ void loadCaptions(CardLayout& layout, Connection* db, CaptionTable table)
 
 QImage loadImage(const QString& fileName)
 {
-    return QImage(QDir(imagesFolder()).filePath(fileName));
+    const QString path = QDir(imagesFolder()).filePath(fileName);
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        qCInfo(lcStores) << "card picture" << path << "not read:" << reader.errorString();
+    return image;
 }
 
 } // namespace
@@ -362,11 +372,16 @@ bool loadExtraFields(CardLayout& layout, Connection* db)
         if (n.table == LayoutTable::Ukuran3)
             members.push_back(&n);
     for (const LabelNumber* n : members)
-        if (!loadLabelColumns(layout, row, *n, true))
+        if (!loadLabelColumns(layout, row, *n, true)) {
+            qCInfo(lcStores) << "extra fields stop at label" << n->num() << ": a value of its columns in"
+                             << layoutTableName(LayoutTable::Ukuran3) << "cannot be read";
             return false;
+        }
     for (const LabelNumber* n : members)
-        if (!loadLabelKeys(layout, *n, true))
+        if (!loadLabelKeys(layout, *n, true)) {
+            qCInfo(lcStores) << "extra fields stop at label" << n->num() << ": one of its settings keys cannot be read";
             return false;
+        }
     return true;
 }
 

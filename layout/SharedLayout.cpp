@@ -20,13 +20,8 @@ CardLayout& sharedLayout()
     auto& layout = instance();
     if (!layout) {
         auto fresh = std::make_unique<CardLayout>(&qtTextMeasure());
-        Connection* db = nullptr;
-        try {
-            if (hasDbConnection())
-                db = &dbConnection();
-        } catch (const std::exception&) {
-            db = nullptr;
-        }
+        // Without a database the layout is what the settings and defaults give.
+        Connection* db = hasDbConnection() ? &dbConnection() : nullptr;
         loadCardLayout(*fresh, db);
         layout = std::move(fresh);
     }

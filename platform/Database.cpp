@@ -11,8 +11,6 @@
 
 namespace lumadex {
 
-Q_LOGGING_CATEGORY(lcDb, "lumadex.db")
-
 namespace {
 
 // The fault behind an SQLite result code met while running a statement.
@@ -291,7 +289,9 @@ void Connection::openHandle(bool create)
                 qint64 pageSize = 0;
                 try {
                     pageSize = scalar(QStringLiteral("PRAGMA cipher_page_size")).toLongLong();
-                } catch (const DbError&) {
+                } catch (const DbError& e) {
+                    // Without it the file's length says nothing of its pages.
+                    qCInfo(lcDb) << "page size of" << path_ << "not read:" << e.text();
                 }
                 fault = faultOfUnreadableFile(path_, pageSize);
             }
@@ -518,7 +518,8 @@ bool Connection::fileOpensWithKey(const QString& file, const QString& mustHaveTa
     try {
         auto other = Connection::open(file, QString::fromUtf8(key_));
         return mustHaveTable.isEmpty() || other->hasTable(mustHaveTable);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        qCInfo(lcDb) << file << "does not open with the key:" << e.text();
         return false;
     }
 }

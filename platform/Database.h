@@ -2,7 +2,8 @@
 // The program's one database connection: an encrypted SQLite (SQLCipher) file.
 // Every statement binds its values; nothing builds SQL from input.
 
-#include <QLoggingCategory>
+#include "platform/Logging.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace lumadex {
-
-Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 // What is wrong with a database file, as far as the operator can act on it.
 enum class DbFault {

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 #include <QLocale>
@@ -128,8 +129,12 @@ struct IniLines {
 bool readLines(const QString& file, IniLines& out, bool keepBytes = true)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        // No file is no failure: every key has its default.
+        if (f.exists())
+            qCWarning(lcSettings) << file << "cannot be read:" << f.errorString();
         return false;
+    }
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         out.bom = bytes.left(3);
@@ -329,12 +334,12 @@ bool writeIniKeys(const QString& file, const QString& section, const QList<QPair
     for (const auto& kv : keys)
         setEntry(ini, section, kv.first, kv.second);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray bytes = ini.bytes();
-    if (out.write(bytes) != bytes.size())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        qCWarning(lcSettings) << "section" << section << "of" << file << "not written:" << out.errorString();
         return false;
-    return out.commit();
+    }
+    return true;
 }
 
 QString IniPath()

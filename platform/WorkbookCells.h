@@ -2,13 +2,10 @@
 // Inside the workbook readers (platform/WorkbookReader.h): what the .xlsx and
 // .xls readers share. Not for use elsewhere.
 
+#include "platform/Logging.h"
 #include "platform/WorkbookReader.h"
 
-#include <QLoggingCategory>
-
 namespace lumadex::workbook {
-
-Q_DECLARE_LOGGING_CATEGORY(lcWorkbook)
 
 // What a cell's number format makes of its number.
 enum class NumberKind { Plain, Date, Time };

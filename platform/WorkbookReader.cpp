@@ -13,8 +13,6 @@ namespace lumadex {
 
 namespace workbook {
 
-Q_LOGGING_CATEGORY(lcWorkbook, "lumadex.workbook")
-
 namespace {
 
 QString reasonOf(WorkbookFault fault)

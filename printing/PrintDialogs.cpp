@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcPrinting, "lumadex.printing")
-
 namespace lumadex {
 
 CardSelection allStudentsSelection()

@@ -1,6 +1,8 @@
 #pragma once
 // The printing windows' logging category: caught failures keep their reason here.
 
-#include <QLoggingCategory>
+#include "platform/Logging.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
+namespace lumadex {
+LUMADEX_LOGGING_CATEGORY(lcPrinting, "lumadex.printing")
+} // namespace lumadex

@@ -1,10 +1,7 @@
 #include "queuereport/QueueCardReport.h"
-
-#include <QLoggingCategory>
+#include "queuereport/QueueReportLog.h"
 
 namespace lumadex {
-
-Q_LOGGING_CATEGORY(lcQueueReport, "lumadex.queuereport")
 
 QueueCardReport::QueueCardReport(StudentRecordCollection records)
     : CardBandReport(CardBand::Variant::QueueReport)
@@ -87,6 +84,7 @@ bool writeQueueCardsPdf(const QString& path, const StudentRecordCollection& reco
             *cards = report.cardsFormatted();
         return ok;
     } catch (const std::exception& e) {
+        qCWarning(lcQueueReport) << "queue cards PDF" << path << "not written:" << e.what();
         if (error)
             *error = QString::fromUtf8(e.what());
     }

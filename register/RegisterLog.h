@@ -1,6 +1,8 @@
 #pragma once
 // The register's logging category: caught failures keep their reason here.
 
-#include <QLoggingCategory>
+#include "platform/Logging.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcRegister)
+namespace lumadex {
+LUMADEX_LOGGING_CATEGORY(lcRegister, "lumadex.register")
+} // namespace lumadex

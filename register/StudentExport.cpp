@@ -3,11 +3,11 @@
 #include "platform/ListView.h"
 #include "platform/Prompts.h"
 #include "platform/XlsxWriter.h"
+#include "register/RegisterLog.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -17,8 +17,6 @@
 namespace lumadex {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcExport, "lumadex.register")
 
 } // namespace
 
@@ -109,7 +107,7 @@ ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QSt
     try {
         writeStudentWorkbook(path, list);
     } catch (const XlsxError& e) {
-        qCWarning(lcExport) << "export to" << path << "failed:" << e.code() << e.description();
+        qCWarning(lcRegister) << "export to" << path << "failed:" << e.code() << e.description();
         msgBox(owner, QStringLiteral("Unexpected error. Err %1 : %2").arg(e.code()).arg(e.description()));
         return ExportOutcome::Failed;
     }
@@ -123,7 +121,7 @@ void openWrittenWorkbook(QWidget* owner, const QString& path,
 {
     if (openFile && openFile(path))
         return;
-    qCInfo(lcExport) << "no program opened" << path;
+    qCInfo(lcRegister) << "no program opened" << path;
     msgBox(owner,
            QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n%1")
                .arg(QDir::toNativeSeparators(path)),

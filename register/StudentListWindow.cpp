@@ -1,5 +1,6 @@
 #include "register/StudentListWindow.h"
 #include "register/EntryWindow.h"
+#include "register/RegisterLog.h"
 #include "register/StudentEntry.h"
 #include "register/StudentPhoto.h"
 
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -25,8 +25,6 @@
 namespace lumadex {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStudentList, "lumadex.register")
 
 using form::Kind;
 namespace n = studentlistwindow;
@@ -78,7 +76,7 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
         hooks_.deletePhotos = [](const QString& nis) {
             QString error;
             if (!deleteStudentPhotos(dbConnection(), nis, &error))
-                qCWarning(lcStudentList) << "photos of" << nis << "not deleted:" << error;
+                qCWarning(lcRegister) << "photos of" << nis << "not deleted:" << error;
         };
     form::build(this, kWindow, kControls, [](const form::Control&, QWidget* parent) -> QWidget* {
         return new ListView(parent);
@@ -117,7 +115,7 @@ void StudentListWindow::setupColumns()
     try {
         captions = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
-        qCWarning(lcStudentList) << "field captions not read:" << e.text();
+        qCWarning(lcRegister) << "field captions not read:" << e.text();
     }
     list_->setColumns(studentColumns(captions, kColumnWidths));
     hint_->setText(keywordHint(captions));
@@ -132,7 +130,7 @@ bool StudentListWindow::fill(const StudentQuery& query, QString* failure)
     try {
         rows = readStudents(dbConnection(), query);
     } catch (const DbError& e) {
-        qCWarning(lcStudentList) << "student list not read:" << e.text() << "statement:" << query.sql;
+        qCWarning(lcRegister) << "student list not read:" << e.text() << "statement:" << query.sql;
         if (failure)
             *failure = e.text();
         read = false;
@@ -159,7 +157,7 @@ void StudentListWindow::loadFilterGroups()
     try {
         groups_->addItems(filterGroupNames(dbConnection()));
     } catch (const DbError& e) {
-        qCWarning(lcStudentList) << "filter groups not read:" << e.text();
+        qCWarning(lcRegister) << "filter groups not read:" << e.text();
     }
     groups_->setCurrentIndex(0);
 }
@@ -243,12 +241,12 @@ void StudentListWindow::onDelete()
     try {
         deleted = !deleteStudent(dbConnection(), nis).isEmpty();
     } catch (const DbError& e) {
-        qCWarning(lcStudentList) << "student" << nis << "not deleted:" << e.text();
+        qCWarning(lcRegister) << "student" << nis << "not deleted:" << e.text();
         msgBox(this, QStringLiteral("Data gagal dihapus: ") + e.text(), MsgIcon::Critical, kTitle);
         return;
     }
     if (!deleted) {
-        qCInfo(lcStudentList) << "student" << nis << "no longer in the table";
+        qCInfo(lcRegister) << "student" << nis << "no longer in the table";
         msgBox(this, QStringLiteral("Data siswa tidak ditemukan, tidak ada yang dihapus"), MsgIcon::Exclamation,
                kTitle);
         return;

@@ -22,8 +22,6 @@
 
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcRegister, "lumadex.register")
-
 namespace lumadex {
 
 QString photoExtension(PhotoFormat format)
@@ -233,8 +231,9 @@ bool placeStudentPhoto(const QString& nis, const QString& staged, PhotoFormat fo
         const QString otherName = QFileInfo(other).fileName();
         if (otherName == written)
             continue;
-        if (!QFile::remove(other)) {
-            qCWarning(lcRegister) << "old photo file cannot be removed:" << other;
+        QFile old(other);
+        if (!old.remove()) {
+            qCWarning(lcRegister) << "old photo file cannot be removed:" << other << old.errorString();
             ok = fail(error, QStringLiteral("Foto baru tersimpan, tetapi foto lama %1 tidak dapat dihapus.")
                                  .arg(QDir::toNativeSeparators(other)));
         } else if (listing) {
@@ -310,8 +309,9 @@ bool deleteStudentPhotos(Connection& db, const QString& nis, QString* error)
     }
     bool ok = true;
     for (const QString& file : photoFilesOfName(name)) {
-        if (!QFile::remove(file)) {
-            qCWarning(lcRegister) << "photo file cannot be deleted:" << file;
+        QFile photo(file);
+        if (!photo.remove()) {
+            qCWarning(lcRegister) << "photo file cannot be deleted:" << file << photo.errorString();
             ok = fail(error, QStringLiteral("File %1 tidak dapat dihapus.").arg(QDir::toNativeSeparators(file)));
         }
     }

@@ -1,4 +1,5 @@
 #include "shell/Backup.h"
+#include "shell/ShellLog.h"
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
@@ -76,12 +77,14 @@ bool CopyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
 {
     QDir dest(destination);
     if (destination.isEmpty() || !dest.exists()) {
+        qCWarning(lcShell) << "backup folder" << destination << "not found";
         if (error)
             *error = QStringLiteral("%1 tidak ditemukan").arg(QDir::toNativeSeparators(destination));
         return false;
     }
     const QString folderName = backupFolderName(day);
     if (!dest.exists(folderName) && !dest.mkdir(folderName)) {
+        qCWarning(lcShell) << "backup folder" << dest.filePath(folderName) << "cannot be made";
         if (error)
             *error = QStringLiteral("Folder %1 tidak dapat dibuat")
                          .arg(QDir::toNativeSeparators(dest.filePath(folderName)));
@@ -151,8 +154,10 @@ bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QS
         if (!isBackupPhotoName(fi.fileName()))
             continue;
         QString why;
-        if (!replaceFile(fi.filePath(), QDir(destination).filePath(fi.fileName()), &why))
+        if (!replaceFile(fi.filePath(), QDir(destination).filePath(fi.fileName()), &why)) {
+            qCWarning(lcShell) << "backup of photo" << fi.filePath() << "failed:" << why;
             failed << fi.fileName();
+        }
     }
     if (!failed.isEmpty()) {
         if (error)
@@ -313,6 +318,7 @@ void Frmbackup::tick()
         const bool wasRunning = timer1_->isActive();
         timer1_->stop();
         if (!QFileInfo(dest).isDir()) {
+            qCWarning(lcShell) << "backup folder" << dest << "not found";
             halt();
             msgBox(this, dest + QStringLiteral("tidak ditemukan"), MsgIcon::Critical, QStringLiteral("NISN"));
             return;
@@ -329,6 +335,7 @@ void Frmbackup::tick()
         }
         const QString photos = photosFolder();
         if (!QFileInfo(photos).isDir()) {
+            qCWarning(lcShell) << "photos folder" << photos << "not found, no photo is backed up";
             halt();
             msgBox(this, QDir::toNativeSeparators(photos) + QStringLiteral(" folder tidak ditemukan"),
                    MsgIcon::Exclamation, QStringLiteral("NISN"));

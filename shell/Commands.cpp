@@ -1,4 +1,5 @@
 #include "shell/Commands.h"
+#include "shell/ShellLog.h"
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
@@ -112,7 +113,10 @@ QImage loadWallpaper()
 {
     QImageReader reader(wallpaperPath());
     reader.setDecideFormatFromContent(true);
-    return reader.read();
+    const QImage picture = reader.read();
+    if (picture.isNull()) // the window then shows no wallpaper
+        qCInfo(lcShell) << "wallpaper" << wallpaperPath() << "not read:" << reader.errorString();
+    return picture;
 }
 
 WallpaperChoice chooseWallpaper(QWidget* owner)
@@ -125,13 +129,18 @@ WallpaperChoice chooseWallpaper(QWidget* owner)
         return result;
 
     QFile in(chosen);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        qCWarning(lcShell) << "chosen wallpaper" << chosen << "cannot be opened:" << in.errorString();
         return result;
+    }
     const QByteArray bytes = in.readAll();
     in.close();
     result.picture = QImage::fromData(bytes);
-    if (result.picture.isNull())
-        return result; // not a picture: the wallpaper stays as it was
+    if (result.picture.isNull()) {
+        // not a picture: the wallpaper stays as it was
+        qCInfo(lcShell) << "chosen wallpaper" << chosen << "is not a picture that can be read";
+        return result;
+    }
 
     const QString dest = wallpaperPath();
     const QFileInfo destInfo(dest);
@@ -139,6 +148,7 @@ WallpaperChoice chooseWallpaper(QWidget* owner)
         && QFileInfo(chosen).canonicalFilePath() == destInfo.canonicalFilePath();
     if (!sameFile) {
         auto failed = [&](const QString& reason) {
+            qCWarning(lcShell) << "wallpaper" << dest << "not written:" << reason;
             msgBox(owner,
                    QStringLiteral("Wallpaper tidak dapat disimpan ke %1\n%2")
                        .arg(QDir::toNativeSeparators(dest), reason),

@@ -1,4 +1,5 @@
 #include "shell/EmptyFolder.h"
+#include "shell/ShellLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,8 @@ bool EmptyFolder(const QString& folder)
         if (!f.remove()) {
             // A read-only file: make it writable and try once more.
             f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
-            f.remove();
+            if (!f.remove())
+                qCWarning(lcShell) << fi.filePath() << "not deleted:" << f.errorString();
         }
     }
     return dir.entryInfoList(kFileFilter).isEmpty();

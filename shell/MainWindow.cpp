@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "shell/ShellLog.h"
 
 #include "platform/Database.h"
 #include "platform/Prompts.h"
@@ -235,8 +236,10 @@ void MDIForm1::runCommand(const QString& id)
             break;
         }
     } catch (const DbError& e) {
+        qCWarning(lcShell) << "command" << n << "failed:" << e.text();
         msgBox(this, e.text(), MsgIcon::Critical, QStringLiteral("Error"));
     } catch (const std::exception& e) {
+        qCWarning(lcShell) << "command" << n << "failed:" << e.what();
         msgBox(this, QString::fromLocal8Bit(e.what()), MsgIcon::Critical, QStringLiteral("Error"));
     }
 }

@@ -1,4 +1,5 @@
 #include "shell/MasterFilter.h"
+#include "shell/ShellLog.h"
 
 #include "platform/Database.h"
 #include "platform/Prompts.h"
@@ -154,6 +155,7 @@ void frmkelas::LoadList()
     try {
         names = masterFilterNames(dbConnection());
     } catch (const DbError& e) {
+        qCWarning(lcShell) << "filter groups not read:" << e.text();
         msgBox(this, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + e.text(),
                MsgIcon::Critical, kTitle);
         return;
@@ -186,6 +188,7 @@ void frmkelas::onTambah()
         }
         addFilterGroup(c, name);
     } catch (const DbError& e) {
+        qCWarning(lcShell) << "filter group" << name << "not added:" << e.text();
         msgBox(this, QStringLiteral("Data gagal disimpan.\n") + e.text(), MsgIcon::Critical,
                QStringLiteral("Simpan"));
         LoadList();
@@ -211,6 +214,7 @@ void frmkelas::onHapus()
     try {
         deleteFilterGroup(dbConnection(), name);
     } catch (const DbError& e) {
+        qCWarning(lcShell) << "filter group" << name << "not deleted:" << e.text();
         msgBox(this, QStringLiteral("Data gagal dihapus.\n") + e.text(), MsgIcon::Critical,
                QStringLiteral("Hapus"));
         LoadList();

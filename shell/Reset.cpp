@@ -1,4 +1,5 @@
 #include "shell/Reset.h"
+#include "shell/ShellLog.h"
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
@@ -12,6 +13,7 @@ bool resetRegister(Connection& c, QString* error)
     try {
         c.execute(QStringLiteral("DELETE FROM [tblanggota]"));
     } catch (const DbError& e) {
+        qCWarning(lcShell) << "the register was not emptied:" << e.text();
         if (error)
             *error = e.text();
         return false;
@@ -32,6 +34,7 @@ void runReset(QWidget* owner)
     try {
         ok = resetRegister(dbConnection(), &error);
     } catch (const DbError& e) {
+        qCWarning(lcShell) << "the register was not emptied:" << e.text();
         error = e.text();
     }
     if (!ok) {

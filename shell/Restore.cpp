@@ -45,12 +45,16 @@ RestoreResult restoreDatabaseFrom(const QString& source)
 {
     const QString target = databasePath();
     const QFileInfo src(source);
-    if (source.isEmpty() || !src.isFile())
+    if (source.isEmpty() || !src.isFile()) {
+        qCInfo(lcDb) << "restore: no file" << source;
         return {RestoreOutcome::NoSuchFile, QString()};
+    }
     const QFileInfo tgt(target);
-    if (tgt.exists() && src.canonicalFilePath() == tgt.canonicalFilePath())
+    if (tgt.exists() && src.canonicalFilePath() == tgt.canonicalFilePath()) {
+        qCInfo(lcDb) << "restore refused:" << source << "is the database in use";
         return {RestoreOutcome::Refused,
                 QStringLiteral("File tersebut adalah database yang sedang dipakai.")};
+    }
 
     // The chosen file is only ever read: it is copied to a new file of its
     // own name beside the database, and that copy is checked and swapped in.
@@ -97,8 +101,10 @@ RestoreResult restoreDatabaseFrom(const QString& source)
     RemoveLater oldGuard;
     if (tgt.exists()) {
         const QString old = copy + QStringLiteral(".old");
+        QFile live(target);
         if (::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) != 0
-            && !QFile::copy(target, old)) {
+            && !live.copy(old)) {
+            qCWarning(lcDb) << "restore:" << target << "not kept as" << old << ":" << live.errorString();
             letGo();
             return failed(QStringLiteral("%1 tidak dapat disimpan sementara.").arg(QDir::toNativeSeparators(target)));
         }

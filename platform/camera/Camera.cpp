@@ -6,8 +6,6 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcCamera, "lumadex.camera")
-
 namespace lumadex {
 
 void FrameRelay::deliver(const QImage& frame)

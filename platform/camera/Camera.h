@@ -5,16 +5,15 @@
 // this layer; the Qt Multimedia implementation is the one the program uses,
 // and tests install a fake that delivers generated frames.
 
+#include "platform/Logging.h"
+
 #include <QImage>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
 
 #include <atomic>
 #include <memory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcCamera)
 
 namespace lumadex {
 

@@ -1,8 +1,10 @@
 #include "platform/report/Pictures.h"
 
+#include "platform/Logging.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/VectorState.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <atomic>
@@ -22,8 +24,15 @@ QImage readPicture(const QString& path, QSize atLeast)
     if (path.isEmpty())
         return QImage();
     QImageReader reader(path);
-    if (!reader.canRead())
+    if (!reader.canRead()) {
+        // A picture that is not there prints as none; one that is there
+        // but cannot be read is a fault of the file.
+        if (QFileInfo::exists(path))
+            qCWarning(lcReport) << "picture" << path << "cannot be read:" << reader.errorString();
+        else
+            qCInfo(lcReport) << "picture" << path << "not found";
         return QImage();
+    }
     const QSize full = reader.size();
     if (atLeast.isValid() && !atLeast.isEmpty() && full.isValid() && !full.isEmpty()) {
         // The largest reduction by 2, 4 or 8 that still covers atLeast: the
@@ -37,8 +46,10 @@ QImage readPicture(const QString& path, QSize atLeast)
     }
     QImage img;
     clearUpperVectorState();
-    if (!reader.read(&img))
+    if (!reader.read(&img)) {
+        qCWarning(lcReport) << "picture" << path << "cannot be read:" << reader.errorString();
         return QImage();
+    }
     return img;
 }
 

@@ -9,8 +9,6 @@
 
 namespace lumadex::report {
 
-Q_LOGGING_CATEGORY(lcReport, "lumadex.report")
-
 namespace {
 
 // The printers Qt knows and their sizes; the queue's state from CUPS, the

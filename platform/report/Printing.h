@@ -3,17 +3,15 @@
 // choosePaper() picks, the print system is asked whether the printer's queue
 // takes the job, and whatever fails comes back with its reason.
 
+#include "platform/Logging.h"
 #include "platform/report/PaperChoice.h"
 #include "platform/report/ReportDocument.h"
 
-#include <QLoggingCategory>
 #include <QStringList>
 
 class QPrinter;
 
 namespace lumadex::report {
-
-Q_DECLARE_LOGGING_CATEGORY(lcReport)
 
 // What printing needs of the print system. The one in use asks the real one
 // (the printers Qt knows, their sizes, and CUPS for the queue's state); a

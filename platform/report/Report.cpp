@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include "platform/Logging.h"
 #include "platform/Prompts.h"
 #include "platform/report/ImagePool.h"
 #include "platform/report/ReportPreview.h"
@@ -254,9 +255,11 @@ DocumentPtr Report::run(const ProgressFn& progress, const std::function<void(con
         }
         reportEnd();
         pages.finish();
-    } catch (const ReportError&) {
+    } catch (const ReportError& e) {
+        qCWarning(lcReport) << "report" << title_ << "stopped at record" << record_ << ":" << e.text();
         throw;
     } catch (const std::exception& e) {
+        qCWarning(lcReport) << "report" << title_ << "stopped at record" << record_ << ":" << e.what();
         throw ReportError(QString::fromUtf8(e.what()));
     }
     document_ = doc;

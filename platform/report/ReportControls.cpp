@@ -1,5 +1,6 @@
 #include "platform/report/ReportControls.h"
 
+#include "platform/Logging.h"
 #include "platform/report/Barcodes.h"
 #include "platform/report/ImagePool.h"
 
@@ -116,7 +117,10 @@ void Barcode::render(QVector<DrawOp>& out, QPointF origin, const QRectF& clip, I
         return;
     // The symbol is laid out here to know whether it can be drawn and its
     // modules; the document keeps its text and lays it out again when drawn.
-    const QVector<QRectF> unit = barcodeBars(style_, text_);
+    QString why;
+    const QVector<QRectF> unit = barcodeBars(style_, text_, nullptr, &why);
+    if (unit.isEmpty()) // the text is not logged: it may be any field of a student
+        qCWarning(lcReport) << "barcode" << name() << "of" << text_.size() << "characters not drawn:" << why;
 
     QRectF area = r;
     QRectF captionRect;

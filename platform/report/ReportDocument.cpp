@@ -1,6 +1,7 @@
 #include "platform/report/ReportDocument.h"
 
 #include "platform/Fonts.h"
+#include "platform/Logging.h"
 #include "platform/report/Barcodes.h"
 #include "platform/report/Workers.h"
 
@@ -624,8 +625,10 @@ void PdfStream::Writer::run()
     {
         std::lock_guard<std::mutex> lock(mutex);
         opened = file.open(QIODevice::WriteOnly);
-        if (!opened)
+        if (!opened) {
+            qCWarning(lcReport) << "PDF" << path << "cannot be opened:" << file.errorString();
             error = QStringLiteral("Cannot write %1").arg(path);
+        }
         openKnown = true;
         changed.notify_all();
     }
@@ -676,6 +679,9 @@ void PdfStream::Writer::run()
             begin();
         failed = !painter.end() || failed;
         written = !failed && file.commit();
+        if (!written)
+            qCWarning(lcReport) << "PDF" << path << "not written:" << file.errorString()
+                                << (failed ? "(the pages could not be drawn)" : "");
     } else if (painter.isActive()) {
         painter.end();
     }
@@ -691,6 +697,7 @@ PdfStream::PdfStream(const QString& path) : w_(std::make_unique<Writer>())
     w_->path = path;
     const QFileInfo info(path);
     if (path.isEmpty() || info.isDir()) {
+        qCWarning(lcReport) << "PDF not written: no file name or a folder:" << path;
         w_->error = QStringLiteral("Invalid file name: %1").arg(path);
         return;
     }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace lumadex;
@@ -36,6 +37,20 @@ int visibleTopLevels()
     for (QWidget* w : QApplication::topLevelWidgets())
         n += w->isVisible();
     return n;
+}
+
+// The program's database holding 300 students: some dozens of pages.
+void createDatabaseOfManyPages()
+{
+    createShellDatabase();
+    {
+        auto c = Connection::open(databasePath(), databasePassword());
+        Transaction rows(*c);
+        for (int i = 0; i < 300; ++i)
+            c->execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama) VALUES (?, ?)"),
+                       {QString::number(i), QString(60, QLatin1Char('n'))});
+        rows.commit();
+    }
 }
 
 } // namespace
@@ -156,15 +171,7 @@ TEST(StartupTest, WaitsOutAShortLockOfAnotherProgram)
 TEST(StartupTest, DamagedDatabaseIsReportedAndTheProgramGoesOn)
 {
     TempProgramFolder folder;
-    createShellDatabase();
-    {
-        auto c = Connection::open(databasePath(), databasePassword());
-        Transaction rows(*c);
-        for (int i = 0; i < 300; ++i)
-            c->execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama) VALUES (?, ?)"),
-                       {QString::number(i), QString(60, QLatin1Char('n'))});
-        rows.commit();
-    }
+    createDatabaseOfManyPages();
     QFile f(databasePath());
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     QByteArray bytes = f.readAll();
@@ -183,6 +190,56 @@ TEST(StartupTest, DamagedDatabaseIsReportedAndTheProgramGoesOn)
         EXPECT_TRUE(prompts.last()->text.contains("rusak"));
         EXPECT_TRUE(prompts.last()->text.contains("Restore"));
         r.window->close();
+    }
+}
+
+TEST(StartupTest, TheDatabasesOwnReasonReachesTheLog)
+{
+    TempProgramFolder folder;
+    createDatabaseOfManyPages();
+    QByteArray whole;
+    {
+        QFile f(databasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    QByteArray firstPageOverwritten = whole;
+    firstPageOverwritten.replace(0, 1024, QByteArray(1024, 'x'));
+    const struct {
+        const char* damage;
+        std::optional<QByteArray> file; // none: no database file at all
+        StartupOutcome outcome;
+    } cases[] = {
+        {"no file", std::nullopt, StartupOutcome::Fatal},
+        {"cut inside its first page", whole.left(700), StartupOutcome::Fatal},
+        {"first page overwritten", firstPageOverwritten, StartupOutcome::Fatal},
+        {"cut to half", whole.left(whole.size() / 2), StartupOutcome::Fatal},
+        {"one byte short", whole.left(whole.size() - 1), StartupOutcome::Running},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        QFile::remove(databasePath());
+        if (c.file)
+            folder.write(QStringLiteral("database/base.mdb"), *c.file);
+        // The reason the database itself gives for the file.
+        QString reason;
+        try {
+            checkDatabaseCopy(databasePath());
+        } catch (const DbError& e) {
+            reason = e.text();
+        }
+        ASSERT_FALSE(reason.isEmpty());
+
+        LogCapture log;
+        ScriptedPrompts prompts;
+        RecordingStarter starter;
+        StartupResult r = startUp({"/admin"}, starter);
+        EXPECT_EQ(r.outcome, c.outcome);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(log.holds(QStringLiteral("lumadex.db"), QtWarningMsg, reason)) << reason.toStdString();
+        EXPECT_FALSE(log.anyHolds(databasePassword())) << "the database password is never logged";
+        if (r.window)
+            r.window->close();
     }
 }
 

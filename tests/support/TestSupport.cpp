@@ -74,4 +74,68 @@ QString ScriptedPrompts::chooseFolder(QWidget*, const QString& title)
     return take(folders);
 }
 
+namespace {
+LogCapture* currentCapture = nullptr;
+
+// How bad a message is: debug < info < warning < critical < fatal.
+int severity(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return 0;
+    case QtInfoMsg: return 1;
+    case QtWarningMsg: return 2;
+    case QtCriticalMsg: return 3;
+    case QtFatalMsg: return 4;
+    }
+    return 0;
+}
+} // namespace
+
+LogCapture::LogCapture()
+{
+    currentCapture = this;
+    previous_ = qInstallMessageHandler(&LogCapture::handle);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(previous_);
+    currentCapture = nullptr;
+}
+
+void LogCapture::handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    LogCapture* capture = currentCapture;
+    if (!capture)
+        return;
+    {
+        QMutexLocker lock(&capture->mutex_);
+        capture->messages_.push_back({type, QString::fromUtf8(context.category), text});
+    }
+    if (capture->previous_) // Qt's own handler when none was installed before
+        capture->previous_(type, context, text);
+}
+
+std::vector<LoggedMessage> LogCapture::messages() const
+{
+    QMutexLocker lock(&mutex_);
+    return messages_;
+}
+
+bool LogCapture::holds(const QString& category, QtMsgType atLeast, const QString& text) const
+{
+    for (const LoggedMessage& m : messages())
+        if (m.category == category && severity(m.type) >= severity(atLeast) && m.text.contains(text))
+            return true;
+    return false;
+}
+
+bool LogCapture::anyHolds(const QString& text) const
+{
+    for (const LoggedMessage& m : messages())
+        if (m.text.contains(text))
+            return true;
+    return false;
+}
+
 } // namespace lumadex::test

@@ -4,8 +4,10 @@
 
 #include "platform/Prompts.h"
 
+#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtMessageHandler>
 
 #include <deque>
 #include <functional>
@@ -55,6 +57,35 @@ public:
     QString chooseFolder(QWidget*, const QString& title) override;
 
     const ShownMessage* last() const { return messages.empty() ? nullptr : &messages.back(); }
+};
+
+// One message as Qt's logging passed it on.
+struct LoggedMessage {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+
+// Records every message logged while it lives, and passes each on to the
+// handler before it (the one that writes to standard error).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LoggedMessage> messages() const;
+    // Whether a message of the category, of type or worse, holds text.
+    bool holds(const QString& category, QtMsgType atLeast, const QString& text) const;
+    // Whether any message holds text.
+    bool anyHolds(const QString& text) const;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    mutable QMutex mutex_;
+    std::vector<LoggedMessage> messages_;
+    QtMessageHandler previous_ = nullptr;
 };
 
 } // namespace lumadex::test
