@@ -1,7 +1,7 @@
 #include "cardreport/CardReport.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <memory>
 

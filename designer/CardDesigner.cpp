@@ -1,6 +1,6 @@
-#include "designer/Form12.h"
+#include "designer/CardDesigner.h"
 
-#include "designer/Code128.h"
+#include "designer/Code128Preview.h"
 #include "designer/FontDialog.h"
 #include "designer/LabelSizeDialog.h"
 #include "designer/SizeBars.h"
@@ -8,7 +8,7 @@
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

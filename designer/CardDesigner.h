@@ -12,7 +12,7 @@
 #include "designer/CardPictures.h"
 #include "designer/CardStrip.h"
 #include "designer/DesignerScroll.h"
-#include "designer/LayoutWriters.h"
+#include "layout/LayoutWriters.h"
 #include "layout/CardLayout.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "designer/CardPictures.h"
 
 #include "platform/AppPaths.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QBuffer>
 #include <QDir>

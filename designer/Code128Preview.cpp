@@ -1,4 +1,4 @@
-#include "designer/Code128.h"
+#include "designer/Code128Preview.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "designer/LayoutWriters.h"
+#include "layout/LayoutWriters.h"
 
 #include "layout/LabelNumbering.h"
 #include "platform/IniFile.h"

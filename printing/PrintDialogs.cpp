@@ -3,8 +3,8 @@
 
 #include "cardreport/CardReport.h"
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "shell/KeyFieldCaption.h"
 #include "shell/MasterFilter.h"
 

@@ -6,7 +6,7 @@
 // Every value is bound: an apostrophe is an ordinary character, while "%"
 // and "_" of a search text keep their wildcard meaning.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 #include "register/StudentSearch.h"
 #include "shell/StudentRecordCollection.h"
 

@@ -1,8 +1,8 @@
 #include "register/EntryWindow.h"
 
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "printing/PrintDialogs.h"
 #include "register/RegisterLog.h"
 #include "register/StudentEntry.h"

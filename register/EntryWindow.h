@@ -8,7 +8,7 @@
 // it was shown; with no student shown (after "&Tambah") on the typed number.
 // A photo file is written only when a new picture was chosen for the student.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 #include "register/StudentPhoto.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "register/PhotoImportWindow.h"
 
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "register/PhotoImport.h"
 #include "register/RegisterLog.h"
 #include "shell/FolderPicker.h"

@@ -1,6 +1,6 @@
 #include "shell/FolderPicker.h"
 
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 namespace lumadex {
 

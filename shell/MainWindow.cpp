@@ -1,9 +1,9 @@
 #include "shell/MainWindow.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
-#include "platform/ribbon/Ribbon.h"
-#include "platform/ribbon/RibbonPictures.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/RibbonPictures.h"
 #include "shell/About.h"
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"

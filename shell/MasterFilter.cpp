@@ -1,7 +1,7 @@
 #include "shell/MasterFilter.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QFrame>
 #include <QGuiApplication>

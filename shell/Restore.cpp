@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/WindowPictures.h"
 

@@ -1,7 +1,7 @@
 #include "shell/Startup.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/MainWindow.h"
 

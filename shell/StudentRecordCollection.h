@@ -4,7 +4,7 @@
 // queue adds them under "1", "2", … in queue order; the report takes them
 // back by those keys, one card each.
 
-#include "shell/Mahasiswa.h"
+#include "shell/StudentRecord.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 // The program: opens its database, starts itself again with "/admin" when
 // started without it, and runs the main window until it is closed.
 
-#include "designer/Form12.h"
+#include "designer/CardDesigner.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
 #include "queuereport/QueueCardReport.h"

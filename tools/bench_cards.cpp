@@ -30,7 +30,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 #include "queuereport/QueueCardReport.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"

@@ -1,4 +1,4 @@
-#include "platform/report/Printing.h"
+#include "platform/printer/Printing.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

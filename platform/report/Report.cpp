@@ -1,8 +1,8 @@
 #include "platform/report/Report.h"
 
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "platform/report/ImagePool.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 
 #include <QHeaderView>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
-#include "platform/Prompts.h"
-#include "platform/report/Printing.h"
+#include "platform/ui/Prompts.h"
+#include "platform/printer/Printing.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/ribbon/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "platform/ribbon/RibbonPictures.h"
+#include "platform/ui/RibbonPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "register/camera/CameraWindow.h"
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "platform/IniFile.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "platform/camera/Camera.h"
 #include "register/camera/CameraListDialog.h"
 #include "register/camera/PictureBox.h"

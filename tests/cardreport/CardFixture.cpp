@@ -5,7 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 #include "shell/Db.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
 #include "platform/Database.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QDir>
 #include <QFile>

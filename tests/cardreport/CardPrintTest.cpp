@@ -3,7 +3,7 @@
 
 #include "tests/cardreport/CardFixture.h"
 
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QApplication>
 #include <QFileInfo>

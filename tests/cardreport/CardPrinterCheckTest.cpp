@@ -27,7 +27,7 @@
 #include "tests/cardreport/CardFixture.h"
 
 #include "layout/CardElements.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QDir>
 #include <QPrinter>

@@ -3,9 +3,9 @@
 // barcode 1 preview, each carried through "Simpan" into the stores.
 
 #include "designer/CardPictures.h"
-#include "designer/Code128.h"
+#include "designer/Code128Preview.h"
 #include "designer/FontDialog.h"
-#include "designer/Form12.h"
+#include "designer/CardDesigner.h"
 #include "designer/LabelSizeDialog.h"
 
 #include "layout/SharedLayout.h"

@@ -1,5 +1,5 @@
 #include "designer/FontDialog.h"
-#include "designer/Form12.h"
+#include "designer/CardDesigner.h"
 #include "designer/LabelSizeDialog.h"
 
 #include "layout/SharedLayout.h"

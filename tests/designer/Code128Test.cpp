@@ -1,4 +1,4 @@
-#include "designer/Code128.h"
+#include "designer/Code128Preview.h"
 #include "layout/CardLayout.h"
 
 #include "tests/support/TestSupport.h"

@@ -4,7 +4,7 @@
 // process's connection (the shared layout is discarded before and after);
 // a designer window over it; picture files made on the spot.
 
-#include "designer/Form12.h"
+#include "designer/CardDesigner.h"
 #include "layout/LayoutSchema.h"
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"

@@ -1,7 +1,7 @@
 // The print dialogs "Preview", "Print By Kelas" and "Print ": their design,
 // the students they find and what they hand to the card report.
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "tests/printing/PrintTestSupport.h"
 #include "tests/shell/MainWindowSupport.h"

@@ -8,8 +8,8 @@
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/ReportPreview.h"
 #include "printing/PrintQueueWindow.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "platform/IniFile.h"
-#include "platform/camera/FakeCamera.h"
+#include "tests/support/FakeCamera.h"
 #include "register/camera/CameraListDialog.h"
 #include "register/camera/CameraWindow.h"
 #include "register/camera/PictureBox.h"

@@ -4,13 +4,13 @@
 // rows and photo files.
 
 #include "layout/CardLayout.h"
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
 #include "register/StudentRecords.h"
 #include "register/camera/CameraList.h"
 #include "register/camera/CameraWindow.h"
-#include "platform/camera/FakeCamera.h"
+#include "tests/support/FakeCamera.h"
 #include "tests/printing/PrintTestSupport.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/shell/MainWindowSupport.h"

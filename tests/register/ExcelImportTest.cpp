@@ -2,7 +2,7 @@
 #include "register/ExcelImportWindow.h"
 #include "register/StudentRecords.h"
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "platform/WorkbookReader.h"
 #include "shell/MasterFilter.h"
 #include "tests/register/RegisterTestSupport.h"

@@ -5,7 +5,7 @@
 #include "register/PhotoImportWindow.h"
 
 #include "cardreport/PrintPictures.h"
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "register/EntryWindow.h"
 #include "shell/KeyFieldCaption.h"
 #include "tests/register/PhotoFixtures.h"

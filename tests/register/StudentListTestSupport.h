@@ -4,7 +4,7 @@
 // record what the window asked of the entry window, the photo files and the
 // desktop.
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "register/StudentListWindow.h"
 #include "tests/register/RegisterTestSupport.h"
 

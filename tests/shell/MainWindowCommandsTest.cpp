@@ -1,6 +1,6 @@
 // The ribbon's command table, as the main window runs it.
 
-#include "platform/ribbon/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "tests/shell/MainWindowSupport.h"

@@ -1,7 +1,7 @@
 // The main window as its load leaves it: title, ribbon, status bar, wallpaper,
 // and its shut-down.
 
-#include "platform/ribbon/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "shell/About.h"
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"

@@ -1,6 +1,6 @@
 // Start-up: the fatal database error, the restart with "/admin", the main window.
 
-#include "platform/ribbon/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tests/shell/MainWindowSupport.h"

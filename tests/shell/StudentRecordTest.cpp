@@ -1,4 +1,4 @@
-#include "shell/Mahasiswa.h"
+#include "shell/StudentRecord.h"
 
 #include <gtest/gtest.h>
 

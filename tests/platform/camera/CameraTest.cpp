@@ -1,5 +1,5 @@
 #include "platform/camera/Camera.h"
-#include "platform/camera/FakeCamera.h"
+#include "tests/support/FakeCamera.h"
 #include "platform/camera/QtCamera.h"
 
 #include <QCoreApplication>

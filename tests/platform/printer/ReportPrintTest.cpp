@@ -2,9 +2,9 @@
 // the card on a card printer's own size where Save PDF puts it, a question
 // before an office printer gets the card on A4, refusals of the queue
 // reported, and no print dialog when there is no printer at all.
-#include "platform/report/Printing.h"
+#include "platform/printer/Printing.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 #include "tests/platform/report/PdfTools.h"
 #include "tests/support/TestSupport.h"
 

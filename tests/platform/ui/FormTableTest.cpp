@@ -1,4 +1,4 @@
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 
 #include <QComboBox>
 #include <QGroupBox>

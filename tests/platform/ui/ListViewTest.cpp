@@ -1,4 +1,4 @@
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

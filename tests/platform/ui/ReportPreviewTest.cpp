@@ -1,7 +1,7 @@
 // The preview only replays the formatted document: paging, zooming and
 // repainting never format the report again.
 #include "platform/report/Report.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include "tests/support/TestSupport.h"
 

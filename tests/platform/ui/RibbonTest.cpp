@@ -1,5 +1,5 @@
-#include "platform/ribbon/Ribbon.h"
-#include "platform/ribbon/RibbonPictures.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/RibbonPictures.h"
 
 #include <gtest/gtest.h>
 
