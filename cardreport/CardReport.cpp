@@ -66,7 +66,7 @@ std::optional<QString> CardReport::keyAhead(int ahead) const
     }
 }
 
-CardReport& aclap()
+CardReport& cardReport()
 {
     static std::unique_ptr<CardReport> report;
     if (!report)
@@ -76,7 +76,7 @@ CardReport& aclap()
 
 void printCards(QWidget* owner, const QString& sql, const QVariantList& params)
 {
-    CardReport& report = aclap();
+    CardReport& report = cardReport();
     report.setSelection(sql, params);
     if (!report.selectionHasRows()) {
         msgBox(owner, QStringLiteral("Null!"), MsgIcon::Exclamation, QStringLiteral("Cetak"));
@@ -91,7 +91,7 @@ bool writeCardsPdf(const QString& path, const QString& sql, const QVariantList& 
 {
     if (cards)
         *cards = 0;
-    CardReport& report = aclap();
+    CardReport& report = cardReport();
     report.setSelection(sql, params);
     if (!report.selectionHasRows()) {
         if (error)

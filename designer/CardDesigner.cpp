@@ -70,7 +70,7 @@ QFont trebuchet(double points, bool bold)
 
 // ---- Construction -------------------------------------------------------------
 
-Form12::Form12(QWidget* parent)
+CardDesigner::CardDesigner(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form12"));
@@ -97,7 +97,7 @@ Form12::Form12(QWidget* parent)
     refresh();
 }
 
-void Form12::wireEditors()
+void CardDesigner::wireEditors()
 {
     // Barcode 1's box previews the key field's caption as Code 128.
     strip_->setPreviewRenderer([](const QString& text) { return drawCode128(text, 2); });
@@ -114,9 +114,9 @@ void Form12::wireEditors()
         }
     }
 
-    connect(this, &Form12::fontButtonClicked, this, &Form12::runFontButton);
-    connect(this, &Form12::pictureButtonClicked, this, &Form12::runPictureButton);
-    connect(this, &Form12::labelDoubleClicked, this, &Form12::runLabelSizeDialog);
+    connect(this, &CardDesigner::fontButtonClicked, this, &CardDesigner::runFontButton);
+    connect(this, &CardDesigner::pictureButtonClicked, this, &CardDesigner::runPictureButton);
+    connect(this, &CardDesigner::labelDoubleClicked, this, &CardDesigner::runLabelSizeDialog);
 
     // Window scrolling: ranges and steps from the size at load, in pixels.
     const double twipsPerPixelX = 1440.0 / std::max(1, logicalDpiX());
@@ -135,7 +135,7 @@ void Form12::wireEditors()
     scroller_.attach(hScroll_, vScroll_);
 }
 
-void Form12::runFontButton(LabelFamily family, int i)
+void CardDesigner::runFontButton(LabelFamily family, int i)
 {
     if (!layout_)
         return;
@@ -150,7 +150,7 @@ void Form12::runFontButton(LabelFamily family, int i)
         refresh();
 }
 
-void Form12::runPictureButton(const QString& button)
+void CardDesigner::runPictureButton(const QString& button)
 {
     if (!layout_)
         return;
@@ -164,7 +164,7 @@ void Form12::runPictureButton(const QString& button)
     }
 }
 
-void Form12::runLabelSizeDialog(LabelId id)
+void CardDesigner::runLabelSizeDialog(LabelId id)
 {
     if (!layout_)
         return;
@@ -174,23 +174,23 @@ void Form12::runLabelSizeDialog(LabelId id)
         [this](LabelId) { strip_->update(); });
 }
 
-Form12::~Form12()
+CardDesigner::~CardDesigner()
 {
     releaseLayout();
 }
 
-int Form12::px(double twips) const
+int CardDesigner::px(double twips) const
 {
     const int dpi = logicalDpiX();
     return static_cast<int>(std::lround(twips * (dpi > 0 ? dpi : 96) / 1440.0));
 }
 
-void Form12::place(QWidget* w, int l, int t, int width, int height)
+void CardDesigner::place(QWidget* w, int l, int t, int width, int height)
 {
     w->setGeometry(px(l), px(t), px(width), px(height));
 }
 
-QGroupBox* Form12::makeFrame(const QString& name, const QString& title, int l, int t, int w, int h)
+QGroupBox* CardDesigner::makeFrame(const QString& name, const QString& title, int l, int t, int w, int h)
 {
     auto* f = new QGroupBox(title, this);
     f->setObjectName(name);
@@ -200,7 +200,7 @@ QGroupBox* Form12::makeFrame(const QString& name, const QString& title, int l, i
     return f;
 }
 
-QLabel* Form12::makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
+QLabel* CardDesigner::makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
 {
     auto* lab = new QLabel(text, parent);
     if (!name.isEmpty())
@@ -211,7 +211,7 @@ QLabel* Form12::makeLabel(QWidget* parent, const QString& name, const QString& t
     return lab;
 }
 
-QLineEdit* Form12::makeLine(QWidget* parent, const QString& name, int l, int t, int w, int h)
+QLineEdit* CardDesigner::makeLine(QWidget* parent, const QString& name, int l, int t, int w, int h)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -221,7 +221,7 @@ QLineEdit* Form12::makeLine(QWidget* parent, const QString& name, int l, int t, 
     return e;
 }
 
-QCheckBox* Form12::makeCheck(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
+QCheckBox* CardDesigner::makeCheck(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
 {
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
@@ -230,7 +230,7 @@ QCheckBox* Form12::makeCheck(QWidget* parent, const QString& name, const QString
     return c;
 }
 
-QPushButton* Form12::makeButton(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
+QPushButton* CardDesigner::makeButton(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
                                 int h)
 {
     auto* b = new QPushButton(text, parent);
@@ -243,7 +243,7 @@ QPushButton* Form12::makeButton(QWidget* parent, const QString& name, const QStr
     return b;
 }
 
-QComboBox* Form12::makeCombo(QWidget* parent, const QString& name, int l, int t, int w, int h)
+QComboBox* CardDesigner::makeCombo(QWidget* parent, const QString& name, int l, int t, int w, int h)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
@@ -253,7 +253,7 @@ QComboBox* Form12::makeCombo(QWidget* parent, const QString& name, int l, int t,
     return c;
 }
 
-QScrollBar* Form12::makeSizeBar(QWidget* parent, const QString& name, int l, int t, int w, int h)
+QScrollBar* CardDesigner::makeSizeBar(QWidget* parent, const QString& name, int l, int t, int w, int h)
 {
     auto* b = new QScrollBar(Qt::Horizontal, parent);
     b->setObjectName(name);
@@ -265,7 +265,7 @@ QScrollBar* Form12::makeSizeBar(QWidget* parent, const QString& name, int l, int
     return b;
 }
 
-void Form12::addTextBox(QWidget* parent, TextBoxId id, int l, int t, int w, int h)
+void CardDesigner::addTextBox(QWidget* parent, TextBoxId id, int l, int t, int w, int h)
 {
     const char* array = id.kind == TextBoxKind::Text1   ? "Text1"
                         : id.kind == TextBoxKind::Text2 ? "Text2"
@@ -303,7 +303,7 @@ void Form12::addTextBox(QWidget* parent, TextBoxId id, int l, int t, int w, int 
         connect(c.multi, &QPlainTextEdit::textChanged, this, [this, slot] { textBoxEdited(boxes_[slot]); });
 }
 
-void Form12::addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t,
+void CardDesigner::addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t,
                              int w)
 {
     ShowBoxControl c;
@@ -315,7 +315,7 @@ void Form12::addLabelShowBox(QWidget* parent, const QString& name, const QString
     connect(c.box, &QCheckBox::toggled, this, [this, slot](bool on) { showBoxClicked(showBoxes_[slot], on); });
 }
 
-void Form12::addPictureBox(QWidget* parent, const QString& name, const QString& text, ShowBoxControl::Kind kind,
+void CardDesigner::addPictureBox(QWidget* parent, const QString& name, const QString& text, ShowBoxControl::Kind kind,
                            PictureId id, int l, int t, int w)
 {
     ShowBoxControl c;
@@ -327,7 +327,7 @@ void Form12::addPictureBox(QWidget* parent, const QString& name, const QString& 
     connect(c.box, &QCheckBox::toggled, this, [this, slot](bool on) { showBoxClicked(showBoxes_[slot], on); });
 }
 
-void Form12::build()
+void CardDesigner::build()
 {
     // Card frame with the strip.
     QGroupBox* frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral("Card:"), 0, 120, 11025, 3615);
@@ -335,7 +335,7 @@ void Form12::build()
     strip_->move(px(120), px(360));
     strip_->setFixedSize(strip_->stripSize());
     strip_->setCardLayout(layout_);
-    connect(strip_, &CardStrip::labelDoubleClicked, this, &Form12::labelDoubleClicked);
+    connect(strip_, &CardStrip::labelDoubleClicked, this, &CardDesigner::labelDoubleClicked);
 
     // The note on the key field.
     QGroupBox* frame14 = makeFrame(QStringLiteral("Frame14"), QString(), 0, 3720, 6255, 670);
@@ -384,11 +384,11 @@ void Form12::build()
             [this] { reloadBarcodeValues(1); });
     connect(control<QPushButton>(QStringLiteral("Command10")), &QPushButton::clicked, this,
             [this] { reloadBarcodeValues(2); });
-    connect(control<QPushButton>(QStringLiteral("Command3")), &QPushButton::clicked, this, &Form12::save);
+    connect(control<QPushButton>(QStringLiteral("Command3")), &QPushButton::clicked, this, &CardDesigner::save);
     connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Form12::buildFrontFrame()
+void CardDesigner::buildFrontFrame()
 {
     QGroupBox* f = makeFrame(QStringLiteral("Frame4"), QStringLiteral("Data Kartu Bagian Depan"), 0, 4440, 6285, 6405);
     const int h = 285;
@@ -429,7 +429,7 @@ void Form12::buildFrontFrame()
     }
 }
 
-void Form12::buildBackFrame()
+void CardDesigner::buildBackFrame()
 {
     QGroupBox* f =
         makeFrame(QStringLiteral("Frame11"), QStringLiteral("Data Kartu Bagian Belakang"), 6360, 4440, 4660, 5205);
@@ -449,7 +449,7 @@ void Form12::buildBackFrame()
     }
 }
 
-void Form12::buildBarcodeFrame(QGroupBox* frame, int which, const QString& typeName, const QString& valueName,
+void CardDesigner::buildBarcodeFrame(QGroupBox* frame, int which, const QString& typeName, const QString& valueName,
                                const QString& reloadName, const QString& heightBar, const QString& heightLabel,
                                const QString& widthBar, const QString& widthLabel)
 {
@@ -469,7 +469,7 @@ void Form12::buildBarcodeFrame(QGroupBox* frame, int which, const QString& typeN
     connect(value, &QComboBox::activated, this, [this, which](int i) { chooseBarcodeValue(which, i); });
 }
 
-void Form12::buildSettingsFrames()
+void CardDesigner::buildSettingsFrames()
 {
     // Extra picture.
     QGroupBox* f13 = makeFrame(QStringLiteral("Frame13(0)"), QStringLiteral("Image Tambahan:"), 11040, 120, 4245, 1275);
@@ -583,14 +583,14 @@ void Form12::buildSettingsFrames()
 
 // ---- Access -------------------------------------------------------------------
 
-QStringList Form12::pictureButtonNames()
+QStringList CardDesigner::pictureButtonNames()
 {
     return {QStringLiteral("CmdLoadLogo"), QStringLiteral("Command8"), QStringLiteral("CmdOpenImage"),
             QStringLiteral("Command5"),    QStringLiteral("Command11"), QStringLiteral("Command6"),
             QStringLiteral("Command7")};
 }
 
-QLineEdit* Form12::lineBox(TextBoxKind kind, int i) const
+QLineEdit* CardDesigner::lineBox(TextBoxKind kind, int i) const
 {
     for (const TextBoxControl& c : boxes_)
         if (c.id.kind == kind && c.id.index == i)
@@ -598,7 +598,7 @@ QLineEdit* Form12::lineBox(TextBoxKind kind, int i) const
     return nullptr;
 }
 
-QPlainTextEdit* Form12::multiLineBox(int i) const
+QPlainTextEdit* CardDesigner::multiLineBox(int i) const
 {
     for (const TextBoxControl& c : boxes_)
         if (c.id.kind == TextBoxKind::Text2 && c.id.index == i)
@@ -606,14 +606,14 @@ QPlainTextEdit* Form12::multiLineBox(int i) const
     return nullptr;
 }
 
-QScrollBar* Form12::sizeBar(const QString& name) const
+QScrollBar* CardDesigner::sizeBar(const QString& name) const
 {
     return findChild<QScrollBar*>(name);
 }
 
 // ---- Showing the layout ---------------------------------------------------------
 
-void Form12::refresh()
+void CardDesigner::refresh()
 {
     if (!layout_)
         return;
@@ -680,7 +680,7 @@ void Form12::refresh()
 
 // ---- Editing ----------------------------------------------------------------------
 
-void Form12::textBoxEdited(const TextBoxControl& c)
+void CardDesigner::textBoxEdited(const TextBoxControl& c)
 {
     if (syncing_ || !layout_)
         return;
@@ -704,7 +704,7 @@ void Form12::textBoxEdited(const TextBoxControl& c)
     refresh();
 }
 
-void Form12::showBoxClicked(const ShowBoxControl& c, bool checked)
+void CardDesigner::showBoxClicked(const ShowBoxControl& c, bool checked)
 {
     if (syncing_ || !layout_)
         return;
@@ -716,7 +716,7 @@ void Form12::showBoxClicked(const ShowBoxControl& c, bool checked)
     refresh();
 }
 
-void Form12::marginEdited(bool left, const QString& text)
+void CardDesigner::marginEdited(bool left, const QString& text)
 {
     if (syncing_ || !layout_)
         return;
@@ -726,7 +726,7 @@ void Form12::marginEdited(bool left, const QString& text)
         layout_->setMarginRight(text);
 }
 
-void Form12::choosePaper(const QString& type)
+void CardDesigner::choosePaper(const QString& type)
 {
     if (!layout_)
         return;
@@ -734,7 +734,7 @@ void Form12::choosePaper(const QString& type)
     refresh();
 }
 
-void Form12::chooseBarcodeType(int which, const QString& type)
+void CardDesigner::chooseBarcodeType(int which, const QString& type)
 {
     if (!layout_)
         return;
@@ -742,7 +742,7 @@ void Form12::chooseBarcodeType(int which, const QString& type)
     refresh();
 }
 
-void Form12::chooseBarcodeValue(int which, int index)
+void CardDesigner::chooseBarcodeValue(int which, int index)
 {
     if (!layout_)
         return;
@@ -752,7 +752,7 @@ void Form12::chooseBarcodeValue(int which, int index)
     refresh();
 }
 
-void Form12::reloadBarcodeValues(int which)
+void CardDesigner::reloadBarcodeValues(int which)
 {
     if (!layout_)
         return;
@@ -760,7 +760,7 @@ void Form12::reloadBarcodeValues(int which)
     refresh();
 }
 
-void Form12::save()
+void CardDesigner::save()
 {
     if (!layout_)
         return;
@@ -778,7 +778,7 @@ void Form12::save()
 
 // ---- Window events ------------------------------------------------------------------
 
-bool Form12::eventFilter(QObject* watched, QEvent* event)
+bool CardDesigner::eventFilter(QObject* watched, QEvent* event)
 {
     const bool margin = watched == marginLeft_ || watched == marginRight_;
     if (!margin)
@@ -817,7 +817,7 @@ bool Form12::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void Form12::keyPressEvent(QKeyEvent* event)
+void CardDesigner::keyPressEvent(QKeyEvent* event)
 {
     // Esc does not close the designer (no cancel button), Enter presses nothing.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -827,7 +827,7 @@ void Form12::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void Form12::resizeEvent(QResizeEvent* event)
+void CardDesigner::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     // The two bars stay docked: the horizontal one along the bottom edge up
@@ -837,7 +837,7 @@ void Form12::resizeEvent(QResizeEvent* event)
     vScroll_->setGeometry(p.vertical);
 }
 
-void Form12::showEvent(QShowEvent* event)
+void CardDesigner::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!centred_) {
@@ -850,7 +850,7 @@ void Form12::showEvent(QShowEvent* event)
     }
 }
 
-void Form12::releaseLayout()
+void CardDesigner::releaseLayout()
 {
     if (!layout_)
         return;
@@ -861,7 +861,7 @@ void Form12::releaseLayout()
     discardSharedLayout();
 }
 
-void Form12::done(int result)
+void CardDesigner::done(int result)
 {
     QDialog::done(result);
     // Pictures chosen since the last "Simpan" are not stored.
@@ -871,7 +871,7 @@ void Form12::done(int result)
 
 void showDesigner(QWidget* owner)
 {
-    Form12 window(owner);
+    CardDesigner window(owner);
     window.exec();
 }
 

@@ -30,12 +30,12 @@ class QScrollBar;
 
 namespace lumadex {
 
-class Form12 : public QDialog {
+class CardDesigner : public QDialog {
     Q_OBJECT
 public:
     // Shows the shared layout, loading it from its stores when needed.
-    explicit Form12(QWidget* parent = nullptr);
-    ~Form12() override;
+    explicit CardDesigner(QWidget* parent = nullptr);
+    ~CardDesigner() override;
 
     // The layout shown; nullptr once the window has closed.
     CardLayout* cardLayout() const { return layout_; }

@@ -33,13 +33,13 @@ QSize pixelsToTwips(const QSize& px, int twipsPerPixelX, int twipsPerPixelY)
     return QSize(px.width() * twipsPerPixelX, px.height() * twipsPerPixelY);
 }
 
-bool obelBarcode::code128(QImage& zObj, int zBarH, const QString& barText, bool hasCaption)
+bool Code128Preview::draw(QImage& picture, int barHeightUnit, const QString& text, bool hasCaption)
 {
     Q_UNUSED(hasCaption);
-    QImage drawn = drawCode128(barText, zBarH);
+    QImage drawn = drawCode128(text, barHeightUnit);
     if (drawn.isNull())
         return false;
-    zObj = std::move(drawn);
+    picture = std::move(drawn);
     return true;
 }
 

@@ -26,13 +26,13 @@ QImage drawCode128(const QString& text, int barHeightUnit = 2);
 QSize pixelsToTwips(const QSize& px, int twipsPerPixelX = 15, int twipsPerPixelY = 15);
 
 // The designer's barcode drawer: one per designer window, created at first use.
-class obelBarcode {
+class Code128Preview {
 public:
-    // Draws barText as Code 128 into zObj, the drawing box's persistent
-    // picture, sized to the symbol. Returns false, leaving zObj as it was, when
-    // the text cannot be encoded or zBarH is outside 1..2730. No caption is
-    // ever drawn: hasCaption is accepted and ignored.
-    bool code128(QImage& zObj, int zBarH, const QString& barText, bool hasCaption = false);
+    // Draws text as Code 128 into picture, the drawing box's persistent
+    // picture, sized to the symbol. Returns false, leaving picture as it was,
+    // when the text cannot be encoded or barHeightUnit is outside 1..2730. No
+    // caption is ever drawn: hasCaption is accepted and ignored.
+    bool draw(QImage& picture, int barHeightUnit, const QString& text, bool hasCaption = false);
 };
 
 } // namespace lumadex

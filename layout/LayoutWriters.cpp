@@ -260,32 +260,32 @@ bool writeSettings(const QString& iniFile, const QString& section, const Setting
     return writeIniKeys(iniFile, section, values);
 }
 
-bool SimpanUkuran(const CardLayout& layout, Connection& db)
+bool saveUkuran(const CardLayout& layout, Connection& db)
 {
     return rewriteTable(db, layoutTableName(LayoutTable::Ukuran), ukuranRow(layout));
 }
 
-bool SimpanUkuran2(const CardLayout& layout, Connection& db)
+bool saveUkuran2(const CardLayout& layout, Connection& db)
 {
     return rewriteTable(db, layoutTableName(LayoutTable::Ukuran2), ukuran2Row(layout));
 }
 
-bool SimpanUkuran3(const CardLayout& layout, Connection& db)
+bool saveUkuran3(const CardLayout& layout, Connection& db)
 {
     return rewriteTable(db, layoutTableName(LayoutTable::Ukuran3), ukuran3Row(layout));
 }
 
-TempleteResult SimpanTemplete(const CardLayout& layout, Connection& db)
+CaptionTablesSaved saveCaptionTables(const CardLayout& layout, Connection& db)
 {
-    TempleteResult r;
+    CaptionTablesSaved r;
     r.templete = rewriteTable(db, captionTableName(CaptionTable::Templete), templeteRow(layout));
     r.templete2 = rewriteTable(db, captionTableName(CaptionTable::Templete2), templete2Row(layout));
     return r;
 }
 
-bool SimpanSetting(const CardLayout& layout)
+bool saveLayoutSettings(const CardLayout& layout)
 {
-    return writeSettings(IniPath(), QString::fromLatin1(kCardSection),
+    return writeSettings(iniPath(), QString::fromLatin1(kCardSection),
                          extraFieldSettings(layout) + cardSettings(layout));
 }
 
@@ -305,11 +305,11 @@ QStringList saveLayoutTables(const CardLayout& layout, Connection* db)
         // A failure that ends the whole transaction (a full disk) must not let
         // the later tables be written one by one: they count as not written.
         bool written[5] = {};
-        written[0] = db->inTransaction() && SimpanUkuran(layout, *db);
-        written[1] = db->inTransaction() && SimpanUkuran2(layout, *db);
-        written[2] = db->inTransaction() && SimpanUkuran3(layout, *db);
+        written[0] = db->inTransaction() && saveUkuran(layout, *db);
+        written[1] = db->inTransaction() && saveUkuran2(layout, *db);
+        written[2] = db->inTransaction() && saveUkuran3(layout, *db);
         if (db->inTransaction()) {
-            const TempleteResult t = SimpanTemplete(layout, *db);
+            const CaptionTablesSaved t = saveCaptionTables(layout, *db);
             written[3] = t.templete;
             written[4] = t.templete2;
         }
@@ -333,7 +333,7 @@ SaveReport saveCardLayout(const CardLayout& layout, Connection* db)
 {
     SaveReport report;
     report.failed = saveLayoutTables(layout, db);
-    if (!SimpanSetting(layout))
+    if (!saveLayoutSettings(layout))
         report.failed << QStringLiteral("setting.ini");
     return report;
 }

@@ -58,18 +58,19 @@ bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
 // the whole file: either every key is written or the file is unchanged.
 bool writeSettings(const QString& iniFile, const QString& section, const SettingValues& keys);
 
-bool SimpanUkuran(const CardLayout& layout, Connection& db);
-bool SimpanUkuran2(const CardLayout& layout, Connection& db);
-// The table ukuran3; its six keys are written by SimpanSetting.
-bool SimpanUkuran3(const CardLayout& layout, Connection& db);
-struct TempleteResult {
+// Each table rewritten with the layout's row (rewriteTable above).
+bool saveUkuran(const CardLayout& layout, Connection& db);
+bool saveUkuran2(const CardLayout& layout, Connection& db);
+// The table ukuran3; its six keys are written by saveLayoutSettings.
+bool saveUkuran3(const CardLayout& layout, Connection& db);
+struct CaptionTablesSaved {
     bool templete = false;
     bool templete2 = false;
 };
-TempleteResult SimpanTemplete(const CardLayout& layout, Connection& db);
+CaptionTablesSaved saveCaptionTables(const CardLayout& layout, Connection& db);
 // Every key of section "Form12" that the layout keeps (the six keys of the
 // extra value labels, then the others) in one replacement of setting.ini.
-bool SimpanSetting(const CardLayout& layout);
+bool saveLayoutSettings(const CardLayout& layout);
 
 // The whole save, in its order: ukuran, ukuran2, ukuran3, templete,
 // templete2 in one transaction, then setting.ini. A table whose rewrite

@@ -337,19 +337,19 @@ bool writeIniKeys(const QString& file, const QString& section, const QList<QPair
     return out.commit();
 }
 
-QString IniPath()
+QString iniPath()
 {
     return programFile(QStringLiteral("setting.ini"));
 }
 
-QString ReadIni(const QString& section, const QString& key, const QVariant& def)
+QString readIni(const QString& section, const QString& key, const QVariant& def)
 {
-    return readIniFile(IniPath(), section, key, def);
+    return readIniFile(iniPath(), section, key, def);
 }
 
-bool WriteIni(const QString& section, const QString& key, const QVariant& value)
+bool writeIni(const QString& section, const QString& key, const QVariant& value)
 {
-    return writeIniFile(IniPath(), section, key, value);
+    return writeIniFile(iniPath(), section, key, value);
 }
 
 } // namespace lumadex

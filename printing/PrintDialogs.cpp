@@ -148,8 +148,8 @@ PrintDialog::PrintDialog(QWidget* owner)
 
 void PrintDialog::setUp()
 {
-    tampilkan_ = form::find<QPushButton>(this, pd::Command1);
-    connect(tampilkan_, &QPushButton::clicked, this, [this] { print(); });
+    showButton_ = form::find<QPushButton>(this, pd::Command1);
+    connect(showButton_, &QPushButton::clicked, this, [this] { print(); });
     colourHelpHeading(this);
     if (auto* prompt = form::find<QLabel>(this, pd::Label1))
         fitCentredLabel(prompt);
@@ -178,7 +178,7 @@ void PrintDialog::showEvent(QShowEvent* event)
     if (!placed_) {
         placed_ = true;
         form::centreOnScreen(this);
-        tampilkan_->setFocus();
+        showButton_->setFocus();
     }
 }
 
@@ -202,7 +202,7 @@ PrintByGroupDialog::PrintByGroupDialog(QWidget* owner)
     form::build(this, kPrintByGroup, kPrintByGroupControls);
     combo_ = form::find<QComboBox>(this, pd::Combo1);
     setUp();
-    setTabOrder(tampilkan(), combo_);
+    setTabOrder(showButton(), combo_);
     try {
         combo_->addItems(filterGroupNames(dbConnection()));
     } catch (const DbError& e) {
@@ -228,7 +228,7 @@ PrintByNumberDialog::PrintByNumberDialog(QWidget* owner)
     // The prompt names the key field by the caption the card layout gives it.
     form::find<QLabel>(this, pd::Label1)->setText(QStringLiteral("Masukkan ") + keyFieldCaption());
     setUp();
-    setTabOrder(tampilkan(), text_);
+    setTabOrder(showButton(), text_);
 }
 
 void PrintByNumberDialog::print()

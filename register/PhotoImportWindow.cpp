@@ -81,7 +81,7 @@ PhotoImportWindow::~PhotoImportWindow() = default;
 
 void PhotoImportWindow::onOpenFolder()
 {
-    const QString chosen = BrowseForFolder(this);
+    const QString chosen = browseForFolder(this);
     if (!chosen.isEmpty())
         folder_->setText(chosen);
 }

@@ -4,12 +4,12 @@
 
 namespace lumadex {
 
-QString BrowseForFolder(QWidget* owner)
+QString browseForFolder(QWidget* owner)
 {
     return prompts().chooseFolder(owner, QStringLiteral("Select Directory"));
 }
 
-QString BrowseForBackupFolder(QWidget* owner, const QString& title)
+QString browseForBackupFolder(QWidget* owner, const QString& title)
 {
     return prompts().chooseFolder(owner, title);
 }

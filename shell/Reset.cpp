@@ -17,8 +17,8 @@ bool resetRegister(Connection& c, QString* error)
         return false;
     }
     // A folder that is missing or holds a file in use is no reason to stop.
-    EmptyFolder(programFile(QStringLiteral("photos")));
-    EmptyFolder(programFile(QStringLiteral("photo")));
+    emptyFolder(programFile(QStringLiteral("photos")));
+    emptyFolder(programFile(QStringLiteral("photo")));
     return true;
 }
 

@@ -6,9 +6,9 @@
 
 namespace lumadex {
 
-class mahasiswa {
+class StudentRecord {
 public:
-    mahasiswa() = default;
+    StudentRecord() = default;
 
     QString nis() const { return nis_; }
     void setNis(const QString& v) { nis_ = v; }

@@ -55,8 +55,8 @@ int main(int argc, char** argv)
         break;
     }
 
-    std::unique_ptr<lumadex::MDIForm1> window = std::move(start.window);
-    QObject::connect(window.get(), &lumadex::MDIForm1::unloaded, &app, &QCoreApplication::quit,
+    std::unique_ptr<lumadex::MainWindow> window = std::move(start.window);
+    QObject::connect(window.get(), &lumadex::MainWindow::unloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // Maximised; the geometry also fills the screen where no window manager maximises it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -146,7 +146,7 @@ void Ribbon::setButtonCenter(bool center)
     buttonCenter_ = center;
 }
 
-bool Ribbon::AddTab(const QString& id, const QString& caption)
+bool Ribbon::addTab(const QString& id, const QString& caption)
 {
     if (tabs_.size() >= kMaxTabs)
         return false;
@@ -154,7 +154,7 @@ bool Ribbon::AddTab(const QString& id, const QString& caption)
     return true;
 }
 
-bool Ribbon::AddCat(const QString& id, const QString& tabId, const QString& caption, bool dlgButton)
+bool Ribbon::addCat(const QString& id, const QString& tabId, const QString& caption, bool dlgButton)
 {
     if (cats_.size() >= kMaxCats)
         return false;
@@ -167,7 +167,7 @@ bool Ribbon::AddCat(const QString& id, const QString& tabId, const QString& capt
     return true;
 }
 
-bool Ribbon::AddButton(const QString& id, const QString& catId, const QString& caption, int picture,
+bool Ribbon::addButton(const QString& id, const QString& catId, const QString& caption, int picture,
                        bool more, const QString& toolTip)
 {
     if (buttons_.size() >= kMaxButtons)
@@ -183,7 +183,7 @@ bool Ribbon::AddButton(const QString& id, const QString& catId, const QString& c
     return true;
 }
 
-void Ribbon::Refresh()
+void Ribbon::refresh()
 {
     layOut();
     update();
@@ -219,7 +219,7 @@ void Ribbon::setCurrentTab(int index)
         return;
     current_ = index;
     hover_ = pressed_ = Hit();
-    Refresh();
+    refresh();
 }
 
 QRect Ribbon::tabRect(int i) const { return tabs_.value(i).rect; }
@@ -386,7 +386,7 @@ void Ribbon::mousePressEvent(QMouseEvent* e)
     if (h.kind == Hit::TabHit) {
         const QString id = tabs_[h.index].id;
         setCurrentTab(h.index);
-        emit TabClick(id);
+        emit tabClicked(id);
         return;
     }
     pressed_ = h;
@@ -406,9 +406,9 @@ void Ribbon::mouseReleaseEvent(QMouseEvent* e)
         return;
     if (was.kind == Hit::ButtonHit) {
         const Button b = buttons_[was.index];
-        emit ButtonClick(b.id, b.caption);
+        emit buttonClicked(b.id, b.caption);
     } else if (was.kind == Hit::DlgHit) {
-        emit DlgButtonClick(cats_[was.index].id);
+        emit dlgButtonClicked(cats_[was.index].id);
     }
 }
 
@@ -423,7 +423,7 @@ void Ribbon::wheelEvent(QWheelEvent* e)
     const int next = std::clamp(current_ + step, 0, int(tabs_.size()) - 1);
     if (next != current_) {
         setCurrentTab(next);
-        emit TabClick(tabs_[next].id);
+        emit tabClicked(tabs_[next].id);
     }
     e->accept();
 }

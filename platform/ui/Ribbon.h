@@ -1,8 +1,8 @@
 #pragma once
 // A ribbon bar: a strip of tabs along the top; under it the shown tab's
 // categories (captioned groups) of large picture buttons, the picture above
-// the caption. Items are added by id, then Refresh() lays the bar out and
-// draws it. A click on a button raises ButtonClick once with its id and caption.
+// the caption. Items are added by id, then refresh() lays the bar out and
+// draws it. A click on a button raises buttonClicked once with its id and caption.
 
 #include <QColor>
 #include <QPixmap>
@@ -39,14 +39,14 @@ public:
 
     // Adding items. Line breaks in captions become blanks. Each returns false
     // (and adds nothing) once its limit is reached.
-    bool AddTab(const QString& id, const QString& caption);
-    bool AddCat(const QString& id, const QString& tabId, const QString& caption, bool dlgButton);
+    bool addTab(const QString& id, const QString& caption);
+    bool addCat(const QString& id, const QString& tabId, const QString& caption, bool dlgButton);
     // An empty tool tip takes the caption.
-    bool AddButton(const QString& id, const QString& catId, const QString& caption, int picture,
+    bool addButton(const QString& id, const QString& catId, const QString& caption, int picture,
                    bool more = false, const QString& toolTip = QString());
 
     // Lays the bar out for its current size and tab, and draws it.
-    void Refresh();
+    void refresh();
 
     // What the bar holds, in the order added.
     int tabCount() const { return tabs_.size(); }
@@ -81,9 +81,9 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    void ButtonClick(const QString& id, const QString& caption);
-    void TabClick(const QString& id);
-    void DlgButtonClick(const QString& catId);
+    void buttonClicked(const QString& id, const QString& caption);
+    void tabClicked(const QString& id);
+    void dlgButtonClicked(const QString& catId);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -42,10 +42,10 @@ FontChoice arial12BoldRed()
     return c;
 }
 
-class Form12Editors : public Form12Fixture {
+class CardDesignerEditors : public CardDesignerFixture {
 protected:
     // "Simpan"; expects it to report success.
-    void simpan(Form12& w)
+    void simpan(CardDesigner& w)
     {
         const size_t before = prompts.messages.size();
         click(w, QStringLiteral("Command3"));
@@ -66,7 +66,7 @@ protected:
             act(*d);
         });
     }
-    static void doubleClickLabel(Form12& w, LabelId id)
+    static void doubleClickLabel(CardDesigner& w, LabelId id)
     {
         CardStrip* s = w.cardStrip();
         const QRectF r = elementRect(*w.cardLayout(), CardElement::ofLabel(id));
@@ -79,7 +79,7 @@ protected:
 
 // ---- Size bars ----------------------------------------------------------------
 
-TEST_F(Form12Editors, PhotoHeightBarFromUntouchedAndSimpanStoresIt)
+TEST_F(CardDesignerEditors, PhotoHeightBarFromUntouchedAndSimpanStoresIt)
 {
     auto w = open();
     QScrollBar* bar = w->sizeBar(QStringLiteral("HScroll1"));
@@ -105,7 +105,7 @@ TEST_F(Form12Editors, PhotoHeightBarFromUntouchedAndSimpanStoresIt)
     EXPECT_EQ(bar->value(), 1052) << "refresh leaves the bars alone";
 }
 
-TEST_F(Form12Editors, FirstStepOfEachBarGivesItsMinimumToItsElement)
+TEST_F(CardDesignerEditors, FirstStepOfEachBarGivesItsMinimumToItsElement)
 {
     auto w = open();
     struct Row {
@@ -136,7 +136,7 @@ TEST_F(Form12Editors, FirstStepOfEachBarGivesItsMinimumToItsElement)
 
 // ---- Font buttons ---------------------------------------------------------------
 
-TEST_F(Form12Editors, BackText3ArialBoldRedReachesUkuran2)
+TEST_F(CardDesignerEditors, BackText3ArialBoldRedReachesUkuran2)
 {
     ScriptedFontChooser chooser;
     chooser.answers.push_back(arial12BoldRed());
@@ -157,7 +157,7 @@ TEST_F(Form12Editors, BackText3ArialBoldRedReachesUkuran2)
     EXPECT_EQ(stores.value("ukuran2", "Color25").toLongLong(), 255);
 }
 
-TEST_F(Form12Editors, EachFontButtonActsOnItsOwnFamilyAndIndex)
+TEST_F(CardDesignerEditors, EachFontButtonActsOnItsOwnFamilyAndIndex)
 {
     struct Row {
         const char* button;
@@ -187,7 +187,7 @@ TEST_F(Form12Editors, EachFontButtonActsOnItsOwnFamilyAndIndex)
     EXPECT_NE(w->cardLayout()->label(backText(10)).font.name, QStringLiteral("Liberation Serif"));
 }
 
-TEST_F(Form12Editors, CancelledFontDialogChangesNothing)
+TEST_F(CardDesignerEditors, CancelledFontDialogChangesNothing)
 {
     ScriptedFontChooser chooser; // answers Cancel
     auto w = open();
@@ -203,7 +203,7 @@ TEST_F(Form12Editors, CancelledFontDialogChangesNothing)
 
 // ---- Card pictures ---------------------------------------------------------------
 
-TEST_F(Form12Editors, LogoLoadIsShownAtOnceAndReachesImagesAtSimpan)
+TEST_F(CardDesignerEditors, LogoLoadIsShownAtOnceAndReachesImagesAtSimpan)
 {
     const QString target = QDir(imagesFolder()).filePath(QStringLiteral("logo.gif"));
     stores.folder().write(QStringLiteral("images/logo.gif"), encoded(QSize(5, 5), Qt::green, "PNG"));
@@ -225,7 +225,7 @@ TEST_F(Form12Editors, LogoLoadIsShownAtOnceAndReachesImagesAtSimpan)
     EXPECT_EQ(stores.value("ukuran", "LogoW").toDouble(), 700);
 }
 
-TEST_F(Form12Editors, TutupDiscardsAChosenPicture)
+TEST_F(CardDesignerEditors, TutupDiscardsAChosenPicture)
 {
     const QString target = QDir(imagesFolder()).filePath(QStringLiteral("logo.gif"));
     stores.folder().write(QStringLiteral("images/logo.gif"), encoded(QSize(5, 5), Qt::green, "PNG"));
@@ -243,12 +243,12 @@ TEST_F(Form12Editors, TutupDiscardsAChosenPicture)
     EXPECT_EQ(fileBytes(target), original) << "the discarded choice stays discarded";
 }
 
-TEST_F(Form12Editors, PictureDialogCancelChangesNothing)
+TEST_F(CardDesignerEditors, PictureDialogCancelChangesNothing)
 {
     auto w = open();
     const PictureElement before = w->cardLayout()->picture(PictureId::Logo);
     const QImage frontBefore = w->cardLayout()->frontBackground().picture;
-    for (const QString& name : Form12::pictureButtonNames())
+    for (const QString& name : CardDesigner::pictureButtonNames())
         click(*w, name); // every dialog answers Cancel
     EXPECT_EQ(prompts.dialogTitles.size(), 7);
     const PictureElement& logo = w->cardLayout()->picture(PictureId::Logo);
@@ -259,7 +259,7 @@ TEST_F(Form12Editors, PictureDialogCancelChangesNothing)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(Form12Editors, UnreadablePictureShowsTheReadersErrorAndKeepsTheElement)
+TEST_F(CardDesignerEditors, UnreadablePictureShowsTheReadersErrorAndKeepsTheElement)
 {
     auto w = open();
     PictureElement& extra = w->cardLayout()->picture(PictureId::Extra);
@@ -273,7 +273,7 @@ TEST_F(Form12Editors, UnreadablePictureShowsTheReadersErrorAndKeepsTheElement)
     EXPECT_EQ(extra.picture, picture);
 }
 
-TEST_F(Form12Editors, BackgroundSizeLimits)
+TEST_F(CardDesignerEditors, BackgroundSizeLimits)
 {
     const QString over = chosen(QStringLiteral("besar.jpg"), jpegOfSize(1002401));
     const QString exact = chosen(QStringLiteral("pas.jpg"), jpegOfSize(1002400));
@@ -304,7 +304,7 @@ TEST_F(Form12Editors, BackgroundSizeLimits)
     EXPECT_FALSE(QFileInfo::exists(QDir(imagesFolder()).filePath(QStringLiteral("front.jpg"))));
 }
 
-TEST_F(Form12Editors, PictureThatCannotBeWrittenIsAFailedStore)
+TEST_F(CardDesignerEditors, PictureThatCannotBeWrittenIsAFailedStore)
 {
     // images/ttd.gif is a folder: the signature cannot be stored there.
     QDir().mkpath(QDir(imagesFolder()).filePath(QStringLiteral("ttd.gif")));
@@ -322,7 +322,7 @@ TEST_F(Form12Editors, PictureThatCannotBeWrittenIsAFailedStore)
 
 // ---- Label size dialogs -------------------------------------------------------------
 
-TEST_F(Form12Editors, DoubleClickOpensTheSizeDialogAndSimpanStoresItsValues)
+TEST_F(CardDesignerEditors, DoubleClickOpensTheSizeDialogAndSimpanStoresItsValues)
 {
     auto w = open();
     const QByteArray iniBefore = stores.iniBytes();
@@ -361,7 +361,7 @@ TEST_F(Form12Editors, DoubleClickOpensTheSizeDialogAndSimpanStoresItsValues)
     EXPECT_EQ(stores.setting("label4w"), QStringLiteral("300"));
 }
 
-TEST_F(Form12Editors, EscClosesTheSizeDialogAsItsButton)
+TEST_F(CardDesignerEditors, EscClosesTheSizeDialogAsItsButton)
 {
     auto w = open();
     const LabelId target = backText(11);
@@ -380,7 +380,7 @@ TEST_F(Form12Editors, EscClosesTheSizeDialogAsItsButton)
 
 // ---- Scrolling ----------------------------------------------------------------------
 
-TEST_F(Form12Editors, ScrollingMovesTheFramesNeverTheElements)
+TEST_F(CardDesignerEditors, ScrollingMovesTheFramesNeverTheElements)
 {
     auto w = open();
     QScrollBar* h = w->horizontalScrollBar();
@@ -420,7 +420,7 @@ TEST_F(Form12Editors, ScrollingMovesTheFramesNeverTheElements)
     EXPECT_EQ(stores.dump("ukuran2"), ukuran2);
 }
 
-TEST_F(Form12Editors, ScrollBarsStayDockedWhenTheWindowIsResized)
+TEST_F(CardDesignerEditors, ScrollBarsStayDockedWhenTheWindowIsResized)
 {
     auto w = open();
     QScrollBar* h = w->horizontalScrollBar();
@@ -440,7 +440,7 @@ TEST_F(Form12Editors, ScrollBarsStayDockedWhenTheWindowIsResized)
     EXPECT_EQ(frame->pos(), at) << "resizing moves no frame";
 }
 
-TEST_F(Form12Editors, AReopenedWindowStartsUnscrolled)
+TEST_F(CardDesignerEditors, AReopenedWindowStartsUnscrolled)
 {
     auto w = open();
     const QPoint at = w->control<QWidget>(QStringLiteral("Frame11"))->pos();
@@ -456,7 +456,7 @@ TEST_F(Form12Editors, AReopenedWindowStartsUnscrolled)
 
 // ---- Barcode 1 preview ----------------------------------------------------------------
 
-TEST_F(Form12Editors, EditingFrontTextOneRedrawsBarcodeOnesPreview)
+TEST_F(CardDesignerEditors, EditingFrontTextOneRedrawsBarcodeOnesPreview)
 {
     auto w = open();
     QLineEdit* key = w->lineBox(TextBoxKind::Text3, 0);
@@ -478,7 +478,7 @@ TEST_F(Form12Editors, EditingFrontTextOneRedrawsBarcodeOnesPreview)
     EXPECT_EQ(w->cardLayout()->label(frontText(0)).caption, front1->text());
 }
 
-TEST_F(Form12Editors, CaptionCode128CannotEncodeKeepsThePicture)
+TEST_F(CardDesignerEditors, CaptionCode128CannotEncodeKeepsThePicture)
 {
     auto w = open();
     w->chooseBarcodeType(1, QStringLiteral("QR Code"));

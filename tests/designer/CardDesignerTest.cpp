@@ -35,11 +35,11 @@ void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseB
     QCoreApplication::sendEvent(w, &ev);
 }
 
-class Form12Test : public Form12Fixture {
+class CardDesignerTest : public CardDesignerFixture {
 protected:
-    static QLineEdit* line(Form12& w, const char* name) { return w.control<QLineEdit>(QString::fromLatin1(name)); }
-    static QCheckBox* check(Form12& w, const char* name) { return w.control<QCheckBox>(QString::fromLatin1(name)); }
-    static QComboBox* combo(Form12& w, const char* name) { return w.control<QComboBox>(QString::fromLatin1(name)); }
+    static QLineEdit* line(CardDesigner& w, const char* name) { return w.control<QLineEdit>(QString::fromLatin1(name)); }
+    static QCheckBox* check(CardDesigner& w, const char* name) { return w.control<QCheckBox>(QString::fromLatin1(name)); }
+    static QComboBox* combo(CardDesigner& w, const char* name) { return w.control<QComboBox>(QString::fromLatin1(name)); }
     static void pick(QComboBox* c, const QString& text)
     {
         const int i = c->findText(text);
@@ -49,7 +49,7 @@ protected:
     }
     // Drags with the mouse on the strip from a point of the element by a
     // distance in twips.
-    static void drag(Form12& w, const CardElement& e, QPointF twips, Qt::MouseButton button = Qt::LeftButton)
+    static void drag(CardDesigner& w, const CardElement& e, QPointF twips, Qt::MouseButton button = Qt::LeftButton)
     {
         CardStrip* s = w.cardStrip();
         const QRectF r = elementRect(*w.cardLayout(), e);
@@ -72,7 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(Form12Test, ShowsTheStoredLayout)
+TEST_F(CardDesignerTest, ShowsTheStoredLayout)
 {
     stores.db().execute(QStringLiteral("UPDATE templete SET Label1 = 'SMA Negeri 1', Label5 = 'NIS'"));
     stores.db().execute(QStringLiteral("UPDATE ukuran SET Label1 = 1"));
@@ -91,7 +91,7 @@ TEST_F(Form12Test, ShowsTheStoredLayout)
     EXPECT_EQ(w->cardLayout(), &sharedLayout());
 }
 
-TEST_F(Form12Test, TutupDiscardsEditsAndTheNextOpeningLoadsTheStoredLayout)
+TEST_F(CardDesignerTest, TutupDiscardsEditsAndTheNextOpeningLoadsTheStoredLayout)
 {
     stores.db().execute(QStringLiteral("UPDATE templete SET Label2 = 'KARTU PELAJAR'"));
     const auto before = stores.dump("templete");
@@ -112,7 +112,7 @@ TEST_F(Form12Test, TutupDiscardsEditsAndTheNextOpeningLoadsTheStoredLayout)
     EXPECT_EQ(again->cardLayout()->label(frontText(1)).caption, QStringLiteral("KARTU PELAJAR"));
 }
 
-TEST_F(Form12Test, CloseBoxActsLikeTutup)
+TEST_F(CardDesignerTest, CloseBoxActsLikeTutup)
 {
     auto w = open();
     w->cardLayout()->setText1(2, QStringLiteral("tidak disimpan"));
@@ -122,7 +122,7 @@ TEST_F(Form12Test, CloseBoxActsLikeTutup)
     EXPECT_NE(line(*again, "Text1(2)")->text(), QStringLiteral("tidak disimpan"));
 }
 
-TEST_F(Form12Test, EscAndEnterDoNotCloseTheWindow)
+TEST_F(CardDesignerTest, EscAndEnterDoNotCloseTheWindow)
 {
     auto w = open();
     QTest::keyClick(w.get(), Qt::Key_Escape);
@@ -132,7 +132,7 @@ TEST_F(Form12Test, EscAndEnterDoNotCloseTheWindow)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(Form12Test, SimpanTwiceLeavesOneRowPerTableAndTheEditSurvives)
+TEST_F(CardDesignerTest, SimpanTwiceLeavesOneRowPerTableAndTheEditSurvives)
 {
     stores.db().execute(QStringLiteral("DELETE FROM ukuran"));
     stores.db().execute(QStringLiteral("INSERT INTO templete2 (Text3) VALUES ('kedua')"));
@@ -162,7 +162,7 @@ TEST_F(Form12Test, SimpanTwiceLeavesOneRowPerTableAndTheEditSurvives)
     EXPECT_EQ(again->cardLayout()->label(backText(0)).caption, QStringLiteral("Alamat\r\nSekolah"));
 }
 
-TEST_F(Form12Test, RightButtonDragMovesBackTextAndSimpanStoresIt)
+TEST_F(CardDesignerTest, RightButtonDragMovesBackTextAndSimpanStoresIt)
 {
     auto w = open();
     const CardElement e = CardElement::ofLabel(backText(2));
@@ -187,7 +187,7 @@ TEST_F(Form12Test, RightButtonDragMovesBackTextAndSimpanStoresIt)
     EXPECT_DOUBLE_EQ(stores.value("ukuran2", "Top25").toDouble(), top + 150.0);
 }
 
-TEST_F(Form12Test, PicturesDragAndGetTheirOwnBorderBack)
+TEST_F(CardDesignerTest, PicturesDragAndGetTheirOwnBorderBack)
 {
     auto w = open();
     const CardElement photo = CardElement::ofPicture(PictureId::Photo);
@@ -206,7 +206,7 @@ TEST_F(Form12Test, PicturesDragAndGetTheirOwnBorderBack)
     EXPECT_LT(p.top, 0);
 }
 
-TEST_F(Form12Test, HiddenBackTextKeepsItsLookAndIsStoredHidden)
+TEST_F(CardDesignerTest, HiddenBackTextKeepsItsLookAndIsStoredHidden)
 {
     auto w = open();
     QCheckBox* box = check(*w, "Check4(2)");
@@ -228,7 +228,7 @@ TEST_F(Form12Test, HiddenBackTextKeepsItsLookAndIsStoredHidden)
     EXPECT_FLOAT_EQ(again->cardLayout()->label(backText(2)).left, 7800);
 }
 
-TEST_F(Form12Test, CaptionBoxFeedsCaptionSampleAndValueLabel)
+TEST_F(CardDesignerTest, CaptionBoxFeedsCaptionSampleAndValueLabel)
 {
     auto w = open();
     QLineEdit* caption = line(*w, "Text3(0)");
@@ -252,7 +252,7 @@ TEST_F(Form12Test, CaptionBoxFeedsCaptionSampleAndValueLabel)
     EXPECT_EQ(stores.value("templete", "Label5").toString(), QStringLiteral("NIS"));
 }
 
-TEST_F(Form12Test, TextBoxLimits)
+TEST_F(CardDesignerTest, TextBoxLimits)
 {
     auto w = open();
     EXPECT_EQ(line(*w, "Text1(0)")->maxLength(), 200);
@@ -265,7 +265,7 @@ TEST_F(Form12Test, TextBoxLimits)
     EXPECT_NE(line(*w, "Text2(8)"), nullptr);
 }
 
-TEST_F(Form12Test, PaperSetsDefaultMarginsAndTheMarginBoxesTakeNumbersOnly)
+TEST_F(CardDesignerTest, PaperSetsDefaultMarginsAndTheMarginBoxesTakeNumbersOnly)
 {
     auto w = open();
     QLineEdit* left = line(*w, "TextLeft");
@@ -306,7 +306,7 @@ TEST_F(Form12Test, PaperSetsDefaultMarginsAndTheMarginBoxesTakeNumbersOnly)
     EXPECT_EQ(stores.setting("textleft"), QStringLiteral("0"));
 }
 
-TEST_F(Form12Test, BarcodeTypeSizesShowsAndMovesTheBox)
+TEST_F(CardDesignerTest, BarcodeTypeSizesShowsAndMovesTheBox)
 {
     auto w = open();
     QComboBox* type = combo(*w, "CmbBarcode2");
@@ -348,12 +348,12 @@ TEST_F(Form12Test, BarcodeTypeSizesShowsAndMovesTheBox)
     EXPECT_EQ(b.top, 550);
 }
 
-TEST_F(Form12Test, ReloadListsTheCaptionsAndSelectsTheStoredChoice)
+TEST_F(CardDesignerTest, ReloadListsTheCaptionsAndSelectsTheStoredChoice)
 {
     auto w = open();
     QComboBox* value = combo(*w, "CmbNilaibarcode2");
     const QStringList captions = w->cardLayout()->fieldCaptions();
-    ASSERT_TRUE(WriteIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), captions.at(3)));
+    ASSERT_TRUE(writeIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), captions.at(3)));
     pick(value, captions.at(5));
     EXPECT_EQ(w->cardLayout()->barcode(2).valueIndex, 5);
     click(*w, "Command10");
@@ -363,12 +363,12 @@ TEST_F(Form12Test, ReloadListsTheCaptionsAndSelectsTheStoredChoice)
     EXPECT_EQ(items, captions);
     EXPECT_EQ(value->currentText(), captions.at(3));
 
-    ASSERT_TRUE(WriteIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), QStringLiteral("Hilang")));
+    ASSERT_TRUE(writeIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), QStringLiteral("Hilang")));
     click(*w, "Command10");
     EXPECT_EQ(value->currentIndex(), 0) << "a stored choice that is no caption gives the first caption";
 }
 
-TEST_F(Form12Test, RejectedTableIsReportedAndKeepsItsRow)
+TEST_F(CardDesignerTest, RejectedTableIsReportedAndKeepsItsRow)
 {
     auto w = open();
     const auto before = stores.dump("ukuran2");
@@ -389,13 +389,13 @@ TEST_F(Form12Test, RejectedTableIsReportedAndKeepsItsRow)
     EXPECT_EQ(stores.setting("label9_8w"), QStringLiteral("570"));
 }
 
-TEST_F(Form12Test, HooksOfTheEditingDialogs)
+TEST_F(CardDesignerTest, HooksOfTheEditingDialogs)
 {
     ScriptedFontChooser chooser; // every font dialog answers Cancel
     auto w = open();
-    QSignalSpy fonts(w.get(), &Form12::fontButtonClicked);
-    QSignalSpy pictures(w.get(), &Form12::pictureButtonClicked);
-    QSignalSpy sizes(w.get(), &Form12::labelDoubleClicked);
+    QSignalSpy fonts(w.get(), &CardDesigner::fontButtonClicked);
+    QSignalSpy pictures(w.get(), &CardDesigner::pictureButtonClicked);
+    QSignalSpy sizes(w.get(), &CardDesigner::labelDoubleClicked);
     click(*w, "Command1(3)");
     click(*w, "cmd1(11)");
     click(*w, "CmdFont(12)");
@@ -405,7 +405,7 @@ TEST_F(Form12Test, HooksOfTheEditingDialogs)
     EXPECT_EQ(fonts[0][1].toInt(), 3);
     EXPECT_EQ(fonts[1][0].value<LabelFamily>(), LabelFamily::BackText);
     EXPECT_EQ(fonts[2][1].toInt(), 12);
-    for (const QString& name : Form12::pictureButtonNames())
+    for (const QString& name : CardDesigner::pictureButtonNames())
         click(*w, name.toLatin1().constData());
     ASSERT_EQ(pictures.size(), 7);
     EXPECT_EQ(pictures[0][0].toString(), QStringLiteral("CmdLoadLogo"));
@@ -423,7 +423,7 @@ TEST_F(Form12Test, HooksOfTheEditingDialogs)
     EXPECT_NE(w->sizeBar(QStringLiteral("HScroll7")), nullptr);
 }
 
-TEST_F(Form12Test, BarcodeOnePreviewFollowsFrontTextOne)
+TEST_F(CardDesignerTest, BarcodeOnePreviewFollowsFrontTextOne)
 {
     auto w = open();
     QStringList drawn;
@@ -445,7 +445,7 @@ TEST_F(Form12Test, BarcodeOnePreviewFollowsFrontTextOne)
     EXPECT_FALSE(w->grab().isNull());
 }
 
-TEST_F(Form12Test, StripPaintsShownElementsInStackingOrder)
+TEST_F(CardDesignerTest, StripPaintsShownElementsInStackingOrder)
 {
     auto w = open();
     CardLayout& l = *w->cardLayout();
@@ -477,7 +477,7 @@ TEST_F(Form12Test, StripPaintsShownElementsInStackingOrder)
     EXPECT_EQ(s->size(), s->stripSize());
 }
 
-TEST_F(Form12Test, Screenshot)
+TEST_F(CardDesignerTest, Screenshot)
 {
     // Set LUMADEX_DESIGNER_SHOT to a PNG path to look at the window.
     const QString path = qEnvironmentVariable("LUMADEX_DESIGNER_SHOT");

@@ -202,18 +202,18 @@ TEST(Code128, FrontTextOnePreviewsOnlyCaptionsCode128CanEncode)
 
 TEST(Code128, DrawerKeepsThePictureWhenTheTextCannotBeEncoded)
 {
-    obelBarcode drawer;
+    Code128Preview drawer;
     QImage box;
-    ASSERT_TRUE(drawer.code128(box, 2, QStringLiteral("A12345"), false));
+    ASSERT_TRUE(drawer.draw(box, 2, QStringLiteral("A12345"), false));
     EXPECT_EQ(box.width(), 113);
     const QImage before = box;
 
-    EXPECT_FALSE(drawer.code128(box, 2, QStringLiteral("Nama\u00e9"), false));
+    EXPECT_FALSE(drawer.draw(box, 2, QStringLiteral("Nama\u00e9"), false));
     EXPECT_EQ(box, before);
-    EXPECT_FALSE(drawer.code128(box, 2, QString(), false));
+    EXPECT_FALSE(drawer.draw(box, 2, QString(), false));
     EXPECT_EQ(box, before);
 
     // A shorter text leaves nothing of the previous drawing.
-    ASSERT_TRUE(drawer.code128(box, 2, QStringLiteral("12"), false));
+    ASSERT_TRUE(drawer.draw(box, 2, QStringLiteral("12"), false));
     EXPECT_EQ(box, drawCode128(QStringLiteral("12"), 2));
 }

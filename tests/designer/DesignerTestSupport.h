@@ -91,29 +91,29 @@ public:
     }
     QString setting(const QString& key, const QString& def = QStringLiteral("<missing>"))
     {
-        return ReadIni(QStringLiteral("Form12"), key, def);
+        return readIni(QStringLiteral("Form12"), key, def);
     }
-    QByteArray iniBytes() const { return fileBytes(IniPath()); }
+    QByteArray iniBytes() const { return fileBytes(iniPath()); }
 
 private:
     TempProgramFolder folder_;
 };
 
 // A designer window test: the stores above and scripted prompts.
-class Form12Fixture : public ::testing::Test {
+class CardDesignerFixture : public ::testing::Test {
 protected:
     DesignerStores stores;
     ScriptedPrompts prompts;
 
     // A designer window, shown.
-    std::unique_ptr<Form12> open()
+    std::unique_ptr<CardDesigner> open()
     {
-        auto w = std::make_unique<Form12>();
+        auto w = std::make_unique<CardDesigner>();
         w->show();
         return w;
     }
     // Clicks the window's button of that name.
-    static void click(Form12& w, const QString& name)
+    static void click(CardDesigner& w, const QString& name)
     {
         QPushButton* b = w.control<QPushButton>(name);
         ASSERT_NE(b, nullptr) << qPrintable(name);

@@ -192,7 +192,7 @@ TEST(LabelSizeDialogs, MarkLastsUntilTheButtonAndNothingIsStored)
     EXPECT_EQ(changed.size(), 2u);
     EXPECT_EQ(layout.label(fieldValue(8)).alignment, 2);
     EXPECT_EQ(layout.label(fieldValue(8)).height, 200);
-    EXPECT_FALSE(QFileInfo::exists(IniPath())); // the dialogs store nothing
+    EXPECT_FALSE(QFileInfo::exists(iniPath())); // the dialogs store nothing
 
     EXPECT_FALSE(openLabelSizeDialog(nullptr, layout, fieldCaption(1), setMark));
     EXPECT_EQ(marks.size(), 2u);

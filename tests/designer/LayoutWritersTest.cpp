@@ -448,11 +448,11 @@ TEST_F(LayoutWritersTest, WithoutDatabaseOnlyTheSettingsAreWritten)
 TEST_F(LayoutWritersTest, UnwritableSettingsFileIsAFailedStoreAndStaysAsItWas)
 {
     // A folder where the settings file should be cannot be replaced.
-    ASSERT_TRUE(QDir().mkpath(IniPath()));
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
     CardLayout l;
     const SaveReport report = saveCardLayout(l, &stores.db());
     EXPECT_EQ(report.failed, QStringList({"setting.ini"}));
-    EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir());
     EXPECT_EQ(stores.rows("ukuran"), 1);
 }
 
@@ -467,8 +467,8 @@ TEST_F(LayoutWritersTest, SettingsKeepOtherSectionsAndQuotedValues)
     l.refillBarcodeValueLists();
     l.chooseBarcodeValue(1, QStringLiteral("\"Kelas\""));
     l.chooseBarcodeValue(2, QStringLiteral(" Agama "));
-    EXPECT_TRUE(SimpanSetting(l));
-    EXPECT_EQ(ReadIni(QStringLiteral("Database"), QStringLiteral("Password")), QStringLiteral("rahasia"));
+    EXPECT_TRUE(saveLayoutSettings(l));
+    EXPECT_EQ(readIni(QStringLiteral("Database"), QStringLiteral("Password")), QStringLiteral("rahasia"));
     EXPECT_EQ(stores.setting("option1"), QStringLiteral("1"));
     EXPECT_EQ(stores.setting("textwidth"), QStringLiteral("320"));
     EXPECT_EQ(stores.setting("cmbnilaibarcode"), QStringLiteral("\"Kelas\""));

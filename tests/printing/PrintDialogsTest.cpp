@@ -130,8 +130,8 @@ TEST_F(PrintDialogsTest, PrintByGroupListsEachGroupOnceAndPrintsOnlyGroupsWithSt
     EXPECT_EQ(combo->currentIndex(), -1);
     grabIfAsked(d, "print-by-group");
     // Tab from the button goes to the list.
-    EXPECT_EQ(d.focusWidget(), d.tampilkan());
-    QTest::keyClick(d.tampilkan(), Qt::Key_Tab);
+    EXPECT_EQ(d.focusWidget(), d.showButton());
+    QTest::keyClick(d.showButton(), Qt::Key_Tab);
     EXPECT_EQ(d.focusWidget(), combo);
 
     click(&d); // nothing picked: the students of no group

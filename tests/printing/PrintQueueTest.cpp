@@ -60,7 +60,7 @@ TEST(PrintQueueRules, TheRecordsAreKeyedOneUpInQueueOrderWithoutTheFilterGroup)
     EXPECT_EQ(records.item("0"), nullptr);
     EXPECT_EQ(records.item("01"), nullptr);
     EXPECT_EQ(records.item("13"), nullptr);
-    const mahasiswa& b = *records.item("1");
+    const StudentRecord& b = *records.item("1");
     EXPECT_EQ((QStringList{b.nis(), b.nisn(), b.nama(), b.ttl(), b.agama(), b.kelamin(), b.alamat(), b.kelas(),
                            b.data8(), b.data9()}),
               (QStringList{"B", "nisn", "nama", "ttl", "agama", "kelamin", "alamat", "kelas", "d8", "d9"}));

@@ -339,7 +339,7 @@ TEST_F(QueueWindowTest, CetakKartuHandsTheQueueInItsOrderAndChangesNoStatus)
         EXPECT_EQ(p.records.item("1")->nis(), QStringLiteral("B-02"));
         EXPECT_EQ(p.records.item("2")->nis(), QStringLiteral("A-01"));
         EXPECT_EQ(p.records.item("3")->nis(), QStringLiteral("C-03"));
-        const mahasiswa& b = *p.records.item("1");
+        const StudentRecord& b = *p.records.item("1");
         EXPECT_EQ((QStringList{b.nisn(), b.nama(), b.ttl(), b.agama(), b.kelamin(), b.alamat(), b.kelas(), b.data8(),
                                b.data9()}),
                   (QStringList{"0002", "Budi", "Bandung, 1 Mei 2010", "Islam", "L", "Jl. Kenanga", "X-1", "A",

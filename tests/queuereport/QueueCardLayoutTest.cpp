@@ -53,7 +53,7 @@ protected:
     // Students "Q1" ... "Qn".
     static StudentRecordCollection numbered(int n)
     {
-        std::vector<mahasiswa> students;
+        std::vector<StudentRecord> students;
         for (int i = 1; i <= n; ++i)
             students.push_back(student(QStringLiteral("Q%1").arg(i), QStringLiteral("Nama%1").arg(i)));
         return queueOf(students);

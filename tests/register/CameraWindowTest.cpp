@@ -154,8 +154,8 @@ TEST_F(CameraWindowTest, OpensWithItsDesignAndNoCameraListed)
     EXPECT_EQ(control<QLineEdit>(*w, cw::TxtSelWidth)->text(), QStringLiteral("200"));
     EXPECT_EQ(control<QLineEdit>(*w, cw::TxtSelHeight)->text(), QStringLiteral("250"));
     // Loading writes the sizes back, so the keys exist from the first opening.
-    EXPECT_EQ(ReadIni(QStringLiteral("Form12"), QStringLiteral("textwidth"), QStringLiteral("?")), QStringLiteral("200"));
-    EXPECT_EQ(ReadIni(QStringLiteral("Form12"), QStringLiteral("textheight"), QStringLiteral("?")), QStringLiteral("250"));
+    EXPECT_EQ(readIni(QStringLiteral("Form12"), QStringLiteral("textwidth"), QStringLiteral("?")), QStringLiteral("200"));
+    EXPECT_EQ(readIni(QStringLiteral("Form12"), QStringLiteral("textheight"), QStringLiteral("?")), QStringLiteral("250"));
     EXPECT_EQ(settingsTxt(), QByteArray("<none>"));
     EXPECT_TRUE(prompts.messages.empty());
 
@@ -381,7 +381,7 @@ TEST_F(CameraWindowTest, SelectionBoxesWriteTheirKeysOnEveryChangeAndRefillWhenL
     auto w = open();
     auto* width = control<QLineEdit>(*w, cw::TxtSelWidth);
     auto* height = control<QLineEdit>(*w, cw::TxtSelHeight);
-    const auto key = [](const char* k) { return ReadIni(QStringLiteral("Form12"), QString::fromLatin1(k), "?"); };
+    const auto key = [](const char* k) { return readIni(QStringLiteral("Form12"), QString::fromLatin1(k), "?"); };
 
     width->setFocus();
     width->selectAll();

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MainWindowCommandsTest, EveryWindowCommandWithoutAnOpenerShowsItsCaption)
 {
-    MDIForm1 w;
+    MainWindow w;
     const struct { const char* id; const char* caption; } table[] = {
         {"0", "Import File Excel"}, {"1", "Entry Data"}, {"3", "Back Up"}, {"4", "Restore"},
         {"6", "Setting Card"}, {"11", "Print "}, {"12", "Print By Kelas"}, {"13", "Import Foto"},
@@ -62,7 +62,7 @@ TEST_F(MainWindowCommandsTest, EveryWindowCommandWithoutAnOpenerShowsItsCaption)
 
 TEST_F(MainWindowCommandsTest, RegisteredOpenerRunsOnceWithTheMainWindowAsOwner)
 {
-    MDIForm1 w;
+    MainWindow w;
     QVector<QWidget*> owners;
     registerCommand(CmdInputData, [&](QWidget* owner) { owners << owner; });
     ModalCloser closer;
@@ -74,12 +74,12 @@ TEST_F(MainWindowCommandsTest, RegisteredOpenerRunsOnceWithTheMainWindowAsOwner)
 
 TEST_F(MainWindowCommandsTest, RibbonClickRunsTheCommandOfItsId)
 {
-    MDIForm1 w;
+    MainWindow w;
     int runs = 0;
     registerCommand(CmdStudentList, [&](QWidget*) { ++runs; });
     w.resize(1200, 700);
-    Ribbon* r = w.ACPRibbon1;
-    r->Refresh();
+    Ribbon* r = w.ribbon;
+    r->refresh();
     const int i = r->buttonIndex("15");
     ASSERT_GE(i, 0);
     ASSERT_FALSE(r->buttonRect(i).isEmpty());
@@ -89,7 +89,7 @@ TEST_F(MainWindowCommandsTest, RibbonClickRunsTheCommandOfItsId)
 
 TEST_F(MainWindowCommandsTest, IdsWithoutACommandDoNothing)
 {
-    MDIForm1 w;
+    MainWindow w;
     for (const char* id : {"2", "7", "9", "16", "18", "99", "-1", "abc", "", "1x"}) {
         ModalCloser closer;
         w.runCommand(id);
@@ -105,7 +105,7 @@ TEST_F(MainWindowCommandsTest, IdsWithoutACommandDoNothing)
 
 TEST_F(MainWindowCommandsTest, PrintAllWithNoStudentSaysDataIsEmpty)
 {
-    MDIForm1 w;
+    MainWindow w;
     int opened = 0;
     registerCommand(CmdPrintAll, [&](QWidget*) { ++opened; });
     w.runCommand("10");
@@ -119,7 +119,7 @@ TEST_F(MainWindowCommandsTest, PrintAllWithNoStudentSaysDataIsEmpty)
 TEST_F(MainWindowCommandsTest, PrintAllWithAStudentOpensThePreview)
 {
     db.addStudent("1001");
-    MDIForm1 w;
+    MainWindow w;
     {
         ModalCloser closer;
         w.runCommand("10");
@@ -134,7 +134,7 @@ TEST_F(MainWindowCommandsTest, PrintAllWithAStudentOpensThePreview)
 
 TEST_F(MainWindowCommandsTest, PrintAllReportsADatabaseFailure)
 {
-    MDIForm1 w;
+    MainWindow w;
     dbConnection().execute("drop table tblanggota");
     w.runCommand("10");
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(MainWindowCommandsTest, WallpaperCancelChangesNothing)
 {
     db.folder.write("images/latar.jpg", jpeg(Qt::blue));
     const QByteArray before = read(wallpaperPath());
-    MDIForm1 w;
+    MainWindow w;
     w.runCommand("17");
     EXPECT_EQ(prompts.dialogTitles.size(), 1);
     EXPECT_TRUE(prompts.messages.empty());
@@ -159,7 +159,7 @@ TEST_F(MainWindowCommandsTest, WallpaperThatIsNoPictureKeepsTheOldOne)
     const QByteArray before = read(wallpaperPath());
     db.folder.write("elsewhere/fake.jpg", "not a picture at all");
     prompts.files.push_back(db.folder.file("elsewhere/fake.jpg"));
-    MDIForm1 w;
+    MainWindow w;
     w.runCommand("17");
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(read(wallpaperPath()), before);
@@ -170,7 +170,7 @@ TEST_F(MainWindowCommandsTest, WallpaperIsCopiedAndTheOperatorToldToRestart)
     const QByteArray chosen = jpeg(Qt::green, QSize(30, 20));
     db.folder.write("pictures/new one.JPG", chosen);
     prompts.files.push_back(db.folder.file("pictures/new one.JPG"));
-    MDIForm1 w; // no wallpaper yet, nor an images folder
+    MainWindow w; // no wallpaper yet, nor an images folder
     ASSERT_TRUE(w.client->picture().isNull());
     w.runCommand("17");
     EXPECT_EQ(read(wallpaperPath()), chosen);
@@ -189,7 +189,7 @@ TEST_F(MainWindowCommandsTest, ChoosingTheWallpaperItselfKeepsIt)
     db.folder.write("images/latar.jpg", jpeg(Qt::red));
     const QByteArray before = read(wallpaperPath());
     prompts.files.push_back(wallpaperPath());
-    MDIForm1 w;
+    MainWindow w;
     w.runCommand("17");
     EXPECT_EQ(read(wallpaperPath()), before);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(MainWindowCommandsTest, WallpaperThatCannotBeWrittenIsReportedWithItsPath
     db.folder.write("images", "a file where the folder should be");
     db.folder.write("pictures/p.jpg", jpeg(Qt::yellow));
     prompts.files.push_back(db.folder.file("pictures/p.jpg"));
-    MDIForm1 w;
+    MainWindow w;
     w.runCommand("17");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);

@@ -37,7 +37,7 @@ TEST(MainWindowStatusTest, TimeTextIsOnTheTwelveHourClock)
         EXPECT_EQ(statusTimeText(c.t), c.text) << c.t.toString().toStdString();
 }
 
-TEST(MainWindowStatusTest, TulisJalanFrames)
+TEST(MainWindowStatusTest, RunningTextFrames)
 {
     const QString text = "Lumadex";
     const int L = text.size(); // 7; the extra length is 10 here
@@ -52,14 +52,14 @@ TEST(MainWindowStatusTest, TulisJalanFrames)
     };
     for (const auto& c : cases) {
         int h = c.in;
-        EXPECT_EQ(TulisJalan(h, text, 10), c.frame) << c.in;
+        EXPECT_EQ(runningTextFrame(h, text, 10), c.frame) << c.in;
         EXPECT_EQ(h, c.out) << c.in;
     }
     // An empty text: only blanks, then the reset.
     int h = 2;
-    EXPECT_EQ(TulisJalan(h, "", 3), "  ");
+    EXPECT_EQ(runningTextFrame(h, "", 3), "  ");
     h = 3;
-    EXPECT_EQ(TulisJalan(h, "", 3), "");
+    EXPECT_EQ(runningTextFrame(h, "", 3), "");
     EXPECT_EQ(h, 0);
 }
 

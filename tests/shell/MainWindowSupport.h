@@ -35,7 +35,7 @@ struct OpenShellDatabase {
     OpenShellDatabase()
     {
         createShellDatabase();
-        OpenDatabase();
+        openDatabase();
         discardSharedLayout(); // a new start: the card layout loads from this database
     }
     ~OpenShellDatabase()

@@ -6,7 +6,7 @@
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"
 #include "shell/MainWindow.h"
-#include "shell/Twips.h"
+#include "platform/ui/FormTable.h"
 #include "tests/shell/MainWindowSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +42,11 @@ void writeJpeg(const QString& path, const QSize& size, const QColor& colour)
 TEST(MainWindowTest, TitleRibbonTabsCategoriesAndButtonsInOrder)
 {
     OpenShellDatabase db;
-    MDIForm1 w;
+    MainWindow w;
     EXPECT_TRUE(w.windowTitle().startsWith("Lumadex ")) << w.windowTitle().toStdString();
     EXPECT_TRUE(w.windowTitle().contains(productVersion()));
 
-    Ribbon* r = w.ACPRibbon1;
+    Ribbon* r = w.ribbon;
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->theme(), 1);
     EXPECT_FALSE(r->buttonCenter());
@@ -109,8 +109,8 @@ TEST(MainWindowTest, KeyFieldButtonTakesTheStoredCaptionOrTheDesignText)
     // No caption table: the caption box keeps its design text.
     EXPECT_EQ(keyFieldCaption(), "Text3");
     {
-        MDIForm1 w;
-        EXPECT_EQ(w.ACPRibbon1->buttonCaption(11), "By Text3");
+        MainWindow w;
+        EXPECT_EQ(w.ribbon->buttonCaption(11), "By Text3");
     }
     QStringList cols;
     for (int i = 1; i <= 30; ++i)
@@ -118,15 +118,15 @@ TEST(MainWindowTest, KeyFieldButtonTakesTheStoredCaptionOrTheDesignText)
     dbConnection().execute("create table templete (" + cols.join(", ") + ")");
     dbConnection().execute("insert into templete (Label5) values (?)", {"No. Induk"});
     discardSharedLayout(); // the next start loads the stored caption
-    MDIForm1 w;
-    EXPECT_EQ(w.ACPRibbon1->buttonCaption(11), "By No. Induk");
+    MainWindow w;
+    EXPECT_EQ(w.ribbon->buttonCaption(11), "By No. Induk");
 }
 
 TEST(MainWindowTest, StatusBarPanels)
 {
     OpenShellDatabase db;
     FixedClock clock;
-    MDIForm1 w(clock);
+    MainWindow w(clock);
     ASSERT_NE(w.panel(5), nullptr);
     EXPECT_EQ(w.panel(6), nullptr);
     // Design texts until the first tick of the clock.
@@ -140,20 +140,20 @@ TEST(MainWindowTest, StatusBarPanels)
         EXPECT_EQ(w.panel(i + 1)->width(), twipsToPixels(widths[i])) << i + 1;
     EXPECT_TRUE(w.panel(5)->alignment() & Qt::AlignRight);
 
-    EXPECT_EQ(w.Timer1->interval(), 100);
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer2->interval(), 200);
-    EXPECT_TRUE(w.Timer2->isActive());
+    EXPECT_EQ(w.clockTimer->interval(), 100);
+    EXPECT_TRUE(w.clockTimer->isActive());
+    EXPECT_EQ(w.runningTextTimer->interval(), 200);
+    EXPECT_TRUE(w.runningTextTimer->isActive());
 
-    w.timer1Tick();
+    w.clockTick();
     EXPECT_EQ(w.panelText(1), statusDateText(QDate(2025, 3, 4)));
     EXPECT_TRUE(w.panelText(1).startsWith("Tanggal: 04 "));
     EXPECT_EQ(w.panelText(2), " 03:06:07 PM ");
 
     EXPECT_EQ(w.runningCounter(), 0);
-    w.timer2Tick();
+    w.runningTextTick();
     EXPECT_EQ(w.panelText(5), runningSentence(2025).left(1));
-    w.timer2Tick();
+    w.runningTextTick();
     EXPECT_EQ(w.panelText(5), runningSentence(2025).left(2));
     EXPECT_EQ(w.runningCounter(), 2);
 }
@@ -162,7 +162,7 @@ TEST(MainWindowTest, WallpaperIsStretchedToTheClientArea)
 {
     OpenShellDatabase db;
     writeJpeg(wallpaperPath(), QSize(40, 30), QColor(200, 30, 30));
-    MDIForm1 w;
+    MainWindow w;
     ASSERT_FALSE(w.client->picture().isNull());
     w.client->resize(300, 200);
     EXPECT_EQ(w.client->stretched().deviceIndependentSize().toSize(), QSize(300, 200));
@@ -180,7 +180,7 @@ TEST(MainWindowTest, MissingOrBrokenWallpaperLeavesAPlainArea)
         OpenShellDatabase db;
         if (broken)
             db.folder.write("images/latar.jpg", "this is no picture");
-        MDIForm1 w;
+        MainWindow w;
         EXPECT_TRUE(w.client->picture().isNull());
         w.client->resize(200, 100);
         const QImage shot = w.client->grab().toImage();
@@ -191,30 +191,30 @@ TEST(MainWindowTest, MissingOrBrokenWallpaperLeavesAPlainArea)
 TEST(MainWindowTest, ClosingClosesTheDatabaseAndEndsTheProgram)
 {
     OpenShellDatabase db;
-    MDIForm1 w;
-    QSignalSpy unloaded(&w, &MDIForm1::unloaded);
+    MainWindow w;
+    QSignalSpy unloaded(&w, &MainWindow::unloaded);
     w.show();
     ASSERT_TRUE(hasDbConnection());
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(hasDbConnection());
     EXPECT_EQ(unloaded.count(), 1);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.clockTimer->isActive());
 }
 
 TEST(MainWindowTest, AboutBoxShowsProductAndClosesWithOk)
 {
     OpenShellDatabase db;
-    MDIForm1 w;
+    MainWindow w;
     ModalCloser closer;
     QString label;
     bool okPressed = false;
     closer.onOpen = [&](QWidget* box) {
-        auto* about = qobject_cast<Form5*>(box);
+        auto* about = qobject_cast<AboutBox*>(box);
         ASSERT_NE(about, nullptr);
-        label = about->Label1->text();
-        EXPECT_EQ(about->Command1->text(), "Ok");
+        label = form::find<QLabel>(about, aboutbox::Label1)->text();
+        EXPECT_EQ(form::find<QPushButton>(about, aboutbox::Command1)->text(), "Ok");
         EXPECT_EQ(about->minimumSize(), about->maximumSize()) << "fixed size";
-        about->Command1->click();
+        form::find<QPushButton>(about, aboutbox::Command1)->click();
         okPressed = !about->isVisible();
     };
     w.runCommand("8");

@@ -237,9 +237,9 @@ TEST(StartupTest, WithAdminBuildsTheMainWindow)
     EXPECT_TRUE(starter.calls.isEmpty());
     EXPECT_TRUE(hasDbConnection());
     EXPECT_TRUE(r.window->windowTitle().startsWith("Lumadex"));
-    EXPECT_EQ(r.window->ACPRibbon1->tabCount(), 3);
-    EXPECT_EQ(r.window->ACPRibbon1->buttonCount(), 14);
-    EXPECT_TRUE(r.window->ACPRibbon1->buttonCaption(11).startsWith("By "));
+    EXPECT_EQ(r.window->ribbon->tabCount(), 3);
+    EXPECT_EQ(r.window->ribbon->buttonCount(), 14);
+    EXPECT_TRUE(r.window->ribbon->buttonCaption(11).startsWith("By "));
     EXPECT_TRUE(prompts.messages.empty());
     r.window->close();
     EXPECT_FALSE(hasDbConnection());

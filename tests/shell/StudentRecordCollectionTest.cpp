@@ -9,9 +9,9 @@ TEST(StudentRecordCollectionTest, KeysAreUniqueAndKeepTheirOrder)
     StudentRecordCollection c;
     EXPECT_EQ(c.count(), 0);
     EXPECT_EQ(c.item(QStringLiteral("1")), nullptr);
-    mahasiswa a;
+    StudentRecord a;
     a.setNis(QStringLiteral("A"));
-    mahasiswa b;
+    StudentRecord b;
     b.setNis(QStringLiteral("B"));
     EXPECT_TRUE(c.add(QStringLiteral("2"), a));
     EXPECT_TRUE(c.add(QStringLiteral("1"), b));

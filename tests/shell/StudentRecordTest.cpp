@@ -8,34 +8,34 @@ namespace {
 
 struct Property {
     const char* name;
-    QString (mahasiswa::*get)() const;
-    void (mahasiswa::*set)(const QString&);
+    QString (StudentRecord::*get)() const;
+    void (StudentRecord::*set)(const QString&);
 };
 
 const Property kProperties[] = {
-    {"nis", &mahasiswa::nis, &mahasiswa::setNis},
-    {"nisn", &mahasiswa::nisn, &mahasiswa::setNisn},
-    {"nama", &mahasiswa::nama, &mahasiswa::setNama},
-    {"ttl", &mahasiswa::ttl, &mahasiswa::setTtl},
-    {"agama", &mahasiswa::agama, &mahasiswa::setAgama},
-    {"kelamin", &mahasiswa::kelamin, &mahasiswa::setKelamin},
-    {"alamat", &mahasiswa::alamat, &mahasiswa::setAlamat},
-    {"kelas", &mahasiswa::kelas, &mahasiswa::setKelas},
-    {"data8", &mahasiswa::data8, &mahasiswa::setData8},
-    {"data9", &mahasiswa::data9, &mahasiswa::setData9},
+    {"nis", &StudentRecord::nis, &StudentRecord::setNis},
+    {"nisn", &StudentRecord::nisn, &StudentRecord::setNisn},
+    {"nama", &StudentRecord::nama, &StudentRecord::setNama},
+    {"ttl", &StudentRecord::ttl, &StudentRecord::setTtl},
+    {"agama", &StudentRecord::agama, &StudentRecord::setAgama},
+    {"kelamin", &StudentRecord::kelamin, &StudentRecord::setKelamin},
+    {"alamat", &StudentRecord::alamat, &StudentRecord::setAlamat},
+    {"kelas", &StudentRecord::kelas, &StudentRecord::setKelas},
+    {"data8", &StudentRecord::data8, &StudentRecord::setData8},
+    {"data9", &StudentRecord::data9, &StudentRecord::setData9},
 };
 
-TEST(MahasiswaTest, NewRecordIsEmpty)
+TEST(StudentRecordTest, NewRecordIsEmpty)
 {
-    const mahasiswa m;
+    const StudentRecord m;
     for (const Property& p : kProperties) {
         EXPECT_TRUE((m.*p.get)().isEmpty()) << p.name;
     }
 }
 
-TEST(MahasiswaTest, EachPropertyKeepsItsOwnTextExactly)
+TEST(StudentRecordTest, EachPropertyKeepsItsOwnTextExactly)
 {
-    mahasiswa m;
+    StudentRecord m;
     int i = 0;
     for (const Property& p : kProperties)
         (m.*p.set)(QStringLiteral(" %1/'x'\n%2 ").arg(QLatin1String(p.name)).arg(i++));
@@ -52,7 +52,7 @@ TEST(MahasiswaTest, EachPropertyKeepsItsOwnTextExactly)
     EXPECT_EQ(m.data9(), QStringLiteral(" data9/'x'\n9 "));
 
     // A copy is independent of its original.
-    mahasiswa copy = m;
+    StudentRecord copy = m;
     copy.setNis(QStringLiteral("other"));
     EXPECT_EQ(m.nis(), QStringLiteral(" nis/'x'\n0 "));
 }

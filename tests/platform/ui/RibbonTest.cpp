@@ -20,16 +20,16 @@ struct TwoTabRibbon {
     {
         bar.resize(900, 116);
         bar.setImageList(ribbonPictures());
-        bar.AddTab("a", "First");
-        bar.AddTab("b", "Second");
-        bar.AddCat("c1", "a", "Group one", false);
-        bar.AddCat("c2", "a", "Group two", true);
-        bar.AddCat("c3", "b", "Group three", false);
-        bar.AddButton("10", "c1", "Alpha", 1);
-        bar.AddButton("11", "c1", "Beta", 2, true, "tip of beta");
-        bar.AddButton("12", "c2", "Gamma", 3);
-        bar.AddButton("13", "c3", "Delta", 4);
-        bar.Refresh();
+        bar.addTab("a", "First");
+        bar.addTab("b", "Second");
+        bar.addCat("c1", "a", "Group one", false);
+        bar.addCat("c2", "a", "Group two", true);
+        bar.addCat("c3", "b", "Group three", false);
+        bar.addButton("10", "c1", "Alpha", 1);
+        bar.addButton("11", "c1", "Beta", 2, true, "tip of beta");
+        bar.addButton("12", "c2", "Gamma", 3);
+        bar.addButton("13", "c3", "Delta", 4);
+        bar.refresh();
     }
 };
 
@@ -57,12 +57,12 @@ TEST(RibbonTest, ThemeOutsideZeroToTwoIsZero)
 TEST(RibbonTest, KeepsItemsInOrderWithCaptionsOnOneLine)
 {
     Ribbon bar;
-    EXPECT_TRUE(bar.AddTab("1", "Menu\r\nUtama"));
-    EXPECT_TRUE(bar.AddTab("2", "Two\nLines"));
-    EXPECT_TRUE(bar.AddCat("5", "1", "Main\rMenu", true));
-    EXPECT_TRUE(bar.AddButton("7", "5", "Import\r\nExcel", 27, false, "untuk Input database"));
-    EXPECT_TRUE(bar.AddButton("3", "5", "Back\nUp", 7));
-    EXPECT_TRUE(bar.AddButton("4", "5", "Restore", 8, true, ""));
+    EXPECT_TRUE(bar.addTab("1", "Menu\r\nUtama"));
+    EXPECT_TRUE(bar.addTab("2", "Two\nLines"));
+    EXPECT_TRUE(bar.addCat("5", "1", "Main\rMenu", true));
+    EXPECT_TRUE(bar.addButton("7", "5", "Import\r\nExcel", 27, false, "untuk Input database"));
+    EXPECT_TRUE(bar.addButton("3", "5", "Back\nUp", 7));
+    EXPECT_TRUE(bar.addButton("4", "5", "Restore", 8, true, ""));
 
     ASSERT_EQ(bar.tabCount(), 2);
     EXPECT_EQ(bar.tabId(0), "1");
@@ -96,18 +96,18 @@ TEST(RibbonTest, RefusesItemsBeyondItsLimits)
 {
     Ribbon bar;
     for (int i = 0; i < Ribbon::kMaxTabs; ++i)
-        EXPECT_TRUE(bar.AddTab(QString::number(i), "t"));
-    EXPECT_FALSE(bar.AddTab("x", "one too many"));
+        EXPECT_TRUE(bar.addTab(QString::number(i), "t"));
+    EXPECT_FALSE(bar.addTab("x", "one too many"));
     EXPECT_EQ(bar.tabCount(), 31);
 
     for (int i = 0; i < Ribbon::kMaxCats; ++i)
-        EXPECT_TRUE(bar.AddCat(QString::number(i), "0", "c", false));
-    EXPECT_FALSE(bar.AddCat("x", "0", "one too many", false));
+        EXPECT_TRUE(bar.addCat(QString::number(i), "0", "c", false));
+    EXPECT_FALSE(bar.addCat("x", "0", "one too many", false));
     EXPECT_EQ(bar.catCount(), 31);
 
     for (int i = 0; i < Ribbon::kMaxButtons; ++i)
-        EXPECT_TRUE(bar.AddButton(QString::number(i), "0", "b", 1));
-    EXPECT_FALSE(bar.AddButton("x", "0", "one too many", 1));
+        EXPECT_TRUE(bar.addButton(QString::number(i), "0", "b", 1));
+    EXPECT_FALSE(bar.addButton("x", "0", "one too many", 1));
     EXPECT_EQ(bar.buttonCount(), 91);
     EXPECT_EQ(bar.buttonId(90), "90");
 }
@@ -136,10 +136,10 @@ TEST(RibbonTest, ButtonsStartAtTheLeftOrSitCentred)
         Ribbon bar;
         bar.resize(900, 116);
         bar.setButtonCenter(centred);
-        bar.AddTab("1", "Tab");
-        bar.AddCat("1", "1", "A rather long category caption here", false);
-        bar.AddButton("1", "1", "X", 1);
-        bar.Refresh();
+        bar.addTab("1", "Tab");
+        bar.addCat("1", "1", "A rather long category caption here", false);
+        bar.addButton("1", "1", "X", 1);
+        bar.refresh();
         const QRect cat = bar.catRect(0);
         const QRect button = bar.buttonRect(0);
         ASSERT_FALSE(button.isEmpty());
@@ -153,7 +153,7 @@ TEST(RibbonTest, ButtonsStartAtTheLeftOrSitCentred)
 TEST(RibbonTest, ClickRaisesButtonClickOnceWithIdAndCaption)
 {
     TwoTabRibbon t;
-    QSignalSpy spy(&t.bar, &Ribbon::ButtonClick);
+    QSignalSpy spy(&t.bar, &Ribbon::buttonClicked);
     QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.buttonRect(1)));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), "11");
@@ -174,8 +174,8 @@ TEST(RibbonTest, ClickRaisesButtonClickOnceWithIdAndCaption)
 TEST(RibbonTest, TabClickShowsThatTabsButtons)
 {
     TwoTabRibbon t;
-    QSignalSpy clicks(&t.bar, &Ribbon::ButtonClick);
-    QSignalSpy tabs(&t.bar, &Ribbon::TabClick);
+    QSignalSpy clicks(&t.bar, &Ribbon::buttonClicked);
+    QSignalSpy tabs(&t.bar, &Ribbon::tabClicked);
     QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.tabRect(1)));
     EXPECT_EQ(t.bar.currentTab(), 1);
     ASSERT_EQ(tabs.count(), 1);
@@ -190,8 +190,8 @@ TEST(RibbonTest, TabClickShowsThatTabsButtons)
 TEST(RibbonTest, DialogLauncherRaisesItsOwnSignal)
 {
     TwoTabRibbon t;
-    QSignalSpy clicks(&t.bar, &Ribbon::ButtonClick);
-    QSignalSpy dlg(&t.bar, &Ribbon::DlgButtonClick);
+    QSignalSpy clicks(&t.bar, &Ribbon::buttonClicked);
+    QSignalSpy dlg(&t.bar, &Ribbon::dlgButtonClicked);
     QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.dlgButtonRect(1)));
     ASSERT_EQ(dlg.count(), 1);
     EXPECT_EQ(dlg.at(0).at(0).toString(), "c2");
