@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <memory>
 
@@ -82,7 +83,7 @@ void printCards(QWidget* owner, const QString& sql, const QVariantList& params)
         msgBox(owner, QStringLiteral("Null!"), MsgIcon::Exclamation, QStringLiteral("Cetak"));
         return;
     }
-    report.show(owner);
+    report::previewReport(report, owner);
     report.releasePrint();
 }
 

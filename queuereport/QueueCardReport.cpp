@@ -1,5 +1,7 @@
 #include "queuereport/QueueCardReport.h"
 
+#include "platform/ui/ReportPreview.h"
+
 #include <QLoggingCategory>
 
 namespace lumadex {
@@ -73,7 +75,7 @@ void QueueCardReport::detailFormat()
 void printQueueCards(QWidget* owner, const StudentRecordCollection& records)
 {
     QueueCardReport report(records);
-    report.show(owner);
+    report::previewReport(report, owner);
 }
 
 bool writeQueueCardsPdf(const QString& path, const StudentRecordCollection& records, QString* error, int* cards)

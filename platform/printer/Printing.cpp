@@ -1,5 +1,6 @@
 #include "platform/printer/Printing.h"
 
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -89,6 +90,89 @@ void setPrintSystem(PrintSystem* system)
     installed() = system;
 }
 
+void applyPageLayout(const Document& doc, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(doc));
+}
+
+bool print(const Document& doc, QPrinter& printer, int fromPage, int toPage)
+{
+    applyPageLayout(doc, printer);
+    return printPages(doc, printer, fromPage, toPage).isEmpty();
+}
+
+namespace {
+// Whether the printer writes a file (Qt turns a printer it cannot find into
+// one writing a file without a name: that is still a printer).
+bool writesFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+// What the printer is to the operator: a file, or a printer by its name.
+QString printerLabel(const QPrinter& printer)
+{
+    if (writesFile(printer))
+        return QStringLiteral("berkas \"%1\"").arg(printer.outputFileName());
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("printer");
+    return QStringLiteral("printer \"%1\"").arg(printer.printerName());
+}
+} // namespace
+
+QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset,
+                   const std::function<QString()>& refusal)
+{
+    printer.setDocName(doc.title);
+    int first = 0;
+    int last = doc.pageCount() - 1;
+    if (fromPage > 0 || toPage > 0) {
+        if (fromPage > 0)
+            first = fromPage - 1;
+        if (toPage > 0)
+            last = std::min<int>(last, toPage - 1);
+    }
+    if (first > last)
+        return QString(); // no page in the range: nothing to print
+    if (refusal) {
+        const QString why = refusal();
+        if (!why.isEmpty())
+            return why;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer) || printer.printerState() == QPrinter::Error) {
+        if (painter.isActive())
+            painter.end();
+        return writesFile(printer) ? QStringLiteral("%1 tidak dapat ditulis").arg(printerLabel(printer))
+                                   : QStringLiteral("%1 tidak dapat dimulai").arg(printerLabel(printer));
+    }
+    const double pxPerTwip = printer.resolution() / kTwipsPerInch;
+    const QRectF page(offset * pxPerTwip, QSizeF(doc.pageWidth, doc.pageHeight) * pxPerTwip);
+    PageCache ahead(doc, 0, pagesAhead());
+    for (int i = first; i <= last; ++i) {
+        if ((i > first && !printer.newPage()) || printer.printerState() == QPrinter::Error) {
+            painter.end();
+            return QStringLiteral("halaman %1 tidak dapat dicetak pada %2").arg(i + 1).arg(printerLabel(printer));
+        }
+        const PageParts parts = ahead.page(i);
+        painter.save();
+        painter.setClipRect(page);
+        painter.translate(page.topLeft());
+        doc.renderPage(painter, i, pxPerTwip, &parts);
+        painter.restore();
+    }
+    // Ending the painter hands the job on to the print system: whether the
+    // queue takes it is asked at this moment.
+    const QString refused = refusal ? refusal() : QString();
+    const bool ended = painter.end();
+    if (!refused.isEmpty())
+        return refused;
+    if (!ended || printer.printerState() == QPrinter::Error)
+        return QStringLiteral("%1 tidak dapat menyelesaikan pekerjaan cetak").arg(printerLabel(printer));
+    return QString();
+}
+
 QString setUpPaper(QPrinter& printer, const PaperChoice& choice)
 {
     printer.setFullPage(true);
@@ -110,8 +194,8 @@ QString printDocument(const Document& doc, QPrinter& printer, const PaperChoice&
 {
     QString why = setUpPaper(printer, choice);
     if (why.isEmpty())
-        why = doc.printPages(printer, fromPage, toPage, choice.offset,
-                             [&printer] { return printSystem().refusal(printer); });
+        why = printPages(doc, printer, fromPage, toPage, choice.offset,
+                         [&printer] { return printSystem().refusal(printer); });
     if (!why.isEmpty())
         qCWarning(lcReport) << "printing" << doc.title << "failed:" << why;
     return why;

@@ -1,10 +1,12 @@
 #include "platform/ui/ReportPreview.h"
 
-#include "platform/ui/Prompts.h"
 #include "platform/printer/Printing.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Prompts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -356,6 +359,67 @@ void ReportPreview::resizeEvent(QResizeEvent* e)
     QDialog::resizeEvent(e);
     if (fit_ != Fit::None && isVisible())
         applyFit();
+}
+
+// ---------------------------------------------------------------- previewReport
+
+namespace {
+PreviewHandler& previewHandler()
+{
+    static PreviewHandler h;
+    return h;
+}
+} // namespace
+
+void setPreviewHandler(PreviewHandler handler)
+{
+    previewHandler() = std::move(handler);
+}
+
+void previewReport(Report& report, QWidget* owner)
+{
+    DocumentPtr doc;
+    {
+        QProgressDialog progress(owner);
+        progress.setWindowTitle(report.title());
+        progress.setLabelText(report.progressText());
+        progress.setCancelButtonText(QStringLiteral("Cancel"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        QElapsedTimer sinceUpdate;
+        sinceUpdate.start();
+        bool rangeSet = false;
+        try {
+            doc = report.run([&](int done, int expected) {
+                if (!rangeSet) {
+                    progress.setRange(0, expected > 0 ? expected : 0);
+                    rangeSet = true;
+                }
+                // Keep the window responsive without paying for it on every band.
+                if (sinceUpdate.elapsed() >= 50 || done == expected) {
+                    progress.setValue(expected > 0 ? std::min(done, expected) : 0);
+                    QApplication::processEvents();
+                    sinceUpdate.restart();
+                }
+                return !progress.wasCanceled();
+            });
+        } catch (const ReportError& e) {
+            progress.close();
+            msgBox(owner, e.text(), MsgIcon::Critical, report.title());
+            return;
+        }
+    }
+    if (!doc)
+        return;
+    if (previewHandler()) {
+        previewHandler()(report, doc, owner);
+        return;
+    }
+    ReportPreview preview(doc, owner);
+    preview.setWindowTitle(report.title());
+    preview.exec();
 }
 
 } // namespace lumadex::report

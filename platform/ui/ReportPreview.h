@@ -1,12 +1,14 @@
 #pragma once
 // The report's preview window: shows a formatted document page by page, zooms,
 // prints and saves it as PDF. It only replays the document; it never formats.
+// previewReport() formats a report for it, with a progress window.
 
 #include "platform/report/ReportDocument.h"
 
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -16,6 +18,8 @@ class QScrollArea;
 class QSpinBox;
 
 namespace lumadex::report {
+
+class Report;
 
 // The page view inside the preview: paints one page of the document at a
 // zoom. The pictures of the page shown and of the pages around it are kept
@@ -105,5 +109,16 @@ private:
     QPushButton* lastBtn_ = nullptr;
     Fit fit_ = Fit::Width;
 };
+
+// The modal preview of `report` under `owner`: formats the report (with a
+// progress window that keeps the program responsive and can cancel), then
+// shows the document in the preview and returns when the operator closes it.
+// A failing run is reported in a message box and opens no preview.
+void previewReport(Report& report, QWidget* owner);
+
+// For tests: while set, previewReport() hands the formatted document to
+// `handler` instead of opening the modal preview window.
+using PreviewHandler = std::function<void(Report& report, DocumentPtr doc, QWidget* owner)>;
+void setPreviewHandler(PreviewHandler handler);
 
 } // namespace lumadex::report

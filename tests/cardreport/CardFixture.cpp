@@ -69,7 +69,7 @@ void CardReportTest::SetUp()
 
 void CardReportTest::TearDown()
 {
-    report::Report::setPreviewHandler({});
+    report::setPreviewHandler({});
     discardSharedLayout();
     closeDbConnection();
 }

@@ -83,7 +83,7 @@ TEST_F(CardReportTest, AnEmptySelectionShowsNullAndMakesNoCard)
 {
     addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
     int previews = 0;
-    report::Report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
+    report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
     QWidget owner;
     printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE nis = ?"), {QStringLiteral("nobody")});
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(CardReportTest, TheProgressWindowSpeaksTheProgramsLanguage)
 {
     addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
     int previews = 0;
-    report::Report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
+    report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
     QWidget owner;
     QString label;
     QStringList buttons;

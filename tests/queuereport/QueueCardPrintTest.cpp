@@ -79,7 +79,7 @@ protected:
     void countPreviews()
     {
         previews_ = 0;
-        report::Report::setPreviewHandler([this](report::Report&, report::DocumentPtr, QWidget*) { ++previews_; });
+        report::setPreviewHandler([this](report::Report&, report::DocumentPtr, QWidget*) { ++previews_; });
     }
     int previews_ = 0;
 };

@@ -1,6 +1,7 @@
 // The preview only replays the formatted document: paging, zooming and
 // repainting never format the report again.
 #include "platform/report/Report.h"
+#include "platform/printer/Printing.h"
 #include "platform/ui/ReportPreview.h"
 
 #include "tests/support/TestSupport.h"
@@ -52,7 +53,7 @@ class ReportPreviewTest : public ::testing::Test {
 protected:
     test::ScriptedPrompts prompts;
     QTemporaryDir dir;
-    void TearDown() override { Report::setPreviewHandler({}); }
+    void TearDown() override { setPreviewHandler({}); }
 };
 
 TEST_F(ReportPreviewTest, PagingZoomAndRepaintNeverFormatAgain)
@@ -154,7 +155,7 @@ TEST_F(ReportPreviewTest, PrintingReplaysTheDocument)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = dir.filePath(QStringLiteral("printed.pdf"));
     printer.setOutputFileName(path);
-    EXPECT_TRUE(doc->print(printer, 2, 3));
+    EXPECT_TRUE(print(*doc, printer, 2, 3));
     EXPECT_GT(QFileInfo(path).size(), 1000);
     EXPECT_EQ(r.formats, 12);
 }
@@ -191,21 +192,21 @@ TEST_F(ReportPreviewTest, ShowFormatsOnceThenHandsOverTheDocument)
     CardReport r;
     QWidget owner;
     int handed = 0;
-    Report::setPreviewHandler([&](Report& rep, DocumentPtr doc, QWidget* o) {
+    setPreviewHandler([&](Report& rep, DocumentPtr doc, QWidget* o) {
         ++handed;
         EXPECT_EQ(&rep, &r);
         EXPECT_EQ(o, &owner);
         EXPECT_EQ(doc->pageCount(), 3);
         EXPECT_EQ(doc, rep.document());
     });
-    r.show(&owner);
+    previewReport(r, &owner);
     EXPECT_EQ(handed, 1);
     EXPECT_EQ(r.formats, 12);
     EXPECT_TRUE(prompts.messages.empty());
 
     // A run that fails shows the error and opens no preview.
     r.failInFormat = true;
-    r.show(&owner);
+    previewReport(r, &owner);
     EXPECT_EQ(handed, 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages.front().text, QStringLiteral("broken card"));
@@ -229,7 +230,7 @@ TEST_F(ReportPreviewTest, ShowOpensTheModalPreview)
         preview->pageView()->grab();
         preview->reject();
     });
-    r.show(&owner);
+    previewReport(r, &owner);
     EXPECT_TRUE(seen);
     EXPECT_EQ(r.formats, 2);
 }
