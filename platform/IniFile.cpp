@@ -30,7 +30,7 @@ QString fromWindows1252(const QByteArray& bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
-        text[i] = b >= 0x80 && b < 0xA0 ? QChar(kHighBytes[b - 0x80]) : QChar(b);
+        text[i] = b >= 0x80 && b < 0xA0 ? QChar(kHighBytes[b - 0x80]) : QChar(char16_t(b));
     }
     return text;
 }

@@ -64,8 +64,9 @@ TEST_F(CardReportTest, A4PdfShowsTheFrontBackgroundWhereTheBandsAre)
         const int x = px(850.5), y = px(200 + n * 3285.0);
         EXPECT_TRUE(near(page.pixelColor(x + 2, y + 2), colors::Front)) << n;
         EXPECT_TRUE(near(page.pixelColor(x - 2, y + 2), Qt::white)) << n;
-        if (n == 0)
+        if (n == 0) {
             EXPECT_TRUE(near(page.pixelColor(x + 2, y - 2), Qt::white));
+        }
         // Its right edge at 850.5 + 4990.
         EXPECT_TRUE(near(page.pixelColor(px(850.5 + 4990) - 2, y + 2), colors::Front)) << n;
     }

@@ -275,8 +275,9 @@ TEST_F(CardPictureTest, ALogoBelowTheFrontGetsARedFrame)
         for (const QString& name : {ctl::Logo, ctl::Logo2}) {
             const auto frames = ops(*doc, 0, name, DrawOp::Kind::Rect);
             ASSERT_EQ(frames.size(), c.framed ? 1u : 0u) << c.paper << c.top << name.toStdString();
-            if (c.framed)
+            if (c.framed) {
                 EXPECT_EQ(frames.at(0).line, QColor(255, 0, 0));
+            }
         }
     }
     // On the page: red at the logo's edge.
@@ -333,8 +334,9 @@ TEST_F(CardPictureTest, EveryCardShowsItsOwnPhotoWhateverOrderItsPagesAreDrawnIn
         const QString nis = QStringLiteral("%1/A").arg(i + 1, 2, 10, QLatin1Char('0'));
         addStudent(nis, QStringLiteral("N%1").arg(i + 1));
         const bool png = i % 2 == 0;
-        writePicture(QStringLiteral("photos/") + PrintPictures::photoName(nis) + (png ? ".png" : ".jpg"), colours.back(),
-                     QSize(600, 800), png ? "PNG" : "JPG");
+        writePicture(QStringLiteral("photos/") + PrintPictures::photoName(nis)
+                         + (png ? QStringLiteral(".png") : QStringLiteral(".jpg")),
+                     colours.back(), QSize(600, 800), png ? "PNG" : "JPG");
     }
     // The middle of card n's photo on its page, in twips.
     const auto photoCentre = [](int n) { return QPointF(680.4 + 300 + 450, 200 + (n % 5) * 3285 + 1200 + 540); };

@@ -10,6 +10,7 @@
 
 #include "layout/SharedLayout.h"
 #include "tests/designer/DesignerTestSupport.h"
+#include "tests/support/ScriptedFontChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST_F(CardDesignerEditors, PhotoHeightBarFromUntouchedAndSimpanStoresIt)
     EXPECT_EQ(photo.top, top);
 
     simpan(*w);
-    EXPECT_DOUBLE_EQ(stores.value("ukuran", "PhotoH").toDouble(), 1052);
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran"), QStringLiteral("PhotoH")).toDouble(), 1052);
     w->refresh();
     EXPECT_EQ(bar->value(), 1052) << "refresh leaves the bars alone";
 }
@@ -130,8 +131,8 @@ TEST_F(CardDesignerEditors, FirstStepOfEachBarGivesItsMinimumToItsElement)
         EXPECT_EQ(r.size(*w->cardLayout()), r.expected) << r.bar;
     }
     simpan(*w);
-    EXPECT_EQ(stores.setting("barcode2width"), QStringLiteral("900"));
-    EXPECT_EQ(stores.setting("barcode2height"), QStringLiteral("300"));
+    EXPECT_EQ(stores.setting(QStringLiteral("barcode2width")), QStringLiteral("900"));
+    EXPECT_EQ(stores.setting(QStringLiteral("barcode2height")), QStringLiteral("300"));
 }
 
 // ---- Font buttons ---------------------------------------------------------------
@@ -150,11 +151,12 @@ TEST_F(CardDesignerEditors, BackText3ArialBoldRedReachesUkuran2)
     EXPECT_GE(t.height, 85.0f);
 
     simpan(*w);
-    EXPECT_EQ(stores.value("ukuran2", "FontName25").toString(), QStringLiteral("Arial"));
-    EXPECT_EQ(stores.value("ukuran2", "FontBold25").toInt(), 1);
-    EXPECT_EQ(stores.value("ukuran2", "FontItalic25").toInt(), 0);
-    EXPECT_DOUBLE_EQ(stores.value("ukuran2", "FontSize25").toDouble(), 12);
-    EXPECT_EQ(stores.value("ukuran2", "Color25").toLongLong(), 255);
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("FontName25")).toString(),
+              QStringLiteral("Arial"));
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("FontBold25")).toInt(), 1);
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("FontItalic25")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("FontSize25")).toDouble(), 12);
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("Color25")).toLongLong(), 255);
 }
 
 TEST_F(CardDesignerEditors, EachFontButtonActsOnItsOwnFamilyAndIndex)
@@ -222,7 +224,7 @@ TEST_F(CardDesignerEditors, LogoLoadIsShownAtOnceAndReachesImagesAtSimpan)
     simpan(*w);
     EXPECT_EQ(fileBytes(target), png);
     EXPECT_EQ(readPicture(fileBytes(target)).size(), QSize(16, 9)) << "readable by its content";
-    EXPECT_EQ(stores.value("ukuran", "LogoW").toDouble(), 700);
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran"), QStringLiteral("LogoW")).toDouble(), 700);
 }
 
 TEST_F(CardDesignerEditors, TutupDiscardsAChosenPicture)
@@ -317,7 +319,7 @@ TEST_F(CardDesignerEditors, PictureThatCannotBeWrittenIsAFailedStore)
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("images/ttd.gif")))
         << qPrintable(prompts.messages[0].text);
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(stores.rows("ukuran2"), 1) << "the layout's own stores are written all the same";
+    EXPECT_EQ(stores.rows(QStringLiteral("ukuran2")), 1) << "the layout's own stores are written all the same";
 }
 
 // ---- Label size dialogs -------------------------------------------------------------
@@ -356,9 +358,9 @@ TEST_F(CardDesignerEditors, DoubleClickOpensTheSizeDialogAndSimpanStoresItsValue
     EXPECT_EQ(stores.iniBytes(), iniBefore) << "the dialog stores nothing";
 
     simpan(*w);
-    EXPECT_EQ(stores.setting("label4aligment"), QStringLiteral("2"));
-    EXPECT_EQ(stores.setting("label4h"), QStringLiteral("200"));
-    EXPECT_EQ(stores.setting("label4w"), QStringLiteral("300"));
+    EXPECT_EQ(stores.setting(QStringLiteral("label4aligment")), QStringLiteral("2"));
+    EXPECT_EQ(stores.setting(QStringLiteral("label4h")), QStringLiteral("200"));
+    EXPECT_EQ(stores.setting(QStringLiteral("label4w")), QStringLiteral("300"));
 }
 
 TEST_F(CardDesignerEditors, EscClosesTheSizeDialogAsItsButton)
@@ -375,7 +377,7 @@ TEST_F(CardDesignerEditors, EscClosesTheSizeDialogAsItsButton)
     EXPECT_EQ(w->cardLayout()->label(target).alignment, AlignRight) << "Esc keeps what was applied";
     EXPECT_TRUE(w->cardStrip()->markedElement().isNone());
     simpan(*w);
-    EXPECT_EQ(stores.setting("label6110aligment"), QStringLiteral("1"));
+    EXPECT_EQ(stores.setting(QStringLiteral("label6110aligment")), QStringLiteral("1"));
 }
 
 // ---- Scrolling ----------------------------------------------------------------------
@@ -394,8 +396,8 @@ TEST_F(CardDesignerEditors, ScrollingMovesTheFramesNeverTheElements)
     EXPECT_EQ(h->pageStep(), 10);
 
     simpan(*w);
-    const auto ukuran = stores.dump("ukuran");
-    const auto ukuran2 = stores.dump("ukuran2");
+    const auto ukuran = stores.dump(QStringLiteral("ukuran"));
+    const auto ukuran2 = stores.dump(QStringLiteral("ukuran2"));
 
     QWidget* card = w->control<QWidget>(QStringLiteral("Frame1"));
     QWidget* front = w->control<QWidget>(QStringLiteral("Frame4"));
@@ -416,8 +418,8 @@ TEST_F(CardDesignerEditors, ScrollingMovesTheFramesNeverTheElements)
 
     v->setValue(v->maximum());
     simpan(*w);
-    EXPECT_EQ(stores.dump("ukuran"), ukuran) << "scrolling changes no stored position";
-    EXPECT_EQ(stores.dump("ukuran2"), ukuran2);
+    EXPECT_EQ(stores.dump(QStringLiteral("ukuran")), ukuran) << "scrolling changes no stored position";
+    EXPECT_EQ(stores.dump(QStringLiteral("ukuran2")), ukuran2);
 }
 
 TEST_F(CardDesignerEditors, ScrollBarsStayDockedWhenTheWindowIsResized)

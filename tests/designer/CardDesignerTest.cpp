@@ -4,6 +4,7 @@
 
 #include "layout/SharedLayout.h"
 #include "tests/designer/DesignerTestSupport.h"
+#include "tests/support/ScriptedFontChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -94,18 +95,18 @@ TEST_F(CardDesignerTest, ShowsTheStoredLayout)
 TEST_F(CardDesignerTest, TutupDiscardsEditsAndTheNextOpeningLoadsTheStoredLayout)
 {
     stores.db().execute(QStringLiteral("UPDATE templete SET Label2 = 'KARTU PELAJAR'"));
-    const auto before = stores.dump("templete");
+    const auto before = stores.dump(QStringLiteral("templete"));
     auto w = open();
     QLineEdit* box = line(*w, "Text1(1)");
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("Lain"));
     EXPECT_EQ(w->cardLayout()->label(frontText(1)).caption, QStringLiteral("Lain"));
-    click(*w, "Command2");
+    click(*w, QStringLiteral("Command2"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(sharedLayoutLoaded());
     EXPECT_EQ(w->cardLayout(), nullptr);
     EXPECT_TRUE(prompts.messages.empty()) << "nothing is asked";
-    EXPECT_EQ(stores.dump("templete"), before);
+    EXPECT_EQ(stores.dump(QStringLiteral("templete")), before);
 
     auto again = open();
     EXPECT_EQ(line(*again, "Text1(1)")->text(), QStringLiteral("KARTU PELAJAR"));
@@ -144,8 +145,8 @@ TEST_F(CardDesignerTest, SimpanTwiceLeavesOneRowPerTableAndTheEditSurvives)
     QTest::keyClick(back, Qt::Key_Return);
     QTest::keyClicks(back, QStringLiteral("Sekolah"));
     EXPECT_EQ(w->cardLayout()->text2(0), QStringLiteral("Alamat\r\nSekolah"));
-    click(*w, "Command3");
-    click(*w, "Command3");
+    click(*w, QStringLiteral("Command3"));
+    click(*w, QStringLiteral("Command3"));
     ASSERT_EQ(prompts.messages.size(), 2u);
     for (const ShownMessage& m : prompts.messages) {
         EXPECT_EQ(m.text, QStringLiteral("Simpan Sukses"));
@@ -155,7 +156,7 @@ TEST_F(CardDesignerTest, SimpanTwiceLeavesOneRowPerTableAndTheEditSurvives)
     for (const char* t : {"ukuran", "ukuran2", "ukuran3", "templete", "templete2"})
         EXPECT_EQ(stores.rows(QString::fromLatin1(t)), 1) << t;
     EXPECT_TRUE(w->isVisible()) << "the designer stays open after saving";
-    click(*w, "Command2");
+    click(*w, QStringLiteral("Command2"));
 
     auto again = open();
     EXPECT_EQ(again->multiLineBox(0)->toPlainText(), QStringLiteral("Alamat\nSekolah"));
@@ -182,9 +183,9 @@ TEST_F(CardDesignerTest, RightButtonDragMovesBackTextAndSimpanStoresIt)
     sendMouse(s, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, end + QPointF(40, 40));
     EXPECT_FLOAT_EQ(l.left, left + 300) << "moving without a button moves nothing";
 
-    click(*w, "Command3");
-    EXPECT_DOUBLE_EQ(stores.value("ukuran2", "Left25").toDouble(), left + 300.0);
-    EXPECT_DOUBLE_EQ(stores.value("ukuran2", "Top25").toDouble(), top + 150.0);
+    click(*w, QStringLiteral("Command3"));
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("Left25")).toDouble(), left + 300.0);
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("Top25")).toDouble(), top + 150.0);
 }
 
 TEST_F(CardDesignerTest, PicturesDragAndGetTheirOwnBorderBack)
@@ -214,14 +215,15 @@ TEST_F(CardDesignerTest, HiddenBackTextKeepsItsLookAndIsStoredHidden)
     box->click();
     EXPECT_FALSE(w->cardLayout()->label(backText(2)).visible);
     EXPECT_TRUE(elementAt(*w->cardLayout(), QPointF(7810, 1150)).isNone()) << "a hidden text takes no press";
-    click(*w, "Command3");
-    EXPECT_EQ(stores.value("ukuran2", "Label25").toInt(), 0);
-    EXPECT_EQ(stores.value("ukuran2", "Color25").toLongLong(), -2147483640LL);
-    EXPECT_DOUBLE_EQ(stores.value("ukuran2", "FontSize25").toDouble(), 8.25);
-    EXPECT_DOUBLE_EQ(stores.value("ukuran2", "Left25").toDouble(), 7800);
-    EXPECT_DOUBLE_EQ(stores.value("ukuran2", "Top25").toDouble(), 1140);
-    EXPECT_EQ(stores.value("ukuran2", "FontName25").toString(), QStringLiteral("MS Sans Serif"));
-    click(*w, "Command2");
+    click(*w, QStringLiteral("Command3"));
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("Label25")).toInt(), 0);
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("Color25")).toLongLong(), -2147483640LL);
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("FontSize25")).toDouble(), 8.25);
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("Left25")).toDouble(), 7800);
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("Top25")).toDouble(), 1140);
+    EXPECT_EQ(stores.value(QStringLiteral("ukuran2"), QStringLiteral("FontName25")).toString(),
+              QStringLiteral("MS Sans Serif"));
+    click(*w, QStringLiteral("Command2"));
     auto again = open();
     EXPECT_FALSE(check(*again, "Check4(2)")->isChecked());
     check(*again, "Check4(2)")->click();
@@ -248,8 +250,8 @@ TEST_F(CardDesignerTest, CaptionBoxFeedsCaptionSampleAndValueLabel)
     QTest::keyClicks(c2, QStringLiteral("Kelas"));
     EXPECT_EQ(l.label(fieldValue(2)).caption, QStringLiteral("Kelas")) << "no colon while the caption is hidden";
 
-    click(*w, "Command3");
-    EXPECT_EQ(stores.value("templete", "Label5").toString(), QStringLiteral("NIS"));
+    click(*w, QStringLiteral("Command3"));
+    EXPECT_EQ(stores.value(QStringLiteral("templete"), QStringLiteral("Label5")).toString(), QStringLiteral("NIS"));
 }
 
 TEST_F(CardDesignerTest, TextBoxLimits)
@@ -301,9 +303,9 @@ TEST_F(CardDesignerTest, PaperSetsDefaultMarginsAndTheMarginBoxesTakeNumbersOnly
 
     pick(combo(*w, "CMBKertas"), QStringLiteral("ID Card CR80i"));
     EXPECT_EQ(left->text(), QStringLiteral("0"));
-    click(*w, "Command3");
-    EXPECT_EQ(stores.setting("cmbkertas"), QStringLiteral("ID Card CR80i"));
-    EXPECT_EQ(stores.setting("textleft"), QStringLiteral("0"));
+    click(*w, QStringLiteral("Command3"));
+    EXPECT_EQ(stores.setting(QStringLiteral("cmbkertas")), QStringLiteral("ID Card CR80i"));
+    EXPECT_EQ(stores.setting(QStringLiteral("textleft")), QStringLiteral("0"));
 }
 
 TEST_F(CardDesignerTest, BarcodeTypeSizesShowsAndMovesTheBox)
@@ -337,13 +339,13 @@ TEST_F(CardDesignerTest, BarcodeTypeSizesShowsAndMovesTheBox)
     pick(type, QStringLiteral("QR Code"));
     pick(value, line(*w, "Text3(4)")->text());
     drag(*w, CardElement::ofBarcode(2), QPointF(900, 450));
-    click(*w, "Command3");
-    EXPECT_EQ(stores.setting("cmbbarcode2"), type->currentText());
-    EXPECT_EQ(stores.setting("cmbnilaibarcode2"), value->currentText());
-    EXPECT_EQ(stores.setting("barcode2left"), QString::number(b.left));
-    EXPECT_EQ(stores.setting("barcode2top"), QString::number(b.top));
-    EXPECT_EQ(stores.setting("barcode2width"), QStringLiteral("500"));
-    EXPECT_EQ(stores.setting("barcode2height"), QStringLiteral("500"));
+    click(*w, QStringLiteral("Command3"));
+    EXPECT_EQ(stores.setting(QStringLiteral("cmbbarcode2")), type->currentText());
+    EXPECT_EQ(stores.setting(QStringLiteral("cmbnilaibarcode2")), value->currentText());
+    EXPECT_EQ(stores.setting(QStringLiteral("barcode2left")), QString::number(b.left));
+    EXPECT_EQ(stores.setting(QStringLiteral("barcode2top")), QString::number(b.top));
+    EXPECT_EQ(stores.setting(QStringLiteral("barcode2width")), QStringLiteral("500"));
+    EXPECT_EQ(stores.setting(QStringLiteral("barcode2height")), QStringLiteral("500"));
     EXPECT_EQ(b.left, 1000);
     EXPECT_EQ(b.top, 550);
 }
@@ -356,7 +358,7 @@ TEST_F(CardDesignerTest, ReloadListsTheCaptionsAndSelectsTheStoredChoice)
     ASSERT_TRUE(writeIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), captions.at(3)));
     pick(value, captions.at(5));
     EXPECT_EQ(w->cardLayout()->barcode(2).valueIndex, 5);
-    click(*w, "Command10");
+    click(*w, QStringLiteral("Command10"));
     QStringList items;
     for (int i = 0; i < value->count(); ++i)
         items << value->itemText(i);
@@ -364,29 +366,30 @@ TEST_F(CardDesignerTest, ReloadListsTheCaptionsAndSelectsTheStoredChoice)
     EXPECT_EQ(value->currentText(), captions.at(3));
 
     ASSERT_TRUE(writeIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), QStringLiteral("Hilang")));
-    click(*w, "Command10");
+    click(*w, QStringLiteral("Command10"));
     EXPECT_EQ(value->currentIndex(), 0) << "a stored choice that is no caption gives the first caption";
 }
 
 TEST_F(CardDesignerTest, RejectedTableIsReportedAndKeepsItsRow)
 {
     auto w = open();
-    const auto before = stores.dump("ukuran2");
+    const auto before = stores.dump(QStringLiteral("ukuran2"));
     stores.db().execute(QStringLiteral(
         "CREATE TRIGGER no_insert BEFORE INSERT ON ukuran2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     drag(*w, CardElement::ofLabel(backText(3)), QPointF(150, 0));
     QLineEdit* t = line(*w, "Text1(3)");
     t->clear();
     QTest::keyClicks(t, QStringLiteral("Tahun 2024"));
-    click(*w, "Command3");
+    click(*w, QStringLiteral("Command3"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(messagesWith(QStringLiteral("Simpan Sukses")), 0);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Simpan"));
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("ukuran2")));
-    EXPECT_EQ(stores.dump("ukuran2"), before);
-    EXPECT_EQ(stores.value("templete", "Label4").toString(), QStringLiteral("Tahun 2024"));
-    EXPECT_EQ(stores.setting("label9_8w"), QStringLiteral("570"));
+    EXPECT_EQ(stores.dump(QStringLiteral("ukuran2")), before);
+    EXPECT_EQ(stores.value(QStringLiteral("templete"), QStringLiteral("Label4")).toString(),
+              QStringLiteral("Tahun 2024"));
+    EXPECT_EQ(stores.setting(QStringLiteral("label9_8w")), QStringLiteral("570"));
 }
 
 TEST_F(CardDesignerTest, HooksOfTheEditingDialogs)
@@ -396,9 +399,9 @@ TEST_F(CardDesignerTest, HooksOfTheEditingDialogs)
     QSignalSpy fonts(w.get(), &CardDesigner::fontButtonClicked);
     QSignalSpy pictures(w.get(), &CardDesigner::pictureButtonClicked);
     QSignalSpy sizes(w.get(), &CardDesigner::labelDoubleClicked);
-    click(*w, "Command1(3)");
-    click(*w, "cmd1(11)");
-    click(*w, "CmdFont(12)");
+    click(*w, QStringLiteral("Command1(3)"));
+    click(*w, QStringLiteral("cmd1(11)"));
+    click(*w, QStringLiteral("CmdFont(12)"));
     ASSERT_EQ(fonts.size(), 3);
     EXPECT_EQ(chooser.presets.size(), 3u);
     EXPECT_EQ(fonts[0][0].value<LabelFamily>(), LabelFamily::FieldCaption);
@@ -406,7 +409,7 @@ TEST_F(CardDesignerTest, HooksOfTheEditingDialogs)
     EXPECT_EQ(fonts[1][0].value<LabelFamily>(), LabelFamily::BackText);
     EXPECT_EQ(fonts[2][1].toInt(), 12);
     for (const QString& name : CardDesigner::pictureButtonNames())
-        click(*w, name.toLatin1().constData());
+        click(*w, name);
     ASSERT_EQ(pictures.size(), 7);
     EXPECT_EQ(pictures[0][0].toString(), QStringLiteral("CmdLoadLogo"));
 

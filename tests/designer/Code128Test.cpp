@@ -65,12 +65,12 @@ QImage forReading(const QImage& img)
 
 TEST(Code128, PatternTableIsTheSymbology)
 {
-    EXPECT_EQ(code128Pattern(0), "11011001100");
-    EXPECT_EQ(code128Pattern(99), "10111011110");
-    EXPECT_EQ(code128Pattern(103), "11010000100");
-    EXPECT_EQ(code128Pattern(104), "11010010000");
-    EXPECT_EQ(code128Pattern(105), "11010011100");
-    EXPECT_EQ(code128StopPattern(), "1100011101011");
+    EXPECT_EQ(code128Pattern(0), QStringLiteral("11011001100"));
+    EXPECT_EQ(code128Pattern(99), QStringLiteral("10111011110"));
+    EXPECT_EQ(code128Pattern(103), QStringLiteral("11010000100"));
+    EXPECT_EQ(code128Pattern(104), QStringLiteral("11010010000"));
+    EXPECT_EQ(code128Pattern(105), QStringLiteral("11010011100"));
+    EXPECT_EQ(code128StopPattern(), QStringLiteral("1100011101011"));
     EXPECT_TRUE(code128Pattern(-1).isEmpty());
     EXPECT_TRUE(code128Pattern(106).isEmpty());
 

@@ -183,11 +183,17 @@ TEST(LayoutRows, ColumnsAndOrder)
     CardLayout l;
     const QStringList u = names(ukuranRow(l));
     EXPECT_EQ(u.size(), 233);
-    EXPECT_EQ(u.mid(0, 17), QStringList({"PhotoShow", "PhotoTop", "PhotoLeft", "PhotoW", "PhotoH", "PhotoB",
-                                         "LogoShow", "LogoTop", "LogoLeft", "LogoW", "LogoH", "IM1Show", "IM1Top",
-                                         "IM1Left", "IM1W", "IM1H", "IM1B"}));
-    EXPECT_EQ(u.mid(17, 9), QStringList({"Label1", "FontBold1", "FontItalic1", "FontUnderline1", "FontName1",
-                                         "Color1", "FontSize1", "Top1", "Left1"}));
+    EXPECT_EQ(u.mid(0, 17),
+              QStringList({QStringLiteral("PhotoShow"), QStringLiteral("PhotoTop"), QStringLiteral("PhotoLeft"),
+                           QStringLiteral("PhotoW"), QStringLiteral("PhotoH"), QStringLiteral("PhotoB"),
+                           QStringLiteral("LogoShow"), QStringLiteral("LogoTop"), QStringLiteral("LogoLeft"),
+                           QStringLiteral("LogoW"), QStringLiteral("LogoH"), QStringLiteral("IM1Show"),
+                           QStringLiteral("IM1Top"), QStringLiteral("IM1Left"), QStringLiteral("IM1W"),
+                           QStringLiteral("IM1H"), QStringLiteral("IM1B")}));
+    EXPECT_EQ(u.mid(17, 9),
+              QStringList({QStringLiteral("Label1"), QStringLiteral("FontBold1"), QStringLiteral("FontItalic1"),
+                           QStringLiteral("FontUnderline1"), QStringLiteral("FontName1"), QStringLiteral("Color1"),
+                           QStringLiteral("FontSize1"), QStringLiteral("Top1"), QStringLiteral("Left1")}));
     EXPECT_EQ(u.last(), QStringLiteral("Left24"));
     for (const QString& unused : unusedUkuranColumns())
         EXPECT_FALSE(u.contains(unused)) << qPrintable(unused);
@@ -195,8 +201,10 @@ TEST(LayoutRows, ColumnsAndOrder)
     const QStringList u2 = names(ukuran2Row(l));
     EXPECT_EQ(u2.size(), 116);
     EXPECT_EQ(u2.first(), QStringLiteral("Label25"));
-    EXPECT_EQ(u2.mid(54, 8), QStringList({"ttdTop", "ttdLeft", "ttdW", "ttdH", "ttdShow", "barcodeTop",
-                                          "barcodeLeft", "barcodeShow"}));
+    EXPECT_EQ(u2.mid(54, 8),
+              QStringList({QStringLiteral("ttdTop"), QStringLiteral("ttdLeft"), QStringLiteral("ttdW"),
+                           QStringLiteral("ttdH"), QStringLiteral("ttdShow"), QStringLiteral("barcodeTop"),
+                           QStringLiteral("barcodeLeft"), QStringLiteral("barcodeShow")}));
     EXPECT_EQ(u2.at(62), QStringLiteral("Label31"));
     EXPECT_EQ(u2.last(), QStringLiteral("Left36"));
 
@@ -223,13 +231,13 @@ TEST(LayoutRows, ValueForms)
     l.setLabelFontSize(backText(2), 8.25f);
     l.moveLabel(backText(2), 7800, -15.5f);
     const ColumnValues row = ukuran2Row(l);
-    EXPECT_EQ(valueOf(row, "Label25").toInt(), 0);
-    EXPECT_EQ(valueOf(row, "Color25").toLongLong(), -2147483640LL);
-    EXPECT_DOUBLE_EQ(valueOf(row, "FontSize25").toDouble(), 8.25);
-    EXPECT_DOUBLE_EQ(valueOf(row, "Left25").toDouble(), 7800);
-    EXPECT_DOUBLE_EQ(valueOf(row, "Top25").toDouble(), -15.5);
-    EXPECT_EQ(valueOf(row, "FontName25").toString(), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(valueOf(row, "Label26").toInt(), 1);
+    EXPECT_EQ(valueOf(row, QStringLiteral("Label25")).toInt(), 0);
+    EXPECT_EQ(valueOf(row, QStringLiteral("Color25")).toLongLong(), -2147483640LL);
+    EXPECT_DOUBLE_EQ(valueOf(row, QStringLiteral("FontSize25")).toDouble(), 8.25);
+    EXPECT_DOUBLE_EQ(valueOf(row, QStringLiteral("Left25")).toDouble(), 7800);
+    EXPECT_DOUBLE_EQ(valueOf(row, QStringLiteral("Top25")).toDouble(), -15.5);
+    EXPECT_EQ(valueOf(row, QStringLiteral("FontName25")).toString(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(valueOf(row, QStringLiteral("Label26")).toInt(), 1);
 }
 
 TEST(LayoutSettings, KeysInTheLoadsOrder)
@@ -237,19 +245,32 @@ TEST(LayoutSettings, KeysInTheLoadsOrder)
     CardLayout l;
     const QStringList k = keyNames(cardSettings(l));
     EXPECT_EQ(k.size(), 83);
-    EXPECT_EQ(k.mid(0, 7), QStringList({"cmbkertas", "cmbbarcode", "cmbbarcode2", "textleft", "textright",
-                                        "check6", "check9"}));
-    EXPECT_EQ(k.mid(7, 3), QStringList({"label0w", "label0h", "label0aligment"}));
-    EXPECT_EQ(k.mid(25, 3), QStringList({"label9w", "label9h", "label9aligment"}));
-    EXPECT_EQ(k.mid(28, 3), QStringList({"label60w", "label60h", "label60aligment"}));
-    EXPECT_EQ(k.mid(52, 3), QStringList({"label97w", "label97h", "label97aligment"}));
-    EXPECT_EQ(k.mid(64, 3), QStringList({"label611w", "label611h", "label6110aligment"}));
-    EXPECT_EQ(k.mid(67, 16), QStringList({"image3w", "image3h", "logo2left", "logo2top", "logo2width",
-                                          "logo2height", "stempelleft", "stempeltop", "stempelwidth",
-                                          "stempelheight", "barcode2left", "barcode2top", "barcode2width",
-                                          "barcode2height", "cmbnilaibarcode", "cmbnilaibarcode2"}));
-    EXPECT_EQ(keyNames(extraFieldSettings(l)), QStringList({"label9_8w", "label9_8h", "label9_8aligment",
-                                                            "label9_9w", "label9_9h", "label9_9aligment"}));
+    EXPECT_EQ(k.mid(0, 7),
+              QStringList({QStringLiteral("cmbkertas"), QStringLiteral("cmbbarcode"), QStringLiteral("cmbbarcode2"),
+                           QStringLiteral("textleft"), QStringLiteral("textright"), QStringLiteral("check6"),
+                           QStringLiteral("check9")}));
+    EXPECT_EQ(k.mid(7, 3),
+              QStringList({QStringLiteral("label0w"), QStringLiteral("label0h"), QStringLiteral("label0aligment")}));
+    EXPECT_EQ(k.mid(25, 3),
+              QStringList({QStringLiteral("label9w"), QStringLiteral("label9h"), QStringLiteral("label9aligment")}));
+    EXPECT_EQ(k.mid(28, 3),
+              QStringList({QStringLiteral("label60w"), QStringLiteral("label60h"), QStringLiteral("label60aligment")}));
+    EXPECT_EQ(k.mid(52, 3),
+              QStringList({QStringLiteral("label97w"), QStringLiteral("label97h"), QStringLiteral("label97aligment")}));
+    EXPECT_EQ(k.mid(64, 3), QStringList({QStringLiteral("label611w"), QStringLiteral("label611h"),
+                                         QStringLiteral("label6110aligment")}));
+    EXPECT_EQ(
+        k.mid(67, 16),
+        QStringList({QStringLiteral("image3w"), QStringLiteral("image3h"), QStringLiteral("logo2left"),
+                     QStringLiteral("logo2top"), QStringLiteral("logo2width"), QStringLiteral("logo2height"),
+                     QStringLiteral("stempelleft"), QStringLiteral("stempeltop"), QStringLiteral("stempelwidth"),
+                     QStringLiteral("stempelheight"), QStringLiteral("barcode2left"), QStringLiteral("barcode2top"),
+                     QStringLiteral("barcode2width"), QStringLiteral("barcode2height"),
+                     QStringLiteral("cmbnilaibarcode"), QStringLiteral("cmbnilaibarcode2")}));
+    EXPECT_EQ(
+        keyNames(extraFieldSettings(l)),
+        QStringList({QStringLiteral("label9_8w"), QStringLiteral("label9_8h"), QStringLiteral("label9_8aligment"),
+                     QStringLiteral("label9_9w"), QStringLiteral("label9_9h"), QStringLiteral("label9_9aligment")}));
 }
 
 TEST(LayoutSettings, KeyTexts)
@@ -265,14 +286,14 @@ TEST(LayoutSettings, KeyTexts)
     l.setMarginRight(QStringLiteral("0,5"));
     l.setPictureShown(PictureId::Stamp, false);
     const SettingValues keys = cardSettings(l);
-    EXPECT_EQ(keyOf(keys, "textleft"), QStringLiteral("1.2"));
-    EXPECT_EQ(keyOf(keys, "textright"), QStringLiteral("0.5")) << "margins are written with a point";
-    EXPECT_EQ(keyOf(keys, "label0w"), QStringLiteral("612.5"));
-    EXPECT_EQ(keyOf(keys, "check6"), QStringLiteral("1"));
-    EXPECT_EQ(keyOf(keys, "check9"), QStringLiteral("0"));
+    EXPECT_EQ(keyOf(keys, QStringLiteral("textleft")), QStringLiteral("1.2"));
+    EXPECT_EQ(keyOf(keys, QStringLiteral("textright")), QStringLiteral("0.5")) << "margins are written with a point";
+    EXPECT_EQ(keyOf(keys, QStringLiteral("label0w")), QStringLiteral("612.5"));
+    EXPECT_EQ(keyOf(keys, QStringLiteral("check6")), QStringLiteral("1"));
+    EXPECT_EQ(keyOf(keys, QStringLiteral("check9")), QStringLiteral("0"));
     const SettingValues extra = extraFieldSettings(l);
-    EXPECT_EQ(keyOf(extra, "label9_8w"), QStringLiteral("570"));
-    EXPECT_EQ(keyOf(extra, "label9_8aligment"), QStringLiteral("2"));
+    EXPECT_EQ(keyOf(extra, QStringLiteral("label9_8w")), QStringLiteral("570"));
+    EXPECT_EQ(keyOf(extra, QStringLiteral("label9_8aligment")), QStringLiteral("2"));
     EXPECT_EQ(settingNumberText(8.25f), QStringLiteral("8.25"));
     QLocale::setDefault(saved);
 }
@@ -289,7 +310,7 @@ TEST_F(LayoutWritersTest, SaveAndLoadGiveTheSameLayout)
     loadCardLayout(edited, &stores.db(), {false});
     editEverything(edited);
     const SaveReport report = saveCardLayout(edited, &stores.db());
-    EXPECT_TRUE(report.ok()) << qPrintable(report.failed.join(", "));
+    EXPECT_TRUE(report.ok()) << qPrintable(report.failed.join(QStringLiteral(", ")));
     EXPECT_EQ(saveMessage(report), QStringLiteral("Simpan Sukses"));
 
     CardLayout loaded;
@@ -339,8 +360,9 @@ TEST_F(LayoutWritersTest, SaveAndLoadGiveTheSameLayout)
     EXPECT_EQ(loaded.marginLeft(), QStringLiteral("2.5"));
     EXPECT_EQ(loaded.marginRight(), QStringLiteral("0.3"));
     EXPECT_EQ(loaded.text1(0), QStringLiteral("Depan 0 Jum'at \"x\""));
-    EXPECT_EQ(stores.value("templete", "Label1").toString(), QStringLiteral("Depan 0 Jum'at \"x\""));
-    EXPECT_EQ(stores.value("templete2", "Text4_9").toString(), QString());
+    EXPECT_EQ(stores.value(QStringLiteral("templete"), QStringLiteral("Label1")).toString(),
+              QStringLiteral("Depan 0 Jum'at \"x\""));
+    EXPECT_EQ(stores.value(QStringLiteral("templete2"), QStringLiteral("Text4_9")).toString(), QString());
 }
 
 TEST_F(LayoutWritersTest, EachTableHoldsExactlyOneRow)
@@ -355,9 +377,9 @@ TEST_F(LayoutWritersTest, EachTableHoldsExactlyOneRow)
         for (const char* t : {"ukuran", "ukuran2", "ukuran3", "templete", "templete2"})
             EXPECT_EQ(stores.rows(QString::fromLatin1(t)), 1) << t << " run " << run;
     }
-    const auto first = stores.dump("ukuran2");
+    const auto first = stores.dump(QStringLiteral("ukuran2"));
     EXPECT_TRUE(saveCardLayout(l, &stores.db()).ok());
-    EXPECT_EQ(stores.dump("ukuran2"), first) << "saving twice gives the same row";
+    EXPECT_EQ(stores.dump(QStringLiteral("ukuran2")), first) << "saving twice gives the same row";
 }
 
 TEST_F(LayoutWritersTest, SaveKilledAtAnyMomentLeavesEveryTableFromOneSave)
@@ -408,15 +430,16 @@ TEST_F(LayoutWritersTest, RejectedInsertKeepsThePreviousRowAndIsReported)
 {
     CardLayout l;
     loadCardLayout(l, &stores.db(), {false});
-    const auto before = stores.dump("ukuran2");
+    const auto before = stores.dump(QStringLiteral("ukuran2"));
     stores.db().execute(QStringLiteral(
         "CREATE TRIGGER no_insert BEFORE INSERT ON ukuran2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     l.moveLabel(backText(2), 1, 2);
     l.setText1(0, QStringLiteral("baru"));
     const SaveReport report = saveCardLayout(l, &stores.db());
-    EXPECT_EQ(report.failed, QStringList({"ukuran2"}));
-    EXPECT_EQ(stores.dump("ukuran2"), before);
-    EXPECT_EQ(stores.value("templete", "Label1").toString(), QStringLiteral("baru")) << "the others are written";
+    EXPECT_EQ(report.failed, QStringList({QStringLiteral("ukuran2")}));
+    EXPECT_EQ(stores.dump(QStringLiteral("ukuran2")), before);
+    EXPECT_EQ(stores.value(QStringLiteral("templete"), QStringLiteral("Label1")).toString(), QStringLiteral("baru"))
+        << "the others are written";
     EXPECT_NE(saveMessage(report), QStringLiteral("Simpan Sukses"));
     EXPECT_TRUE(saveMessage(report).contains(QStringLiteral("ukuran2")));
 }
@@ -430,9 +453,9 @@ TEST_F(LayoutWritersTest, MissingColumnIsPassedOverMissingTableFails)
     CardLayout l;
     l.moveLabel(fieldCaption(8), 10, 4321);
     const SaveReport report = saveCardLayout(l, &stores.db());
-    EXPECT_EQ(report.failed, QStringList({"templete2"}));
-    EXPECT_EQ(stores.rows("ukuran3"), 1);
-    EXPECT_DOUBLE_EQ(stores.value("ukuran3", "Top10_8").toDouble(), 4321);
+    EXPECT_EQ(report.failed, QStringList({QStringLiteral("templete2")}));
+    EXPECT_EQ(stores.rows(QStringLiteral("ukuran3")), 1);
+    EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran3"), QStringLiteral("Top10_8")).toDouble(), 4321);
 }
 
 TEST_F(LayoutWritersTest, WithoutDatabaseOnlyTheSettingsAreWritten)
@@ -440,9 +463,11 @@ TEST_F(LayoutWritersTest, WithoutDatabaseOnlyTheSettingsAreWritten)
     CardLayout l;
     l.setPaperType(QStringLiteral("ID Card CR80i"));
     const SaveReport report = saveCardLayout(l, nullptr);
-    EXPECT_EQ(report.failed, QStringList({"ukuran", "ukuran2", "ukuran3", "templete", "templete2"}));
-    EXPECT_EQ(stores.setting("cmbkertas"), QStringLiteral("ID Card CR80i"));
-    EXPECT_EQ(stores.setting("label9_8w"), QStringLiteral("570"));
+    EXPECT_EQ(report.failed,
+              QStringList({QStringLiteral("ukuran"), QStringLiteral("ukuran2"), QStringLiteral("ukuran3"),
+                           QStringLiteral("templete"), QStringLiteral("templete2")}));
+    EXPECT_EQ(stores.setting(QStringLiteral("cmbkertas")), QStringLiteral("ID Card CR80i"));
+    EXPECT_EQ(stores.setting(QStringLiteral("label9_8w")), QStringLiteral("570"));
 }
 
 TEST_F(LayoutWritersTest, UnwritableSettingsFileIsAFailedStoreAndStaysAsItWas)
@@ -451,9 +476,9 @@ TEST_F(LayoutWritersTest, UnwritableSettingsFileIsAFailedStoreAndStaysAsItWas)
     ASSERT_TRUE(QDir().mkpath(iniPath()));
     CardLayout l;
     const SaveReport report = saveCardLayout(l, &stores.db());
-    EXPECT_EQ(report.failed, QStringList({"setting.ini"}));
+    EXPECT_EQ(report.failed, QStringList({QStringLiteral("setting.ini")}));
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
-    EXPECT_EQ(stores.rows("ukuran"), 1);
+    EXPECT_EQ(stores.rows(QStringLiteral("ukuran")), 1);
 }
 
 TEST_F(LayoutWritersTest, SettingsKeepOtherSectionsAndQuotedValues)
@@ -469,8 +494,8 @@ TEST_F(LayoutWritersTest, SettingsKeepOtherSectionsAndQuotedValues)
     l.chooseBarcodeValue(2, QStringLiteral(" Agama "));
     EXPECT_TRUE(saveLayoutSettings(l));
     EXPECT_EQ(readIni(QStringLiteral("Database"), QStringLiteral("Password")), QStringLiteral("rahasia"));
-    EXPECT_EQ(stores.setting("option1"), QStringLiteral("1"));
-    EXPECT_EQ(stores.setting("textwidth"), QStringLiteral("320"));
-    EXPECT_EQ(stores.setting("cmbnilaibarcode"), QStringLiteral("\"Kelas\""));
-    EXPECT_EQ(stores.setting("cmbnilaibarcode2"), QStringLiteral(" Agama "));
+    EXPECT_EQ(stores.setting(QStringLiteral("option1")), QStringLiteral("1"));
+    EXPECT_EQ(stores.setting(QStringLiteral("textwidth")), QStringLiteral("320"));
+    EXPECT_EQ(stores.setting(QStringLiteral("cmbnilaibarcode")), QStringLiteral("\"Kelas\""));
+    EXPECT_EQ(stores.setting(QStringLiteral("cmbnilaibarcode2")), QStringLiteral(" Agama "));
 }

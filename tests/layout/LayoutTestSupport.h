@@ -22,7 +22,8 @@ public:
     static double charWidth(const FontSpec& f) { return f.bold ? 150 : 100; }
     QSizeF textExtent(const QString& text, const FontSpec& font) const override
     {
-        const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n');
+        const QStringList lines
+            = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
         int widest = 0;
         for (const QString& l : lines)
             widest = std::max(widest, static_cast<int>(l.size()));
@@ -32,7 +33,8 @@ public:
     {
         const int perLine = std::max(1, static_cast<int>(width / charWidth(font)));
         int lines = 0;
-        for (const QString& l : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
+        for (const QString& l :
+             QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
             lines += std::max(1, static_cast<int>(std::ceil(double(l.size()) / perLine)));
         return 200.0 * lines;
     }
@@ -82,7 +84,7 @@ public:
             return;
         }
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(("[Form12]\n" + lines + "\n").toUtf8());
+        f.write((QStringLiteral("[Form12]\n") + lines + QStringLiteral("\n")).toUtf8());
     }
 
 private:

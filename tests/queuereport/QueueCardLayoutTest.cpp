@@ -120,8 +120,9 @@ TEST_F(QueueCardLayoutTest, TheCardPrinterPutsEachCardOnAPageOfItsOwn)
     }
     EXPECT_TRUE(raster(file, 3, 50).isNull()); // no fourth page
     for (const PdfWord& w : words(file))
-        if (w.text.startsWith(QLatin1Char('Q')))
+        if (w.text.startsWith(QLatin1Char('Q'))) {
             EXPECT_EQ(w.page, w.text.mid(1).toInt() - 1) << w.text.toStdString();
+        }
 }
 
 TEST_F(QueueCardLayoutTest, ExtraFieldsAreLaidOutOnceAfterThePageSetUp)

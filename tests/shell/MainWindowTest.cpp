@@ -43,7 +43,7 @@ TEST(MainWindowTest, TitleRibbonTabsCategoriesAndButtonsInOrder)
 {
     OpenShellDatabase db;
     MainWindow w;
-    EXPECT_TRUE(w.windowTitle().startsWith("Lumadex ")) << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Lumadex "))) << w.windowTitle().toStdString();
     EXPECT_TRUE(w.windowTitle().contains(productVersion()));
 
     Ribbon* r = w.ribbon;
@@ -56,45 +56,45 @@ TEST(MainWindowTest, TitleRibbonTabsCategoriesAndButtonsInOrder)
     ASSERT_EQ(r->tabCount(), 3);
     const char* tabs[][2] = {{"1", "Menu Utama"}, {"2", "PRINT"}, {"3", " Set Kartu"}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(r->tabId(i), tabs[i][0]);
-        EXPECT_EQ(r->tabCaption(i), tabs[i][1]);
+        EXPECT_EQ(r->tabId(i), QString::fromUtf8(tabs[i][0]));
+        EXPECT_EQ(r->tabCaption(i), QString::fromUtf8(tabs[i][1]));
     }
     ASSERT_EQ(r->catCount(), 3);
     const struct { const char* id; const char* tab; const char* caption; bool dlg; } cats[] = {
         {"1", "1", "Main Menu", false}, {"2", "2", "Cetak", false}, {"3", "3", "Setting", true}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(r->catId(i), cats[i].id);
-        EXPECT_EQ(r->catTab(i), cats[i].tab);
-        EXPECT_EQ(r->catCaption(i), cats[i].caption);
+        EXPECT_EQ(r->catId(i), QString::fromUtf8(cats[i].id));
+        EXPECT_EQ(r->catTab(i), QString::fromUtf8(cats[i].tab));
+        EXPECT_EQ(r->catCaption(i), QString::fromUtf8(cats[i].caption));
         EXPECT_EQ(r->catDlgButton(i), cats[i].dlg);
     }
 
-    const QString byKey = "By " + keyFieldCaption();
+    const QString byKey = QStringLiteral("By ") + keyFieldCaption();
     const struct { const char* id; const char* cat; QString caption; int pic; const char* tip; } buttons[] = {
-        {"0", "1", "Import Excel", 27, "untuk Input database"},
-        {"13", "1", "Import Photo", 34, "untuk Input photo"},
-        {"1", "1", "Input Data", 20, "Input Data"},
-        {"15", "1", "Data Anggota", 19, "Data Anggota"},
-        {"3", "1", "Back Up", 7, "Back Up"},
-        {"4", "1", "Restore", 8, "Restore"},
-        {"5", "1", "Reset", 6, "Reset"},
-        {"17", "1", "Wallpaper", 32, "Wallpaper"},
-        {"6", "3", "Setting", 28, "Setting"},
-        {"8", "1", "About", 31, "About"},
-        {"10", "2", "All", 33, "All"},
+        {"0", "1", QStringLiteral("Import Excel"), 27, "untuk Input database"},
+        {"13", "1", QStringLiteral("Import Photo"), 34, "untuk Input photo"},
+        {"1", "1", QStringLiteral("Input Data"), 20, "Input Data"},
+        {"15", "1", QStringLiteral("Data Anggota"), 19, "Data Anggota"},
+        {"3", "1", QStringLiteral("Back Up"), 7, "Back Up"},
+        {"4", "1", QStringLiteral("Restore"), 8, "Restore"},
+        {"5", "1", QStringLiteral("Reset"), 6, "Reset"},
+        {"17", "1", QStringLiteral("Wallpaper"), 32, "Wallpaper"},
+        {"6", "3", QStringLiteral("Setting"), 28, "Setting"},
+        {"8", "1", QStringLiteral("About"), 31, "About"},
+        {"10", "2", QStringLiteral("All"), 33, "All"},
         {"11", "2", byKey, 33, nullptr},
-        {"12", "2", "By Filter", 33, "By Filter"},
-        {"14", "2", "Print Custome", 33, "Print Custome"},
+        {"12", "2", QStringLiteral("By Filter"), 33, "By Filter"},
+        {"14", "2", QStringLiteral("Print Custome"), 33, "Print Custome"},
     };
     ASSERT_EQ(r->buttonCount(), 14);
     for (int i = 0; i < 14; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(r->buttonId(i), buttons[i].id);
-        EXPECT_EQ(r->buttonCat(i), buttons[i].cat);
+        EXPECT_EQ(r->buttonId(i), QString::fromUtf8(buttons[i].id));
+        EXPECT_EQ(r->buttonCat(i), QString::fromUtf8(buttons[i].cat));
         EXPECT_EQ(r->buttonCaption(i), buttons[i].caption);
         EXPECT_EQ(r->buttonPicture(i), buttons[i].pic);
         EXPECT_FALSE(r->buttonMore(i));
-        EXPECT_EQ(r->buttonToolTip(i), buttons[i].tip ? QString(buttons[i].tip) : byKey);
+        EXPECT_EQ(r->buttonToolTip(i), buttons[i].tip ? QString::fromUtf8(buttons[i].tip) : byKey);
     }
     // The first tab is shown: the eight main-menu buttons plus About.
     int shown = 0;
@@ -107,19 +107,20 @@ TEST(MainWindowTest, KeyFieldButtonTakesTheStoredCaptionOrTheDesignText)
 {
     OpenShellDatabase db;
     // No caption table: the caption box keeps its design text.
-    EXPECT_EQ(keyFieldCaption(), "Text3");
+    EXPECT_EQ(keyFieldCaption(), QStringLiteral("Text3"));
     {
         MainWindow w;
-        EXPECT_EQ(w.ribbon->buttonCaption(11), "By Text3");
+        EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By Text3"));
     }
     QStringList cols;
     for (int i = 1; i <= 30; ++i)
-        cols << QString("Label%1 TEXT").arg(i);
-    dbConnection().execute("create table templete (" + cols.join(", ") + ")");
-    dbConnection().execute("insert into templete (Label5) values (?)", {"No. Induk"});
+        cols << QString(QStringLiteral("Label%1 TEXT")).arg(i);
+    dbConnection().execute(QStringLiteral("create table templete (") + cols.join(QStringLiteral(", "))
+                           + QStringLiteral(")"));
+    dbConnection().execute(QStringLiteral("insert into templete (Label5) values (?)"), {QStringLiteral("No. Induk")});
     discardSharedLayout(); // the next start loads the stored caption
     MainWindow w;
-    EXPECT_EQ(w.ribbon->buttonCaption(11), "By No. Induk");
+    EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By No. Induk"));
 }
 
 TEST(MainWindowTest, StatusBarPanels)
@@ -130,11 +131,11 @@ TEST(MainWindowTest, StatusBarPanels)
     ASSERT_NE(w.panel(5), nullptr);
     EXPECT_EQ(w.panel(6), nullptr);
     // Design texts until the first tick of the clock.
-    EXPECT_EQ(w.panelText(1), "Tanggal hari ini");
-    EXPECT_EQ(w.panelText(2), "Waktu Sekarang");
-    EXPECT_EQ(w.panelText(3), "CAPS");
-    EXPECT_EQ(w.panelText(4), "NUM");
-    EXPECT_EQ(w.panelText(5), "");
+    EXPECT_EQ(w.panelText(1), QStringLiteral("Tanggal hari ini"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("Waktu Sekarang"));
+    EXPECT_EQ(w.panelText(3), QStringLiteral("CAPS"));
+    EXPECT_EQ(w.panelText(4), QStringLiteral("NUM"));
+    EXPECT_EQ(w.panelText(5), QStringLiteral(""));
     const int widths[] = {3000, 2500, 1440, 1440, 8300};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(w.panel(i + 1)->width(), twipsToPixels(widths[i])) << i + 1;
@@ -147,8 +148,8 @@ TEST(MainWindowTest, StatusBarPanels)
 
     w.clockTick();
     EXPECT_EQ(w.panelText(1), statusDateText(QDate(2025, 3, 4)));
-    EXPECT_TRUE(w.panelText(1).startsWith("Tanggal: 04 "));
-    EXPECT_EQ(w.panelText(2), " 03:06:07 PM ");
+    EXPECT_TRUE(w.panelText(1).startsWith(QStringLiteral("Tanggal: 04 ")));
+    EXPECT_EQ(w.panelText(2), QStringLiteral(" 03:06:07 PM "));
 
     EXPECT_EQ(w.runningCounter(), 0);
     w.runningTextTick();
@@ -179,7 +180,7 @@ TEST(MainWindowTest, MissingOrBrokenWallpaperLeavesAPlainArea)
     for (bool broken : {false, true}) {
         OpenShellDatabase db;
         if (broken)
-            db.folder.write("images/latar.jpg", "this is no picture");
+            db.folder.write(QStringLiteral("images/latar.jpg"), "this is no picture");
         MainWindow w;
         EXPECT_TRUE(w.client->picture().isNull());
         w.client->resize(200, 100);
@@ -212,14 +213,14 @@ TEST(MainWindowTest, AboutBoxShowsProductAndClosesWithOk)
         auto* about = qobject_cast<AboutBox*>(box);
         ASSERT_NE(about, nullptr);
         label = form::find<QLabel>(about, aboutbox::Label1)->text();
-        EXPECT_EQ(form::find<QPushButton>(about, aboutbox::Command1)->text(), "Ok");
+        EXPECT_EQ(form::find<QPushButton>(about, aboutbox::Command1)->text(), QStringLiteral("Ok"));
         EXPECT_EQ(about->minimumSize(), about->maximumSize()) << "fixed size";
         form::find<QPushButton>(about, aboutbox::Command1)->click();
         okPressed = !about->isVisible();
     };
-    w.runCommand("8");
-    EXPECT_EQ(closer.titles, QStringList{"About"});
-    EXPECT_TRUE(label.startsWith("Lumadex"));
+    w.runCommand(QStringLiteral("8"));
+    EXPECT_EQ(closer.titles, QStringList{QStringLiteral("About")});
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Lumadex")));
     EXPECT_TRUE(label.contains(productVersion()));
     EXPECT_TRUE(okPressed);
 }

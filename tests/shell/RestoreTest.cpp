@@ -238,8 +238,9 @@ TEST_F(RestoreTest, CutAndOddlyNamedBackupsNeverCostARowOrAByte)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Each case starts from the same live rows.
-        if (students() != liveRows)
+        if (students() != liveRows) {
             ASSERT_EQ(restoreDatabaseFrom(file(QStringLiteral("live.mdb"))).outcome, RestoreOutcome::Restored);
+        }
         dbConnection().backupTo(file(QStringLiteral("live.mdb")));
         writeFile(c.path, whole.left(c.size));
         const QByteArray chosen = readFile(c.path);

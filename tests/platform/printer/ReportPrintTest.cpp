@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/ReportPreview.h"
 #include "tests/platform/report/PdfTools.h"
+#include "tests/support/FakePrintSystem.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,38 +17,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <deque>
 
 using namespace lumadex;
 using namespace lumadex::report;
 using namespace lumadex::test;
 
 namespace {
-
-// Stands in for the print system: its printers, the sizes they offer and
-// what their queue answers, one answer per question.
-class FakePrintSystem : public PrintSystem {
-public:
-    QStringList printers{QStringLiteral("Kartu")};
-    PrinterPapers offered{{}, true, {}};
-    mutable std::deque<QString> refusals; // "" once they run out
-    mutable int asked = 0;
-
-    FakePrintSystem() { setPrintSystem(this); }
-    ~FakePrintSystem() override { setPrintSystem(nullptr); }
-
-    QStringList printerNames() const override { return printers; }
-    PrinterPapers papers(const QPrinter&) const override { return offered; }
-    QString refusal(const QPrinter&) const override
-    {
-        ++asked;
-        if (refusals.empty())
-            return QString();
-        const QString why = refusals.front();
-        refusals.pop_front();
-        return why;
-    }
-};
 
 // Cards as the card printer takes them: every card a landscape page of
 // 4870 x 3060 twips without margins.

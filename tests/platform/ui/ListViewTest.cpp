@@ -40,7 +40,7 @@ struct ListViewFixture : ::testing::Test {
 TEST_F(ListViewFixture, AFillMakesTheFirstRowCurrentAndAnEmptyListHasNone)
 {
     EXPECT_EQ(view.currentRow(), -1);
-    view.setRows(rowsOf({"b", "a", "c"}));
+    view.setRows(rowsOf({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
     EXPECT_EQ(view.currentRow(), 0);
     view.clear();
     EXPECT_EQ(view.currentRow(), -1);
@@ -62,29 +62,34 @@ TEST_F(ListViewFixture, RemovingRowsMovesTheCurrentRowAsTheRowThatTookItsPlace)
         {0, 3, 0, QStringLiteral("a")},
     };
     for (const Case& c : cases) {
-        view.setRows(rowsOf({"a", "b", "c", "d"}));
+        view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
         view.setCurrentRow(c.current);
         view.removeRowAt(c.removed);
         EXPECT_EQ(view.currentRow(), c.expectedCurrent) << c.current << "/" << c.removed;
         EXPECT_EQ(view.text(view.currentRow(), 0), c.expectedKey) << c.current << "/" << c.removed;
     }
-    view.setRows(rowsOf({"a"}));
+    view.setRows(rowsOf({QStringLiteral("a")}));
     view.removeRowAt(0);
     EXPECT_EQ(view.currentRow(), -1);
 }
 
 TEST_F(ListViewFixture, SortingOrdersByTextStablyAndTheSelectionFollowsItsRows)
 {
-    view.setRows(rowsOf({"9", "10", "b", "A", "a", "B"}));
+    view.setRows(rowsOf({QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("b"), QStringLiteral("A"),
+                         QStringLiteral("a"), QStringLiteral("B")}));
     view.setCurrentRow(2); // "b"
     view.rows()->sortByText(0, Qt::AscendingOrder);
-    EXPECT_EQ(column(view, 0), (QStringList{"10", "9", "A", "a", "b", "B"}));
-    EXPECT_EQ(column(view, 1), (QStringList{"1", "0", "3", "4", "2", "5"})); // equal texts keep their order
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("A"),
+                                            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B")}));
+    EXPECT_EQ(column(view, 1),
+              (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"),
+                           QStringLiteral("2"), QStringLiteral("5")})); // equal texts keep their order
     EXPECT_EQ(view.text(view.currentRow(), 0), QStringLiteral("b"));
     EXPECT_EQ(view.selectedRows(), QList<int>{view.currentRow()});
 
     view.rows()->sortByText(0, Qt::DescendingOrder);
-    EXPECT_EQ(column(view, 0), (QStringList{"b", "B", "A", "a", "9", "10"}));
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("A"),
+                                            QStringLiteral("a"), QStringLiteral("9"), QStringLiteral("10")}));
     EXPECT_EQ(view.text(view.currentRow(), 0), QStringLiteral("b"));
 }
 
@@ -97,7 +102,7 @@ TEST_F(ListViewFixture, HeaderMarksStripesAndSignals)
     EXPECT_TRUE(m->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
     EXPECT_FALSE(m->headerData(0, Qt::Horizontal, Qt::DecorationRole).isValid());
 
-    view.setRows(rowsOf({"a", "b", "c"}));
+    view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_FALSE(m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
     m->setStriped(true);
     EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(200, 200, 200));
@@ -138,12 +143,12 @@ TEST_F(ListViewFixture, HeaderClicksSortAscendingThenAlternatelyWithOneMarkAndAF
 {
     using Mark = ListModel::Mark;
     ListModel* m = view.rows();
-    view.setRows(rowsOf({"9", "10", "b"}));
+    view.setRows(rowsOf({QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("b")}));
     EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
-    EXPECT_EQ(column(view, 0), (QStringList{"10", "9", "b"}));
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("b")}));
     EXPECT_EQ(m->mark(0), Mark::Down); // "down" marks ascending order
     EXPECT_EQ(m->sortByHeaderClick(0), Qt::DescendingOrder);
-    EXPECT_EQ(column(view, 0), (QStringList{"b", "9", "10"}));
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("b"), QStringLiteral("9"), QStringLiteral("10")}));
     EXPECT_EQ(m->mark(0), Mark::Up);
     EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
     EXPECT_EQ(m->mark(0), Mark::Down);
@@ -153,11 +158,11 @@ TEST_F(ListViewFixture, HeaderClicksSortAscendingThenAlternatelyWithOneMarkAndAF
     EXPECT_EQ(m->sortByHeaderClick(1), Qt::AscendingOrder);
     EXPECT_EQ(m->mark(0), Mark::None);
     EXPECT_EQ(m->mark(1), Mark::Down);
-    EXPECT_EQ(column(view, 1), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(column(view, 1), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 
     // A fill is unsorted and keeps the mark; the next click goes on from it.
-    view.setRows(rowsOf({"b", "a"}));
-    EXPECT_EQ(column(view, 0), (QStringList{"b", "a"}));
+    view.setRows(rowsOf({QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
     EXPECT_EQ(m->mark(1), Mark::Down);
     EXPECT_EQ(m->sortByHeaderClick(1), Qt::DescendingOrder);
 
@@ -172,6 +177,6 @@ TEST_F(ListViewFixture, RowsAreAsTallAsTheListsFont)
     QFont big = view.font();
     big.setPointSizeF(20);
     view.setFont(big);
-    view.setRows(rowsOf({"a", "b"}));
+    view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_GE(view.rowRect(0).height(), QFontMetrics(big).height());
 }

@@ -20,15 +20,16 @@ struct TwoTabRibbon {
     {
         bar.resize(900, 116);
         bar.setImageList(ribbonPictures());
-        bar.addTab("a", "First");
-        bar.addTab("b", "Second");
-        bar.addCat("c1", "a", "Group one", false);
-        bar.addCat("c2", "a", "Group two", true);
-        bar.addCat("c3", "b", "Group three", false);
-        bar.addButton("10", "c1", "Alpha", 1);
-        bar.addButton("11", "c1", "Beta", 2, true, "tip of beta");
-        bar.addButton("12", "c2", "Gamma", 3);
-        bar.addButton("13", "c3", "Delta", 4);
+        bar.addTab(QStringLiteral("a"), QStringLiteral("First"));
+        bar.addTab(QStringLiteral("b"), QStringLiteral("Second"));
+        bar.addCat(QStringLiteral("c1"), QStringLiteral("a"), QStringLiteral("Group one"), false);
+        bar.addCat(QStringLiteral("c2"), QStringLiteral("a"), QStringLiteral("Group two"), true);
+        bar.addCat(QStringLiteral("c3"), QStringLiteral("b"), QStringLiteral("Group three"), false);
+        bar.addButton(QStringLiteral("10"), QStringLiteral("c1"), QStringLiteral("Alpha"), 1);
+        bar.addButton(QStringLiteral("11"), QStringLiteral("c1"), QStringLiteral("Beta"), 2, true,
+                      QStringLiteral("tip of beta"));
+        bar.addButton(QStringLiteral("12"), QStringLiteral("c2"), QStringLiteral("Gamma"), 3);
+        bar.addButton(QStringLiteral("13"), QStringLiteral("c3"), QStringLiteral("Delta"), 4);
         bar.refresh();
     }
 };
@@ -57,20 +58,22 @@ TEST(RibbonTest, ThemeOutsideZeroToTwoIsZero)
 TEST(RibbonTest, KeepsItemsInOrderWithCaptionsOnOneLine)
 {
     Ribbon bar;
-    EXPECT_TRUE(bar.addTab("1", "Menu\r\nUtama"));
-    EXPECT_TRUE(bar.addTab("2", "Two\nLines"));
-    EXPECT_TRUE(bar.addCat("5", "1", "Main\rMenu", true));
-    EXPECT_TRUE(bar.addButton("7", "5", "Import\r\nExcel", 27, false, "untuk Input database"));
-    EXPECT_TRUE(bar.addButton("3", "5", "Back\nUp", 7));
-    EXPECT_TRUE(bar.addButton("4", "5", "Restore", 8, true, ""));
+    EXPECT_TRUE(bar.addTab(QStringLiteral("1"), QStringLiteral("Menu\r\nUtama")));
+    EXPECT_TRUE(bar.addTab(QStringLiteral("2"), QStringLiteral("Two\nLines")));
+    EXPECT_TRUE(bar.addCat(QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("Main\rMenu"), true));
+    EXPECT_TRUE(bar.addButton(QStringLiteral("7"), QStringLiteral("5"), QStringLiteral("Import\r\nExcel"), 27, false,
+                              QStringLiteral("untuk Input database")));
+    EXPECT_TRUE(bar.addButton(QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("Back\nUp"), 7));
+    EXPECT_TRUE(bar.addButton(QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("Restore"), 8, true,
+                              QStringLiteral("")));
 
     ASSERT_EQ(bar.tabCount(), 2);
-    EXPECT_EQ(bar.tabId(0), "1");
-    EXPECT_EQ(bar.tabCaption(0), "Menu Utama");
-    EXPECT_EQ(bar.tabCaption(1), "Two Lines");
+    EXPECT_EQ(bar.tabId(0), QStringLiteral("1"));
+    EXPECT_EQ(bar.tabCaption(0), QStringLiteral("Menu Utama"));
+    EXPECT_EQ(bar.tabCaption(1), QStringLiteral("Two Lines"));
     ASSERT_EQ(bar.catCount(), 1);
-    EXPECT_EQ(bar.catCaption(0), "Main Menu");
-    EXPECT_EQ(bar.catTab(0), "1");
+    EXPECT_EQ(bar.catCaption(0), QStringLiteral("Main Menu"));
+    EXPECT_EQ(bar.catTab(0), QStringLiteral("1"));
     EXPECT_TRUE(bar.catDlgButton(0));
 
     ASSERT_EQ(bar.buttonCount(), 3);
@@ -80,15 +83,15 @@ TEST(RibbonTest, KeepsItemsInOrderWithCaptionsOnOneLine)
         {"4", "Restore", "Restore", 8, true},
     };
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(bar.buttonId(i), expected[i].id);
-        EXPECT_EQ(bar.buttonCat(i), "5");
-        EXPECT_EQ(bar.buttonCaption(i), expected[i].caption);
-        EXPECT_EQ(bar.buttonToolTip(i), expected[i].tip);
+        EXPECT_EQ(bar.buttonId(i), QString::fromUtf8(expected[i].id));
+        EXPECT_EQ(bar.buttonCat(i), QStringLiteral("5"));
+        EXPECT_EQ(bar.buttonCaption(i), QString::fromUtf8(expected[i].caption));
+        EXPECT_EQ(bar.buttonToolTip(i), QString::fromUtf8(expected[i].tip));
         EXPECT_EQ(bar.buttonPicture(i), expected[i].pic);
         EXPECT_EQ(bar.buttonMore(i), expected[i].more);
     }
-    EXPECT_EQ(bar.buttonIndex("3"), 1);
-    EXPECT_EQ(bar.buttonIndex("nope"), -1);
+    EXPECT_EQ(bar.buttonIndex(QStringLiteral("3")), 1);
+    EXPECT_EQ(bar.buttonIndex(QStringLiteral("nope")), -1);
     EXPECT_EQ(bar.currentTab(), 0) << "the first tab added is shown";
 }
 
@@ -96,20 +99,20 @@ TEST(RibbonTest, RefusesItemsBeyondItsLimits)
 {
     Ribbon bar;
     for (int i = 0; i < Ribbon::kMaxTabs; ++i)
-        EXPECT_TRUE(bar.addTab(QString::number(i), "t"));
-    EXPECT_FALSE(bar.addTab("x", "one too many"));
+        EXPECT_TRUE(bar.addTab(QString::number(i), QStringLiteral("t")));
+    EXPECT_FALSE(bar.addTab(QStringLiteral("x"), QStringLiteral("one too many")));
     EXPECT_EQ(bar.tabCount(), 31);
 
     for (int i = 0; i < Ribbon::kMaxCats; ++i)
-        EXPECT_TRUE(bar.addCat(QString::number(i), "0", "c", false));
-    EXPECT_FALSE(bar.addCat("x", "0", "one too many", false));
+        EXPECT_TRUE(bar.addCat(QString::number(i), QStringLiteral("0"), QStringLiteral("c"), false));
+    EXPECT_FALSE(bar.addCat(QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("one too many"), false));
     EXPECT_EQ(bar.catCount(), 31);
 
     for (int i = 0; i < Ribbon::kMaxButtons; ++i)
-        EXPECT_TRUE(bar.addButton(QString::number(i), "0", "b", 1));
-    EXPECT_FALSE(bar.addButton("x", "0", "one too many", 1));
+        EXPECT_TRUE(bar.addButton(QString::number(i), QStringLiteral("0"), QStringLiteral("b"), 1));
+    EXPECT_FALSE(bar.addButton(QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("one too many"), 1));
     EXPECT_EQ(bar.buttonCount(), 91);
-    EXPECT_EQ(bar.buttonId(90), "90");
+    EXPECT_EQ(bar.buttonId(90), QStringLiteral("90"));
 }
 
 TEST(RibbonTest, RefreshLaysOutTheShownTabOnly)
@@ -136,9 +139,10 @@ TEST(RibbonTest, ButtonsStartAtTheLeftOrSitCentred)
         Ribbon bar;
         bar.resize(900, 116);
         bar.setButtonCenter(centred);
-        bar.addTab("1", "Tab");
-        bar.addCat("1", "1", "A rather long category caption here", false);
-        bar.addButton("1", "1", "X", 1);
+        bar.addTab(QStringLiteral("1"), QStringLiteral("Tab"));
+        bar.addCat(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("A rather long category caption here"),
+                   false);
+        bar.addButton(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("X"), 1);
         bar.refresh();
         const QRect cat = bar.catRect(0);
         const QRect button = bar.buttonRect(0);
@@ -156,8 +160,8 @@ TEST(RibbonTest, ClickRaisesButtonClickOnceWithIdAndCaption)
     QSignalSpy spy(&t.bar, &Ribbon::buttonClicked);
     QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.buttonRect(1)));
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toString(), "11");
-    EXPECT_EQ(spy.at(0).at(1).toString(), "Beta");
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("11"));
+    EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("Beta"));
 
     // Pressed on one button, released on another: no click.
     QTest::mousePress(&t.bar, Qt::LeftButton, {}, centre(t.bar.buttonRect(0)));
@@ -179,12 +183,12 @@ TEST(RibbonTest, TabClickShowsThatTabsButtons)
     QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.tabRect(1)));
     EXPECT_EQ(t.bar.currentTab(), 1);
     ASSERT_EQ(tabs.count(), 1);
-    EXPECT_EQ(tabs.at(0).at(0).toString(), "b");
+    EXPECT_EQ(tabs.at(0).at(0).toString(), QStringLiteral("b"));
     EXPECT_TRUE(t.bar.buttonRect(0).isEmpty());
     ASSERT_FALSE(t.bar.buttonRect(3).isEmpty());
     QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.buttonRect(3)));
     ASSERT_EQ(clicks.count(), 1);
-    EXPECT_EQ(clicks.at(0).at(0).toString(), "13");
+    EXPECT_EQ(clicks.at(0).at(0).toString(), QStringLiteral("13"));
 }
 
 TEST(RibbonTest, DialogLauncherRaisesItsOwnSignal)
@@ -194,7 +198,7 @@ TEST(RibbonTest, DialogLauncherRaisesItsOwnSignal)
     QSignalSpy dlg(&t.bar, &Ribbon::dlgButtonClicked);
     QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.dlgButtonRect(1)));
     ASSERT_EQ(dlg.count(), 1);
-    EXPECT_EQ(dlg.at(0).at(0).toString(), "c2");
+    EXPECT_EQ(dlg.at(0).at(0).toString(), QStringLiteral("c2"));
     EXPECT_EQ(clicks.count(), 0);
 }
 
