@@ -2,7 +2,7 @@
 
 #include "layout/LabelNumbering.h"
 #include "layout/LayoutLoader.h"
-#include "tests/designer/DesignerTestSupport.h"
+#include "tests/layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -300,7 +300,7 @@ TEST(LayoutSettings, KeyTexts)
 
 class LayoutWritersTest : public ::testing::Test {
 protected:
-    DesignerStores stores;
+    SharedLayoutStores stores;
     ScriptedPrompts prompts;
 };
 
