@@ -2,7 +2,8 @@
 #include "cardreport/CardReportLog.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <memory>
 
@@ -69,7 +70,7 @@ std::optional<QString> CardReport::keyAhead(int ahead) const
     }
 }
 
-CardReport& aclap()
+CardReport& cardReport()
 {
     static std::unique_ptr<CardReport> report;
     if (!report)
@@ -79,13 +80,13 @@ CardReport& aclap()
 
 void printCards(QWidget* owner, const QString& sql, const QVariantList& params)
 {
-    CardReport& report = aclap();
+    CardReport& report = cardReport();
     report.setSelection(sql, params);
     if (!report.selectionHasRows()) {
         msgBox(owner, QStringLiteral("Null!"), MsgIcon::Exclamation, QStringLiteral("Cetak"));
         return;
     }
-    report.show(owner);
+    report::previewReport(report, owner);
     report.releasePrint();
 }
 
@@ -94,7 +95,7 @@ bool writeCardsPdf(const QString& path, const QString& sql, const QVariantList& 
 {
     if (cards)
         *cards = 0;
-    CardReport& report = aclap();
+    CardReport& report = cardReport();
     report.setSelection(sql, params);
     if (!report.selectionHasRows()) {
         if (error)

@@ -38,7 +38,7 @@ private:
 };
 
 // The one card report of the process, made at its first use.
-CardReport& aclap();
+CardReport& cardReport();
 
 // Prints the cards of a selection: formats them (with a progress window) and
 // opens the preview modally under `owner`. An empty selection shows "Null!"

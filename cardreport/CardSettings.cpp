@@ -21,7 +21,7 @@ const QString& missingMark()
 CardKeyReader iniCardKeyReader()
 {
     return [](const QString& key) -> std::optional<QString> {
-        const QString v = ReadIni(QString::fromLatin1(kCardSection), key, missingMark());
+        const QString v = readIni(QString::fromLatin1(kCardSection), key, missingMark());
         if (v == missingMark())
             return std::nullopt;
         return v;

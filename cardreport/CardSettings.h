@@ -19,7 +19,7 @@ namespace lumadex {
 // the section or the key is missing. A key present with an empty value gives "".
 using CardKeyReader = std::function<std::optional<QString>(const QString& key)>;
 
-// The reader over setting.ini (ReadIni).
+// The reader over setting.ini (readIni).
 CardKeyReader iniCardKeyReader();
 
 class CardSettings {

@@ -2,7 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Logging.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QBuffer>
 #include <QDir>

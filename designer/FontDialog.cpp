@@ -84,16 +84,6 @@ void setFontChooser(FontChooser* chooser)
     installed() = chooser;
 }
 
-std::optional<FontChoice> ScriptedFontChooser::chooseFont(QWidget*, const FontChoice& preset)
-{
-    presets.push_back(preset);
-    if (answers.empty())
-        return std::nullopt;
-    std::optional<FontChoice> a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
 // ---- The dialog -------------------------------------------------------------
 
 FontColorDialog::FontColorDialog(const FontChoice& preset, QWidget* parent)

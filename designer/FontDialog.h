@@ -3,13 +3,13 @@
 // bold, italic, underline and colour of a text label (Qt's own font dialog
 // has no colour), and three rules put the choice on the card's labels.
 //
-// The dialog is reached through FontChooser, so tests answer it.
+// The dialog is reached through FontChooser, so tests answer it
+// (tests/support/ScriptedFontChooser.h).
 
 #include "layout/CardLayout.h"
 
 #include <QDialog>
 
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -46,17 +46,6 @@ public:
 // The chooser in use: the real dialog unless a test installed another.
 FontChooser& fontChooser();
 void setFontChooser(FontChooser* chooser); // not owned; nullptr: the real dialog again
-
-// Answers from a queue (an empty queue answers Cancel) and records presets.
-// Installs itself for its lifetime.
-class ScriptedFontChooser : public FontChooser {
-public:
-    ScriptedFontChooser() { setFontChooser(this); }
-    ~ScriptedFontChooser() override { setFontChooser(nullptr); }
-    std::deque<std::optional<FontChoice>> answers;
-    std::vector<FontChoice> presets;
-    std::optional<FontChoice> chooseFont(QWidget*, const FontChoice& preset) override;
-};
 
 // The dialog: typeface list, size, Bold, Italic, Underline, a colour button
 // and a sample. Every value left untouched comes back exactly as preset (a

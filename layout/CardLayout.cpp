@@ -184,7 +184,7 @@ QString CardLayout::readSetting(const QString& key, const QString& def) const
 {
     if (reader_)
         return reader_(key, def);
-    return ReadIni(QString::fromLatin1(kCardSection), key, def);
+    return readIni(QString::fromLatin1(kCardSection), key, def);
 }
 
 // ---- Labels --------------------------------------------------------------

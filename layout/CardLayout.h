@@ -39,7 +39,7 @@ inline double marginTwips(const QString& text) { return marginCm(text) * kTwipsP
 QColor displayColor(qint32 stored, const QPalette& palette = QPalette());
 
 // Reads a key of section "Form12"; the default is the current value as text.
-// The layout uses ReadIni unless a test or benchmark installs another reader.
+// The layout uses readIni unless a test or benchmark installs another reader.
 using CardSettingReader = std::function<QString(const QString& key, const QString& def)>;
 
 class CardLayout {
@@ -50,7 +50,7 @@ public:
 
     const TextMeasure* measure() const { return measure_; }
     void setMeasure(const TextMeasure* m) { measure_ = m; }
-    // Where the value lists read their stored choices (default: ReadIni "Form12").
+    // Where the value lists read their stored choices (default: readIni "Form12").
     void setSettingReader(CardSettingReader r) { reader_ = std::move(r); }
     QString readSetting(const QString& key, const QString& def) const;
 

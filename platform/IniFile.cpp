@@ -31,7 +31,7 @@ QString fromWindows1252(const QByteArray& bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
-        text[i] = b >= 0x80 && b < 0xA0 ? QChar(kHighBytes[b - 0x80]) : QChar(b);
+        text[i] = b >= 0x80 && b < 0xA0 ? QChar(kHighBytes[b - 0x80]) : QChar(char16_t(b));
     }
     return text;
 }
@@ -342,19 +342,19 @@ bool writeIniKeys(const QString& file, const QString& section, const QList<QPair
     return true;
 }
 
-QString IniPath()
+QString iniPath()
 {
     return programFile(QStringLiteral("setting.ini"));
 }
 
-QString ReadIni(const QString& section, const QString& key, const QVariant& def)
+QString readIni(const QString& section, const QString& key, const QVariant& def)
 {
-    return readIniFile(IniPath(), section, key, def);
+    return readIniFile(iniPath(), section, key, def);
 }
 
-bool WriteIni(const QString& section, const QString& key, const QVariant& value)
+bool writeIni(const QString& section, const QString& key, const QVariant& value)
 {
-    return writeIniFile(IniPath(), section, key, value);
+    return writeIniFile(iniPath(), section, key, value);
 }
 
 } // namespace lumadex

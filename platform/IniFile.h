@@ -17,16 +17,16 @@
 
 namespace lumadex {
 
-QString IniPath();
+QString iniPath();
 
 // Reads key in section. A missing file, section or key gives the default
 // converted to text (numbers in their shortest form with a decimal point); a
 // key present with an empty value gives "".
-QString ReadIni(const QString& section, const QString& key, const QVariant& def = QString());
+QString readIni(const QString& section, const QString& key, const QVariant& def = QString());
 
 // Writes value under key in section, creating file, section and key as
 // needed. Returns false when the file could not be written.
-bool WriteIni(const QString& section, const QString& key, const QVariant& value);
+bool writeIni(const QString& section, const QString& key, const QVariant& value);
 
 // Same, on an explicit file (used by tests and by the path-based helpers).
 QString readIniFile(const QString& file, const QString& section, const QString& key, const QVariant& def);

@@ -3,8 +3,8 @@
 
 #include "cardreport/CardReport.h"
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "shell/KeyFieldCaption.h"
 #include "shell/MasterFilter.h"
 
@@ -146,8 +146,8 @@ PrintDialog::PrintDialog(QWidget* owner)
 
 void PrintDialog::setUp()
 {
-    tampilkan_ = form::find<QPushButton>(this, pd::Command1);
-    connect(tampilkan_, &QPushButton::clicked, this, [this] { print(); });
+    showButton_ = form::find<QPushButton>(this, pd::Command1);
+    connect(showButton_, &QPushButton::clicked, this, [this] { print(); });
     colourHelpHeading(this);
     if (auto* prompt = form::find<QLabel>(this, pd::Label1))
         fitCentredLabel(prompt);
@@ -176,7 +176,7 @@ void PrintDialog::showEvent(QShowEvent* event)
     if (!placed_) {
         placed_ = true;
         form::centreOnScreen(this);
-        tampilkan_->setFocus();
+        showButton_->setFocus();
     }
 }
 
@@ -200,7 +200,7 @@ PrintByGroupDialog::PrintByGroupDialog(QWidget* owner)
     form::build(this, kPrintByGroup, kPrintByGroupControls);
     combo_ = form::find<QComboBox>(this, pd::Combo1);
     setUp();
-    setTabOrder(tampilkan(), combo_);
+    setTabOrder(showButton(), combo_);
     try {
         combo_->addItems(filterGroupNames(dbConnection()));
     } catch (const DbError& e) {
@@ -226,7 +226,7 @@ PrintByNumberDialog::PrintByNumberDialog(QWidget* owner)
     // The prompt names the key field by the caption the card layout gives it.
     form::find<QLabel>(this, pd::Label1)->setText(QStringLiteral("Masukkan ") + keyFieldCaption());
     setUp();
-    setTabOrder(tampilkan(), text_);
+    setTabOrder(showButton(), text_);
 }
 
 void PrintByNumberDialog::print()

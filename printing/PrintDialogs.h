@@ -51,7 +51,7 @@ bool selectionHasStudents(Connection& db, const CardSelection& selection);
 class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    QPushButton* tampilkan() const { return tampilkan_; }
+    QPushButton* showButton() const { return showButton_; } // "Tampilkan"
 
 protected:
     explicit PrintDialog(QWidget* owner);
@@ -65,7 +65,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QPushButton* tampilkan_ = nullptr;
+    QPushButton* showButton_ = nullptr;
     bool placed_ = false;
 };
 

@@ -114,9 +114,9 @@ std::vector<int> currentRowWalk(int count, int current, qint64 take)
     return rows;
 }
 
-mahasiswa studentRecord(const ListRow& row)
+StudentRecord studentRecord(const ListRow& row)
 {
-    mahasiswa m;
+    StudentRecord m;
     m.setNis(row.value(ColNis));
     m.setNisn(row.value(ColNisn));
     m.setNama(row.value(ColNama));

@@ -6,7 +6,7 @@
 // Every value is bound: an apostrophe is an ordinary character, while "%"
 // and "_" of a search text keep their wildcard meaning.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 #include "register/StudentSearch.h"
 #include "shell/StudentRecordCollection.h"
 
@@ -57,7 +57,7 @@ std::vector<int> currentRowWalk(int count, int current, qint64 take);
 
 // A queued row as the queue report's record: its first ten texts (the
 // filter group and the status are not carried).
-mahasiswa studentRecord(const ListRow& row);
+StudentRecord studentRecord(const ListRow& row);
 // The queue's records under the keys "1", "2", … in the queue's order.
 StudentRecordCollection queueRecords(const ListModel& queue);
 

@@ -1,8 +1,8 @@
 #include "printing/PrintQueueWindow.h"
 
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "platform/report/ReportDocument.h"
 #include "printing/PrintQueue.h"
 #include "printing/PrintedListWindow.h"

@@ -9,7 +9,7 @@
 //
 // The queue lives in its list alone: closing the window discards it.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // a keyword while the operator types. A double-click returns the student of
 // the current row to the print queue's candidates after a question.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
 #include <QDialog>
 

@@ -1,6 +1,8 @@
 #include "queuereport/QueueCardReport.h"
 #include "queuereport/QueueReportLog.h"
 
+#include "platform/ui/ReportPreview.h"
+
 namespace lumadex {
 
 QueueCardReport::QueueCardReport(StudentRecordCollection records)
@@ -9,7 +11,7 @@ QueueCardReport::QueueCardReport(StudentRecordCollection records)
 {
 }
 
-StudentValues QueueCardReport::valuesOf(const mahasiswa& r)
+StudentValues QueueCardReport::valuesOf(const StudentRecord& r)
 {
     StudentValues v;
     const QString texts[kStudentFieldCount] = {r.nis(),     r.nisn(),   r.nama(),  r.ttl(),   r.agama(),
@@ -28,7 +30,7 @@ void QueueCardReport::reportStart()
         band().layoutExtraFields();
 }
 
-const mahasiswa* QueueCardReport::recordAhead(int ahead) const
+const StudentRecord* QueueCardReport::recordAhead(int ahead) const
 {
     return records_.item(QString::number(counter_ + ahead));
 }
@@ -41,7 +43,7 @@ void QueueCardReport::fetchData(bool& eof)
         return;
     }
     eof = false;
-    const mahasiswa* record = recordAhead(0);
+    const StudentRecord* record = recordAhead(0);
     if (!record) {
         qCWarning(lcQueueReport) << "the queue holds no record under" << counter_ << "of" << records_.count();
         throw report::ReportError(QStringLiteral("Data antrian nomor %1 tidak ditemukan.").arg(counter_));
@@ -57,7 +59,7 @@ void QueueCardReport::fetchData(bool& eof)
                 .arg(record->nis(), record->nama(), failed->reason));
     }
     readPhotosAhead(records_.count() - counter_, [this](int ahead) -> std::optional<QString> {
-        const mahasiswa* r = recordAhead(ahead);
+        const StudentRecord* r = recordAhead(ahead);
         return r ? std::optional<QString>(r->nis()) : std::nullopt;
     });
 }
@@ -70,7 +72,7 @@ void QueueCardReport::detailFormat()
 void printQueueCards(QWidget* owner, const StudentRecordCollection& records)
 {
     QueueCardReport report(records);
-    report.show(owner);
+    report::previewReport(report, owner);
 }
 
 bool writeQueueCardsPdf(const QString& path, const StudentRecordCollection& records, QString* error, int* cards)

@@ -31,10 +31,10 @@ protected:
 
 private:
     // The card values of a queued student.
-    static StudentValues valuesOf(const mahasiswa& record);
+    static StudentValues valuesOf(const StudentRecord& record);
     // The record `ahead` records after the current one (0: the current one);
     // null when there is none.
-    const mahasiswa* recordAhead(int ahead) const;
+    const StudentRecord* recordAhead(int ahead) const;
 
     StudentRecordCollection records_;
     int counter_ = 0;

@@ -1,8 +1,8 @@
 #include "register/EntryWindow.h"
 
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "printing/PrintDialogs.h"
 #include "register/RegisterLog.h"
 #include "register/StudentEntry.h"
@@ -151,7 +151,7 @@ EntryWindow::EntryWindow(QWidget* owner)
     photo_ = form::find<PhotoBox>(this, ew::image1);
     photoPath_ = form::find<QLineEdit>(this, ew::Text1);
     list_ = form::find<ListView>(this, ew::lv1);
-    simpan_ = form::find<QPushButton>(this, ew::Cmdsimpan);
+    saveButton_ = form::find<QPushButton>(this, ew::Cmdsimpan);
     numberLabel_ = form::find<QLabel>(this, ew::Label3);
 
     auto* banner = form::find<QLabel>(this, "Picture1");
@@ -163,12 +163,12 @@ EntryWindow::EntryWindow(QWidget* owner)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->installEventFilter(this);
     const auto button = [this](const char* name) { return form::find<QPushButton>(this, name); };
-    connect(button(ew::Cmdtambah), &QPushButton::clicked, this, &EntryWindow::onTambah);
-    connect(simpan_, &QPushButton::clicked, this, &EntryWindow::onSimpan);
+    connect(button(ew::Cmdtambah), &QPushButton::clicked, this, &EntryWindow::onAdd);
+    connect(saveButton_, &QPushButton::clicked, this, &EntryWindow::onSave);
     connect(button(ew::CmdUpdate), &QPushButton::clicked, this, &EntryWindow::onUpdate);
-    connect(button(ew::Cmdhapus), &QPushButton::clicked, this, &EntryWindow::onHapus);
-    connect(button(ew::Cmdcetak), &QPushButton::clicked, this, &EntryWindow::onCetak);
-    connect(button(ew::cmdfoto), &QPushButton::clicked, this, &EntryWindow::onFoto);
+    connect(button(ew::Cmdhapus), &QPushButton::clicked, this, &EntryWindow::onDelete);
+    connect(button(ew::Cmdcetak), &QPushButton::clicked, this, &EntryWindow::onPrint);
+    connect(button(ew::cmdfoto), &QPushButton::clicked, this, &EntryWindow::onPhoto);
     connect(button(ew::Command2), &QPushButton::clicked, this, &EntryWindow::onMasterFilter);
     connect(button(ew::Command1), &QPushButton::clicked, this, &EntryWindow::onCamera);
     connect(button(ew::Cmdtutup), &QPushButton::clicked, this, &QDialog::close);
@@ -277,7 +277,7 @@ void EntryWindow::showStudent(const ListRow& row, bool lock)
     setGroup(row.value(ColKelas2));
     if (lock) {
         box(0)->setEnabled(false);
-        simpan_->setEnabled(false);
+        saveButton_->setEnabled(false);
     }
     const QString nis = row.value(ColNis);
     shownNumber_ = nis;
@@ -350,17 +350,17 @@ void EntryWindow::writeChosenPhoto(const QString& nis)
     msgBox(this, error, badName ? MsgIcon::Exclamation : MsgIcon::Critical, kTavimora);
 }
 
-void EntryWindow::onTambah()
+void EntryWindow::onAdd()
 {
     clearBoxes();
     forgetShownStudent();
     box(0)->setEnabled(true);
     box(0)->setFocus();
-    simpan_->setEnabled(true);
+    saveButton_->setEnabled(true);
     photo_->setPicture(loadPlaceholderPhoto(photo_->size() * 2));
 }
 
-void EntryWindow::onSimpan()
+void EntryWindow::onSave()
 {
     const StudentEntry entry = cleanBoxes(false);
     const QString nis = entry.number();
@@ -389,8 +389,8 @@ void EntryWindow::onSimpan()
     }
     msgBox(this, QStringLiteral("Data Sudah Tersimpan"), MsgIcon::Information, QStringLiteral("Simpan"));
     writeChosenPhoto(nis);
-    onTambah();
-    simpan_->setEnabled(false);
+    onAdd();
+    saveButton_->setEnabled(false);
     box(0)->setFocus();
     loadStudents();
 }
@@ -429,7 +429,7 @@ void EntryWindow::onUpdate()
     writeChosenPhoto(*stored);
 }
 
-void EntryWindow::onHapus()
+void EntryWindow::onDelete()
 {
     const QString nis = box(0)->text();
     if (nis.isEmpty()) {
@@ -475,7 +475,7 @@ void EntryWindow::onHapus()
                MsgIcon::Exclamation, kTavimora);
 }
 
-void EntryWindow::onCetak()
+void EntryWindow::onPrint()
 {
     const QString nis = box(0)->text();
     if (nis.isEmpty()) {
@@ -486,7 +486,7 @@ void EntryWindow::onCetak()
     openPrintByNumberDialog(this, nis);
 }
 
-void EntryWindow::onFoto()
+void EntryWindow::onPhoto()
 {
     const QString path = prompts().openFile(this, QStringLiteral("Open"),
                                             QStringLiteral("Pictures (*.jpg *.png *.JPG *.PNG)"), QString());

@@ -8,7 +8,7 @@
 // it was shown; with no student shown (after "&Tambah") on the typed number.
 // A photo file is written only when a new picture was chosen for the student.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 #include "register/StudentPhoto.h"
 
 #include <QDialog>
@@ -123,12 +123,12 @@ private:
     // number of the student shown.
     bool numberStillShown(const QString& number);
 
-    void onTambah();
-    void onSimpan();
+    void onAdd();
+    void onSave();
     void onUpdate();
-    void onHapus();
-    void onCetak();
-    void onFoto();
+    void onDelete();
+    void onPrint();
+    void onPhoto();
     void onMasterFilter();
     void onCamera();
 
@@ -139,7 +139,7 @@ private:
     PhotoBox* photo_ = nullptr;
     QLineEdit* photoPath_ = nullptr;
     ListView* list_ = nullptr;
-    QPushButton* simpan_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
     QLabel* numberLabel_ = nullptr;
 
     // The number of the student shown (picked from the list or sent by the

@@ -8,7 +8,7 @@
 // L the filter group (KELAS2). The preview reads the first worksheet from
 // row 2 down to the first row whose column A is empty.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "register/ExcelImportWindow.h"
 
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "platform/WorkbookReader.h"
 #include "platform/XlsxWriter.h"
 #include "register/RegisterLog.h"

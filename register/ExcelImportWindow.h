@@ -5,7 +5,7 @@
 // rows of a filled workbook, read on a worker thread with progress and
 // Cancel; "Import " takes the previewed rows into the student table.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 #include "register/ExcelImport.h"
 #include "register/ImportLists.h"
 

@@ -1,7 +1,7 @@
 #include "register/PhotoImportWindow.h"
 
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "register/PhotoImport.h"
 #include "register/RegisterLog.h"
 #include "shell/FolderPicker.h"
@@ -81,7 +81,7 @@ PhotoImportWindow::~PhotoImportWindow() = default;
 
 void PhotoImportWindow::onOpenFolder()
 {
-    const QString chosen = BrowseForFolder(this);
+    const QString chosen = browseForFolder(this);
     if (!chosen.isEmpty())
         folder_->setText(chosen);
 }

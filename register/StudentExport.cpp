@@ -1,7 +1,7 @@
 #include "register/StudentExport.h"
 
-#include "platform/ListView.h"
-#include "platform/Prompts.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Prompts.h"
 #include "platform/XlsxWriter.h"
 #include "register/RegisterLog.h"
 

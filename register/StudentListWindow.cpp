@@ -5,8 +5,8 @@
 #include "register/StudentPhoto.h"
 
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/Prompts.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/Prompts.h"
 #include "register/StudentExport.h"
 #include "register/StudentRecords.h"
 #include "register/StudentSearch.h"

@@ -8,7 +8,7 @@
 // The list is the window's only data: the edit, the deletion and the export
 // work on what it shows, never on a fresh read.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
 #include <QDialog>
 

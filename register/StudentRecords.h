@@ -6,7 +6,7 @@
 // position: NIS, nisn, Nama, ttl, agama, kelamin, alamat, kelas, textdata8,
 // textdata9, KELAS2 (status is not shown). A column without a value gives "".
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
 #include <QStringList>
 #include <QVariantList>

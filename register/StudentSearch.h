@@ -4,7 +4,7 @@
 // is bound; in the keyword searches "%" and "_" of the keyword keep their
 // wildcard meaning, and an apostrophe is an ordinary character.
 
-#include "platform/ListView.h"
+#include "platform/ui/ListView.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #include "shell/About.h"
 
-#include "shell/Twips.h"
+#include "platform/ui/FormTable.h"
 
 #include <QDate>
 #include <QFontDatabase>
@@ -58,21 +58,22 @@ QRect twipsRect(int left, int top, int width, int height)
 
 } // namespace
 
-Form5::Form5(QWidget* owner)
+AboutBox::AboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
+    setObjectName(QLatin1String(aboutbox::Window));
     setWindowTitle(QStringLiteral("About"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(twipsToPixels(6090), twipsToPixels(3600));
 
-    Label1 = new QLabel(aboutText(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(aboutFont());
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->setGeometry(twipsRect(240, 480, 5895, 735));
+    auto* text = new QLabel(aboutText(), this);
+    text->setObjectName(QLatin1String(aboutbox::Label1));
+    text->setFont(aboutFont());
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setAttribute(Qt::WA_TranslucentBackground);
+    text->setGeometry(twipsRect(240, 480, 5895, 735));
 
     auto* maker = new QLabel(
         QStringLiteral("Copyright \u00a9 %1-%2 %3").arg(kCopyrightFirstYear).arg(QDate::currentDate().year()).arg(makerName()),
@@ -89,11 +90,11 @@ Form5::Form5(QWidget* owner)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(twipsToPixels(120), twipsToPixels(3000) - 1, twipsToPixels(3840 - 120), 3);
 
-    Command1 = new QPushButton(QStringLiteral("Ok"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(4320, 2640, 1575, 615));
-    Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QLatin1String(aboutbox::Command1));
+    ok->setGeometry(twipsRect(4320, 2640, 1575, 615));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     // Centred on the screen.
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
@@ -104,7 +105,7 @@ Form5::Form5(QWidget* owner)
 
 void showAbout(QWidget* owner)
 {
-    Form5 box(owner);
+    AboutBox box(owner);
     // Centre again on the screen: a dialog with an owner is otherwise put over it.
     if (const QScreen* s = QGuiApplication::primaryScreen())
         box.move(s->availableGeometry().center() - QPoint(box.width() / 2, box.height() / 2));

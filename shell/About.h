@@ -4,9 +4,6 @@
 #include <QDialog>
 #include <QString>
 
-class QLabel;
-class QPushButton;
-
 namespace lumadex {
 
 inline constexpr int kCopyrightFirstYear = 2024;
@@ -23,13 +20,18 @@ QString mainWindowTitle();
 // The About box's text: the product name followed by edition, version and date.
 QString aboutText();
 
+// The About box's controls.
+namespace aboutbox {
+inline constexpr char Window[] = "Form5";
+inline constexpr char Label1[] = "Label1";     // the product text
+inline constexpr char Command1[] = "Command1"; // "Ok"
+} // namespace aboutbox
+
 // The About box: a fixed dialog with the product text and "Ok".
-class Form5 : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit Form5(QWidget* owner = nullptr);
-    QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;
+    explicit AboutBox(QWidget* owner = nullptr);
 };
 
 // Shows the About box modally with owner as its owner and waits until it closes.

@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/FolderPicker.h"
 #include "shell/WindowPictures.h"
@@ -72,7 +72,7 @@ bool replaceFile(const QString& src, const QString& dst, QString* error)
 
 } // namespace
 
-bool CopyDatabaseToBackup(const QString& databaseFile, const QString& destination, QString* error,
+bool copyDatabaseToBackup(const QString& databaseFile, const QString& destination, QString* error,
                           const QDate& day)
 {
     QDir dest(destination);
@@ -179,16 +179,16 @@ void centreOnScreen(QWidget* w)
 
 } // namespace
 
-Frmbackup::Frmbackup(QWidget* owner)
+BackupWindow::BackupWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Back Up"));
-    setObjectName(QStringLiteral("Frmbackup"));
+    setObjectName(QLatin1String(backupwindow::Window));
     databasePath_ = databasePath();
 
     image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setObjectName(QLatin1String(backupwindow::Image1));
     image1_->setFrameShape(QFrame::Box);
     image1_->setLineWidth(1);
     image1_->setScaledContents(true);
@@ -196,35 +196,35 @@ Frmbackup::Frmbackup(QWidget* owner)
     image1_->setPixmap(backupPicture(QSize(104, 150)));
 
     auto* label14 = new QLabel(QStringLiteral("Backup Database"), this);
-    label14->setObjectName(QStringLiteral("Label14"));
+    label14->setObjectName(QLatin1String(backupwindow::Label14));
     QFont big = label14->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.6);
     label14->setFont(big);
 
     auto* label1 = new QLabel(QStringLiteral("Backup Destination"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setObjectName(QLatin1String(backupwindow::Label1));
     txtDestination_ = new QLineEdit(this);
-    txtDestination_->setObjectName(QStringLiteral("txtDestination"));
+    txtDestination_->setObjectName(QLatin1String(backupwindow::txtDestination));
     txtDestination_->setReadOnly(true);
     txtDestination_->setMinimumWidth(300);
     label1->setBuddy(txtDestination_);
 
     cmdBrowse_ = new QPushButton(QStringLiteral("Open"), this);
-    cmdBrowse_->setObjectName(QStringLiteral("cmdbrowse"));
+    cmdBrowse_->setObjectName(QLatin1String(backupwindow::cmdbrowse));
     cmdBrowse_->setToolTip(QStringLiteral("Browse"));
     cmdBrowse_->setAutoDefault(false);
     command1_ = new QPushButton(QStringLiteral("Tutup"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setObjectName(QLatin1String(backupwindow::Command1));
     command1_->setAutoDefault(false);
     command1_->setMinimumWidth(84);
 
     const QString status = QStringLiteral("color: #000080; font-weight: bold;");
     lblInform_ = new QLabel(QStringLiteral("Creating backup......."), this);
-    lblInform_->setObjectName(QStringLiteral("lblInform"));
+    lblInform_->setObjectName(QLatin1String(backupwindow::lblInform));
     lblInform_->setStyleSheet(status);
     lblCount_ = new QLabel(QStringLiteral("(0%)..."), this);
-    lblCount_->setObjectName(QStringLiteral("lblCount"));
+    lblCount_->setObjectName(QLatin1String(backupwindow::lblCount));
     lblCount_->setStyleSheet(status);
     {
         QFont f = lblCount_->font();
@@ -232,7 +232,7 @@ Frmbackup::Frmbackup(QWidget* owner)
         lblCount_->setMinimumWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("(100%)...")) + 4);
     }
     progStat_ = new QProgressBar(this);
-    progStat_->setObjectName(QStringLiteral("progStat"));
+    progStat_->setObjectName(QLatin1String(backupwindow::progStat));
     progStat_->setRange(0, 100);
     progStat_->setValue(0);
     progStat_->setTextVisible(false);
@@ -278,17 +278,17 @@ Frmbackup::Frmbackup(QWidget* owner)
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setObjectName(QLatin1String(backupwindow::Timer1));
     timer1_->setInterval(25);
-    connect(timer1_, &QTimer::timeout, this, &Frmbackup::tick);
-    connect(cmdBrowse_, &QPushButton::clicked, this, &Frmbackup::onBrowse);
+    connect(timer1_, &QTimer::timeout, this, &BackupWindow::tick);
+    connect(cmdBrowse_, &QPushButton::clicked, this, &BackupWindow::onBrowse);
     connect(command1_, &QPushButton::clicked, this, &QDialog::reject);
     timer1_->start();
 }
 
-void Frmbackup::onBrowse()
+void BackupWindow::onBrowse()
 {
-    const QString folder = BrowseForBackupFolder(this, QStringLiteral("Select backup path"));
+    const QString folder = browseForBackupFolder(this, QStringLiteral("Select backup path"));
     if (folder.isEmpty())
         return;
     txtDestination_->setText(folder);
@@ -299,13 +299,13 @@ void Frmbackup::onBrowse()
         timer1_->start();
 }
 
-void Frmbackup::halt()
+void BackupWindow::halt()
 {
     timer1_->stop();
     halted_ = true;
 }
 
-void Frmbackup::tick()
+void BackupWindow::tick()
 {
     if (halted_ || progStat_->value() >= 100)
         return;
@@ -325,7 +325,7 @@ void Frmbackup::tick()
         }
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool copied = CopyDatabaseToBackup(databasePath_, dest, &error);
+        const bool copied = copyDatabaseToBackup(databasePath_, dest, &error);
         QApplication::restoreOverrideCursor();
         if (!copied) {
             halt();
@@ -356,7 +356,7 @@ void Frmbackup::tick()
     lblInform_->setVisible(true);
     progStat_->setVisible(true);
     progStat_->setValue(qMin(100, progStat_->value() + 2));
-    UpdateProgressLabel();
+    updateProgressLabel();
     if (progStat_->value() >= 100) {
         timer1_->stop();
         msgBox(this, QStringLiteral("Backup database complete"), MsgIcon::Information,
@@ -365,7 +365,7 @@ void Frmbackup::tick()
     }
 }
 
-void Frmbackup::UpdateProgressLabel()
+void BackupWindow::updateProgressLabel()
 {
     if (percent_ < 100) {
         percent_ += 2;
@@ -373,13 +373,13 @@ void Frmbackup::UpdateProgressLabel()
     }
 }
 
-void Frmbackup::done(int r)
+void BackupWindow::done(int r)
 {
     timer1_->stop();
     QDialog::done(r);
 }
 
-void Frmbackup::showEvent(QShowEvent* e)
+void BackupWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (!centred_) {
@@ -390,7 +390,7 @@ void Frmbackup::showEvent(QShowEvent* e)
 
 void openBackupWindow(QWidget* owner)
 {
-    Frmbackup w(owner);
+    BackupWindow w(owner);
     w.exec();
 }
 

@@ -25,7 +25,7 @@ QString backupFolderName(const QDate& day);
 // holds that file, else the file itself. The copy replaces the older one
 // only once it opens with the password, holds the student table and reads
 // whole. Returns false with the reason.
-bool CopyDatabaseToBackup(const QString& databaseFile, const QString& destination,
+bool copyDatabaseToBackup(const QString& databaseFile, const QString& destination,
                           QString* error = nullptr, const QDate& day = QDate::currentDate());
 
 // Whether a photo's file name is one the backup copies ("*.jpg*", any case).
@@ -36,19 +36,25 @@ bool isBackupPhotoName(const QString& fileName);
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination,
                       QString* error = nullptr);
 
-class Frmbackup : public QDialog {
+// The controls of the window "Back Up".
+namespace backupwindow {
+inline constexpr char Window[] = "Frmbackup";
+inline constexpr char Image1[] = "Image1";
+inline constexpr char Label14[] = "Label14";               // "Backup Database"
+inline constexpr char Label1[] = "Label1";                 // "Backup Destination"
+inline constexpr char txtDestination[] = "txtDestination"; // the chosen folder
+inline constexpr char cmdbrowse[] = "cmdbrowse";           // "Open"
+inline constexpr char Command1[] = "Command1";             // "Tutup"
+inline constexpr char lblInform[] = "lblInform";           // "Creating backup......."
+inline constexpr char lblCount[] = "lblCount";             // "(n%)..."
+inline constexpr char progStat[] = "progStat";             // the progress bar
+inline constexpr char Timer1[] = "Timer1";                 // the worker's timer (a QTimer)
+} // namespace backupwindow
+
+class BackupWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Frmbackup(QWidget* owner = nullptr);
-
-    QLineEdit* txtDestination() const { return txtDestination_; }
-    QPushButton* cmdbrowse() const { return cmdBrowse_; }
-    QPushButton* Command1() const { return command1_; }
-    QLabel* lblInform() const { return lblInform_; }
-    QLabel* lblCount() const { return lblCount_; }
-    QProgressBar* progStat() const { return progStat_; }
-    QTimer* Timer1() const { return timer1_; }
-    QLabel* Image1() const { return image1_; }
+    explicit BackupWindow(QWidget* owner = nullptr);
 
     // One step of the worker, as its timer runs it every 25 ms.
     void tick();
@@ -63,7 +69,7 @@ protected:
 
 private:
     void onBrowse();
-    void UpdateProgressLabel();
+    void updateProgressLabel();
     void halt();
 
     QLabel* image1_ = nullptr;

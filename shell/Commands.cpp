@@ -3,7 +3,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QDialog>
 #include <QDir>

@@ -7,7 +7,7 @@ namespace lumadex {
 
 QString databasePassword()
 {
-    return ReadIni(QString::fromLatin1(kDbSection), QString::fromLatin1(kDbPasswordKey),
+    return readIni(QString::fromLatin1(kDbSection), QString::fromLatin1(kDbPasswordKey),
                    QString::fromLatin1(kDefaultDbPassword));
 }
 
@@ -15,7 +15,7 @@ namespace {
 const QString kStudentTable = QStringLiteral("tblanggota");
 } // namespace
 
-Connection& OpenDatabase()
+Connection& openDatabase()
 {
     auto c = Connection::open(databasePath(), databasePassword());
     requireProgramTables(*c);

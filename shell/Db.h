@@ -17,7 +17,7 @@ QString databasePassword();
 // also for a file without the student table (an empty file among them),
 // which is refused as no database of this program.
 // The connection becomes the one returned by dbConnection() (platform/Database.h).
-Connection& OpenDatabase();
+Connection& openDatabase();
 
 // Throws DbError (NotADatabase) when c lacks the student table.
 void requireProgramTables(Connection& c);

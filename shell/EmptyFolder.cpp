@@ -11,7 +11,7 @@ namespace {
 const QDir::Filters kFileFilter = QDir::Files | QDir::Hidden | QDir::System;
 }
 
-bool EmptyFolder(const QString& folder)
+bool emptyFolder(const QString& folder)
 {
     QDir dir(folder);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())

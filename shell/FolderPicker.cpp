@@ -1,15 +1,15 @@
 #include "shell/FolderPicker.h"
 
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 namespace lumadex {
 
-QString BrowseForFolder(QWidget* owner)
+QString browseForFolder(QWidget* owner)
 {
     return prompts().chooseFolder(owner, QStringLiteral("Select Directory"));
 }
 
-QString BrowseForBackupFolder(QWidget* owner, const QString& title)
+QString browseForBackupFolder(QWidget* owner, const QString& title)
 {
     return prompts().chooseFolder(owner, title);
 }

@@ -9,8 +9,8 @@ class QWidget;
 namespace lumadex {
 
 // Titled "Select Directory"; used by the photo import.
-QString BrowseForFolder(QWidget* owner);
+QString browseForFolder(QWidget* owner);
 // Titled by the caller; the backup window passes "Select backup path".
-QString BrowseForBackupFolder(QWidget* owner, const QString& title);
+QString browseForBackupFolder(QWidget* owner, const QString& title);
 
 } // namespace lumadex

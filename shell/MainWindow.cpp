@@ -2,13 +2,13 @@
 #include "shell/ShellLog.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
-#include "platform/ribbon/Ribbon.h"
-#include "platform/ribbon/RibbonPictures.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/RibbonPictures.h"
 #include "shell/About.h"
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"
-#include "shell/Twips.h"
+#include "platform/ui/FormTable.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -87,7 +87,7 @@ void WallpaperArea::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------
 
-MDIForm1::MDIForm1(Clock& clock, QWidget* parent)
+MainWindow::MainWindow(Clock& clock, QWidget* parent)
     : QMainWindow(parent)
     , ticker_(clock)
 {
@@ -99,25 +99,25 @@ MDIForm1::MDIForm1(Clock& clock, QWidget* parent)
     setCentralWidget(client);
 
     // Clock timer: runs from the start.
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1Tick);
-    Timer2 = new QTimer(this);
-    connect(Timer2, &QTimer::timeout, this, &MDIForm1::timer2Tick);
+    clockTimer = new QTimer(this);
+    clockTimer->setInterval(100);
+    connect(clockTimer, &QTimer::timeout, this, &MainWindow::clockTick);
+    runningTextTimer = new QTimer(this);
+    connect(runningTextTimer, &QTimer::timeout, this, &MainWindow::runningTextTick);
     buildStatusBar();
-    Timer1->start();
+    clockTimer->start();
 
     // The load proper.
     ticker_.resetCounter();
-    Timer2->setInterval(200);
-    Timer2->start();
+    runningTextTimer->setInterval(200);
+    runningTextTimer->start();
     buildRibbon();
     client->setPicture(loadWallpaper());
 }
 
-MDIForm1::~MDIForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void MDIForm1::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -149,13 +149,12 @@ void MDIForm1::buildStatusBar()
         "QStatusBar QLabel { border: none; border-right: 1px solid #cfd3d9; padding: 2px 6px; color: #2b2f36; }"));
 }
 
-void MDIForm1::buildRibbon()
+void MainWindow::buildRibbon()
 {
-    auto* ribbon = new Ribbon(this);
+    ribbon = new Ribbon(this);
     ribbon->setObjectName(QStringLiteral("ACPRibbon1"));
     ribbon->setFixedHeight(twipsToPixels(1740));
     setMenuWidget(ribbon);
-    ACPRibbon1 = ribbon;
 
     themeNumber_ = 1;
     ribbon->setTheme(themeNumber_);
@@ -166,50 +165,50 @@ void MDIForm1::buildRibbon()
     ribbon->setImageList(ribbonPictures(32));
     ribbon->setButtonCenter(false);
 
-    ribbon->AddTab(QStringLiteral("1"), QStringLiteral("Menu Utama"));
-    ribbon->AddTab(QStringLiteral("2"), QStringLiteral("PRINT"));
-    ribbon->AddTab(QStringLiteral("3"), QStringLiteral(" Set Kartu"));
+    ribbon->addTab(QStringLiteral("1"), QStringLiteral("Menu Utama"));
+    ribbon->addTab(QStringLiteral("2"), QStringLiteral("PRINT"));
+    ribbon->addTab(QStringLiteral("3"), QStringLiteral(" Set Kartu"));
 
-    ribbon->AddCat(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Main Menu"), false);
-    ribbon->AddCat(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cetak"), false);
-    ribbon->AddCat(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Setting"), true);
+    ribbon->addCat(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Main Menu"), false);
+    ribbon->addCat(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cetak"), false);
+    ribbon->addCat(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Setting"), true);
 
     for (const RibbonButtonDef& b : mainRibbonButtons(keyFieldCaption()))
-        ribbon->AddButton(b.id, b.cat, b.caption, b.picture, b.more, b.toolTip);
-    ribbon->Refresh();
+        ribbon->addButton(b.id, b.cat, b.caption, b.picture, b.more, b.toolTip);
+    ribbon->refresh();
 
-    connect(ribbon, &Ribbon::ButtonClick, this, &MDIForm1::onButtonClick);
+    connect(ribbon, &Ribbon::buttonClicked, this, &MainWindow::onButtonClick);
 }
 
-QLabel* MDIForm1::panel(int n) const
+QLabel* MainWindow::panel(int n) const
 {
     return (n >= 1 && n <= panels_.size()) ? panels_[n - 1] : nullptr;
 }
 
-QString MDIForm1::panelText(int n) const
+QString MainWindow::panelText(int n) const
 {
     const QLabel* l = panel(n);
     return l ? l->text() : QString();
 }
 
-void MDIForm1::timer1Tick()
+void MainWindow::clockTick()
 {
     const StatusTicker::ClockTexts t = ticker_.clockTick();
     panels_[0]->setText(t.date);
     panels_[1]->setText(t.time);
 }
 
-void MDIForm1::timer2Tick()
+void MainWindow::runningTextTick()
 {
     panels_[4]->setText(ticker_.runningTick());
 }
 
-void MDIForm1::onButtonClick(const QString& id, const QString&)
+void MainWindow::onButtonClick(const QString& id, const QString&)
 {
     runCommand(id);
 }
 
-void MDIForm1::runCommand(const QString& id)
+void MainWindow::runCommand(const QString& id)
 {
     bool ok = false;
     const int n = commandNumber(id, &ok);
@@ -228,7 +227,7 @@ void MDIForm1::runCommand(const QString& id)
             if (!choice.picture.isNull())
                 client->setPicture(choice.picture);
             if (choice.saved)
-                ACPRibbon1->Refresh();
+                ribbon->refresh();
             break;
         }
         default:
@@ -244,10 +243,10 @@ void MDIForm1::runCommand(const QString& id)
     }
 }
 
-void MDIForm1::closeEvent(QCloseEvent* e)
+void MainWindow::closeEvent(QCloseEvent* e)
 {
-    Timer1->stop();
-    Timer2->stop();
+    clockTimer->stop();
+    runningTextTimer->stop();
     closeDbConnection();
     e->accept();
     emit unloaded();

@@ -46,26 +46,26 @@ private:
     mutable QPixmap stretched_; // kept for the size it was made for
 };
 
-class MDIForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Builds the window as its load does once the database is open and the
     // program runs with "/admin": status bar, timers, ribbon, wallpaper.
-    explicit MDIForm1(Clock& clock = systemClock(), QWidget* parent = nullptr);
-    ~MDIForm1() override;
+    explicit MainWindow(Clock& clock = systemClock(), QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    Ribbon* ACPRibbon1 = nullptr;
+    Ribbon* ribbon = nullptr;
     WallpaperArea* client = nullptr;
-    QTimer* Timer1 = nullptr; // clock, 100 ms
-    QTimer* Timer2 = nullptr; // running text, 200 ms
+    QTimer* clockTimer = nullptr; // clock, 100 ms
+    QTimer* runningTextTimer = nullptr; // running text, 200 ms
 
     // Text of status panel 1 to 5.
     QString panelText(int panel) const;
     QLabel* panel(int panel) const;
 
     // Timer ticks (the timers call these; tests call them directly).
-    void timer1Tick();
-    void timer2Tick();
+    void clockTick();
+    void runningTextTick();
     int runningCounter() const { return ticker_.counter(); }
 
     // Runs the command of a ribbon button id.

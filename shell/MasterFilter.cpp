@@ -2,7 +2,7 @@
 #include "shell/ShellLog.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -56,15 +56,15 @@ namespace {
 const QString kTitle = QStringLiteral("Master Filter");
 }
 
-frmkelas::frmkelas(QWidget* owner)
+MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(kTitle);
-    setObjectName(QStringLiteral("frmkelas"));
+    setObjectName(QLatin1String(masterfilterwindow::Window));
 
     heading_ = new QLabel(QStringLiteral("Untuk Input data yang digunakan filter"), this);
-    heading_->setObjectName(QStringLiteral("Label2"));
+    heading_->setObjectName(QLatin1String(masterfilterwindow::Label2));
     QFont hf = heading_->font();
     hf.setBold(true);
     heading_->setFont(hf);
@@ -73,14 +73,14 @@ frmkelas::frmkelas(QWidget* owner)
     rule->setFrameShadow(QFrame::Sunken);
 
     auto* label1 = new QLabel(QStringLiteral("Nama Filter"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setObjectName(QLatin1String(masterfilterwindow::Label1));
     text1_ = new QLineEdit(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setObjectName(QLatin1String(masterfilterwindow::Text1));
     text1_->setMaxLength(50);
     label1->setBuddy(text1_);
 
     lv1_ = new QTreeWidget(this);
-    lv1_->setObjectName(QStringLiteral("lv1"));
+    lv1_->setObjectName(QLatin1String(masterfilterwindow::lv1));
     lv1_->setColumnCount(1);
     lv1_->setHeaderLabels({QStringLiteral("Kelas")});
     lv1_->setRootIsDecorated(false);
@@ -92,11 +92,11 @@ frmkelas::frmkelas(QWidget* owner)
     lv1_->setMinimumHeight(200);
 
     cmdTambah_ = new QPushButton(this);
-    cmdTambah_->setObjectName(QStringLiteral("Cmdtambah"));
+    cmdTambah_->setObjectName(QLatin1String(masterfilterwindow::Cmdtambah));
     cmdHapus_ = new QPushButton(QStringLiteral("Hapus"), this);
-    cmdHapus_->setObjectName(QStringLiteral("Cmdhapus"));
+    cmdHapus_->setObjectName(QLatin1String(masterfilterwindow::Cmdhapus));
     cmdTutup_ = new QPushButton(this);
-    cmdTutup_->setObjectName(QStringLiteral("Cmdtutup"));
+    cmdTutup_->setObjectName(QLatin1String(masterfilterwindow::Cmdtutup));
     for (QPushButton* b : {cmdTambah_, cmdHapus_, cmdTutup_}) {
         b->setAutoDefault(false);
         b->setMinimumWidth(84);
@@ -123,17 +123,17 @@ frmkelas::frmkelas(QWidget* owner)
     setMinimumWidth(340);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdTambah_, &QPushButton::clicked, this, &frmkelas::onTambah);
-    connect(cmdHapus_, &QPushButton::clicked, this, &frmkelas::onHapus);
-    connect(cmdTutup_, &QPushButton::clicked, this, &frmkelas::onTutup);
-    connect(lv1_, &QTreeWidget::itemClicked, this, &frmkelas::onListClicked);
-    connect(lv1_, &QTreeWidget::itemActivated, this, &frmkelas::onListClicked);
+    connect(cmdTambah_, &QPushButton::clicked, this, &MasterFilterWindow::onAdd);
+    connect(cmdHapus_, &QPushButton::clicked, this, &MasterFilterWindow::onDelete);
+    connect(cmdTutup_, &QPushButton::clicked, this, &MasterFilterWindow::onClose);
+    connect(lv1_, &QTreeWidget::itemClicked, this, &MasterFilterWindow::onListClicked);
+    connect(lv1_, &QTreeWidget::itemActivated, this, &MasterFilterWindow::onListClicked);
 
     setEntry(false);
-    LoadList();
+    loadList();
 }
 
-QStringList frmkelas::listedNames() const
+QStringList MasterFilterWindow::listedNames() const
 {
     QStringList names;
     for (int i = 0; i < lv1_->topLevelItemCount(); ++i)
@@ -141,14 +141,14 @@ QStringList frmkelas::listedNames() const
     return names;
 }
 
-void frmkelas::setEntry(bool entry)
+void MasterFilterWindow::setEntry(bool entry)
 {
     entry_ = entry;
     cmdTambah_->setText(entry ? QStringLiteral("Simpan") : QStringLiteral("Tambah"));
     cmdTutup_->setText(entry ? QStringLiteral("Batal") : QStringLiteral("Tutup"));
 }
 
-void frmkelas::LoadList()
+void MasterFilterWindow::loadList()
 {
     lv1_->clear();
     QStringList names;
@@ -166,7 +166,7 @@ void frmkelas::LoadList()
     lv1_->addTopLevelItems(items);
 }
 
-void frmkelas::onTambah()
+void MasterFilterWindow::onAdd()
 {
     if (!entry_) {
         text1_->clear();
@@ -191,16 +191,16 @@ void frmkelas::onTambah()
         qCWarning(lcShell) << "filter group" << name << "not added:" << e.text();
         msgBox(this, QStringLiteral("Data gagal disimpan.\n") + e.text(), MsgIcon::Critical,
                QStringLiteral("Simpan"));
-        LoadList();
+        loadList();
         return;
     }
     msgBox(this, QStringLiteral("Data Sudah Tersimpan"), MsgIcon::Information, QStringLiteral("Simpan"));
     text1_->setFocus();
-    LoadList();
+    loadList();
     setEntry(false);
 }
 
-void frmkelas::onHapus()
+void MasterFilterWindow::onDelete()
 {
     const QString name = text1_->text();
     if (name.isEmpty()) {
@@ -217,15 +217,15 @@ void frmkelas::onHapus()
         qCWarning(lcShell) << "filter group" << name << "not deleted:" << e.text();
         msgBox(this, QStringLiteral("Data gagal dihapus.\n") + e.text(), MsgIcon::Critical,
                QStringLiteral("Hapus"));
-        LoadList();
+        loadList();
         return;
     }
-    LoadList();
+    loadList();
     text1_->clear();
     msgBox(this, QStringLiteral("Telah dihapus"), MsgIcon::Information, QStringLiteral("Hapus"));
 }
 
-void frmkelas::onTutup()
+void MasterFilterWindow::onClose()
 {
     if (entry_) {
         text1_->clear();
@@ -235,7 +235,7 @@ void frmkelas::onTutup()
     close();
 }
 
-void frmkelas::onListClicked()
+void MasterFilterWindow::onListClicked()
 {
     const QList<QTreeWidgetItem*> sel = lv1_->selectedItems();
     if (sel.isEmpty())
@@ -243,7 +243,7 @@ void frmkelas::onListClicked()
     text1_->setText(sel.first()->text(0));
 }
 
-void frmkelas::done(int r)
+void MasterFilterWindow::done(int r)
 {
     QDialog::done(r);
     if (!closedSent_) {
@@ -252,7 +252,7 @@ void frmkelas::done(int r)
     }
 }
 
-void frmkelas::showEvent(QShowEvent* e)
+void MasterFilterWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (!centred_) {
@@ -264,9 +264,9 @@ void frmkelas::showEvent(QShowEvent* e)
 
 void openMasterFilter(QWidget* owner, std::function<void()> onClosed)
 {
-    frmkelas w(owner);
+    MasterFilterWindow w(owner);
     if (onClosed)
-        QObject::connect(&w, &frmkelas::closed, &w, [&onClosed] { onClosed(); });
+        QObject::connect(&w, &MasterFilterWindow::closed, &w, [&onClosed] { onClosed(); });
     w.exec();
 }
 

@@ -27,16 +27,23 @@ void addFilterGroup(Connection& c, const QString& name);
 // Deletes every group of that name; returns the number of rows deleted.
 int deleteFilterGroup(Connection& c, const QString& name);
 
-class frmkelas : public QDialog {
+// The controls of the window "Master Filter".
+namespace masterfilterwindow {
+inline constexpr char Window[] = "frmkelas";
+inline constexpr char Label2[] = "Label2";       // the heading
+inline constexpr char Label1[] = "Label1";       // "Nama Filter"
+inline constexpr char Text1[] = "Text1";         // the group's name
+inline constexpr char lv1[] = "lv1";             // the list of groups (a QTreeWidget)
+inline constexpr char Cmdtambah[] = "Cmdtambah"; // "Tambah", in an entry "Simpan"
+inline constexpr char Cmdhapus[] = "Cmdhapus";   // "Hapus"
+inline constexpr char Cmdtutup[] = "Cmdtutup";   // "Tutup", in an entry "Batal"
+} // namespace masterfilterwindow
+
+class MasterFilterWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmkelas(QWidget* owner = nullptr);
+    explicit MasterFilterWindow(QWidget* owner = nullptr);
 
-    QLineEdit* Text1() const { return text1_; }
-    QTreeWidget* lv1() const { return lv1_; }
-    QPushButton* Cmdtambah() const { return cmdTambah_; }
-    QPushButton* Cmdhapus() const { return cmdHapus_; }
-    QPushButton* Cmdtutup() const { return cmdTutup_; }
     // The names the list shows, top to bottom.
     QStringList listedNames() const;
     bool inEntry() const { return entry_; }
@@ -52,12 +59,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void onTambah();
-    void onHapus();
-    void onTutup();
+    // "Tambah" starts an entry; in an entry the same button ("Simpan") adds the group.
+    void onAdd();
+    void onDelete();
+    // "Tutup" closes the window; in an entry the same button ("Batal") ends it.
+    void onClose();
     void onListClicked();
     void setEntry(bool entry);
-    void LoadList();
+    void loadList();
 
     QLabel* heading_ = nullptr;
     QLineEdit* text1_ = nullptr;

@@ -3,7 +3,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/EmptyFolder.h"
 
 namespace lumadex {
@@ -19,8 +19,8 @@ bool resetRegister(Connection& c, QString* error)
         return false;
     }
     // A folder that is missing or holds a file in use is no reason to stop.
-    EmptyFolder(programFile(QStringLiteral("photos")));
-    EmptyFolder(programFile(QStringLiteral("photo")));
+    emptyFolder(programFile(QStringLiteral("photos")));
+    emptyFolder(programFile(QStringLiteral("photo")));
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/WindowPictures.h"
 
@@ -140,43 +140,43 @@ RestoreResult restoreDatabaseFrom(const QString& source)
 
 // ---- The window ------------------------------------------------------------
 
-Frmrestore::Frmrestore(QWidget* owner)
+RestoreWindow::RestoreWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Restore"));
-    setObjectName(QStringLiteral("Frmrestore"));
+    setObjectName(QLatin1String(restorewindow::Window));
 
     picture1_ = new QLabel(this);
-    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setObjectName(QLatin1String(restorewindow::Picture1));
     const QPixmap pic = restorePicture(QSize(96, 96));
     picture1_->setPixmap(pic);
     picture1_->setFixedSize(pic.size());
 
     auto* label14 = new QLabel(QStringLiteral("Restore Database"), this);
-    label14->setObjectName(QStringLiteral("Label14"));
+    label14->setObjectName(QLatin1String(restorewindow::Label14));
     QFont big = label14->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.6);
     label14->setFont(big);
 
     auto* label1 = new QLabel(QStringLiteral("Pilih file database"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setObjectName(QLatin1String(restorewindow::Label1));
     text1_ = new QLineEdit(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setObjectName(QLatin1String(restorewindow::Text1));
     text1_->setMinimumWidth(300);
     label1->setBuddy(text1_);
 
     command1_ = new QPushButton(QStringLiteral("..."), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setObjectName(QLatin1String(restorewindow::Command1));
     QFont bold = command1_->font();
     bold.setBold(true);
     command1_->setFont(bold);
     command1_->setFixedWidth(36);
     cmdRestore_ = new QPushButton(QStringLiteral("Restore"), this);
-    cmdRestore_->setObjectName(QStringLiteral("cmdrestore"));
+    cmdRestore_->setObjectName(QLatin1String(restorewindow::cmdrestore));
     command2_ = new QPushButton(QStringLiteral("Tutup"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setObjectName(QLatin1String(restorewindow::Command2));
     for (QPushButton* b : {command1_, cmdRestore_, command2_})
         b->setAutoDefault(false);
     cmdRestore_->setMinimumWidth(84);
@@ -208,12 +208,12 @@ Frmrestore::Frmrestore(QWidget* owner)
     main->addLayout(right, 1);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(command1_, &QPushButton::clicked, this, &Frmrestore::onChoose);
-    connect(cmdRestore_, &QPushButton::clicked, this, &Frmrestore::onRestore);
+    connect(command1_, &QPushButton::clicked, this, &RestoreWindow::onChoose);
+    connect(cmdRestore_, &QPushButton::clicked, this, &RestoreWindow::onRestore);
     connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Frmrestore::onChoose()
+void RestoreWindow::onChoose()
 {
     // Like the open dialog of old, a cancel leaves its last file name, which
     // the box then shows again.
@@ -224,7 +224,7 @@ void Frmrestore::onChoose()
     text1_->setText(dialogFileName_);
 }
 
-void Frmrestore::onRestore()
+void RestoreWindow::onRestore()
 {
     const QString source = text1_->text();
     if (source.isEmpty()) {
@@ -246,7 +246,7 @@ void Frmrestore::onRestore()
     }
 }
 
-void Frmrestore::showEvent(QShowEvent* e)
+void RestoreWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (!centred_) {
@@ -258,7 +258,7 @@ void Frmrestore::showEvent(QShowEvent* e)
 
 void openRestoreWindow(QWidget* owner)
 {
-    Frmrestore w(owner);
+    RestoreWindow w(owner);
     w.exec();
 }
 

@@ -34,16 +34,22 @@ struct RestoreResult {
 // the restored file.
 RestoreResult restoreDatabaseFrom(const QString& source);
 
-class Frmrestore : public QDialog {
+// The controls of the window "Restore".
+namespace restorewindow {
+inline constexpr char Window[] = "Frmrestore";
+inline constexpr char Picture1[] = "Picture1";
+inline constexpr char Label14[] = "Label14";       // "Restore Database"
+inline constexpr char Label1[] = "Label1";         // "Pilih file database"
+inline constexpr char Text1[] = "Text1";           // the file to restore from
+inline constexpr char Command1[] = "Command1";     // "...": the open dialog
+inline constexpr char cmdrestore[] = "cmdrestore"; // "Restore"
+inline constexpr char Command2[] = "Command2";     // "Tutup"
+} // namespace restorewindow
+
+class RestoreWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Frmrestore(QWidget* owner = nullptr);
-
-    QLineEdit* Text1() const { return text1_; }
-    QPushButton* Command1() const { return command1_; }
-    QPushButton* cmdrestore() const { return cmdRestore_; }
-    QPushButton* Command2() const { return command2_; }
-    QLabel* Picture1() const { return picture1_; }
+    explicit RestoreWindow(QWidget* owner = nullptr);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,7 +1,7 @@
 #include "shell/Startup.h"
 
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/MainWindow.h"
 
@@ -72,7 +72,7 @@ StartupResult startUp(const QStringList& arguments, ProcessStarter& starter, con
 {
     StartupResult result;
     try {
-        OpenDatabase();
+        openDatabase();
     } catch (const std::exception& e) {
         qCCritical(lcDb).noquote() << "the database did not open:" << e.what();
         closeDbConnection();
@@ -93,7 +93,7 @@ StartupResult startUp(const QStringList& arguments, ProcessStarter& starter, con
     }
 
     checkDatabaseAtStart();
-    result.window = std::make_unique<MDIForm1>();
+    result.window = std::make_unique<MainWindow>();
     result.outcome = StartupOutcome::Running;
     return result;
 }

@@ -10,7 +10,7 @@
 
 namespace lumadex {
 
-class MDIForm1;
+class MainWindow;
 class Clock;
 
 // The marker on the command line of the instance that runs the program.
@@ -42,7 +42,7 @@ enum class StartupOutcome {
 
 struct StartupResult {
     StartupOutcome outcome = StartupOutcome::Fatal;
-    std::unique_ptr<MDIForm1> window; // set when Running; not yet shown
+    std::unique_ptr<MainWindow> window; // set when Running; not yet shown
 };
 
 // Runs the start-up for the given arguments (without the program itself).

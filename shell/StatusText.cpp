@@ -37,16 +37,16 @@ QString runningSentence(int year)
         .arg(makerName());
 }
 
-QString TulisJalan(int& Hitung, const QString& strKalimat, int Panjang)
+QString runningTextFrame(int& counter, const QString& sentence, int padding)
 {
-    const int L = strKalimat.size();
-    if (Hitung == L + Panjang) {
-        Hitung = 0;
+    const int length = sentence.size();
+    if (counter == length + padding) {
+        counter = 0;
         return QString();
     }
-    if (Hitung > L)
-        return strKalimat + QString(Hitung - L, QLatin1Char(' '));
-    return strKalimat.left(qMax(0, Hitung));
+    if (counter > length)
+        return sentence + QString(counter - length, QLatin1Char(' '));
+    return sentence.left(qMax(0, counter));
 }
 
 StatusTicker::ClockTexts StatusTicker::clockTick() const
@@ -58,8 +58,8 @@ StatusTicker::ClockTexts StatusTicker::clockTick() const
 QString StatusTicker::runningTick()
 {
     const QString sentence = runningSentence(clock_->now().date().year());
-    ++hitung_;
-    return TulisJalan(hitung_, sentence, kRunningTextPadding);
+    ++counter_;
+    return runningTextFrame(counter_, sentence, kRunningTextPadding);
 }
 
 } // namespace lumadex

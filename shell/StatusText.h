@@ -31,11 +31,11 @@ QString runningSentence(int year);
 // The extra length of the running text's cycle: frames after the whole text.
 inline constexpr int kRunningTextPadding = 140;
 
-// One frame of the running text. L is the length of strKalimat:
-// Hitung == L + Panjang: Hitung is reset to 0 and the frame is empty;
-// Hitung > L: the whole text followed by Hitung - L blanks;
-// otherwise: the first Hitung characters.
-QString TulisJalan(int& Hitung, const QString& strKalimat, int Panjang);
+// One frame of the running text. L is the length of sentence:
+// counter == L + padding: counter is reset to 0 and the frame is empty;
+// counter > L: the whole sentence followed by counter - L blanks;
+// otherwise: the first counter characters.
+QString runningTextFrame(int& counter, const QString& sentence, int padding);
 
 // The status texts of the main window and the running text's frame counter.
 class StatusTicker {
@@ -51,13 +51,13 @@ public:
     // counter and returns the frame for panel 5.
     QString runningTick();
 
-    int counter() const { return hitung_; }
-    void resetCounter() { hitung_ = 0; }
+    int counter() const { return counter_; }
+    void resetCounter() { counter_ = 0; }
 
 private:
     Clock* clock_;
     QLocale locale_;
-    int hitung_ = 0;
+    int counter_ = 0;
 };
 
 } // namespace lumadex

@@ -1,10 +1,10 @@
 #pragma once
-// The print queue's students on their way to the queue report: mahasiswa
+// The print queue's students on their way to the queue report: StudentRecord
 // records under text keys, kept in the order they were added. The print
 // queue adds them under "1", "2", … in queue order; the report takes them
 // back by those keys, one card each.
 
-#include "shell/Mahasiswa.h"
+#include "shell/StudentRecord.h"
 
 #include <QHash>
 #include <QString>
@@ -19,7 +19,7 @@ class StudentRecordCollection {
 public:
     // Adds a copy of the record under key; false, and nothing added, when the
     // key is taken already.
-    bool add(const QString& key, const mahasiswa& record)
+    bool add(const QString& key, const StudentRecord& record)
     {
         if (index_.contains(key))
             return false;
@@ -32,7 +32,7 @@ public:
     bool exists(const QString& key) const { return index_.contains(key); }
 
     // The record under key; null when there is none.
-    const mahasiswa* item(const QString& key) const
+    const StudentRecord* item(const QString& key) const
     {
         const auto at = index_.constFind(key);
         return at == index_.constEnd() ? nullptr : &entries_[*at].second;
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    std::vector<std::pair<QString, mahasiswa>> entries_;
+    std::vector<std::pair<QString, StudentRecord>> entries_;
     QHash<QString, std::size_t> index_;
 };
 

@@ -1,7 +1,7 @@
 // The program: opens its database, starts itself again with "/admin" when
 // started without it, and runs the main window until it is closed.
 
-#include "designer/Form12.h"
+#include "designer/CardDesigner.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
 #include "queuereport/QueueCardReport.h"
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
         break;
     }
 
-    std::unique_ptr<lumadex::MDIForm1> window = std::move(start.window);
-    QObject::connect(window.get(), &lumadex::MDIForm1::unloaded, &app, &QCoreApplication::quit,
+    std::unique_ptr<lumadex::MainWindow> window = std::move(start.window);
+    QObject::connect(window.get(), &lumadex::MainWindow::unloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // Maximised; the geometry also fills the screen where no window manager maximises it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

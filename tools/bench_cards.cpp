@@ -30,7 +30,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 #include "queuereport/QueueCardReport.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"
@@ -176,14 +176,14 @@ bool setUp(const QString& folder, int students, const QString& paper)
         return false;
 
     const QString section = QString::fromLatin1(kCardSection);
-    WriteIni(section, QString::fromLatin1(key::PaperType), paper == QLatin1String("CR80") ? QStringLiteral("ID Card CR80i")
+    writeIni(section, QString::fromLatin1(key::PaperType), paper == QLatin1String("CR80") ? QStringLiteral("ID Card CR80i")
                                                                                         : QStringLiteral("A4 HVS"));
-    WriteIni(section, QString::fromLatin1(key::Barcode1Type), QString::fromLatin1(kBarcodeCode128));
-    WriteIni(section, QString::fromLatin1(key::Barcode2Type), QString::fromLatin1(kBarcodeQr));
-    WriteIni(section, QString::fromLatin1(key::Barcode1Width), 2000);
-    WriteIni(section, QString::fromLatin1(key::Barcode1Height), 420);
-    WriteIni(section, QString::fromLatin1(key::Barcode2Width), 900);
-    WriteIni(section, QString::fromLatin1(key::Barcode2Height), 900);
+    writeIni(section, QString::fromLatin1(key::Barcode1Type), QString::fromLatin1(kBarcodeCode128));
+    writeIni(section, QString::fromLatin1(key::Barcode2Type), QString::fromLatin1(kBarcodeQr));
+    writeIni(section, QString::fromLatin1(key::Barcode1Width), 2000);
+    writeIni(section, QString::fromLatin1(key::Barcode1Height), 420);
+    writeIni(section, QString::fromLatin1(key::Barcode2Width), 900);
+    writeIni(section, QString::fromLatin1(key::Barcode2Height), 900);
 
     // The full layout: every picture shown, both barcodes on the key field.
     CardLayout& l = sharedLayout();
@@ -231,7 +231,7 @@ StudentRecordCollection queuedStudents(int limit)
     for (int i = 0; i < rs.recordCount() && (limit < 0 || i < limit); ++i) {
         const QVector<QVariant>& row = rs.row(i);
         const auto text = [&](const char* column) { return row.value(rs.fieldIndex(QLatin1String(column))).toString(); };
-        mahasiswa m;
+        StudentRecord m;
         m.setNis(text("NIS"));
         m.setNisn(text("nisn"));
         m.setNama(text("Nama"));

@@ -35,25 +35,25 @@ void prepareStores(const QString& folder)
     g_db->execute(QStringLiteral("UPDATE templete SET Label5 = ?, Label7 = ?"), {QStringLiteral("NIS"), QStringLiteral("Nama")});
     // Every card key present, as after a save in the designer.
     const QString s = QString::fromLatin1(kCardSection);
-    WriteIni(s, QString::fromLatin1(key::PaperType), QStringLiteral("A4 PVC"));
-    WriteIni(s, QString::fromLatin1(key::Barcode1Type), QStringLiteral("Code 128"));
-    WriteIni(s, QString::fromLatin1(key::Barcode2Type), QStringLiteral("QR Code"));
-    WriteIni(s, QString::fromLatin1(key::MarginLeft), QStringLiteral("1.7"));
-    WriteIni(s, QString::fromLatin1(key::MarginRight), QStringLiteral("0"));
-    WriteIni(s, QString::fromLatin1(key::Barcode1Value), QStringLiteral("NIS"));
-    WriteIni(s, QString::fromLatin1(key::Barcode2Value), QStringLiteral("Nama"));
+    writeIni(s, QString::fromLatin1(key::PaperType), QStringLiteral("A4 PVC"));
+    writeIni(s, QString::fromLatin1(key::Barcode1Type), QStringLiteral("Code 128"));
+    writeIni(s, QString::fromLatin1(key::Barcode2Type), QStringLiteral("QR Code"));
+    writeIni(s, QString::fromLatin1(key::MarginLeft), QStringLiteral("1.7"));
+    writeIni(s, QString::fromLatin1(key::MarginRight), QStringLiteral("0"));
+    writeIni(s, QString::fromLatin1(key::Barcode1Value), QStringLiteral("NIS"));
+    writeIni(s, QString::fromLatin1(key::Barcode2Value), QStringLiteral("Nama"));
     for (const char* k : {key::Logo2Shown, key::StampShown})
-        WriteIni(s, QString::fromLatin1(k), 1);
+        writeIni(s, QString::fromLatin1(k), 1);
     for (const char* k : {key::Barcode1Width, key::Barcode1Height, key::Barcode2Left, key::Barcode2Top,
                           key::Barcode2Width, key::Barcode2Height, "logo2left", "logo2top", "logo2width",
                           "logo2height", "stempelleft", "stempeltop", "stempelwidth", "stempelheight"})
-        WriteIni(s, QString::fromLatin1(k), 600);
+        writeIni(s, QString::fromLatin1(k), 600);
     for (const LabelNumber& n : labelNumbering()) {
         if (!n.hasSizeKeys())
             continue;
-        WriteIni(s, QString::fromLatin1(n.widthKey), 1000);
-        WriteIni(s, QString::fromLatin1(n.heightKey), 195);
-        WriteIni(s, QString::fromLatin1(n.alignKey), 0);
+        writeIni(s, QString::fromLatin1(n.widthKey), 1000);
+        writeIni(s, QString::fromLatin1(n.heightKey), 195);
+        writeIni(s, QString::fromLatin1(n.alignKey), 0);
     }
 }
 

@@ -19,12 +19,12 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "register/StudentListWindow.h"
 #include "shell/Db.h"
 #include "tools/BenchSupport.h"
 #include "layout/LayoutSchema.h"
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -89,10 +89,10 @@ int main(int argc, char** argv)
     }
     // A new installation prints on A4 card stock with its usual margins, so
     // the first card report needs no visit to the designer.
-    if (!QFileInfo::exists(lumadex::IniPath())) {
-        const bool ok = lumadex::WriteIni(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QStringLiteral("A4 HVS"))
-            && lumadex::WriteIni(QStringLiteral("Form12"), QStringLiteral("textleft"), QStringLiteral("1.2"))
-            && lumadex::WriteIni(QStringLiteral("Form12"), QStringLiteral("textright"), QStringLiteral("0"));
+    if (!QFileInfo::exists(lumadex::iniPath())) {
+        const bool ok = lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QStringLiteral("A4 HVS"))
+            && lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("textleft"), QStringLiteral("1.2"))
+            && lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("textright"), QStringLiteral("0"));
         std::printf(ok ? "wrote setting.ini\n" : "cannot write setting.ini\n");
     }
     for (const QString& name : lumadex::writeDefaultPictures(lumadex::imagesFolder()))

@@ -1,13 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/Logging.h"
-#include "platform/Prompts.h"
 #include "platform/report/ImagePool.h"
-#include "platform/report/ReportPreview.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <algorithm>
 
@@ -64,11 +58,6 @@ void DataSource::open()
 // ---------------------------------------------------------------- Report
 
 namespace {
-Report::PreviewHandler& previewHandler()
-{
-    static Report::PreviewHandler h;
-    return h;
-}
 
 // Places bands on pages: a band that does not fit on the rest of the page
 // starts the next one; page header and footer go on every page.
@@ -157,11 +146,6 @@ private:
 
 Report::Report() = default;
 Report::~Report() = default;
-
-void Report::setPreviewHandler(PreviewHandler handler)
-{
-    previewHandler() = std::move(handler);
-}
 
 int Report::expectedRecords() const
 {
@@ -278,52 +262,6 @@ bool Report::writePdf(const QString& path, QString* error)
     }
     const DocumentPtr doc = run({}, [&pdf](const Document& d, int page) { pdf.addPage(d, page); });
     return doc && pdf.finish(error);
-}
-
-void Report::show(QWidget* owner)
-{
-    DocumentPtr doc;
-    {
-        QProgressDialog progress(owner);
-        progress.setWindowTitle(title_);
-        progress.setLabelText(progressText_);
-        progress.setCancelButtonText(QStringLiteral("Cancel"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        progress.setAutoReset(false);
-        progress.setAutoClose(false);
-        QElapsedTimer sinceUpdate;
-        sinceUpdate.start();
-        bool rangeSet = false;
-        try {
-            doc = run([&](int done, int expected) {
-                if (!rangeSet) {
-                    progress.setRange(0, expected > 0 ? expected : 0);
-                    rangeSet = true;
-                }
-                // Keep the window responsive without paying for it on every band.
-                if (sinceUpdate.elapsed() >= 50 || done == expected) {
-                    progress.setValue(expected > 0 ? std::min(done, expected) : 0);
-                    QApplication::processEvents();
-                    sinceUpdate.restart();
-                }
-                return !progress.wasCanceled();
-            });
-        } catch (const ReportError& e) {
-            progress.close();
-            msgBox(owner, e.text(), MsgIcon::Critical, title_);
-            return;
-        }
-    }
-    if (!doc)
-        return;
-    if (previewHandler()) {
-        previewHandler()(*this, doc, owner);
-        return;
-    }
-    ReportPreview preview(doc, owner);
-    preview.setWindowTitle(title_);
-    preview.exec();
 }
 
 } // namespace lumadex::report

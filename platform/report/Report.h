@@ -32,8 +32,6 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 namespace lumadex::report {
 
 // Paper size codes.
@@ -154,7 +152,8 @@ public:
     // Title of the preview window and of the PDF.
     QString title() const { return title_; }
     void setTitle(const QString& t) { title_ = t; }
-    // Text of the progress window while show() formats the report.
+    // Text of the progress window while the report is formatted for the
+    // preview (previewReport(), platform/ui/ReportPreview.h).
     QString progressText() const { return progressText_; }
     void setProgressText(const QString& t) { progressText_ = t; }
 
@@ -194,17 +193,6 @@ public:
     // cannot be written (reason in *error), leaving nothing at `path`;
     // ReportError from the run is thrown on, and the file is not written.
     bool writePdf(const QString& path, QString* error = nullptr);
-
-    // The modal preview under `owner`: formats the report (with a progress
-    // window that keeps the program responsive), then shows the document in
-    // the preview and returns when the operator closes it. A failing run is
-    // reported in a message box and opens no preview.
-    void show(QWidget* owner);
-
-    // For tests: while set, show() hands the formatted document to `handler`
-    // instead of opening the modal preview window.
-    using PreviewHandler = std::function<void(Report& report, DocumentPtr doc, QWidget* owner)>;
-    static void setPreviewHandler(PreviewHandler handler);
 
     // Event hooks, public so that a test can call one directly. The defaults
     // do nothing; fetchData leaves eof as the engine set it (the data source's

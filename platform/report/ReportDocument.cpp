@@ -12,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QSet>
 
@@ -109,6 +108,8 @@ private:
     QFont lastFont_;
 };
 
+} // namespace
+
 QPageLayout pageLayoutFor(const Document& doc)
 {
     const double w = doc.pageWidth > 0 ? doc.pageWidth : 11906;
@@ -121,6 +122,8 @@ QPageLayout pageLayoutFor(const Document& doc)
     layout.setMode(QPageLayout::FullPageMode);
     return layout;
 }
+
+namespace {
 
 // Draws operations on a painter in twips, `pxPerTwip` scaling them to its
 // device units. A picture held as a file is read when it is drawn; the bars
@@ -480,14 +483,10 @@ QImage Document::pageImage(int index, double dpi) const
     return img;
 }
 
-namespace {
-// Pages a print or PDF has made ready ahead of the one it draws: enough to
-// keep every worker busy while the drawing goes on.
 int pagesAhead()
 {
     return 2 * reportWorkers().maxThreadCount();
 }
-} // namespace
 
 bool Document::writePdf(const QString& path, QString* error) const
 {
@@ -501,89 +500,6 @@ bool Document::writePdf(const QString& path, QString* error) const
     for (int i = 0; i < pageCount(); ++i)
         pdf.addPage(*this, i);
     return pdf.finish(error);
-}
-
-void Document::applyPageLayout(QPrinter& printer) const
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(*this));
-}
-
-bool Document::print(QPrinter& printer, int fromPage, int toPage) const
-{
-    applyPageLayout(printer);
-    return printPages(printer, fromPage, toPage).isEmpty();
-}
-
-namespace {
-// Whether the printer writes a file (Qt turns a printer it cannot find into
-// one writing a file without a name: that is still a printer).
-bool writesFile(const QPrinter& printer)
-{
-    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-}
-
-// What the printer is to the operator: a file, or a printer by its name.
-QString printerLabel(const QPrinter& printer)
-{
-    if (writesFile(printer))
-        return QStringLiteral("berkas \"%1\"").arg(printer.outputFileName());
-    if (printer.printerName().isEmpty())
-        return QStringLiteral("printer");
-    return QStringLiteral("printer \"%1\"").arg(printer.printerName());
-}
-} // namespace
-
-QString Document::printPages(QPrinter& printer, int fromPage, int toPage, QPointF offset,
-                             const std::function<QString()>& refusal) const
-{
-    printer.setDocName(title);
-    int first = 0;
-    int last = pageCount() - 1;
-    if (fromPage > 0 || toPage > 0) {
-        if (fromPage > 0)
-            first = fromPage - 1;
-        if (toPage > 0)
-            last = std::min<int>(last, toPage - 1);
-    }
-    if (first > last)
-        return QString(); // no page in the range: nothing to print
-    if (refusal) {
-        const QString why = refusal();
-        if (!why.isEmpty())
-            return why;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer) || printer.printerState() == QPrinter::Error) {
-        if (painter.isActive())
-            painter.end();
-        return writesFile(printer) ? QStringLiteral("%1 tidak dapat ditulis").arg(printerLabel(printer))
-                                   : QStringLiteral("%1 tidak dapat dimulai").arg(printerLabel(printer));
-    }
-    const double pxPerTwip = printer.resolution() / kTwipsPerInch;
-    const QRectF page(offset * pxPerTwip, QSizeF(pageWidth, pageHeight) * pxPerTwip);
-    PageCache ahead(*this, 0, pagesAhead());
-    for (int i = first; i <= last; ++i) {
-        if ((i > first && !printer.newPage()) || printer.printerState() == QPrinter::Error) {
-            painter.end();
-            return QStringLiteral("halaman %1 tidak dapat dicetak pada %2").arg(i + 1).arg(printerLabel(printer));
-        }
-        const PageParts parts = ahead.page(i);
-        painter.save();
-        painter.setClipRect(page);
-        painter.translate(page.topLeft());
-        renderPage(painter, i, pxPerTwip, &parts);
-        painter.restore();
-    }
-    // Ending the painter hands the job on to the print system: whether the
-    // queue takes it is asked at this moment.
-    const QString refused = refusal ? refusal() : QString();
-    const bool ended = painter.end();
-    if (!refused.isEmpty())
-        return refused;
-    if (!ended || printer.printerState() == QPrinter::Error)
-        return QStringLiteral("%1 tidak dapat menyelesaikan pekerjaan cetak").arg(printerLabel(printer));
-    return QString();
 }
 
 // ---------------------------------------------------------------- PdfStream

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
 #include <QVector>
@@ -24,7 +25,6 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 
 namespace lumadex::report {
 
@@ -245,31 +245,19 @@ public:
     // written.
     bool writePdf(const QString& path, QString* error = nullptr) const;
 
-    // Prints pages fromPage..toPage (1-based, inclusive; 0,0 = all) on a
-    // printer; sets the printer's page size and orientation to the
-    // document's page first. Returns false when the printer cannot be
-    // started or finished (an unreachable printer, an output file that
-    // cannot be written). Printing on a real printer, whose papers and
-    // queue have their say, goes through printDocument() (Printing.h).
-    bool print(QPrinter& printer, int fromPage = 0, int toPage = 0) const;
-
-    // The document's page size and orientation applied to a printer.
-    void applyPageLayout(QPrinter& printer) const;
-
-    // Draws pages fromPage..toPage (as print()) on `printer` as its paper is
-    // set up, each page's top-left corner `offset` twips from the paper's
-    // and nothing drawn outside the page. `refusal`, when given, is asked
-    // before the job starts and again before it is handed on; a reason it
-    // gives stops the job. Returns "" when the printer took every page, else
-    // the reason, in the operator's language.
-    QString printPages(QPrinter& printer, int fromPage, int toPage, QPointF offset = QPointF(),
-                       const std::function<QString()>& refusal = {}) const;
-
     // Number of distinct pictures (by cacheKey) the document draws.
     int distinctImages() const { return pages.pictureCount(); }
 };
 
 using DocumentPtr = std::shared_ptr<const Document>;
+
+// The paper of the document's pages: its page size, the orientation its shape
+// gives, no margins (a printer and a PDF take it alike).
+QPageLayout pageLayoutFor(const Document& doc);
+
+// Pages a print or PDF makes ready ahead of the one it draws: enough to keep
+// every worker busy while the drawing goes on.
+int pagesAhead();
 
 // Writes pages into a PDF file on a thread of its own as they are handed to
 // it, while their pictures are decoded and their symbols laid out on the

@@ -1,6 +1,6 @@
 #include "register/camera/CameraListDialog.h"
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "platform/camera/Camera.h"
 
 #include <QListWidget>

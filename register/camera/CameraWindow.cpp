@@ -1,8 +1,8 @@
 #include "register/camera/CameraWindow.h"
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "platform/IniFile.h"
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 #include "platform/camera/Camera.h"
 #include "register/camera/CameraListDialog.h"
 #include "register/camera/PictureBox.h"
@@ -83,8 +83,8 @@ QString cameraMessage(const QString& lead, const QString& name, int code)
 
 void writeSelectionKey(const QString& key, const QString& text)
 {
-    if (!WriteIni(kIniSection, key, text))
-        qCWarning(lcCamera) << "selection size" << key << "not written to" << IniPath();
+    if (!writeIni(kIniSection, key, text))
+        qCWarning(lcCamera) << "selection size" << key << "not written to" << iniPath();
 }
 
 } // namespace
@@ -153,8 +153,8 @@ CameraWindow::CameraWindow(PhotoTarget& target, QWidget* owner)
     origWidth_->setText(QStringLiteral("0"));
     origHeight_->setText(QStringLiteral("0"));
     source_->resize(placeHolder_->size());
-    selWidth_->setText(ReadIni(kIniSection, kWidthKey, selWidth_->text()));
-    selHeight_->setText(ReadIni(kIniSection, kHeightKey, selHeight_->text()));
+    selWidth_->setText(readIni(kIniSection, kWidthKey, selWidth_->text()));
+    selHeight_->setText(readIni(kIniSection, kHeightKey, selHeight_->text()));
     writeSelectionKey(kWidthKey, selWidth_->text());
     writeSelectionKey(kHeightKey, selHeight_->text());
     connect(selWidth_, &QLineEdit::textChanged, this, [](const QString& t) { writeSelectionKey(kWidthKey, t); });

@@ -5,7 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 #include "shell/Db.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ void CardReportTest::SetUp()
 
 void CardReportTest::TearDown()
 {
-    report::Report::setPreviewHandler({});
+    report::setPreviewHandler({});
     discardSharedLayout();
     closeDbConnection();
 }
@@ -99,7 +99,7 @@ void CardReportTest::addStudent(const QString& nis, const QString& nama, const Q
 
 void CardReportTest::setKey(const QString& key, const QVariant& value)
 {
-    ASSERT_TRUE(WriteIni(QStringLiteral("Form12"), key, value));
+    ASSERT_TRUE(writeIni(QStringLiteral("Form12"), key, value));
 }
 
 CardLayout& CardReportTest::layout()
@@ -109,7 +109,7 @@ CardLayout& CardReportTest::layout()
 
 report::DocumentPtr CardReportTest::run(const QString& sql, const QVariantList& params)
 {
-    CardReport& r = aclap();
+    CardReport& r = cardReport();
     r.setSelection(sql.isEmpty() ? QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS") : sql, params);
     return r.run();
 }

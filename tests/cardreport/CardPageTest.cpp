@@ -43,8 +43,8 @@ TEST_F(CardReportTest, A4PutsFiveCardsOnAPageAtTheMarginsAndBandHeight)
         EXPECT_DOUBLE_EQ(r.height(), 3199) << n;
     }
     EXPECT_DOUBLE_EQ(pictureRect(*doc, 1, ctl::Front).y(), 200);
-    EXPECT_DOUBLE_EQ(aclap().printWidth(), 11906 - 1417.5);
-    EXPECT_EQ(aclap().cardsFormatted(), 6);
+    EXPECT_DOUBLE_EQ(cardReport().printWidth(), 11906 - 1417.5);
+    EXPECT_EQ(cardReport().cardsFormatted(), 6);
 }
 
 TEST_F(CardReportTest, A4PdfShowsTheFrontBackgroundWhereTheBandsAre)
@@ -64,8 +64,9 @@ TEST_F(CardReportTest, A4PdfShowsTheFrontBackgroundWhereTheBandsAre)
         const int x = px(850.5), y = px(200 + n * 3285.0);
         EXPECT_TRUE(near(page.pixelColor(x + 2, y + 2), colors::Front)) << n;
         EXPECT_TRUE(near(page.pixelColor(x - 2, y + 2), Qt::white)) << n;
-        if (n == 0)
+        if (n == 0) {
             EXPECT_TRUE(near(page.pixelColor(x + 2, y - 2), Qt::white));
+        }
         // Its right edge at 850.5 + 4990.
         EXPECT_TRUE(near(page.pixelColor(px(850.5 + 4990) - 2, y + 2), colors::Front)) << n;
     }
@@ -84,9 +85,9 @@ TEST_F(CardReportTest, MarginsAreReadFromTheStartOfTheText)
         layout().setMarginLeft(QString::fromLatin1(c.text));
         layout().setMarginRight(QString::fromLatin1(c.text));
         ASSERT_TRUE(run());
-        EXPECT_FLOAT_EQ(float(aclap().pageSettings().leftMargin()), float(c.twips)) << c.text;
-        EXPECT_FLOAT_EQ(float(aclap().pageSettings().rightMargin()), float(c.twips)) << c.text;
-        EXPECT_FLOAT_EQ(float(aclap().printWidth()), float(11906 - 2 * c.twips)) << c.text;
+        EXPECT_FLOAT_EQ(float(cardReport().pageSettings().leftMargin()), float(c.twips)) << c.text;
+        EXPECT_FLOAT_EQ(float(cardReport().pageSettings().rightMargin()), float(c.twips)) << c.text;
+        EXPECT_FLOAT_EQ(float(cardReport().printWidth()), float(11906 - 2 * c.twips)) << c.text;
     }
 }
 
@@ -129,8 +130,8 @@ TEST_F(CardReportTest, EveryPrintStartsFromTheStoredPageSettings)
     layout().setPaperType(QStringLiteral("A4 HVS"));
     const report::DocumentPtr doc = run();
     ASSERT_EQ(doc->pageCount(), 2);
-    EXPECT_DOUBLE_EQ(aclap().detail().height(), 3285);
-    EXPECT_EQ(aclap().detail().newPage(), 0);
+    EXPECT_DOUBLE_EQ(cardReport().detail().height(), 3285);
+    EXPECT_EQ(cardReport().detail().newPage(), 0);
     EXPECT_EQ(ops(*doc, 0, ctl::Front, DrawOp::Kind::Image).size(), 5u);
     EXPECT_DOUBLE_EQ(pictureRect(*doc, 0, ctl::Front, 1).y(), 200 + 3285);
 
@@ -146,7 +147,7 @@ TEST_F(CardReportTest, EveryPrintStartsFromTheStoredPageSettings)
     const report::DocumentPtr plain = run();
     ASSERT_TRUE(plain);
     EXPECT_EQ(pictureRect(*plain, 0, ctl::Front).size(), QSizeF(5220, 3150));
-    EXPECT_DOUBLE_EQ(aclap().pageSettings().leftMargin(), 0);
+    EXPECT_DOUBLE_EQ(cardReport().pageSettings().leftMargin(), 0);
 }
 
 TEST(CardPaper, PaperTypesCompareExactly)

@@ -7,7 +7,7 @@
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
 #include "platform/Database.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +164,7 @@ TEST_F(CardPictureTest, CardPicturesAreDecodedOnceAndStoredOnce)
     const report::DocumentPtr doc = run();
     ASSERT_EQ(doc->pageCount(), 2);
     // Seven card pictures and six photos, each decoded once.
-    EXPECT_EQ(aclap().pictureDecodes(), 7 + 6);
+    EXPECT_EQ(cardReport().pictureDecodes(), 7 + 6);
     EXPECT_EQ(doc->distinctImages(), 7 + 6);
     // Every card shows the same front picture.
     QSet<qint64> fronts;
@@ -275,8 +275,9 @@ TEST_F(CardPictureTest, ALogoBelowTheFrontGetsARedFrame)
         for (const QString& name : {ctl::Logo, ctl::Logo2}) {
             const auto frames = ops(*doc, 0, name, DrawOp::Kind::Rect);
             ASSERT_EQ(frames.size(), c.framed ? 1u : 0u) << c.paper << c.top << name.toStdString();
-            if (c.framed)
+            if (c.framed) {
                 EXPECT_EQ(frames.at(0).line, QColor(255, 0, 0));
+            }
         }
     }
     // On the page: red at the logo's edge.
@@ -297,7 +298,7 @@ TEST_F(CardPictureTest, PhotoFrameFollowsTheDesigner)
     // A hidden photo draws nothing and is not decoded.
     layout().picture(PictureId::Photo).visible = false;
     EXPECT_TRUE(ops(*run(), 0, ctl::Photo).empty());
-    EXPECT_EQ(aclap().pictureDecodes(), 7);
+    EXPECT_EQ(cardReport().pictureDecodes(), 7);
 }
 
 TEST_F(CardPictureTest, ZeroOrNegativeSizesDrawNothingAndTheRunGoesOn)
@@ -315,7 +316,7 @@ TEST_F(CardPictureTest, ZeroOrNegativeSizesDrawNothingAndTheRunGoesOn)
     layout().chooseBarcodeValue(1, layout().text3(0));
     const report::DocumentPtr doc = run();
     ASSERT_TRUE(doc);
-    EXPECT_EQ(aclap().cardsFormatted(), 2);
+    EXPECT_EQ(cardReport().cardsFormatted(), 2);
     EXPECT_TRUE(ops(*doc, 0, ctl::Logo).empty());
     EXPECT_TRUE(ops(*doc, 0, ctl::Photo).empty());
     EXPECT_TRUE(ops(*doc, 0, QStringLiteral("Label1")).empty());
@@ -333,8 +334,9 @@ TEST_F(CardPictureTest, EveryCardShowsItsOwnPhotoWhateverOrderItsPagesAreDrawnIn
         const QString nis = QStringLiteral("%1/A").arg(i + 1, 2, 10, QLatin1Char('0'));
         addStudent(nis, QStringLiteral("N%1").arg(i + 1));
         const bool png = i % 2 == 0;
-        writePicture(QStringLiteral("photos/") + PrintPictures::photoName(nis) + (png ? ".png" : ".jpg"), colours.back(),
-                     QSize(600, 800), png ? "PNG" : "JPG");
+        writePicture(QStringLiteral("photos/") + PrintPictures::photoName(nis)
+                         + (png ? QStringLiteral(".png") : QStringLiteral(".jpg")),
+                     colours.back(), QSize(600, 800), png ? "PNG" : "JPG");
     }
     // The middle of card n's photo on its page, in twips.
     const auto photoCentre = [](int n) { return QPointF(680.4 + 300 + 450, 200 + (n % 5) * 3285 + 1200 + 540); };
@@ -366,7 +368,7 @@ TEST_F(CardPictureTest, EveryCardShowsItsOwnPhotoWhateverOrderItsPagesAreDrawnIn
         preview.savePdf();
     }));
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(aclap().cardsFormatted(), 50);
+    EXPECT_EQ(cardReport().cardsFormatted(), 50);
 
     // The PDF the preview wrote: every card in its own colour.
     for (int page = 0; page < 10; ++page) {
@@ -415,7 +417,7 @@ TEST_F(CardBarcodeTest, BoxesTakeTheirPlaceAndSizeAndSymbolsTheirInsets)
     choose(1, QString::fromLatin1(kBarcodeCode128), 0);
     choose(2, QString::fromLatin1(kBarcodeQr), 0);
     run();
-    const CardBand& band = aclap().band();
+    const CardBand& band = cardReport().band();
     EXPECT_EQ(band.image(ctl::Box1).visible(), true);
     const auto geometry = [](const report::Control& c) { return QRectF(c.left(), c.top(), c.width(), c.height()); };
     EXPECT_EQ(geometry(band.image(ctl::Box1)), QRectF(200, 2000, 3200, 900));
@@ -475,8 +477,8 @@ TEST_F(CardBarcodeTest, ACardNeverShowsAnotherStudentsSymbol)
     EXPECT_EQ(ops(*doc, 0, ctl::Code1, DrawOp::Kind::Bars).size(), 1u);
     EXPECT_EQ(ops(*doc, 0, ctl::Qr2, DrawOp::Kind::Bars).size(), 1u); // the first card only
     // The second card's barcode control holds the empty text.
-    EXPECT_EQ(aclap().band().barcode(ctl::Code1).text(), QString());
-    EXPECT_EQ(aclap().band().barcode(ctl::Qr2).text(), QString());
+    EXPECT_EQ(cardReport().band().barcode(ctl::Code1).text(), QString());
+    EXPECT_EQ(cardReport().band().barcode(ctl::Qr2).text(), QString());
 }
 
 TEST_F(CardBarcodeTest, FieldsEachBarcodeMayEncode)
@@ -490,7 +492,7 @@ TEST_F(CardBarcodeTest, FieldsEachBarcodeMayEncode)
     for (const Case& c : cases) {
         choose(c.which, QString::fromLatin1(kBarcodeCode128), c.field);
         run();
-        EXPECT_EQ(aclap().band().barcode(c.which == 1 ? ctl::Code1 : ctl::Code2).text(), c.expected)
+        EXPECT_EQ(cardReport().band().barcode(c.which == 1 ? ctl::Code1 : ctl::Code2).text(), c.expected)
             << c.which << " " << c.field;
     }
     // Two fields with one caption: the lower-numbered field.
@@ -498,7 +500,7 @@ TEST_F(CardBarcodeTest, FieldsEachBarcodeMayEncode)
     layout().refillBarcodeValueLists();
     choose(1, QString::fromLatin1(kBarcodeCode128), 2);
     run();
-    EXPECT_EQ(aclap().band().barcode(ctl::Code1).text(), QStringLiteral("Nama1"));
+    EXPECT_EQ(cardReport().band().barcode(ctl::Code1).text(), QStringLiteral("Nama1"));
 }
 
 } // namespace lumadex::test

@@ -3,7 +3,7 @@
 
 #include "tests/cardreport/CardFixture.h"
 
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
             preview->pageView()->repaint();
         }
         EXPECT_GT(preview->pageView()->paintCount(), before);
-        EXPECT_EQ(aclap().cardsFormatted(), 7);
+        EXPECT_EQ(cardReport().cardsFormatted(), 7);
         preview->accept();
     });
     poll.start();
@@ -74,8 +74,8 @@ TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
                {QStringLiteral("X")});
     poll.stop();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(aclap().cardsFormatted(), 7);
-    EXPECT_TRUE(holdsNothingOfTheLastPrint(aclap()));
+    EXPECT_EQ(cardReport().cardsFormatted(), 7);
+    EXPECT_TRUE(holdsNothingOfTheLastPrint(cardReport()));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -83,7 +83,7 @@ TEST_F(CardReportTest, AnEmptySelectionShowsNullAndMakesNoCard)
 {
     addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
     int previews = 0;
-    report::Report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
+    report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
     QWidget owner;
     printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE nis = ?"), {QStringLiteral("nobody")});
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(CardReportTest, AnEmptySelectionShowsNullAndMakesNoCard)
     EXPECT_EQ(previews, 0);
     printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE nis = ?"), {QStringLiteral("S1")});
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(aclap().cardsFormatted(), 1);
+    EXPECT_EQ(cardReport().cardsFormatted(), 1);
 
     QString error;
     int cards = -1;
@@ -114,7 +114,7 @@ TEST_F(CardReportTest, TheProgressWindowSpeaksTheProgramsLanguage)
 {
     addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
     int previews = 0;
-    report::Report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
+    report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
     QWidget owner;
     QString label;
     QStringList buttons;
@@ -136,7 +136,7 @@ TEST_F(CardReportTest, ProgressFollowsEveryCardOfTheSelection)
 {
     for (int i = 1; i <= 12; ++i)
         addStudent(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("N%1").arg(i));
-    CardReport& r = aclap();
+    CardReport& r = cardReport();
     r.setSelection(QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"));
     std::vector<std::pair<int, int>> seen;
     ASSERT_TRUE(r.run([&](int done, int expected) {
@@ -162,13 +162,13 @@ TEST_F(CardReportTest, HeadlessPdfReportsFailures)
     EXPECT_FALSE(writeCardsPdf(folder.file(QStringLiteral("missing/dir/x.pdf")),
                                QStringLiteral("SELECT * FROM tblanggota"), {}, &error, &cards));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(holdsNothingOfTheLastPrint(aclap()));
+    EXPECT_TRUE(holdsNothingOfTheLastPrint(cardReport()));
     const QString ok = folder.file(QStringLiteral("ok.pdf"));
     EXPECT_TRUE(writeCardsPdf(ok, QStringLiteral("SELECT * FROM tblanggota"), {}, &error, &cards));
     EXPECT_EQ(cards, 1);
     EXPECT_GT(QFileInfo(ok).size(), 1000);
     // The report lives on; the printed document and pictures do not.
-    EXPECT_TRUE(holdsNothingOfTheLastPrint(aclap()));
+    EXPECT_TRUE(holdsNothingOfTheLastPrint(cardReport()));
     EXPECT_TRUE(prompts.messages.empty());
 }
 

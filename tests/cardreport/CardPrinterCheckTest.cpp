@@ -11,8 +11,7 @@
 //   LUMADEX_CHECK_BEFORE=<command>       run (through sh) after the print dialog
 //                                        would close and before the cards go,
 //                                        e.g. to stop the print system
-//   tests/cardreport_tests --gtest_also_run_disabled_tests \
-//       --gtest_filter='*DISABLED_PrintsOnARealQueue'
+//   tests/cardreport_tests --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PrintsOnARealQueue'
 //
 // Queues for it, with a PDF printer standing in for the printers (none of
 // this is needed to build or test the program):
@@ -27,7 +26,7 @@
 #include "tests/cardreport/CardFixture.h"
 
 #include "layout/CardElements.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/ReportPreview.h"
 
 #include <QDir>
 #include <QPrinter>

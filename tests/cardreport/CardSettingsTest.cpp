@@ -60,8 +60,8 @@ TEST(CardSettings, AMissingKeyKeepsTheCurrentValueAndABadOneIsRefused)
 TEST(CardSettings, IniReaderTellsAMissingKeyFromAnEmptyOne)
 {
     TempProgramFolder folder;
-    ASSERT_TRUE(WriteIni(QStringLiteral("Form12"), QStringLiteral("label0aligment"), QString()));
-    ASSERT_TRUE(WriteIni(QStringLiteral("Form12"), QStringLiteral("image3w"), QStringLiteral("1200")));
+    ASSERT_TRUE(writeIni(QStringLiteral("Form12"), QStringLiteral("label0aligment"), QString()));
+    ASSERT_TRUE(writeIni(QStringLiteral("Form12"), QStringLiteral("image3w"), QStringLiteral("1200")));
     const CardKeyReader read = iniCardKeyReader();
     EXPECT_EQ(read(QStringLiteral("label0aligment")), QString());
     EXPECT_EQ(read(QStringLiteral("IMAGE3W")), QStringLiteral("1200"));

@@ -104,7 +104,7 @@ TEST_F(CardTextTest, FontsColoursAndHiddenLabelsFollowTheDesigner)
     hidden.visible = false;
 
     const report::DocumentPtr doc = run();
-    const report::Label& l5 = aclap().band().label(QStringLiteral("Label5"));
+    const report::Label& l5 = cardReport().band().label(QStringLiteral("Label5"));
     EXPECT_EQ(l5.font().name, QStringLiteral("Tahoma"));
     EXPECT_DOUBLE_EQ(l5.font().size, 8.25);
     EXPECT_TRUE(l5.font().bold);
@@ -113,7 +113,7 @@ TEST_F(CardTextTest, FontsColoursAndHiddenLabelsFollowTheDesigner)
     EXPECT_EQ(textOp(*doc, 0, QStringLiteral("Label5")).color, QColor(255, 0, 0));
     // A hidden label draws nothing but carries the designer's values.
     EXPECT_TRUE(ops(*doc, 0, QStringLiteral("Label4x")).empty());
-    const report::Label& l4x = aclap().band().label(QStringLiteral("Label4x"));
+    const report::Label& l4x = cardReport().band().label(QStringLiteral("Label4x"));
     EXPECT_FALSE(l4x.visible());
     EXPECT_EQ(l4x.caption(), QStringLiteral("Hidden"));
     EXPECT_DOUBLE_EQ(l4x.top(), 635);
@@ -133,7 +133,7 @@ TEST_F(CardTextTest, ColonPrintsOnlyWhenValueAndCaptionAreShown)
         const report::DocumentPtr doc = run();
         const auto colon = ops(*doc, 0, QStringLiteral("Label27"), DrawOp::Kind::Text);
         EXPECT_EQ(!colon.empty(), c.colonDrawn) << c.value << c.caption;
-        const report::Label& l = aclap().band().label(QStringLiteral("Label27"));
+        const report::Label& l = cardReport().band().label(QStringLiteral("Label27"));
         EXPECT_EQ(l.caption(), c.caption ? QStringLiteral(":") : QString()) << c.value << c.caption;
         EXPECT_EQ(l.visible(), c.value);
         // The colon 8 twips above and 60 left of its value, with its height.
@@ -210,7 +210,7 @@ TEST_F(CardTextTest, ExtraFieldsFollowTheirOwnTableWithoutTheOffset)
     setKey(QStringLiteral("label9_8aligment"), QStringLiteral("2"));
 
     const report::DocumentPtr doc = run();
-    const CardBand& band = aclap().band();
+    const CardBand& band = cardReport().band();
     const report::Label& c8 = band.label(ctl::ExtraCaption8);
     EXPECT_TRUE(c8.visible());
     EXPECT_EQ(c8.caption(), QStringLiteral("Hobi"));
@@ -256,7 +256,7 @@ TEST_F(CardTextTest, ExtraFieldsStopAtTheirFirstBadValue)
     setKey(QStringLiteral("label9_8w"), QString());
     layout().setFieldCaption(8, QStringLiteral("Hobi"));
     run();
-    const CardBand& band = aclap().band();
+    const CardBand& band = cardReport().band();
     EXPECT_TRUE(band.label(ctl::ExtraCaption8).visible());
     EXPECT_DOUBLE_EQ(band.label(ctl::ExtraValue8).width(), 850);
     EXPECT_EQ(band.label(ctl::ExtraCaption8).caption(), QStringLiteral("Label35")); // not reached
@@ -279,11 +279,11 @@ TEST_F(CardTextTest, AColumnThatCannotBeReadGivesAnEmptyText)
     // A NULL address on the second card is empty, not the first card's.
     report::DocumentPtr doc = run();
     ASSERT_EQ(ops(*doc, 0, QStringLiteral("Label18"), DrawOp::Kind::Text).size(), 1u);
-    EXPECT_EQ(aclap().band().label(QStringLiteral("Label18")).caption(), QString());
+    EXPECT_EQ(cardReport().band().label(QStringLiteral("Label18")).caption(), QString());
     // A selection without the column: every card shows the empty text.
     doc = run(QStringLiteral("SELECT nis, nama, alamat FROM tblanggota ORDER BY nis"));
     EXPECT_TRUE(ops(*doc, 0, QStringLiteral("Label13"), DrawOp::Kind::Text).empty());
-    EXPECT_EQ(aclap().band().label(QStringLiteral("Label13")).caption(), QString());
+    EXPECT_EQ(cardReport().band().label(QStringLiteral("Label13")).caption(), QString());
 }
 
 } // namespace lumadex::test

@@ -175,20 +175,20 @@ TEST_F(CardPictureLoad, BackgroundSizeLimit)
     prompts.files.push_back(over);
     EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::FrontBackground, layout, pending));
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )");
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Size File Background Tidak boleh lebih dari 1 MB ( 1000 KB )"));
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(prompts.messages[0].title, "Tavimora");
+    EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Tavimora"));
     EXPECT_EQ(layout.frontBackground().picture, shown);
 
     prompts.files.push_back(over);
     EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::BackBackground, layout, pending));
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[1].text, "Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)");
-    EXPECT_EQ(prompts.messages[1].title, "Tavimora");
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Size File Photo Tidak boleh lebih dari 1 MB (1000 KB)"));
+    EXPECT_EQ(prompts.messages[1].title, QStringLiteral("Tavimora"));
     EXPECT_TRUE(layout.backBackground().picture.isNull());
 
     // The dialog title of the backgrounds is "Open".
-    EXPECT_EQ(prompts.dialogTitles.front(), "Open");
+    EXPECT_EQ(prompts.dialogTitles.front(), QStringLiteral("Open"));
     // The refused file left nothing pending; the accepted one is.
     EXPECT_TRUE(pending.isPending(CardPicture::FrontBackground));
     EXPECT_FALSE(pending.isPending(CardPicture::BackBackground));
@@ -273,7 +273,7 @@ TEST_F(CardPictureLoad, FailedWriteIsReportedAndStaysPending)
 
     const QStringList failed = pending.commit();
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_EQ(QFileInfo(failed[0]).fileName(), "logo.gif");
+    EXPECT_EQ(QFileInfo(failed[0]).fileName(), QStringLiteral("logo.gif"));
     EXPECT_TRUE(pending.isPending(CardPicture::Logo));
     EXPECT_FALSE(pending.isPending(CardPicture::Stamp));
     EXPECT_EQ(fileBytes(folder.file(QStringLiteral("images/stempel.gif"))), stamp);

@@ -1,4 +1,4 @@
-#include "designer/Code128.h"
+#include "designer/Code128Preview.h"
 #include "layout/CardLayout.h"
 
 #include "tests/support/TestSupport.h"
@@ -65,12 +65,12 @@ QImage forReading(const QImage& img)
 
 TEST(Code128, PatternTableIsTheSymbology)
 {
-    EXPECT_EQ(code128Pattern(0), "11011001100");
-    EXPECT_EQ(code128Pattern(99), "10111011110");
-    EXPECT_EQ(code128Pattern(103), "11010000100");
-    EXPECT_EQ(code128Pattern(104), "11010010000");
-    EXPECT_EQ(code128Pattern(105), "11010011100");
-    EXPECT_EQ(code128StopPattern(), "1100011101011");
+    EXPECT_EQ(code128Pattern(0), QStringLiteral("11011001100"));
+    EXPECT_EQ(code128Pattern(99), QStringLiteral("10111011110"));
+    EXPECT_EQ(code128Pattern(103), QStringLiteral("11010000100"));
+    EXPECT_EQ(code128Pattern(104), QStringLiteral("11010010000"));
+    EXPECT_EQ(code128Pattern(105), QStringLiteral("11010011100"));
+    EXPECT_EQ(code128StopPattern(), QStringLiteral("1100011101011"));
     EXPECT_TRUE(code128Pattern(-1).isEmpty());
     EXPECT_TRUE(code128Pattern(106).isEmpty());
 
@@ -202,18 +202,18 @@ TEST(Code128, FrontTextOnePreviewsOnlyCaptionsCode128CanEncode)
 
 TEST(Code128, DrawerKeepsThePictureWhenTheTextCannotBeEncoded)
 {
-    obelBarcode drawer;
+    Code128Preview drawer;
     QImage box;
-    ASSERT_TRUE(drawer.code128(box, 2, QStringLiteral("A12345"), false));
+    ASSERT_TRUE(drawer.draw(box, 2, QStringLiteral("A12345"), false));
     EXPECT_EQ(box.width(), 113);
     const QImage before = box;
 
-    EXPECT_FALSE(drawer.code128(box, 2, QStringLiteral("Nama\u00e9"), false));
+    EXPECT_FALSE(drawer.draw(box, 2, QStringLiteral("Nama\u00e9"), false));
     EXPECT_EQ(box, before);
-    EXPECT_FALSE(drawer.code128(box, 2, QString(), false));
+    EXPECT_FALSE(drawer.draw(box, 2, QString(), false));
     EXPECT_EQ(box, before);
 
     // A shorter text leaves nothing of the previous drawing.
-    ASSERT_TRUE(drawer.code128(box, 2, QStringLiteral("12"), false));
+    ASSERT_TRUE(drawer.draw(box, 2, QStringLiteral("12"), false));
     EXPECT_EQ(box, drawCode128(QStringLiteral("12"), 2));
 }

@@ -1,5 +1,7 @@
 #include "designer/FontDialog.h"
 
+#include "tests/support/ScriptedFontChooser.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <cmath>
 
 using namespace lumadex;
+using lumadex::test::ScriptedFontChooser;
 
 namespace {
 
@@ -54,16 +57,16 @@ TEST(FontDialog, BackText3ArialBoldRed)
 
     EXPECT_TRUE(backTextFontButton(nullptr, layout, 3));
     const TextLabel& t = layout.label(backText(3));
-    EXPECT_EQ(t.font.name, "Arial");
+    EXPECT_EQ(t.font.name, QStringLiteral("Arial"));
     EXPECT_TRUE(t.font.bold);
     EXPECT_FALSE(t.font.italic);
     EXPECT_FALSE(t.font.underline);
     EXPECT_EQ(t.font.size, 12.0f);
     EXPECT_EQ(t.color, 255);
-    EXPECT_EQ(t.caption, "Kepala Sekolah");
+    EXPECT_EQ(t.caption, QStringLiteral("Kepala Sekolah"));
     EXPECT_EQ(t.height, before.height + 85); // no measure: the fit keeps the height
     EXPECT_EQ(t.sizeMode, SizeMode::FitHeight);
-    EXPECT_EQ(layout.text2(3), "  Kepala Sekolah  "); // the box keeps the text as typed
+    EXPECT_EQ(layout.text2(3), QStringLiteral("  Kepala Sekolah  ")); // the box keeps the text as typed
 
     // The dialog was preset from the label.
     ASSERT_EQ(chooser.presets.size(), 1u);
@@ -123,8 +126,8 @@ TEST(FontDialog, FieldButtonGivesBothLabelsTheCaptionsLook)
     EXPECT_EQ(cap.font, c.font);
     EXPECT_EQ(v.color, static_cast<qint32>(0x80000012u)); // system colour kept as stored
     EXPECT_EQ(cap.color, static_cast<qint32>(0x80000012u));
-    EXPECT_EQ(v.caption, ": Nama");   // value label trimmed
-    EXPECT_EQ(cap.caption, "Nama ");  // caption unchanged
+    EXPECT_EQ(v.caption, QStringLiteral(": Nama"));   // value label trimmed
+    EXPECT_EQ(cap.caption, QStringLiteral("Nama "));  // caption unchanged
     EXPECT_EQ(v.height, valueHeight + 85);
     EXPECT_EQ(v.width, valueWidth);   // fixed size, not auto-sized
     EXPECT_EQ(v.sizeMode, SizeMode::Fixed);
@@ -151,7 +154,7 @@ TEST(FontDialog, FrontTextIsCentredAndSizesItself)
 
     EXPECT_TRUE(frontTextFontButton(nullptr, layout, 11));
     const TextLabel& f = layout.label(frontText(11));
-    EXPECT_EQ(f.caption, "SMA Negeri 1");
+    EXPECT_EQ(f.caption, QStringLiteral("SMA Negeri 1"));
     EXPECT_EQ(f.alignment, AlignCenter);
     EXPECT_TRUE(f.font.underline);
     EXPECT_EQ(f.sizeMode, SizeMode::OneLine);
@@ -182,9 +185,9 @@ TEST(FontDialog, BackTextWithFixedSizeStartsFittingItsHeight)
 
 TEST(FontDialog, TrimOnlySpaces)
 {
-    EXPECT_EQ(trimSpaces(QStringLiteral("  a b  ")), "a b");
-    EXPECT_EQ(trimSpaces(QStringLiteral("\ta\r\n")), "\ta\r\n");
-    EXPECT_EQ(trimSpaces(QStringLiteral("   ")), "");
+    EXPECT_EQ(trimSpaces(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(trimSpaces(QStringLiteral("\ta\r\n")), QStringLiteral("\ta\r\n"));
+    EXPECT_EQ(trimSpaces(QStringLiteral("   ")), QStringLiteral(""));
     EXPECT_EQ(storedColor(QColor(255, 0, 0)), 255);
     EXPECT_EQ(storedColor(QColor(0, 0, 255)), 0xFF0000);
 }
@@ -194,7 +197,7 @@ TEST(FontColorDialog, UntouchedGivesThePresetBack)
     FontChoice preset; // "MS Sans Serif" 8.25, window-text system colour
     preset.font.italic = true;
     FontColorDialog dialog(preset);
-    EXPECT_EQ(dialog.familyBox()->currentText(), "MS Sans Serif");
+    EXPECT_EQ(dialog.familyBox()->currentText(), QStringLiteral("MS Sans Serif"));
     EXPECT_TRUE(dialog.okButton()->isEnabled());
     const FontChoice c = dialog.choice();
     EXPECT_EQ(c, preset);
@@ -215,7 +218,7 @@ TEST(FontColorDialog, ChoosingArial12BoldRed)
     const int i = dialog.familyBox()->findText(QStringLiteral("DejaVu Sans"));
     ASSERT_GE(i, 0);
     dialog.familyBox()->setCurrentIndex(i);
-    EXPECT_EQ(dialog.choice().font.name, "DejaVu Sans");
+    EXPECT_EQ(dialog.choice().font.name, QStringLiteral("DejaVu Sans"));
 
     dialog.setChosenColor(QColor()); // colour dialog cancelled
     EXPECT_EQ(dialog.choice().color, 255);

@@ -73,15 +73,15 @@ TEST(LabelSizeDialogs, TheTable)
         EXPECT_EQ(s->heightMin, r.heightMin);
 
         LabelSizeDialog d(layout, r.target);
-        EXPECT_EQ(d.objectName(), r.name);
-        EXPECT_EQ(d.windowTitle(), r.caption);
-        EXPECT_EQ(labelText(d, "Label1"), r.height);
-        EXPECT_EQ(labelText(d, "Label2"), r.width);
-        EXPECT_EQ(d.button()->text(), r.button);
-        EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), "Aligment");
-        EXPECT_EQ(d.leftOption()->text(), "Left");
-        EXPECT_EQ(d.centerOption()->text(), "Center");
-        EXPECT_EQ(d.rightOption()->text(), "Right");
+        EXPECT_EQ(d.objectName(), QString::fromLatin1(r.name));
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8(r.caption));
+        EXPECT_EQ(labelText(d, "Label1"), QString::fromUtf8(r.height));
+        EXPECT_EQ(labelText(d, "Label2"), QString::fromUtf8(r.width));
+        EXPECT_EQ(d.button()->text(), QString::fromUtf8(r.button));
+        EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QStringLiteral("Aligment"));
+        EXPECT_EQ(d.leftOption()->text(), QStringLiteral("Left"));
+        EXPECT_EQ(d.centerOption()->text(), QStringLiteral("Center"));
+        EXPECT_EQ(d.rightOption()->text(), QStringLiteral("Right"));
     }
     // Every control of every dialog lies inside its client area, none over another.
     for (const LabelSizeDialogSpec& s : all) {
@@ -192,7 +192,7 @@ TEST(LabelSizeDialogs, MarkLastsUntilTheButtonAndNothingIsStored)
     EXPECT_EQ(changed.size(), 2u);
     EXPECT_EQ(layout.label(fieldValue(8)).alignment, 2);
     EXPECT_EQ(layout.label(fieldValue(8)).height, 200);
-    EXPECT_FALSE(QFileInfo::exists(IniPath())); // the dialogs store nothing
+    EXPECT_FALSE(QFileInfo::exists(iniPath())); // the dialogs store nothing
 
     EXPECT_FALSE(openLabelSizeDialog(nullptr, layout, fieldCaption(1), setMark));
     EXPECT_EQ(marks.size(), 2u);

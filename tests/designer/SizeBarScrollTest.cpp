@@ -46,12 +46,12 @@ TEST(DesignerScroll, FrameLists)
 {
     const QStringList h = horizontalScrollFrameNames();
     ASSERT_EQ(h.size(), 13);
-    EXPECT_EQ(h.front(), "Frame11");
-    EXPECT_EQ(h.back(), "Frame17");
+    EXPECT_EQ(h.front(), QStringLiteral("Frame11"));
+    EXPECT_EQ(h.back(), QStringLiteral("Frame17"));
     EXPECT_FALSE(h.contains(QStringLiteral("Frame1")));
     const QStringList v = verticalScrollFrameNames();
     ASSERT_EQ(v.size(), 14);
-    EXPECT_EQ(v.front(), "Frame1");
+    EXPECT_EQ(v.front(), QStringLiteral("Frame1"));
 }
 
 TEST(DesignerScroll, RangesAndSteps)

@@ -41,9 +41,9 @@ TEST(CardLayoutPaper, PaperTypeSetsItsMargins)
     };
     for (const PaperCase& c : cases) {
         CardLayout l;
-        l.setMarginLeft("2.5");
-        l.setMarginRight("3");
-        EXPECT_EQ(l.setPaperType(c.type), c.accepted) << c.type;
+        l.setMarginLeft(QStringLiteral("2.5"));
+        l.setMarginRight(QStringLiteral("3"));
+        EXPECT_EQ(l.setPaperType(QString::fromUtf8(c.type)), c.accepted) << c.type;
         EXPECT_EQ(l.marginLeft(), QString::fromLatin1(c.left)) << c.type;
         EXPECT_EQ(l.marginRight(), QString::fromLatin1(c.right)) << c.type;
     }
@@ -55,8 +55,8 @@ TEST(CardLayoutPaper, MarginTextsReadAsCentimetres)
         {"1.2", 1.2}, {"1,7", 1.7}, {"", 0}, {".", 0}, {"1.2.5", 1.2}, {"1 5", 15}, {" 2 ", 2}, {"abc", 0}, {"3cm", 3},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(marginCm(c.text), c.cm) << c.text;
-    EXPECT_DOUBLE_EQ(marginTwips("1.7"), 1.7 * 567);
+        EXPECT_DOUBLE_EQ(marginCm(QString::fromUtf8(c.text)), c.cm) << c.text;
+    EXPECT_DOUBLE_EQ(marginTwips(QStringLiteral("1.7")), 1.7 * 567);
 }
 
 struct BarcodeCase {
@@ -83,7 +83,7 @@ TEST(CardLayoutBarcode, TypeShowsSizesAndPicturesTheBox)
             b.width = 777;
             b.height = 333;
             b.picture = BarcodePicture::None;
-            EXPECT_EQ(l.setBarcodeType(which, c.type), c.accepted) << c.type;
+            EXPECT_EQ(l.setBarcodeType(which, QString::fromUtf8(c.type)), c.accepted) << c.type;
             EXPECT_EQ(b.visible, c.visible) << c.type;
             EXPECT_EQ(b.valueListEnabled, c.listEnabled) << c.type;
             EXPECT_EQ(b.width, c.width) << c.type;
@@ -103,7 +103,7 @@ TEST(CardLayoutBarcode, BoxBelowTheCardMovesToTheCornerAtAnyType)
         CardLayout l;
         l.barcode(2).left = 50;
         l.barcode(2).top = c.top;
-        l.setBarcodeType(2, c.type);
+        l.setBarcodeType(2, QString::fromUtf8(c.type));
         EXPECT_EQ(l.barcode(2).left, c.newLeft) << c.type << c.top;
         EXPECT_EQ(l.barcode(2).top, c.newTop) << c.type << c.top;
     }
@@ -112,12 +112,12 @@ TEST(CardLayoutBarcode, BoxBelowTheCardMovesToTheCornerAtAnyType)
 TEST(CardLayoutBarcode, SampleFollowsTheTypeAndDisabledKeepsItsPicture)
 {
     CardLayout l;
-    l.setBarcodeType(1, "QR Code");
-    l.setBarcodeType(1, "Desable");
+    l.setBarcodeType(1, QStringLiteral("QR Code"));
+    l.setBarcodeType(1, QStringLiteral("Desable"));
     l.barcode(1).picture = BarcodePicture::Code128Preview;
     l.applyBarcodeSample(1);
     EXPECT_EQ(l.barcode(1).picture, BarcodePicture::Code128Preview);
-    l.setBarcodeType(1, "QR Code");
+    l.setBarcodeType(1, QStringLiteral("QR Code"));
     l.barcode(1).picture = BarcodePicture::Code128Preview;
     l.applyBarcodeSample(1);
     EXPECT_EQ(l.barcode(1).picture, BarcodePicture::QrSample);
@@ -125,9 +125,9 @@ TEST(CardLayoutBarcode, SampleFollowsTheTypeAndDisabledKeepsItsPicture)
 
 TEST(CardLayoutCaptions, FieldCaptionReachesLabelSampleValueAndLists)
 {
-    CardLayout l = layoutWith({{"cmbnilaibarcode2", "Kelas"}});
-    l.setFieldCaption(7, "Kelas");
-    l.setFieldCaption(0, "NIS");
+    CardLayout l = layoutWith({{QStringLiteral("cmbnilaibarcode2"), QStringLiteral("Kelas")}});
+    l.setFieldCaption(7, QStringLiteral("Kelas"));
+    l.setFieldCaption(0, QStringLiteral("NIS"));
     EXPECT_EQ(l.label(fieldCaption(0)).caption, QStringLiteral("NIS"));
     EXPECT_EQ(l.text4(0), QStringLiteral("NIS"));
     EXPECT_EQ(l.label(fieldValue(0)).caption, QStringLiteral(": NIS"));
@@ -142,16 +142,16 @@ TEST(CardLayoutCaptions, FieldCaptionReachesLabelSampleValueAndLists)
 TEST(CardLayoutCaptions, ValueLabelCarriesTheColonOnlyWhileItsCaptionIsShown)
 {
     CardLayout l = layoutWith();
-    l.setFieldCaption(2, "Nama");
+    l.setFieldCaption(2, QStringLiteral("Nama"));
     l.setLabelShown(fieldCaption(2), false);
     EXPECT_FALSE(l.label(fieldCaption(2)).visible);
     EXPECT_EQ(l.label(fieldValue(2)).caption, QStringLiteral("Nama"));
     EXPECT_TRUE(l.label(fieldValue(2)).visible);
-    l.setFieldCaption(2, "Nama Lengkap");
+    l.setFieldCaption(2, QStringLiteral("Nama Lengkap"));
     EXPECT_EQ(l.label(fieldValue(2)).caption, QStringLiteral("Nama Lengkap"));
     l.setLabelShown(fieldCaption(2), true);
     EXPECT_EQ(l.label(fieldValue(2)).caption, QStringLiteral(": Nama Lengkap"));
-    l.setFieldCaption(5, "");
+    l.setFieldCaption(5, QStringLiteral(""));
     EXPECT_EQ(l.label(fieldValue(5)).caption, QStringLiteral(": "));
     // The value label's own show flag touches neither text nor caption.
     l.setLabelShown(fieldValue(3), false);
@@ -162,9 +162,9 @@ TEST(CardLayoutCaptions, ValueLabelCarriesTheColonOnlyWhileItsCaptionIsShown)
 TEST(CardLayoutCaptions, ExtraFieldSampleIsTypedUntilItsCaptionChanges)
 {
     CardLayout l = layoutWith();
-    l.setFieldSample(8, "Membaca");
+    l.setFieldSample(8, QStringLiteral("Membaca"));
     EXPECT_EQ(l.label(fieldValue(8)).caption, QStringLiteral(": Membaca"));
-    l.setFieldCaption(8, "Hobi");
+    l.setFieldCaption(8, QStringLiteral("Hobi"));
     EXPECT_EQ(l.text4(8), QStringLiteral("Hobi"));
     EXPECT_EQ(l.label(fieldValue(8)).caption, QStringLiteral(": Hobi"));
 }
@@ -189,8 +189,8 @@ TEST(CardLayoutCaptions, TextBoxesKeepTheirLimits)
 TEST(CardLayoutCaptions, FrontAndBackTextsFollowTheirBoxes)
 {
     CardLayout l = layoutWith();
-    l.setText1(12, "SMA Negeri 1");
-    l.setText2(3, "line one\nline two");
+    l.setText1(12, QStringLiteral("SMA Negeri 1"));
+    l.setText2(3, QStringLiteral("line one\nline two"));
     EXPECT_EQ(l.label(frontText(12)).caption, QStringLiteral("SMA Negeri 1"));
     EXPECT_EQ(l.label(frontText(12)).width, 1200);
     EXPECT_EQ(l.label(backText(3)).caption, QStringLiteral("line one\nline two"));
@@ -200,28 +200,29 @@ TEST(CardLayoutCaptions, FrontAndBackTextsFollowTheirBoxes)
 TEST(CardLayoutCaptions, FirstFrontTextRedrawsTheBarcodePreviewOfTheKeyCaption)
 {
     CardLayout l = layoutWith();
-    l.setFieldCaption(0, "NIS");
-    l.setText1(1, "x");
+    l.setFieldCaption(0, QStringLiteral("NIS"));
+    l.setText1(1, QStringLiteral("x"));
     EXPECT_EQ(l.barcode(1).picture, BarcodePicture::Code128Sample);
-    l.setText1(0, "Kartu Pelajar");
+    l.setText1(0, QStringLiteral("Kartu Pelajar"));
     EXPECT_EQ(l.barcode(1).picture, BarcodePicture::Code128Preview);
     EXPECT_EQ(l.barcode(1).previewText, QStringLiteral("NIS"));
     // A caption Code 128 cannot encode leaves the picture as it was.
     l.setFieldCaption(0, QStringLiteral("N\u00cdS"));
     l.barcode(1).picture = BarcodePicture::Code128Sample;
-    l.setText1(0, "Kartu");
+    l.setText1(0, QStringLiteral("Kartu"));
     EXPECT_EQ(l.barcode(1).picture, BarcodePicture::Code128Sample);
 }
 
 TEST(CardLayoutValueLists, RefillChoosesStoredThenFirstCaption)
 {
-    CardLayout l = layoutWith({{"cmbnilaibarcode", "Text7"}, {"cmbnilaibarcode2", "none of them"}});
+    CardLayout l = layoutWith({{QStringLiteral("cmbnilaibarcode"), QStringLiteral("Text7")},
+                               {QStringLiteral("cmbnilaibarcode2"), QStringLiteral("none of them")}});
     l.refillBarcodeValueLists();
     EXPECT_EQ(l.barcode(1).valueIndex, 4); // first "Text7" of the design captions
     EXPECT_EQ(l.barcode(2).valueIndex, 0);
-    EXPECT_TRUE(l.chooseBarcodeValue(2, "Text9"));
+    EXPECT_TRUE(l.chooseBarcodeValue(2, QStringLiteral("Text9")));
     EXPECT_EQ(l.barcode(2).valueIndex, 6);
-    EXPECT_FALSE(l.chooseBarcodeValue(2, "missing"));
+    EXPECT_FALSE(l.chooseBarcodeValue(2, QStringLiteral("missing")));
     EXPECT_EQ(l.barcode(2).valueIndex, 6);
     l.refillBarcodeValueList(2); // "Reload" gives the unsaved choice up
     EXPECT_EQ(l.barcode(2).valueIndex, 0);
@@ -231,12 +232,12 @@ TEST(CardLayoutLabels, SizingFollowsTheLabelsMode)
 {
     CardLayout l = layoutWith();
     // One line: width and height fit, bold is wider.
-    l.setLabelCaption(frontText(1), "abcd");
+    l.setLabelCaption(frontText(1), QStringLiteral("abcd"));
     EXPECT_EQ(l.label(frontText(1)).width, 400);
     l.setLabelBold(frontText(1), true);
     EXPECT_EQ(l.label(frontText(1)).width, 600);
     // Fit height: width kept, height follows the wrapped caption and the width.
-    l.setLabelCaption(backText(0), "abcdefghijklmnop"); // 16 chars in 600: 3 lines
+    l.setLabelCaption(backText(0), QStringLiteral("abcdefghijklmnop")); // 16 chars in 600: 3 lines
     EXPECT_EQ(l.label(backText(0)).width, 600);
     EXPECT_EQ(l.label(backText(0)).height, 600);
     l.setLabelWidth(backText(0), 1600);
@@ -245,10 +246,10 @@ TEST(CardLayoutLabels, SizingFollowsTheLabelsMode)
     EXPECT_EQ(l.label(backText(0)).height, 900);
     // Fixed: nothing moves, also the class caption label.
     l.setLabelFontSize(fieldValue(0), 14);
-    l.setLabelCaption(fieldValue(0), "a long value text");
+    l.setLabelCaption(fieldValue(0), QStringLiteral("a long value text"));
     EXPECT_EQ(l.label(fieldValue(0)).width, 480);
     EXPECT_EQ(l.label(fieldValue(0)).height, 195);
-    l.setLabelCaption(fieldCaption(7), "Kelas sekarang");
+    l.setLabelCaption(fieldCaption(7), QStringLiteral("Kelas sekarang"));
     EXPECT_EQ(l.label(fieldCaption(7)).width, 735);
     // Alignment outside 0..2 is refused.
     l.setLabelAlignment(backText(2), 2);
@@ -259,13 +260,13 @@ TEST(CardLayoutLabels, SizingFollowsTheLabelsMode)
 TEST(CardLayoutLabels, UniformAccessByIdAndNumber)
 {
     CardLayout l;
-    EXPECT_EQ(l.labelByNumber("1"), &l.label(frontText(0)));
-    EXPECT_EQ(l.labelByNumber("19"), &l.label(frontText(11)));
-    EXPECT_EQ(l.labelByNumber("31"), &l.label(fieldCaption(7)));
-    EXPECT_EQ(l.labelByNumber("32"), &l.label(fieldValue(7)));
-    EXPECT_EQ(l.labelByNumber("36"), &l.label(backText(11)));
-    EXPECT_EQ(l.labelByNumber("9_9"), &l.label(fieldValue(9)));
-    EXPECT_EQ(l.labelByNumber("37"), nullptr);
+    EXPECT_EQ(l.labelByNumber(QStringLiteral("1")), &l.label(frontText(0)));
+    EXPECT_EQ(l.labelByNumber(QStringLiteral("19")), &l.label(frontText(11)));
+    EXPECT_EQ(l.labelByNumber(QStringLiteral("31")), &l.label(fieldCaption(7)));
+    EXPECT_EQ(l.labelByNumber(QStringLiteral("32")), &l.label(fieldValue(7)));
+    EXPECT_EQ(l.labelByNumber(QStringLiteral("36")), &l.label(backText(11)));
+    EXPECT_EQ(l.labelByNumber(QStringLiteral("9_9")), &l.label(fieldValue(9)));
+    EXPECT_EQ(l.labelByNumber(QStringLiteral("37")), nullptr);
     EXPECT_THROW(l.label(frontText(5)), std::out_of_range);
     EXPECT_THROW(l.label(backText(12)), std::out_of_range);
 }

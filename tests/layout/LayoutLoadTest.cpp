@@ -107,14 +107,14 @@ const std::vector<LoadCase> kCases = {
          // Each preview box copies its caption; the value label shows ": " and it.
          for (int i = 0; i < 8; ++i) {
              EXPECT_EQ(l.text4(i), l.text3(i));
-             EXPECT_EQ(l.label(fieldValue(i)).caption, ": " + l.text3(i));
+             EXPECT_EQ(l.label(fieldValue(i)).caption, QStringLiteral(": ") + l.text3(i));
          }
          EXPECT_EQ(l.text4(8), QStringLiteral("Text6"));
          EXPECT_EQ(l.label(fieldValue(8)).caption, QStringLiteral(": Text6"));
          EXPECT_EQ(l.label(backText(8)).caption, QStringLiteral("Text5"));
      }},
     {"KeyFieldCaptionFromPosition4",
-     [](LayoutStores& s) { s.setColumn("templete", "Label5", "NIS"); },
+     [](LayoutStores& s) { s.setColumn(QStringLiteral("templete"), QStringLiteral("Label5"), QStringLiteral("NIS")); },
      [](const CardLayout& l) {
          EXPECT_EQ(l.keyFieldCaption(), QStringLiteral("NIS"));
          EXPECT_EQ(l.text4(0), QStringLiteral("NIS"));
@@ -123,13 +123,12 @@ const std::vector<LoadCase> kCases = {
          EXPECT_EQ(l.barcode(1).valueText(), QStringLiteral("NIS"));
      }},
     {"NullKeyFieldCaptionKeepsTheDesignCaption",
-     [](LayoutStores& s) { s.setColumn("templete", "Label5", QVariant()); },
+     [](LayoutStores& s) { s.setColumn(QStringLiteral("templete"), QStringLiteral("Label5"), QVariant()); },
      [](const CardLayout& l) {
          EXPECT_EQ(l.keyFieldCaption(), QStringLiteral("Text3"));
          EXPECT_EQ(l.label(fieldCaption(0)).caption, QStringLiteral("Text3"));
      }},
-    {"UkuranWithoutRowShowsAndStylesLabels1To24",
-     [](LayoutStores& s) { s.sql("DELETE FROM ukuran"); },
+    {"UkuranWithoutRowShowsAndStylesLabels1To24", [](LayoutStores& s) { s.sql(QStringLiteral("DELETE FROM ukuran")); },
      [](const CardLayout& l) {
          for (const LabelNumber& n : labelNumbering()) {
              const bool inUkuran = n.table == LayoutTable::Ukuran;
@@ -141,45 +140,44 @@ const std::vector<LoadCase> kCases = {
          EXPECT_TRUE(l.picture(PictureId::Extra).border);
          EXPECT_TRUE(l.picture(PictureId::Photo).visible);
      }},
-    {"MissingUkuranTableCountsLikeNoRow",
-     [](LayoutStores& s) { s.sql("DROP TABLE ukuran"); },
+    {"MissingUkuranTableCountsLikeNoRow", [](LayoutStores& s) { s.sql(QStringLiteral("DROP TABLE ukuran")); },
      [](const CardLayout& l) {
          EXPECT_TRUE(l.label(frontText(0)).visible);
          expectStyle(l.label(backText(1)), true, "24");
          expectStyle(l.label(backText(2)), false, "25");
      }},
     {"NullBoldFlagIsNotSet",
-     [](LayoutStores& s) { s.setColumn("ukuran", "FontBold7", QVariant()); },
+     [](LayoutStores& s) { s.setColumn(QStringLiteral("ukuran"), QStringLiteral("FontBold7"), QVariant()); },
      [](const CardLayout& l) { EXPECT_FALSE(l.label(fieldCaption(2)).font.bold); }},
     {"MissingBoldColumnCountsAsSet",
-     [](LayoutStores& s) { s.dropColumn("ukuran", "FontBold7"); },
+     [](LayoutStores& s) { s.dropColumn(QStringLiteral("ukuran"), QStringLiteral("FontBold7")); },
      [](const CardLayout& l) {
          EXPECT_TRUE(l.label(fieldCaption(2)).font.bold);
          EXPECT_FALSE(l.label(fieldCaption(2)).font.italic);
      }},
     {"MissingShownColumnShowsTheLabel",
      [](LayoutStores& s) {
-         s.setColumn("ukuran", "Label1", 0);
-         s.dropColumn("ukuran", "Label1");
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Label1"), 0);
+         s.dropColumn(QStringLiteral("ukuran"), QStringLiteral("Label1"));
      },
      [](const CardLayout& l) { EXPECT_TRUE(l.label(frontText(0)).visible); }},
     {"UnreadableFlagCountsAsSet",
-     [](LayoutStores& s) { s.setColumn("ukuran", "Label2", "abc"); },
+     [](LayoutStores& s) { s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Label2"), QStringLiteral("abc")); },
      [](const CardLayout& l) { EXPECT_TRUE(l.label(frontText(1)).visible); }},
     {"StoredFlagsAndValuesReachTheLabels",
      [](LayoutStores& s) {
-         s.setColumn("ukuran", "Label1", 1);
-         s.setColumn("ukuran", "Label2", 0);
-         s.setColumn("ukuran", "Label19", QVariant());
-         s.setColumn("ukuran", "FontName3", "Arial");
-         s.setColumn("ukuran", "FontSize3", 12);
-         s.setColumn("ukuran", "Color4", 255);
-         s.setColumn("ukuran", "Top22", 3000);
-         s.setColumn("ukuran", "Left22", 200);
-         s.setColumn("ukuran", "Label15", 0);
-         s.setColumn("ukuran2", "Label33", 0);
-         s.setColumn("ukuran2", "Label31", 0);
-         s.setColumn("ukuran2", "Left27", 6000);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Label1"), 1);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Label2"), 0);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Label19"), QVariant());
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("FontName3"), QStringLiteral("Arial"));
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("FontSize3"), 12);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Color4"), 255);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Top22"), 3000);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Left22"), 200);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Label15"), 0);
+         s.setColumn(QStringLiteral("ukuran2"), QStringLiteral("Label33"), 0);
+         s.setColumn(QStringLiteral("ukuran2"), QStringLiteral("Label31"), 0);
+         s.setColumn(QStringLiteral("ukuran2"), QStringLiteral("Left27"), 6000);
      },
      [](const CardLayout& l) {
          EXPECT_TRUE(l.label(frontText(0)).visible);
@@ -198,11 +196,11 @@ const std::vector<LoadCase> kCases = {
      }},
     {"ValuesThatCannotBeConvertedAreSkipped",
      [](LayoutStores& s) {
-         s.setColumn("ukuran", "Top2", "high");
-         s.setColumn("ukuran", "FontSize2", -4);
-         s.setColumn("ukuran", "Color2", 5e10);
-         s.setColumn("ukuran", "FontName2", QVariant());
-         s.setColumn("ukuran", "PhotoW", -10);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Top2"), QStringLiteral("high"));
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("FontSize2"), -4);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("Color2"), 5e10);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("FontName2"), QVariant());
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("PhotoW"), -10);
      },
      [](const CardLayout& l) {
          expectDesignPlaceFontColour(l, frontText(1));
@@ -210,8 +208,8 @@ const std::vector<LoadCase> kCases = {
      }},
     {"LabelSizeKeys",
      [](LayoutStores& s) {
-         s.settings("label9w=1500\nlabel6w=900\nlabel6110aligment=2\nlabel4aligment=3\nlabel0w=\n"
-                    "label65w=1500\nlabel64w=wide\nlabel97aligment=2\nlabel1h=-5");
+         s.settings(QStringLiteral("label9w=1500\nlabel6w=900\nlabel6110aligment=2\nlabel4aligment=3\nlabel0w=\n"
+                                   "label65w=1500\nlabel64w=wide\nlabel97aligment=2\nlabel1h=-5"));
      },
      [](const CardLayout& l) {
          EXPECT_EQ(l.label(fieldValue(6)).width, 1500);
@@ -224,51 +222,49 @@ const std::vector<LoadCase> kCases = {
          EXPECT_EQ(l.label(fieldValue(7)).alignment, AlignCenter);
          EXPECT_EQ(l.label(fieldValue(1)).height, 195);
      }},
-    {"AlignmentKeyWith611DoesNothing",
-     [](LayoutStores& s) { s.settings("label611aligment=2"); },
+    {"AlignmentKeyWith611DoesNothing", [](LayoutStores& s) { s.settings(QStringLiteral("label611aligment=2")); },
      [](const CardLayout& l) { EXPECT_EQ(l.label(backText(11)).alignment, AlignLeft); }},
     {"LowerCaseSectionIsTheSameSection",
      [](LayoutStores& s) {
-         QFile f(s.folder().file("setting.ini"));
+         QFile f(s.folder().file(QStringLiteral("setting.ini")));
          f.open(QIODevice::WriteOnly);
          f.write("[form12]\nlabel0w=900\n");
      },
      [](const CardLayout& l) { EXPECT_EQ(l.label(fieldValue(0)).width, 900); }},
     {"FitHeightBackTextTakesWidthKey",
      [](LayoutStores& s) {
-         s.setColumn("templete2", "Text2_8", "abcdefghijklmnopqrstuvwxyz");
-         s.settings("label68w=1000");
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Text2_8"),
+                     QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+         s.settings(QStringLiteral("label68w=1000"));
      },
      [](const CardLayout& l) {
          // 26 characters of 100 twips wrapped at 1000: three lines of 200.
          EXPECT_EQ(l.label(backText(8)).width, 1000);
          EXPECT_EQ(l.label(backText(8)).height, 600);
      }},
-    {"PaperTypeSetsMarginsWhenNoneStored",
-     [](LayoutStores& s) { s.settings("cmbkertas=A4 PVC"); },
+    {"PaperTypeSetsMarginsWhenNoneStored", [](LayoutStores& s) { s.settings(QStringLiteral("cmbkertas=A4 PVC")); },
      [](const CardLayout& l) {
          EXPECT_EQ(l.paperType(), QStringLiteral("A4 PVC"));
          EXPECT_EQ(l.marginLeft(), QStringLiteral("1.7"));
          EXPECT_EQ(l.marginRight(), QStringLiteral("0"));
      }},
     {"StoredMarginWinsOverPaperDefault",
-     [](LayoutStores& s) { s.settings("cmbkertas=A4 PVC\ntextleft=2"); },
+     [](LayoutStores& s) { s.settings(QStringLiteral("cmbkertas=A4 PVC\ntextleft=2")); },
      [](const CardLayout& l) {
          EXPECT_EQ(l.marginLeft(), QStringLiteral("2"));
          EXPECT_EQ(l.marginRight(), QStringLiteral("0"));
      }},
     {"EmptyStoredMarginEmptiesTheBox",
-     [](LayoutStores& s) { s.settings("cmbkertas=A4 HVS\ntextleft="); },
+     [](LayoutStores& s) { s.settings(QStringLiteral("cmbkertas=A4 HVS\ntextleft=")); },
      [](const CardLayout& l) { EXPECT_EQ(l.marginLeft(), QString()); }},
-    {"QrCodeWithStoredWidth",
-     [](LayoutStores& s) { s.settings("cmbbarcode=QR Code\nimage3w=900"); },
+    {"QrCodeWithStoredWidth", [](LayoutStores& s) { s.settings(QStringLiteral("cmbbarcode=QR Code\nimage3w=900")); },
      [](const CardLayout& l) {
          EXPECT_EQ(l.barcode(1).width, 900);
          EXPECT_EQ(l.barcode(1).height, 500);
          EXPECT_EQ(l.barcode(1).picture, BarcodePicture::QrSample);
      }},
     {"DisabledBarcodeIsHiddenWithItsListOff",
-     [](LayoutStores& s) { s.settings("cmbbarcode=Desable\ncmbbarcode2=Desable"); },
+     [](LayoutStores& s) { s.settings(QStringLiteral("cmbbarcode=Desable\ncmbbarcode2=Desable")); },
      [](const CardLayout& l) {
          for (int which : {1, 2}) {
              EXPECT_FALSE(l.barcode(which).visible);
@@ -278,24 +274,23 @@ const std::vector<LoadCase> kCases = {
              EXPECT_EQ(l.barcode(which).valueItems.size(), 10); // filled all the same
          }
      }},
-    {"UnknownBarcodeTypeStaysCode128",
-     [](LayoutStores& s) { s.settings("cmbbarcode2=code 39"); },
+    {"UnknownBarcodeTypeStaysCode128", [](LayoutStores& s) { s.settings(QStringLiteral("cmbbarcode2=code 39")); },
      [](const CardLayout& l) {
          EXPECT_EQ(l.barcode(2).type, QStringLiteral("Code 128"));
          EXPECT_TRUE(l.barcode(2).visible);
      }},
     {"BarcodeBoxBelowTheCardKeepsItsStoredTop",
-     [](LayoutStores& s) { s.setColumn("ukuran2", "barcodeTop", 3200); },
+     [](LayoutStores& s) { s.setColumn(QStringLiteral("ukuran2"), QStringLiteral("barcodeTop"), 3200); },
      [](const CardLayout& l) { EXPECT_EQ(l.barcode(1).top, 3200); }},
     {"PictureFramesFlagsAndKeys",
      [](LayoutStores& s) {
-         s.setColumn("ukuran", "IM1Show", 1);
-         s.setColumn("ukuran", "PhotoB", 0);
-         s.setColumn("ukuran2", "ttdShow", QVariant());
-         s.setColumn("ukuran", "LogoW", 700);
-         s.dropColumn("ukuran", "LogoShow");
-         s.setColumn("ukuran", "LogoB", 1);
-         s.settings("check6=0\nstempelleft=5300\nbarcode2top=2000\nbarcode2width=1500");
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("IM1Show"), 1);
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("PhotoB"), 0);
+         s.setColumn(QStringLiteral("ukuran2"), QStringLiteral("ttdShow"), QVariant());
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("LogoW"), 700);
+         s.dropColumn(QStringLiteral("ukuran"), QStringLiteral("LogoShow"));
+         s.setColumn(QStringLiteral("ukuran"), QStringLiteral("LogoB"), 1);
+         s.settings(QStringLiteral("check6=0\nstempelleft=5300\nbarcode2top=2000\nbarcode2width=1500"));
      },
      [](const CardLayout& l) {
          EXPECT_TRUE(l.picture(PictureId::Extra).visible);
@@ -313,10 +308,10 @@ const std::vector<LoadCase> kCases = {
      }},
     {"TextsAreCutToTheirBoxLimits",
      [](LayoutStores& s) {
-         s.setColumn("templete", "Label24", repeated(300));
-         s.setColumn("templete", "Label2", repeated(250));
-         s.setColumn("templete", "Label25", repeated(1200));
-         s.setColumn("templete2", "Text2_11", repeated(300));
+         s.setColumn(QStringLiteral("templete"), QStringLiteral("Label24"), repeated(300));
+         s.setColumn(QStringLiteral("templete"), QStringLiteral("Label2"), repeated(250));
+         s.setColumn(QStringLiteral("templete"), QStringLiteral("Label25"), repeated(1200));
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Text2_11"), repeated(300));
      },
      [](const CardLayout& l) {
          EXPECT_EQ(l.text2(1).size(), 100);
@@ -327,9 +322,9 @@ const std::vector<LoadCase> kCases = {
      }},
     {"CaptionTablesWithoutRows",
      [](LayoutStores& s) {
-         s.setColumn("templete", "Label1", "front");
-         s.sql("DELETE FROM templete");
-         s.sql("DELETE FROM templete2");
+         s.setColumn(QStringLiteral("templete"), QStringLiteral("Label1"), QStringLiteral("front"));
+         s.sql(QStringLiteral("DELETE FROM templete"));
+         s.sql(QStringLiteral("DELETE FROM templete2"));
      },
      [](const CardLayout& l) {
          EXPECT_EQ(l.text1(0), QString());
@@ -342,9 +337,9 @@ const std::vector<LoadCase> kCases = {
      }},
     {"ClassCaptionIsReadByName",
      [](LayoutStores& s) {
-         s.renameColumn("templete2", "Text3", "Kelas");
-         s.setColumn("templete2", "Kelas", "Kelas X");
-         s.setColumn("templete2", "Text2_8", "Back 9");
+         s.renameColumn(QStringLiteral("templete2"), QStringLiteral("Text3"), QStringLiteral("Kelas"));
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Kelas"), QStringLiteral("Kelas X"));
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Text2_8"), QStringLiteral("Back 9"));
      },
      [](const CardLayout& l) {
          EXPECT_EQ(l.text3(7), QStringLiteral("Text5"));
@@ -352,9 +347,9 @@ const std::vector<LoadCase> kCases = {
      }},
     {"ExtraFieldSampleFallsBackToItsCaption",
      [](LayoutStores& s) {
-         s.setColumn("templete2", "Text3_8", "Hobi");
-         s.setColumn("templete2", "Text4_8", QVariant());
-         s.setColumn("templete2", "Text4_9", "Sample 9");
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Text3_8"), QStringLiteral("Hobi"));
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Text4_8"), QVariant());
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Text4_9"), QStringLiteral("Sample 9"));
      },
      [](const CardLayout& l) {
          EXPECT_EQ(l.text4(8), QStringLiteral("Hobi"));
@@ -363,9 +358,9 @@ const std::vector<LoadCase> kCases = {
      }},
     {"ExtraFieldCaptionHiddenDropsTheColon",
      [](LayoutStores& s) {
-         s.setColumn("ukuran3", "Label10_8", 0);
-         s.setColumn("ukuran3", "Label9_9", QVariant());
-         s.settings("label9_8w=1500\nlabel9_9aligment=2");
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("Label10_8"), 0);
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("Label9_9"), QVariant());
+         s.settings(QStringLiteral("label9_8w=1500\nlabel9_9aligment=2"));
      },
      [](const CardLayout& l) {
          EXPECT_FALSE(l.label(fieldCaption(8)).visible);
@@ -376,10 +371,10 @@ const std::vector<LoadCase> kCases = {
      }},
     {"ExtraFieldsStopAtAMissingColumn",
      [](LayoutStores& s) {
-         s.setColumn("ukuran3", "FontSize9_9", 11);
-         s.setColumn("ukuran3", "Left9_9", 100);
-         s.dropColumn("ukuran3", "Top9_9");
-         s.settings("label9_8w=1500");
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("FontSize9_9"), 11);
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("Left9_9"), 100);
+         s.dropColumn(QStringLiteral("ukuran3"), QStringLiteral("Top9_9"));
+         s.settings(QStringLiteral("label9_8w=1500"));
      },
      [](const CardLayout& l) {
          EXPECT_FLOAT_EQ(l.label(fieldValue(9)).font.size, 11.f);
@@ -388,13 +383,13 @@ const std::vector<LoadCase> kCases = {
      }},
     {"ExtraFieldsStopAtANullValue",
      [](LayoutStores& s) {
-         s.setColumn("ukuran3", "FontBold10_8", 1);
-         s.setColumn("ukuran3", "Label10_9", 0);
-         s.setColumn("ukuran3", "FontItalic10_9", 1);
-         s.setColumn("ukuran3", "FontName10_9", QVariant());
-         s.setColumn("ukuran3", "Top10_9", 10);
-         s.setColumn("ukuran3", "Top9_8", 10);
-         s.settings("label9_8w=1500");
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("FontBold10_8"), 1);
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("Label10_9"), 0);
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("FontItalic10_9"), 1);
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("FontName10_9"), QVariant());
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("Top10_9"), 10);
+         s.setColumn(QStringLiteral("ukuran3"), QStringLiteral("Top9_8"), 10);
+         s.settings(QStringLiteral("label9_8w=1500"));
      },
      [](const CardLayout& l) {
          EXPECT_TRUE(l.label(fieldCaption(8)).font.bold);
@@ -405,15 +400,15 @@ const std::vector<LoadCase> kCases = {
          EXPECT_EQ(l.label(fieldValue(8)).width, 570);
      }},
     {"ExtraFieldsStopAtAnEmptyKey",
-     [](LayoutStores& s) { s.settings("label9_8w=900\nlabel9_8h=\nlabel9_9w=1000"); },
+     [](LayoutStores& s) { s.settings(QStringLiteral("label9_8w=900\nlabel9_8h=\nlabel9_9w=1000")); },
      [](const CardLayout& l) {
          EXPECT_EQ(l.label(fieldValue(8)).width, 900);
          EXPECT_EQ(l.label(fieldValue(9)).width, 570);
      }},
     {"ExtraFieldsWithoutRowKeepDesignAndIgnoreKeys",
      [](LayoutStores& s) {
-         s.sql("DELETE FROM ukuran3");
-         s.settings("label9_8w=1500");
+         s.sql(QStringLiteral("DELETE FROM ukuran3"));
+         s.settings(QStringLiteral("label9_8w=1500"));
      },
      [](const CardLayout& l) {
          for (int i : {8, 9}) {
@@ -425,23 +420,23 @@ const std::vector<LoadCase> kCases = {
      }},
     {"ValueListsRestoreTheStoredChoice",
      [](LayoutStores& s) {
-         s.setColumn("templete2", "Text3_9", "Hobi");
-         s.setColumn("templete", "Label6", "Nama");
-         s.setColumn("templete", "Label7", "Nama");
-         s.settings("cmbnilaibarcode=Nama\ncmbnilaibarcode2=Hobi");
+         s.setColumn(QStringLiteral("templete2"), QStringLiteral("Text3_9"), QStringLiteral("Hobi"));
+         s.setColumn(QStringLiteral("templete"), QStringLiteral("Label6"), QStringLiteral("Nama"));
+         s.setColumn(QStringLiteral("templete"), QStringLiteral("Label7"), QStringLiteral("Nama"));
+         s.settings(QStringLiteral("cmbnilaibarcode=Nama\ncmbnilaibarcode2=Hobi"));
      },
      [](const CardLayout& l) {
          EXPECT_EQ(l.barcode(1).valueIndex, 1); // the lower of two equal captions
          EXPECT_EQ(l.barcode(2).valueIndex, 9);
      }},
     {"ValueListWithAVanishedChoiceShowsTheFirstCaption",
-     [](LayoutStores& s) { s.settings("cmbnilaibarcode=Gone"); },
+     [](LayoutStores& s) { s.settings(QStringLiteral("cmbnilaibarcode=Gone")); },
      [](const CardLayout& l) { EXPECT_EQ(l.barcode(1).valueIndex, 0); }},
     {"FirstOfTwoRowsIsTheLayout",
      [](LayoutStores& s) {
-         s.sql("INSERT INTO ukuran2 (Label25) VALUES (0)");
-         s.setColumn("ukuran2", "FontBold25", 1); // both rows
-         s.sql("UPDATE ukuran2 SET Label25 = 1 WHERE rowid = 1");
+         s.sql(QStringLiteral("INSERT INTO ukuran2 (Label25) VALUES (0)"));
+         s.setColumn(QStringLiteral("ukuran2"), QStringLiteral("FontBold25"), 1); // both rows
+         s.sql(QStringLiteral("UPDATE ukuran2 SET Label25 = 1 WHERE rowid = 1"));
      },
      [](const CardLayout& l) {
          EXPECT_TRUE(l.label(backText(2)).visible);
@@ -477,8 +472,8 @@ TEST(LayoutLoadPictures, CardPicturesComeFromTheImagesFolder)
     img.fill(Qt::red);
     QDir().mkpath(imagesFolder());
     // Qt writes no GIF; the loader reads a picture by its content.
-    ASSERT_TRUE(img.save(QDir(imagesFolder()).filePath("ttd.gif"), "PNG"));
-    ASSERT_TRUE(img.save(QDir(imagesFolder()).filePath("front.jpg")));
+    ASSERT_TRUE(img.save(QDir(imagesFolder()).filePath(QStringLiteral("ttd.gif")), "PNG"));
+    ASSERT_TRUE(img.save(QDir(imagesFolder()).filePath(QStringLiteral("front.jpg"))));
     CardLayout layout(&kMeasure);
     loadCardLayout(layout, &stores.db());
     EXPECT_EQ(layout.picture(PictureId::Signature).picture.size(), QSize(8, 4));
@@ -502,7 +497,7 @@ protected:
 TEST_F(SharedLayoutTest, LoadsAtFirstUseAndAgainAfterDiscard)
 {
     LayoutStores stores;
-    stores.setColumn("templete", "Label5", "NIS");
+    stores.setColumn(QStringLiteral("templete"), QStringLiteral("Label5"), QStringLiteral("NIS"));
     setDbConnection(stores.take());
     discardSharedLayout();
     EXPECT_FALSE(sharedLayoutLoaded());
@@ -511,7 +506,7 @@ TEST_F(SharedLayoutTest, LoadsAtFirstUseAndAgainAfterDiscard)
 
     // An unsaved change lives until the layout is discarded.
     sharedLayout().moveLabel(frontText(1), 10, 20);
-    sharedLayout().setFieldCaption(0, "Nomor");
+    sharedLayout().setFieldCaption(0, QStringLiteral("Nomor"));
     EXPECT_EQ(sharedLayout().label(frontText(1)).left, 10);
     discardSharedLayout();
     EXPECT_FALSE(sharedLayoutLoaded());
@@ -519,7 +514,7 @@ TEST_F(SharedLayoutTest, LoadsAtFirstUseAndAgainAfterDiscard)
     EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("NIS"));
 
     // A stored change reaches the next load only.
-    dbConnection().execute("UPDATE templete SET Label5 = ?", {"No. Induk"});
+    dbConnection().execute(QStringLiteral("UPDATE templete SET Label5 = ?"), {QStringLiteral("No. Induk")});
     EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("NIS"));
     discardSharedLayout();
     EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("No. Induk"));

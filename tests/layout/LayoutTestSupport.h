@@ -1,11 +1,14 @@
 #pragma once
 // Fixtures of the layout tests: a fake text measure, and a program folder
-// with a database holding the seeded layout tables and a settings file.
+// with a database holding the seeded layout tables and a settings file, on
+// a connection of its own or as the process's connection.
 
 #include "layout/LayoutSchema.h"
+#include "layout/SharedLayout.h"
 #include "layout/TextMeasure.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/IniFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -22,7 +25,8 @@ public:
     static double charWidth(const FontSpec& f) { return f.bold ? 150 : 100; }
     QSizeF textExtent(const QString& text, const FontSpec& font) const override
     {
-        const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n');
+        const QStringList lines
+            = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
         int widest = 0;
         for (const QString& l : lines)
             widest = std::max(widest, static_cast<int>(l.size()));
@@ -32,7 +36,8 @@ public:
     {
         const int perLine = std::max(1, static_cast<int>(width / charWidth(font)));
         int lines = 0;
-        for (const QString& l : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
+        for (const QString& l :
+             QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
             lines += std::max(1, static_cast<int>(std::ceil(double(l.size()) / perLine)));
         return 200.0 * lines;
     }
@@ -82,7 +87,7 @@ public:
             return;
         }
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(("[Form12]\n" + lines + "\n").toUtf8());
+        f.write((QStringLiteral("[Form12]\n") + lines + QStringLiteral("\n")).toUtf8());
     }
 
 private:
@@ -91,6 +96,63 @@ private:
         folder_.write(QStringLiteral("database/.keep"), QByteArray());
         return std::unique_ptr<Connection>();
     }();
+};
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A temporary program folder whose database holds the five layout tables
+// with their design row, installed as the process's connection; the shared
+// layout is discarded before and after.
+class SharedLayoutStores {
+public:
+    SharedLayoutStores()
+    {
+        discardSharedLayout();
+        folder_.write(QStringLiteral("database/.keep"), QByteArray());
+        auto c = Connection::create(databasePath(), QStringLiteral("test-key"));
+        createLayoutTables(*c);
+        seedLayoutTables(*c);
+        setDbConnection(std::move(c));
+    }
+    ~SharedLayoutStores()
+    {
+        discardSharedLayout();
+        closeDbConnection();
+    }
+
+    Connection& db() { return dbConnection(); }
+    const TempProgramFolder& folder() const { return folder_; }
+
+    QVariant value(const QString& table, const QString& column)
+    {
+        return db().scalar(QStringLiteral("SELECT \"%1\" FROM %2").arg(column, table));
+    }
+    int rows(const QString& table)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    }
+    // Every value of the table's rows, for before/after comparisons.
+    QList<QVariantList> dump(const QString& table)
+    {
+        const Recordset rs = db().query(QStringLiteral("SELECT * FROM %1").arg(table));
+        QList<QVariantList> out;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out << QVariantList(rs.row(i).begin(), rs.row(i).end());
+        return out;
+    }
+    QString setting(const QString& key, const QString& def = QStringLiteral("<missing>"))
+    {
+        return readIni(QStringLiteral("Form12"), key, def);
+    }
+    QByteArray iniBytes() const { return fileBytes(iniPath()); }
+
+private:
+    TempProgramFolder folder_;
 };
 
 } // namespace lumadex::test

@@ -29,7 +29,8 @@ protected:
         auto c = fresh();
         Transaction rows(*c);
         for (int i = 0; i < 400; ++i)
-            c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {QString::number(i), QString(60, 'n'), i});
+            c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                       {QString::number(i), QString(60, QLatin1Char('n')), i});
         rows.commit();
         return c;
     }
@@ -248,7 +249,8 @@ TEST_F(DatabaseTest, TransactionRollsBackWhenNotCommitted)
     }
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
     EXPECT_TRUE(c->hasTable(QStringLiteral("T")));
-    EXPECT_EQ(c->columns(QStringLiteral("t")), (QStringList{"NIS", "Nama", "n"}));
+    EXPECT_EQ(c->columns(QStringLiteral("t")),
+              (QStringList{QStringLiteral("NIS"), QStringLiteral("Nama"), QStringLiteral("n")}));
 }
 
 TEST_F(DatabaseTest, BackupWritesACopyThatOpensWithTheKey)
@@ -277,9 +279,10 @@ TEST_F(DatabaseTest, StreamedRowsReadAsTheRecordsetShowsThem)
     c->forEachRow(QStringLiteral("SELECT * FROM t WHERE n > ? ORDER BY 1"), {0}, [&](const RowReader& r) {
         EXPECT_EQ(r.fieldCount(), 3);
         seen << QStringLiteral("%1|%2|%3|%4|%5")
-                    .arg(r.text(0), r.text(1), r.text(2), r.isNull(1) ? "null" : "set", r.text(7));
+                    .arg(r.text(0), r.text(1), r.text(2),
+                         r.isNull(1) ? QStringLiteral("null") : QStringLiteral("set"), r.text(7));
     });
-    EXPECT_EQ(seen, (QStringList{"1||5|null|", "2|Jum'at|1.5|set|"}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1||5|null|"), QStringLiteral("2|Jum'at|1.5|set|")}));
     Recordset rs = c->query(QStringLiteral("SELECT n FROM t ORDER BY 1"));
     EXPECT_EQ(rs.text(0), QStringLiteral("1.5")); // the streamed text is the recordset's
 

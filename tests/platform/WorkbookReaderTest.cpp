@@ -226,9 +226,14 @@ TEST_F(WorkbookReaderTest, CellValuesAsTheSheetShowsThem)
     const QString path = zip(QStringLiteral("cells.xlsx"), minimalXlsxParts(sheet, shared, styles));
     const std::vector<QStringList> rows = readFirstWorksheet(path);
     ASSERT_EQ(rows.size(), 2u); // row 5 holds no value
-    EXPECT_EQ(rows[0], (QStringList{"inline", "Tiga ", "FALSE", "#DIV/0!", "inline", "15/03/2009", "15/03/2009",
-                                    "15/03/2009 12:00:00", "1500", "18:00:00", "15/03/2009 06:00:00", "0.3"}));
-    EXPECT_EQ(rows[1], (QStringList{"12", "1E+20", "0", "123456789012", "satu", "-5", "01/01/1900"}));
+    EXPECT_EQ(rows[0],
+              (QStringList{QStringLiteral("inline"), QStringLiteral("Tiga "), QStringLiteral("FALSE"),
+                           QStringLiteral("#DIV/0!"), QStringLiteral("inline"), QStringLiteral("15/03/2009"),
+                           QStringLiteral("15/03/2009"), QStringLiteral("15/03/2009 12:00:00"), QStringLiteral("1500"),
+                           QStringLiteral("18:00:00"), QStringLiteral("15/03/2009 06:00:00"), QStringLiteral("0.3")}));
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("12"), QStringLiteral("1E+20"), QStringLiteral("0"),
+                                    QStringLiteral("123456789012"), QStringLiteral("satu"), QStringLiteral("-5"),
+                                    QStringLiteral("01/01/1900")}));
 }
 
 TEST_F(WorkbookReaderTest, ProgressIsReportedAndCanCancel)
@@ -286,22 +291,24 @@ TEST_F(WorkbookReaderTest, FilesThatAreNoReadableWorkbookAreRefusedWithTheirReas
         {"missing file", file(QStringLiteral("none.xlsx")), WorkbookFault::Unreadable},
         {"truncated xlsx", write(QStringLiteral("cut.xlsx"), bytes.left(bytes.size() / 2)), WorkbookFault::Damaged},
         {"truncated xls", write(QStringLiteral("cut.xls"), xls.left(1536)), WorkbookFault::Damaged},
-        {"zip of something else", zip(QStringLiteral("other.xlsx"), {{"readme.txt", "hello"}}),
+        {"zip of something else", zip(QStringLiteral("other.xlsx"), {{QStringLiteral("readme.txt"), "hello"}}),
          WorkbookFault::NotWorkbook},
         {"no workbook part", zip(QStringLiteral("noworkbook.xlsx"), withoutWorkbook), WorkbookFault::NotWorkbook},
         {"only a chart sheet", zip(QStringLiteral("chart.xlsx"), withoutWorksheet), WorkbookFault::NoWorksheet},
         {"broken sheet XML", zip(QStringLiteral("broken.xlsx"), brokenXml), WorkbookFault::Damaged},
-        {"encrypted package", write(QStringLiteral("locked.xlsx"),
-                                    compoundFile({{"EncryptionInfo", QByteArray(200, 'i')},
-                                                  {"EncryptedPackage", QByteArray(5000, 'x')}})),
+        {"encrypted package",
+         write(QStringLiteral("locked.xlsx"),
+               compoundFile({{QStringLiteral("EncryptionInfo"), QByteArray(200, 'i')},
+                             {QStringLiteral("EncryptedPackage"), QByteArray(5000, 'x')}})),
          WorkbookFault::Encrypted},
-        {"xls with a password", write(QStringLiteral("locked.xls"),
-                                      compoundFile({{"Workbook", biffRecord(0x0809, QByteArray(16, '\0'))
-                                                                     + biffRecord(0x002F, QByteArray(6, '\0'))
-                                                                     + biffRecord(0x000A, QByteArray())}})),
+        {"xls with a password",
+         write(QStringLiteral("locked.xls"),
+               compoundFile({{QStringLiteral("Workbook"), biffRecord(0x0809, QByteArray(16, '\0'))
+                                                              + biffRecord(0x002F, QByteArray(6, '\0'))
+                                                              + biffRecord(0x000A, QByteArray())}})),
          WorkbookFault::Encrypted},
         {"compound file without a workbook",
-         write(QStringLiteral("doc.xls"), compoundFile({{"WordDocument", QByteArray(100, 'w')}})),
+         write(QStringLiteral("doc.xls"), compoundFile({{QStringLiteral("WordDocument"), QByteArray(100, 'w')}})),
          WorkbookFault::NotWorkbook},
     };
     for (const auto& c : cases) {

@@ -41,10 +41,11 @@ TEST(XlsxWriter, WritesTextNumbersFormatsAndWidthsIntoAWorkbookAnySpreadsheetRea
 
     const XlsxSheetParts sheet = readFirstSheet(path);
     EXPECT_EQ(sheet.rowTexts(1), QStringList{QStringLiteral("NIS")});
-    EXPECT_EQ(sheet.rowTexts(2), (QStringList{"007", "12.5", "Jum'at <&> \"ok\" é"}));
-    EXPECT_EQ(sheet.cells.value("B2").type, QString()); // a number cell
-    EXPECT_NE(sheet.cells.value("A2").type, QString());
-    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.cells.value("A2").style), QStringLiteral("@"));
+    EXPECT_EQ(sheet.rowTexts(2),
+              (QStringList{QStringLiteral("007"), QStringLiteral("12.5"), QStringLiteral("Jum'at <&> \"ok\" é")}));
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("B2")).type, QString()); // a number cell
+    EXPECT_NE(sheet.cells.value(QStringLiteral("A2")).type, QString());
+    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.cells.value(QStringLiteral("A2")).style), QStringLiteral("@"));
     ASSERT_EQ(sheet.columns.size(), 2);
     EXPECT_EQ(sheet.columns[0].first, 1);
     EXPECT_EQ(sheet.styleNumberFormats.value(sheet.columns[0].style), QStringLiteral("@"));
@@ -110,9 +111,9 @@ TEST(XlsxWriter, ASheetFilledRowByRowReadsTheSameAndRefusesAnEarlierRow)
         book.save();
     }
     const XlsxSheetParts sheet = readFirstSheet(path);
-    EXPECT_EQ(sheet.rowRefs, (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(sheet.rowTexts(3), (QStringList{"02", "3"}));
-    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.cells.value("A2").style), QStringLiteral("@"));
+    EXPECT_EQ(sheet.rowRefs, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(sheet.rowTexts(3), (QStringList{QStringLiteral("02"), QStringLiteral("3")}));
+    EXPECT_EQ(sheet.styleNumberFormats.value(sheet.cells.value(QStringLiteral("A2")).style), QStringLiteral("@"));
     EXPECT_EQ(sheet.columns.size(), 1);
 }
 
@@ -134,8 +135,9 @@ TEST(XlsxWriter, PlainDecimalNumbersAreThoseASpreadsheetTurnsIntoNumbersWithoutL
     for (const Case& c : cases) {
         double v = -1;
         EXPECT_EQ(plainDecimalNumber(QString::fromLatin1(c.text), &v), c.number) << c.text;
-        if (c.number)
+        if (c.number) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_LT(fittedColumnWidth(4), fittedColumnWidth(20));
     EXPECT_GE(fittedColumnWidth(20), 20);

@@ -1,7 +1,7 @@
 // The print dialogs "Preview", "Print By Kelas" and "Print ": their design,
 // the students they find and what they hand to the card report.
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "tests/printing/PrintTestSupport.h"
 #include "tests/shell/MainWindowSupport.h"
@@ -47,7 +47,9 @@ QRect px(int l, int t, int w, int h)
 
 TEST_F(PrintDialogsTest, SelectionsAreBoundAndMatchWithoutLetterCaseButUntrimmed)
 {
-    addStudent({"12'A", "", "Ani", "", "", "", "", "", "", "", "IPA 1"});
+    addStudent({QStringLiteral("12'A"), QStringLiteral(""), QStringLiteral("Ani"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("IPA 1")});
     EXPECT_EQ(allStudentsSelection().sql, QStringLiteral("SELECT * from tblanggota"));
     EXPECT_EQ(groupSelection(QStringLiteral("x")).params, QVariantList{QStringLiteral("x")});
     EXPECT_TRUE(numberSelection(QStringLiteral("'; drop table tblanggota; --")).sql.endsWith(QStringLiteral("?")));
@@ -69,8 +71,8 @@ TEST_F(PrintDialogsTest, SelectionsAreBoundAndMatchWithoutLetterCaseButUntrimmed
 
 TEST_F(PrintDialogsTest, PrintAllShowsItsDesignAndPrintsEveryStudent)
 {
-    addStudent({"2", "", "Budi"});
-    addStudent({"1", "", "Ani"});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
     PrintAllDialog d;
     d.show();
     EXPECT_EQ(d.objectName(), QStringLiteral("frmprintsemua"));
@@ -108,9 +110,15 @@ TEST_F(PrintDialogsTest, PrintByGroupListsEachGroupOnceAndPrintsOnlyGroupsWithSt
     addGroup(QStringLiteral("IPA"));
     addGroup(QStringLiteral("IPS"));
     addGroup(QStringLiteral("Bahasa"));
-    addStudent({"1", "", "Ani", "", "", "", "", "", "", "", "ipa"});
-    addStudent({"2", "", "Budi", "", "", "", "", "", "", "", "IPA"});
-    addStudent({"3", "", "Cici", "", "", "", "", "", "", "", "IPS"});
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani"), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral("ipa")});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi"), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral("IPA")});
+    addStudent({QStringLiteral("3"), QStringLiteral(""), QStringLiteral("Cici"), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral("IPS")});
 
     PrintByGroupDialog d;
     d.show();
@@ -126,12 +134,12 @@ TEST_F(PrintDialogsTest, PrintByGroupListsEachGroupOnceAndPrintsOnlyGroupsWithSt
     QStringList listed;
     for (int i = 0; i < combo->count(); ++i)
         listed << combo->itemText(i);
-    EXPECT_EQ(listed, (QStringList{"Bahasa", "IPA", "IPS"}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Bahasa"), QStringLiteral("IPA"), QStringLiteral("IPS")}));
     EXPECT_EQ(combo->currentIndex(), -1);
     grabIfAsked(d, "print-by-group");
     // Tab from the button goes to the list.
-    EXPECT_EQ(d.focusWidget(), d.tampilkan());
-    QTest::keyClick(d.tampilkan(), Qt::Key_Tab);
+    EXPECT_EQ(d.focusWidget(), d.showButton());
+    QTest::keyClick(d.showButton(), Qt::Key_Tab);
     EXPECT_EQ(d.focusWidget(), combo);
 
     click(&d); // nothing picked: the students of no group
@@ -148,7 +156,7 @@ TEST_F(PrintDialogsTest, PrintByGroupListsEachGroupOnceAndPrintsOnlyGroupsWithSt
     EXPECT_EQ(previews[0].params, QVariantList{QStringLiteral("IPA")});
     EXPECT_TRUE(prompts.messages.empty());
 
-    addStudent({"4", "", "Dedi"}); // no group at all
+    addStudent({QStringLiteral("4"), QStringLiteral(""), QStringLiteral("Dedi")}); // no group at all
     combo->setCurrentIndex(-1);
     click(&d);
     ASSERT_EQ(previews.size(), 2u);
@@ -158,8 +166,8 @@ TEST_F(PrintDialogsTest, PrintByGroupListsEachGroupOnceAndPrintsOnlyGroupsWithSt
 TEST_F(PrintDialogsTest, PrintByNumberAsksForTheKeyFieldAndPrintsTheNumberAsTyped)
 {
     db().execute(QStringLiteral("UPDATE templete SET Label5 = ?"), {QStringLiteral("No. Induk")});
-    addStudent({"12'A", "", "Ani"});
-    addStudent({"7", "", "Budi"});
+    addStudent({QStringLiteral("12'A"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("7"), QStringLiteral(""), QStringLiteral("Budi")});
 
     PrintByNumberDialog d;
     d.show();
@@ -193,7 +201,7 @@ TEST_F(PrintDialogsTest, PrintByNumberAsksForTheKeyFieldAndPrintsTheNumberAsType
 
 TEST_F(PrintDialogsTest, OpenedWithANumberEnterPrintsThatStudentAtOnce)
 {
-    addStudent({"7/B", "", "Budi"});
+    addStudent({QStringLiteral("7/B"), QStringLiteral(""), QStringLiteral("Budi")});
     ModalCloser closer;
     closer.onOpen = [&](QWidget* w) {
         if (w->objectName() != QLatin1String(pd::PrintByNumber))

@@ -45,67 +45,79 @@ TEST(PrintQueueRules, TheRecordsAreKeyedOneUpInQueueOrderWithoutTheFilterGroup)
 {
     ListModel queue;
     queue.setCaptions(studentColumnCaptions({}));
-    queue.appendRow({"B", "nisn", "nama", "ttl", "agama", "kelamin", "alamat", "kelas", "d8", "d9", "IPA"});
-    queue.appendRow({"A"});
+    queue.appendRow({QStringLiteral("B"), QStringLiteral("nisn"), QStringLiteral("nama"), QStringLiteral("ttl"),
+                     QStringLiteral("agama"), QStringLiteral("kelamin"), QStringLiteral("alamat"),
+                     QStringLiteral("kelas"), QStringLiteral("d8"), QStringLiteral("d9"), QStringLiteral("IPA")});
+    queue.appendRow({QStringLiteral("A")});
     for (int i = 0; i < 10; ++i)
         queue.appendRow({QStringLiteral("N%1").arg(i)});
     const StudentRecordCollection records = queueRecords(queue);
     ASSERT_EQ(records.count(), 12);
-    EXPECT_EQ(records.keys().mid(0, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(records.keys().mid(0, 3), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(records.keys().last(), QStringLiteral("12"));
-    EXPECT_EQ(records.item("1")->nis(), QStringLiteral("B"));
-    EXPECT_EQ(records.item("2")->nis(), QStringLiteral("A"));
-    EXPECT_EQ(records.item("12")->nis(), QStringLiteral("N9"));
-    EXPECT_EQ(records.item("2")->nama(), QString()); // a short row: empty texts
-    EXPECT_EQ(records.item("0"), nullptr);
-    EXPECT_EQ(records.item("01"), nullptr);
-    EXPECT_EQ(records.item("13"), nullptr);
-    const mahasiswa& b = *records.item("1");
+    EXPECT_EQ(records.item(QStringLiteral("1"))->nis(), QStringLiteral("B"));
+    EXPECT_EQ(records.item(QStringLiteral("2"))->nis(), QStringLiteral("A"));
+    EXPECT_EQ(records.item(QStringLiteral("12"))->nis(), QStringLiteral("N9"));
+    EXPECT_EQ(records.item(QStringLiteral("2"))->nama(), QString()); // a short row: empty texts
+    EXPECT_EQ(records.item(QStringLiteral("0")), nullptr);
+    EXPECT_EQ(records.item(QStringLiteral("01")), nullptr);
+    EXPECT_EQ(records.item(QStringLiteral("13")), nullptr);
+    const StudentRecord& b = *records.item(QStringLiteral("1"));
     EXPECT_EQ((QStringList{b.nis(), b.nisn(), b.nama(), b.ttl(), b.agama(), b.kelamin(), b.alamat(), b.kelas(),
                            b.data8(), b.data9()}),
-              (QStringList{"B", "nisn", "nama", "ttl", "agama", "kelamin", "alamat", "kelas", "d8", "d9"}));
+              (QStringList{QStringLiteral("B"), QStringLiteral("nisn"), QStringLiteral("nama"), QStringLiteral("ttl"),
+                           QStringLiteral("agama"), QStringLiteral("kelamin"), QStringLiteral("alamat"),
+                           QStringLiteral("kelas"), QStringLiteral("d8"), QStringLiteral("d9")}));
 }
 
 TEST_F(PrintQueueTest, MarkingIsBoundAndAllOrNothing)
 {
-    addStudent({"A'1", "", "Ani"});
-    addStudent({"B 2", "", "Budi"});
-    addStudent({"C3", "", "Citra"});
+    addStudent({QStringLiteral("A'1"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("B 2"), QStringLiteral(""), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("C3"), QStringLiteral(""), QStringLiteral("Citra")});
     // A number no student has is reported, the others are marked.
-    EXPECT_EQ(markPrinted(db(), {"A'1", "gone", "b 2"}), QStringList{"gone"});
-    EXPECT_EQ(statuses({"A'1", "B 2", "C3"}), (QStringList{"Tercetak", "Tercetak", "0"}));
+    EXPECT_EQ(markPrinted(db(), {QStringLiteral("A'1"), QStringLiteral("gone"), QStringLiteral("b 2")}),
+              QStringList{QStringLiteral("gone")});
+    EXPECT_EQ(statuses({QStringLiteral("A'1"), QStringLiteral("B 2"), QStringLiteral("C3")}),
+              (QStringList{QStringLiteral("Tercetak"), QStringLiteral("Tercetak"), QStringLiteral("0")}));
 
     // A failure on the way undoes the whole marking.
     db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblanggota WHEN new.NIS = 'C3' "
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_EQ(returnToCandidates(db(), QStringLiteral("A'1")), 1);
-    EXPECT_THROW(markPrinted(db(), {"A'1", "C3"}), DbError);
-    EXPECT_EQ(statuses({"A'1", "C3"}), (QStringList{"0", "0"}));
+    EXPECT_THROW(markPrinted(db(), {QStringLiteral("A'1"), QStringLiteral("C3")}), DbError);
+    EXPECT_EQ(statuses({QStringLiteral("A'1"), QStringLiteral("C3")}),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_FALSE(db().inTransaction());
 
     EXPECT_EQ(returnToCandidates(db(), QStringLiteral("gone")), 0);
     makeReadOnly();
     EXPECT_THROW(returnToCandidates(db(), QStringLiteral("B 2")), DbError);
-    EXPECT_THROW(markPrinted(db(), {"A'1"}), DbError);
-    EXPECT_EQ(statuses({"A'1", "B 2"}), (QStringList{"0", "Tercetak"}));
+    EXPECT_THROW(markPrinted(db(), {QStringLiteral("A'1")}), DbError);
+    EXPECT_EQ(statuses({QStringLiteral("A'1"), QStringLiteral("B 2")}),
+              (QStringList{QStringLiteral("0"), QStringLiteral("Tercetak")}));
 }
 
 TEST_F(PrintQueueTest, QueriesBindTheirTextsAndRowsNotInKeepsTheOrder)
 {
-    addStudent({"X'1", "", "Ani"});
-    addStudent({"X%2", "", "Budi"});
-    addStudent({"X3", "", "Citra"}, QStringLiteral("Tercetak"));
+    addStudent({QStringLiteral("X'1"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("X%2"), QStringLiteral(""), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("X3"), QStringLiteral(""), QStringLiteral("Citra")}, QStringLiteral("Tercetak"));
     const auto nisOf = [](const std::vector<ListRow>& rows) {
         QStringList out;
         for (const ListRow& r : rows)
             out << r.value(0);
         return out;
     };
-    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("'")))), QStringList{"X'1"});
-    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("x")))), (QStringList{"X'1", "X%2"}));
+    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("'")))), QStringList{QStringLiteral("X'1")});
+    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("x")))),
+              (QStringList{QStringLiteral("X'1"), QStringLiteral("X%2")}));
     EXPECT_EQ(nisOf(readStudents(db(), printedSearchQuery(QStringLiteral("'; drop table tblanggota; --")))),
               QStringList{});
-    EXPECT_EQ(nisOf(readStudents(db(), printedSearchQuery(QStringLiteral("x")))), QStringList{"X3"});
-    EXPECT_EQ(nisOf(rowsNotIn(readStudents(db(), queueCandidatesQuery()), {"X'1"})), QStringList{"X%2"});
-    EXPECT_EQ(nisOf(rowsNotIn({{"b"}, {"a"}, {"c"}}, {"a", "z"})), (QStringList{"b", "c"}));
+    EXPECT_EQ(nisOf(readStudents(db(), printedSearchQuery(QStringLiteral("x")))), QStringList{QStringLiteral("X3")});
+    EXPECT_EQ(nisOf(rowsNotIn(readStudents(db(), queueCandidatesQuery()), {QStringLiteral("X'1")})),
+              QStringList{QStringLiteral("X%2")});
+    EXPECT_EQ(nisOf(rowsNotIn({{QStringLiteral("b")}, {QStringLiteral("a")}, {QStringLiteral("c")}},
+                              {QStringLiteral("a"), QStringLiteral("z")})),
+              (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
 }

@@ -3,7 +3,7 @@
 // many students, the queue window opened with a fake queue report that
 // records every collection it is handed, and the statuses as stored.
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "printing/PrintQueueWindow.h"
 #include "shell/StudentRecordCollection.h"
 #include "tests/register/RegisterTestSupport.h"

@@ -29,13 +29,22 @@ class QueueWindowTest : public PrintQueueTest {
 protected:
     void addThree()
     {
-        addStudent({"B-02", "0002", "Budi", "Bandung, 1 Mei 2010", "Islam", "L", "Jl. Kenanga", "X-1", "A", "0812",
-                    "IPA"});
-        addStudent({"A-01", "0001", "Ani", "Garut, 2 Juni 2010", "Kristen", "P", "Jl. Mawar", "X-2", "B", "0813",
-                    "IPA"});
-        addStudent({"C-03", "0003", "Citra", "Bogor, 3 Juli 2009", "Hindu", "P", "Jl. Melati", "XI", "O", "0814",
-                    "Sosial"});
-        addStudent({"P-09", "0009", "Putri", "", "", "", "", "", "", "", ""}, QStringLiteral("Tercetak"));
+        addStudent({QStringLiteral("B-02"), QStringLiteral("0002"), QStringLiteral("Budi"),
+                    QStringLiteral("Bandung, 1 Mei 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
+                    QStringLiteral("Jl. Kenanga"), QStringLiteral("X-1"), QStringLiteral("A"), QStringLiteral("0812"),
+                    QStringLiteral("IPA")});
+        addStudent({QStringLiteral("A-01"), QStringLiteral("0001"), QStringLiteral("Ani"),
+                    QStringLiteral("Garut, 2 Juni 2010"), QStringLiteral("Kristen"), QStringLiteral("P"),
+                    QStringLiteral("Jl. Mawar"), QStringLiteral("X-2"), QStringLiteral("B"), QStringLiteral("0813"),
+                    QStringLiteral("IPA")});
+        addStudent({QStringLiteral("C-03"), QStringLiteral("0003"), QStringLiteral("Citra"),
+                    QStringLiteral("Bogor, 3 Juli 2009"), QStringLiteral("Hindu"), QStringLiteral("P"),
+                    QStringLiteral("Jl. Melati"), QStringLiteral("XI"), QStringLiteral("O"), QStringLiteral("0814"),
+                    QStringLiteral("Sosial")});
+        addStudent({QStringLiteral("P-09"), QStringLiteral("0009"), QStringLiteral("Putri"), QStringLiteral(""),
+                    QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                    QStringLiteral(""), QStringLiteral("")},
+                   QStringLiteral("Tercetak"));
     }
     // Queues the candidates of these numbers in this order with ">".
     void enqueue(const QStringList& wanted)
@@ -102,9 +111,13 @@ TEST_F(QueueWindowTest, OpeningShowsTheDesignEveryCandidateByNumberAndTheCaption
             EXPECT_EQ(list->columnWidth(c), twipsToPixels(widths[c])) << c;
     }
     // The candidates: status "0" only, by number as text, every column.
-    EXPECT_EQ(numbers(candidates()), (QStringList{"A-01", "B-02", "C-03"}));
-    EXPECT_EQ(candidates()->rowAt(1), (ListRow{"B-02", "0002", "Budi", "Bandung, 1 Mei 2010", "Islam", "L",
-                                               "Jl. Kenanga", "X-1", "A", "0812", "IPA"}));
+    EXPECT_EQ(numbers(candidates()),
+              (QStringList{QStringLiteral("A-01"), QStringLiteral("B-02"), QStringLiteral("C-03")}));
+    EXPECT_EQ(candidates()->rowAt(1),
+              (ListRow{QStringLiteral("B-02"), QStringLiteral("0002"), QStringLiteral("Budi"),
+                       QStringLiteral("Bandung, 1 Mei 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
+                       QStringLiteral("Jl. Kenanga"), QStringLiteral("X-1"), QStringLiteral("A"),
+                       QStringLiteral("0812"), QStringLiteral("IPA")}));
     EXPECT_EQ(candidates()->currentRow(), 0);
     EXPECT_EQ(queue()->count(), 0);
     EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 3"));
@@ -123,32 +136,37 @@ TEST_F(QueueWindowTest, MovesTakeTheCurrentRowToTheEndOfTheOtherListAndSetTheirC
     ASSERT_EQ(candidates()->selectedRows().size(), 2);
     ASSERT_EQ(candidates()->currentRow(), 4);
     click(n::Command1);
-    EXPECT_EQ(numbers(queue()), QStringList{"S05"});
-    EXPECT_EQ(numbers(candidates()), (QStringList{"S01", "S02", "S03", "S04", "S06"}));
+    EXPECT_EQ(numbers(queue()), QStringList{QStringLiteral("S05")});
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03"),
+                                                  QStringLiteral("S04"), QStringLiteral("S06")}));
     EXPECT_EQ(candidates()->currentRow(), 4); // the row that took its place
     EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 5"));
     EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 1"));
     click(n::Command1); // S06, the last row: the new last row becomes current
     EXPECT_EQ(candidates()->currentRow(), 3);
     doubleClick(candidates(), 0);
-    EXPECT_EQ(numbers(queue()), (QStringList{"S05", "S06", "S01"}));
+    EXPECT_EQ(numbers(queue()), (QStringList{QStringLiteral("S05"), QStringLiteral("S06"), QStringLiteral("S01")}));
 
     // "<" and the double-click on the queue bring rows back to the end.
     clickRow(queue(), 0);
     click(n::Command3);
-    EXPECT_EQ(numbers(candidates()), (QStringList{"S02", "S03", "S04", "S05"}));
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("S02"), QStringLiteral("S03"), QStringLiteral("S04"),
+                                                  QStringLiteral("S05")}));
     EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah data : 4"));
     EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah data : 2"));
     doubleClick(queue(), 1);
-    EXPECT_EQ(numbers(candidates()), (QStringList{"S02", "S03", "S04", "S05", "S01"}));
-    EXPECT_EQ(numbers(queue()), QStringList{"S06"});
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("S02"), QStringLiteral("S03"), QStringLiteral("S04"),
+                                                  QStringLiteral("S05"), QStringLiteral("S01")}));
+    EXPECT_EQ(numbers(queue()), QStringList{QStringLiteral("S06")});
 
     // "<<" brings every queued row back; the candidate counter has no blank.
     clickRow(candidates(), 0);
     click(n::Command1);
     click(n::Command4);
     EXPECT_EQ(queue()->count(), 0);
-    EXPECT_EQ(numbers(candidates()), (QStringList{"S03", "S04", "S05", "S01", "S06", "S02"}));
+    EXPECT_EQ(numbers(candidates()),
+              (QStringList{QStringLiteral("S03"), QStringLiteral("S04"), QStringLiteral("S05"), QStringLiteral("S01"),
+                           QStringLiteral("S06"), QStringLiteral("S02")}));
     EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah data: 6"));
     EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah data : 0"));
     EXPECT_TRUE(prompts.messages.empty());
@@ -197,7 +215,7 @@ TEST_F(QueueWindowTest, FillingTakesTheSameRowsInTheSameOrderAsOneMoveAtATime)
         openWindow();
         maximum()->setText(QString::fromLatin1(box));
         click(n::Command2);
-        EXPECT_EQ(numbers(queue()), (QStringList{"S01", "S02", "S03"}));
+        EXPECT_EQ(numbers(queue()), (QStringList{QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03")}));
         EXPECT_EQ(candidates()->count(), 0);
         EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 0"));
         EXPECT_TRUE(prompts.messages.empty());
@@ -227,8 +245,9 @@ TEST_F(QueueWindowTest, AFullQueueRefusesEveryMoveWithItsOwnMessage)
         doubleClick(candidates(), 0);
         click(n::Command2);
         const QString m = QString::fromLatin1(c.number);
-        EXPECT_EQ(messageTexts(), (QStringList{"Maksimal Query Cetak " + m + kFull, "Maksimal Query Cetak" + m + kFull,
-                                               "Maksimal Query " + m + " " + kFull}));
+        EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("Maksimal Query Cetak ") + m + kFull,
+                                               QStringLiteral("Maksimal Query Cetak") + m + kFull,
+                                               QStringLiteral("Maksimal Query ") + m + QStringLiteral(" ") + kFull}));
         for (const ShownMessage& shown : prompts.messages) {
             EXPECT_EQ(shown.icon, MsgIcon::Exclamation);
             EXPECT_EQ(shown.title, QStringLiteral("Tavimora"));
@@ -240,7 +259,7 @@ TEST_F(QueueWindowTest, AFullQueueRefusesEveryMoveWithItsOwnMessage)
     click(n::Command4);
     prompts.messages.clear();
     click(n::Command1);
-    EXPECT_EQ(messageTexts(), QStringList{"Maksimal Query Cetak 0" + kFull});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Maksimal Query Cetak 0") + kFull});
     EXPECT_EQ(queue()->count(), 0);
 }
 
@@ -255,7 +274,8 @@ TEST_F(QueueWindowTest, EmptyListsRefuseQuietlyOrWithTheirMessage)
     EXPECT_TRUE(prompts.messages.empty());
     click(n::Command2);
     click(n::Command4);
-    ASSERT_EQ(messageTexts(), (QStringList{"Daftar Siswa Masih Kosong", "Daftar Siswa Masih Kosong"}));
+    ASSERT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("Daftar Siswa Masih Kosong"), QStringLiteral("Daftar Siswa Masih Kosong")}));
     for (const ShownMessage& shown : prompts.messages) {
         EXPECT_EQ(shown.icon, MsgIcon::Exclamation);
         EXPECT_EQ(shown.title, QString());
@@ -286,32 +306,34 @@ TEST_F(QueueWindowTest, TheMaximumBoxTakesDigitsAndBackspaceOnly)
 
 TEST_F(QueueWindowTest, TheSearchNarrowsTheCandidatesByNumberButNeverListsAQueuedStudent)
 {
-    addStudent({"X'01", "1", "Ani"});
-    addStudent({"X-02", "2", "Budi"});
-    addStudent({"Y-03", "3", "X Citra"});
-    addStudent({"x-04", "4", "Dodi"});
-    addStudent({"X-05", "5", "Eka"}, QStringLiteral("Tercetak"));
+    addStudent({QStringLiteral("X'01"), QStringLiteral("1"), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("X-02"), QStringLiteral("2"), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("Y-03"), QStringLiteral("3"), QStringLiteral("X Citra")});
+    addStudent({QStringLiteral("x-04"), QStringLiteral("4"), QStringLiteral("Dodi")});
+    addStudent({QStringLiteral("X-05"), QStringLiteral("5"), QStringLiteral("Eka")}, QStringLiteral("Tercetak"));
     openWindow();
     click(n::Command1); // X'01 queued
-    ASSERT_EQ(numbers(queue()), QStringList{"X'01"});
+    ASSERT_EQ(numbers(queue()), QStringList{QStringLiteral("X'01")});
 
     const QString counters = candidateCounter() + queueCounter();
     search()->setText(QStringLiteral("x"));
     // By number only, letter case ignored, status "0" only, not the queued one.
-    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "x-04"}));
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("X-02"), QStringLiteral("x-04")}));
     EXPECT_EQ(candidates()->currentRow(), 0);
     EXPECT_EQ(candidateCounter() + queueCounter(), counters); // the counters stay
 
     search()->setText(QStringLiteral("zzz")); // nothing found: the list stays
-    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "x-04"}));
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("X-02"), QStringLiteral("x-04")}));
     search()->setText(QStringLiteral("X'")); // an apostrophe searches like any text
-    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "x-04"})); // only the queued one matches
+    EXPECT_EQ(numbers(candidates()),
+              (QStringList{QStringLiteral("X-02"), QStringLiteral("x-04")})); // only the queued one matches
     search()->setText(QStringLiteral("-0_"));
-    EXPECT_EQ(numbers(candidates()), (QStringList{"X-02", "Y-03", "x-04"})); // "_" stands for any character
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("X-02"), QStringLiteral("Y-03"),
+                                                  QStringLiteral("x-04")})); // "_" stands for any character
 
     click(n::Command3); // back to the candidates: the search finds it again
     search()->setText(QStringLiteral("X'"));
-    EXPECT_EQ(numbers(candidates()), QStringList{"X'01"});
+    EXPECT_EQ(numbers(candidates()), QStringList{QStringLiteral("X'01")});
     search()->clear();
     EXPECT_EQ(candidates()->count(), 4);
     EXPECT_TRUE(prompts.messages.empty());
@@ -328,77 +350,85 @@ TEST_F(QueueWindowTest, CetakKartuHandsTheQueueInItsOrderAndChangesNoStatus)
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Preview"));
     EXPECT_TRUE(printed.empty());
 
-    enqueue({"B-02", "A-01", "C-03"});
+    enqueue({QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")});
     click(n::Command6);
     click(n::Command6); // the same queue again
     ASSERT_EQ(printed.size(), 2u);
     for (const Printed& p : printed) {
         EXPECT_EQ(p.owner, window.get());
-        EXPECT_EQ(p.records.keys(), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(p.records.keys(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         ASSERT_EQ(p.records.count(), 3);
-        EXPECT_EQ(p.records.item("1")->nis(), QStringLiteral("B-02"));
-        EXPECT_EQ(p.records.item("2")->nis(), QStringLiteral("A-01"));
-        EXPECT_EQ(p.records.item("3")->nis(), QStringLiteral("C-03"));
-        const mahasiswa& b = *p.records.item("1");
+        EXPECT_EQ(p.records.item(QStringLiteral("1"))->nis(), QStringLiteral("B-02"));
+        EXPECT_EQ(p.records.item(QStringLiteral("2"))->nis(), QStringLiteral("A-01"));
+        EXPECT_EQ(p.records.item(QStringLiteral("3"))->nis(), QStringLiteral("C-03"));
+        const StudentRecord& b = *p.records.item(QStringLiteral("1"));
         EXPECT_EQ((QStringList{b.nisn(), b.nama(), b.ttl(), b.agama(), b.kelamin(), b.alamat(), b.kelas(), b.data8(),
                                b.data9()}),
-                  (QStringList{"0002", "Budi", "Bandung, 1 Mei 2010", "Islam", "L", "Jl. Kenanga", "X-1", "A",
-                               "0812"}));
+                  (QStringList{QStringLiteral("0002"), QStringLiteral("Budi"), QStringLiteral("Bandung, 1 Mei 2010"),
+                               QStringLiteral("Islam"), QStringLiteral("L"), QStringLiteral("Jl. Kenanga"),
+                               QStringLiteral("X-1"), QStringLiteral("A"), QStringLiteral("0812")}));
     }
     EXPECT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(numbers(queue()), (QStringList{"B-02", "A-01", "C-03"}));
-    EXPECT_EQ(statuses({"B-02", "A-01", "C-03"}), QStringList(3, QStringLiteral("0")));
+    EXPECT_EQ(numbers(queue()), (QStringList{QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}));
+    EXPECT_EQ(statuses({QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}),
+              QStringList(3, QStringLiteral("0")));
 
     // Closing without marking: every student is a candidate again.
     click(n::Command5);
     EXPECT_FALSE(window->isVisible());
     openWindow();
-    EXPECT_EQ(numbers(candidates()), (QStringList{"A-01", "B-02", "C-03"}));
+    EXPECT_EQ(numbers(candidates()),
+              (QStringList{QStringLiteral("A-01"), QStringLiteral("B-02"), QStringLiteral("C-03")}));
     EXPECT_EQ(queue()->count(), 0);
 }
 
 TEST_F(QueueWindowTest, MarkingSetsEveryQueuedStudentPrintedAndEmptiesTheQueue)
 {
     addThree();
-    addStudent({"D'04", "0004", "Dewi"});
+    addStudent({QStringLiteral("D'04"), QStringLiteral("0004"), QStringLiteral("Dewi")});
     openWindow();
     click(n::Command8); // an empty queue
-    ASSERT_EQ(messageTexts(), QStringList{"data masih kosong"});
+    ASSERT_EQ(messageTexts(), QStringList{QStringLiteral("data masih kosong")});
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
     prompts.messages.clear();
 
-    enqueue({"B-02", "D'04", "C-03"}); // marking without printing first
+    enqueue({QStringLiteral("B-02"), QStringLiteral("D'04"), QStringLiteral("C-03")}); // marking without printing first
     click(n::Command8);
-    ASSERT_EQ(messageTexts(), QStringList{"Berhasil ditambahkan"});
+    ASSERT_EQ(messageTexts(), QStringList{QStringLiteral("Berhasil ditambahkan")});
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("tavimora"));
-    EXPECT_EQ(statuses({"B-02", "D'04", "C-03", "A-01"}), (QStringList{"Tercetak", "Tercetak", "Tercetak", "0"}));
+    EXPECT_EQ(
+        statuses({QStringLiteral("B-02"), QStringLiteral("D'04"), QStringLiteral("C-03"), QStringLiteral("A-01")}),
+        (QStringList{QStringLiteral("Tercetak"), QStringLiteral("Tercetak"), QStringLiteral("Tercetak"),
+                     QStringLiteral("0")}));
     EXPECT_EQ(queue()->count(), 0);
-    EXPECT_EQ(numbers(candidates()), QStringList{"A-01"});
+    EXPECT_EQ(numbers(candidates()), QStringList{QStringLiteral("A-01")});
     EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 1"));
     EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 0"));
     EXPECT_TRUE(printed.empty());
 
     window.reset();
     openWindow(); // they are no candidates any more
-    EXPECT_EQ(numbers(candidates()), QStringList{"A-01"});
+    EXPECT_EQ(numbers(candidates()), QStringList{QStringLiteral("A-01")});
     PrintedListWindow printedList(window.get()); // but printed students
-    EXPECT_EQ(numbers(printedList.list()), (QStringList{"B-02", "C-03", "D'04", "P-09"}));
+    EXPECT_EQ(numbers(printedList.list()), (QStringList{QStringLiteral("B-02"), QStringLiteral("C-03"),
+                                                        QStringLiteral("D'04"), QStringLiteral("P-09")}));
 }
 
 TEST_F(QueueWindowTest, AQueuedStudentDeletedMeanwhileIsNamedAndTheOthersAreMarked)
 {
     addThree();
     openWindow();
-    enqueue({"B-02", "A-01", "C-03"});
+    enqueue({QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")});
     db().execute(QStringLiteral("DELETE FROM tblanggota WHERE NIS = ?"), {QStringLiteral("A-01")});
     click(n::Command8);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.last()->text.startsWith(QStringLiteral("Berhasil ditambahkan\n")));
     EXPECT_TRUE(prompts.last()->text.endsWith(QStringLiteral(": A-01"))) << qPrintable(prompts.last()->text);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
-    EXPECT_EQ(statuses({"B-02", "C-03"}), (QStringList{"Tercetak", "Tercetak"}));
+    EXPECT_EQ(statuses({QStringLiteral("B-02"), QStringLiteral("C-03")}),
+              (QStringList{QStringLiteral("Tercetak"), QStringLiteral("Tercetak")}));
     EXPECT_EQ(queue()->count(), 0);
 }
 
@@ -406,29 +436,31 @@ TEST_F(QueueWindowTest, ARefusedMarkingChangesNoStatusAndKeepsTheQueue)
 {
     addThree();
     openWindow();
-    enqueue({"B-02", "A-01", "C-03"});
+    enqueue({QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")});
     makeReadOnly();
     click(n::Command8);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
     EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
-    EXPECT_EQ(numbers(queue()), (QStringList{"B-02", "A-01", "C-03"}));
+    EXPECT_EQ(numbers(queue()), (QStringList{QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}));
     EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 3"));
-    EXPECT_EQ(statuses({"B-02", "A-01", "C-03"}), QStringList(3, QStringLiteral("0")));
+    EXPECT_EQ(statuses({QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}),
+              QStringList(3, QStringLiteral("0")));
 
     // Once the database takes changes again the same queue is marked.
     db().execute(QStringLiteral("PRAGMA query_only = OFF"));
     click(n::Command8);
     EXPECT_EQ(prompts.last()->text, QStringLiteral("Berhasil ditambahkan"));
-    EXPECT_EQ(statuses({"B-02", "A-01", "C-03"}), QStringList(3, QStringLiteral("Tercetak")));
+    EXPECT_EQ(statuses({QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}),
+              QStringList(3, QStringLiteral("Tercetak")));
 }
 
 TEST_F(QueueWindowTest, LihatDataSudahCetakOpensThePrintedListOverTheWindowAndReadsNothingAfter)
 {
     addThree();
     openWindow();
-    enqueue({"C-03"});
+    enqueue({QStringLiteral("C-03")});
     const QStringList before = numbers(candidates()) + numbers(queue());
     QStringList listed;
     QWidget* owner = nullptr;
@@ -444,7 +476,7 @@ TEST_F(QueueWindowTest, LihatDataSudahCetakOpensThePrintedListOverTheWindowAndRe
     click(n::Command9);
     EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Daftar data sudah Cetak")});
     EXPECT_EQ(owner, window.get());
-    EXPECT_EQ(listed, QStringList{"P-09"});
+    EXPECT_EQ(listed, QStringList{QStringLiteral("P-09")});
     // The returned student shows only at the next opening.
     EXPECT_EQ(numbers(candidates()) + numbers(queue()), before);
 }

@@ -6,6 +6,7 @@
 #include "cardreport/CardReport.h"
 #include "layout/SharedLayout.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/ui/ReportPreview.h"
 #include "tests/register/RegisterTestSupport.h"
 
 #include <QImage>
@@ -32,14 +33,14 @@ protected:
     {
         RegisterDatabaseTest::SetUp();
         discardSharedLayout(); // loaded from this database at its first use
-        report::Report::setPreviewHandler([this](report::Report& r, report::DocumentPtr doc, QWidget* owner) {
+        report::setPreviewHandler([this](report::Report& r, report::DocumentPtr doc, QWidget* owner) {
             previews.push_back({owner, r.dataSource().source(), r.dataSource().parameters(),
                                 static_cast<CardReport&>(r).cardsFormatted(), doc});
         });
     }
     void TearDown() override
     {
-        report::Report::setPreviewHandler({});
+        report::setPreviewHandler({});
         discardSharedLayout();
         RegisterDatabaseTest::TearDown();
     }

@@ -22,12 +22,25 @@ protected:
     void addPrinted()
     {
         const QString p = QStringLiteral("Tercetak");
-        addStudent({"9", "0091", "Budi Santoso", "Bandung", "Islam", "L", "Jl. Kenanga", "X-1", "", "0812", "IPA"}, p);
-        addStudent({"10", "0010", "Siti Ma'ruf", "Garut", "Kristen", "P", "Jl. Mawar", "X-2", "12", "0813", "IPA"},
+        addStudent({QStringLiteral("9"), QStringLiteral("0091"), QStringLiteral("Budi Santoso"),
+                    QStringLiteral("Bandung"), QStringLiteral("Islam"), QStringLiteral("L"),
+                    QStringLiteral("Jl. Kenanga"), QStringLiteral("X-1"), QStringLiteral(""), QStringLiteral("0812"),
+                    QStringLiteral("IPA")},
                    p);
-        addStudent({"O'07", "0100", "Andi Wijaya", "Cimahi", "Hindu", "L", "Gang Melati", "XI", "3", "007", "Sosial"},
+        addStudent({QStringLiteral("10"), QStringLiteral("0010"), QStringLiteral("Siti Ma'ruf"),
+                    QStringLiteral("Garut"), QStringLiteral("Kristen"), QStringLiteral("P"),
+                    QStringLiteral("Jl. Mawar"), QStringLiteral("X-2"), QStringLiteral("12"), QStringLiteral("0813"),
+                    QStringLiteral("IPA")},
                    p);
-        addStudent({"12", "0200", "Dewi Lestari", "Bogor", "Katolik", "P", "Jl. Utomo", "XII", "", "", "Sosial"});
+        addStudent({QStringLiteral("O'07"), QStringLiteral("0100"), QStringLiteral("Andi Wijaya"),
+                    QStringLiteral("Cimahi"), QStringLiteral("Hindu"), QStringLiteral("L"),
+                    QStringLiteral("Gang Melati"), QStringLiteral("XI"), QStringLiteral("3"), QStringLiteral("007"),
+                    QStringLiteral("Sosial")},
+                   p);
+        addStudent({QStringLiteral("12"), QStringLiteral("0200"), QStringLiteral("Dewi Lestari"),
+                    QStringLiteral("Bogor"), QStringLiteral("Katolik"), QStringLiteral("P"),
+                    QStringLiteral("Jl. Utomo"), QStringLiteral("XII"), QStringLiteral(""), QStringLiteral(""),
+                    QStringLiteral("Sosial")});
     }
     void openList()
     {
@@ -70,9 +83,12 @@ TEST_F(PrintedListTest, OpeningListsThePrintedStudentsByNumberUnderTheCaptions)
     headers << QStringLiteral("Filter");
     EXPECT_EQ(list()->rows()->captions(), headers);
 
-    EXPECT_EQ(numbers(list()), (QStringList{"10", "9", "O'07"})); // as text; the unprinted one is not listed
-    EXPECT_EQ(list()->rowAt(1), (ListRow{"9", "0091", "Budi Santoso", "Bandung", "Islam", "L", "Jl. Kenanga", "X-1",
-                                         "", "0812", "IPA"}));
+    EXPECT_EQ(numbers(list()), (QStringList{QStringLiteral("10"), QStringLiteral("9"),
+                                            QStringLiteral("O'07")})); // as text; the unprinted one is not listed
+    EXPECT_EQ(list()->rowAt(1), (ListRow{QStringLiteral("9"), QStringLiteral("0091"), QStringLiteral("Budi Santoso"),
+                                         QStringLiteral("Bandung"), QStringLiteral("Islam"), QStringLiteral("L"),
+                                         QStringLiteral("Jl. Kenanga"), QStringLiteral("X-1"), QStringLiteral(""),
+                                         QStringLiteral("0812"), QStringLiteral("IPA")}));
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -81,17 +97,20 @@ TEST_F(PrintedListTest, TheSearchLooksInNumberNameAndNisnOfThePrintedOnly)
 {
     addPrinted();
     openList();
-    const struct { const char* keyword; QStringList found; } cases[] = {
-        {"ma'ruf", {"10"}},                 // name, an apostrophe, any letter case
-        {"0100", {"O'07"}},                 // nisn
-        {"o'0", {"O'07"}},                  // number
-        {"i", {"10", "9", "O'07"}},         // ordered by number as text
-        {"Dewi", {"10", "9", "O'07"}},      // only an unprinted student: the list stays
-        {"Bandung", {"10", "9", "O'07"}},   // ttl is not searched
-        {"Sosial", {"10", "9", "O'07"}},    // nor the filter group
-        {"Budi", {"9"}},
-        {"zzz", {"9"}},                     // nothing found: the list stays
-        {"", {"10", "9", "O'07"}},          // an empty box lists them all
+    const struct { const char* keyword; QStringList found;
+    } cases[] = {
+        {"ma'ruf", {QStringLiteral("10")}}, // name, an apostrophe, any letter case
+        {"0100", {QStringLiteral("O'07")}}, // nisn
+        {"o'0", {QStringLiteral("O'07")}},  // number
+        {"i", {QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}}, // ordered by number as text
+        {"Dewi",
+         {QStringLiteral("10"), QStringLiteral("9"),
+          QStringLiteral("O'07")}}, // only an unprinted student: the list stays
+        {"Bandung", {QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}}, // ttl is not searched
+        {"Sosial", {QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}},  // nor the filter group
+        {"Budi", {QStringLiteral("9")}},
+        {"zzz", {QStringLiteral("9")}},                                            // nothing found: the list stays
+        {"", {QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}}, // an empty box lists them all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -112,23 +131,26 @@ TEST_F(PrintedListTest, ADoubleClickReturnsTheCurrentStudentAfterTheQuestion)
     EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
     EXPECT_EQ(prompts.last()->buttons, MsgButtons::YesNo);
-    EXPECT_EQ(numbers(list()), (QStringList{"10", "9", "O'07"}));
-    EXPECT_EQ(statuses({"10", "9", "O'07"}), QStringList(3, QStringLiteral("Tercetak")));
+    EXPECT_EQ(numbers(list()), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}));
+    EXPECT_EQ(statuses({QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}),
+              QStringList(3, QStringLiteral("Tercetak")));
 
     // Yes: that student alone; an apostrophe in the number is an ordinary
     // character.
     prompts.messages.clear();
     doubleClick(list(), 2);
-    EXPECT_EQ(messageTexts(), (QStringList{kQuestion, "data berhasil di keluarkan"}));
+    EXPECT_EQ(messageTexts(), (QStringList{kQuestion, QStringLiteral("data berhasil di keluarkan")}));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
     EXPECT_EQ(prompts.last()->title, QString());
-    EXPECT_EQ(numbers(list()), (QStringList{"10", "9"}));
+    EXPECT_EQ(numbers(list()), (QStringList{QStringLiteral("10"), QStringLiteral("9")}));
     EXPECT_EQ(list()->currentRow(), 1); // the new last row
-    EXPECT_EQ(statuses({"10", "9", "O'07", "12"}), (QStringList{"Tercetak", "Tercetak", "0", "0"}));
+    EXPECT_EQ(statuses({QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07"), QStringLiteral("12")}),
+              (QStringList{QStringLiteral("Tercetak"), QStringLiteral("Tercetak"), QStringLiteral("0"),
+                           QStringLiteral("0")}));
 
     // The returned student is a candidate at the queue window's next opening.
     openWindow();
-    EXPECT_EQ(numbers(candidates()), (QStringList{"12", "O'07"}));
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("12"), QStringLiteral("O'07")}));
 }
 
 TEST_F(PrintedListTest, AReturnThatChangesNothingSaysSoAndAFailureKeepsTheList)
@@ -141,7 +163,7 @@ TEST_F(PrintedListTest, AReturnThatChangesNothingSaysSoAndAFailureKeepsTheList)
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
     EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
-    EXPECT_EQ(numbers(list()), (QStringList{"10", "9", "O'07"}));
+    EXPECT_EQ(numbers(list()), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}));
     db().execute(QStringLiteral("PRAGMA query_only = OFF"));
     EXPECT_EQ(status(QStringLiteral("10")), QStringLiteral("Tercetak"));
 
@@ -152,13 +174,13 @@ TEST_F(PrintedListTest, AReturnThatChangesNothingSaysSoAndAFailureKeepsTheList)
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_NE(prompts.last()->text, QStringLiteral("data berhasil di keluarkan"));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
-    EXPECT_EQ(numbers(list()), (QStringList{"9", "O'07"}));
-    EXPECT_EQ(statuses({"9", "O'07"}), QStringList(2, QStringLiteral("Tercetak")));
+    EXPECT_EQ(numbers(list()), (QStringList{QStringLiteral("9"), QStringLiteral("O'07")}));
+    EXPECT_EQ(statuses({QStringLiteral("9"), QStringLiteral("O'07")}), QStringList(2, QStringLiteral("Tercetak")));
 }
 
 TEST_F(PrintedListTest, WithoutPrintedStudentsTheListIsEmptyAndADoubleClickDoesNothing)
 {
-    addStudent({"1", "", "Ani"});
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
     openList();
     EXPECT_EQ(list()->count(), 0);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));

@@ -53,7 +53,7 @@ protected:
     // Students "Q1" ... "Qn".
     static StudentRecordCollection numbered(int n)
     {
-        std::vector<mahasiswa> students;
+        std::vector<StudentRecord> students;
         for (int i = 1; i <= n; ++i)
             students.push_back(student(QStringLiteral("Q%1").arg(i), QStringLiteral("Nama%1").arg(i)));
         return queueOf(students);
@@ -120,8 +120,9 @@ TEST_F(QueueCardLayoutTest, TheCardPrinterPutsEachCardOnAPageOfItsOwn)
     }
     EXPECT_TRUE(raster(file, 3, 50).isNull()); // no fourth page
     for (const PdfWord& w : words(file))
-        if (w.text.startsWith(QLatin1Char('Q')))
+        if (w.text.startsWith(QLatin1Char('Q'))) {
             EXPECT_EQ(w.page, w.text.mid(1).toInt() - 1) << w.text.toStdString();
+        }
 }
 
 TEST_F(QueueCardLayoutTest, ExtraFieldsAreLaidOutOnceAfterThePageSetUp)

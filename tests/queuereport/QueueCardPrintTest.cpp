@@ -8,8 +8,8 @@
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
 #include "platform/Database.h"
-#include "platform/FormTable.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/ui/FormTable.h"
+#include "platform/ui/ReportPreview.h"
 #include "printing/PrintQueueWindow.h"
 
 #include <QFileInfo>
@@ -79,7 +79,7 @@ protected:
     void countPreviews()
     {
         previews_ = 0;
-        report::Report::setPreviewHandler([this](report::Report&, report::DocumentPtr, QWidget*) { ++previews_; });
+        report::setPreviewHandler([this](report::Report&, report::DocumentPtr, QWidget*) { ++previews_; });
     }
     int previews_ = 0;
 };
@@ -180,12 +180,13 @@ TEST_F(QueueCardPrintTest, EveryPrintCountsItsRecordsFromTheFirst)
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(first.cardsFormatted(), 3);
     EXPECT_EQ(first.recordCounter(), 4); // three cards, then the end of the data
-    EXPECT_EQ(printedTexts(*doc, 0, ctl::valueLabel(0)), (QStringList{"B-02", "A-01", "C-03"}));
+    EXPECT_EQ(printedTexts(*doc, 0, ctl::valueLabel(0)),
+              (QStringList{QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}));
 
     // The next print is a report of its own, counting from "1" again.
     ASSERT_TRUE(runQueue(queueOf({student(QStringLiteral("C-03"), QStringLiteral("Citra"))})));
     EXPECT_EQ(report().cardsFormatted(), 1);
-    EXPECT_EQ(printedTexts(*report().document(), 0, ctl::valueLabel(2)), QStringList{"Citra"});
+    EXPECT_EQ(printedTexts(*report().document(), 0, ctl::valueLabel(2)), QStringList{QStringLiteral("Citra")});
 
     // Keys that are not "1" to "n" break the queue's promise: the print ends.
     StudentRecordCollection gap;

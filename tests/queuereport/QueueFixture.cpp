@@ -5,10 +5,10 @@
 
 namespace lumadex::test {
 
-mahasiswa QueueReportTest::student(const QString& nis, const QString& nama, const QString& kelas,
+StudentRecord QueueReportTest::student(const QString& nis, const QString& nama, const QString& kelas,
                                    const QString& alamat)
 {
-    mahasiswa m;
+    StudentRecord m;
     m.setNis(nis);
     m.setNisn(QStringLiteral("N") + nis);
     m.setNama(nama);
@@ -22,7 +22,7 @@ mahasiswa QueueReportTest::student(const QString& nis, const QString& nama, cons
     return m;
 }
 
-StudentRecordCollection QueueReportTest::queueOf(const std::vector<mahasiswa>& students)
+StudentRecordCollection QueueReportTest::queueOf(const std::vector<StudentRecord>& students)
 {
     StudentRecordCollection records;
     for (size_t i = 0; i < students.size(); ++i)

@@ -15,10 +15,10 @@ namespace lumadex::test {
 class QueueReportTest : public CardReportTest {
 protected:
     // A queued student with the values CardReportTest::addStudent stores.
-    static mahasiswa student(const QString& nis, const QString& nama, const QString& kelas = QStringLiteral("X"),
+    static StudentRecord student(const QString& nis, const QString& nama, const QString& kelas = QStringLiteral("X"),
                              const QString& alamat = QStringLiteral("Jl. Mawar"));
     // The students under the keys "1", "2", ... in the order given.
-    static StudentRecordCollection queueOf(const std::vector<mahasiswa>& students);
+    static StudentRecordCollection queueOf(const std::vector<StudentRecord>& students);
 
     // A card that shows nothing until a test shows it: every label and
     // picture hidden, both barcodes "Desable", the extra fields' labels off.

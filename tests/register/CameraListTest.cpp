@@ -54,14 +54,14 @@ TEST(CameraList, AFileOffTheFormatIsReadAsFarAsItIsSound)
     };
     const Case cases[] = {
         {"", -1, {}},
-        {"0\r\n", -1, {}},                                          // selects a camera that is not listed
-        {"x\r\n\"A\"\r\n\"B\"\r\n", -1, {"A", "B"}},                // first line no whole number
-        {"1.5\r\n\"A\"\r\n\"B\"\r\n", -1, {"A", "B"}},
-        {" 1 \n\"A\"\n\"B\"", 1, {"A", "B"}},                       // LF only, no end of last line
-        {"0\r\n\"A\"\r\n\"Cam \"HD\"\"\r\n\"C\"\r\n", 0, {"A"}},    // a name holding a quote ends the names
-        {"2\r\n\"A\"\r\nB\r\n\"C\"\r\n", -1, {"A"}},                // an unquoted line too
-        {"1\r\n\"A\"\r\n\r\n\"C\"\r\n", -1, {"A"}},                 // and an empty line
-        {"-1\r\n\"A\"\r\n\"\"\r\n", -1, {"A"}},                     // an empty name
+        {"0\r\n", -1, {}}, // selects a camera that is not listed
+        {"x\r\n\"A\"\r\n\"B\"\r\n", -1, {QStringLiteral("A"), QStringLiteral("B")}}, // first line no whole number
+        {"1.5\r\n\"A\"\r\n\"B\"\r\n", -1, {QStringLiteral("A"), QStringLiteral("B")}},
+        {" 1 \n\"A\"\n\"B\"", 1, {QStringLiteral("A"), QStringLiteral("B")}},  // LF only, no end of last line
+        {"0\r\n\"A\"\r\n\"Cam \"HD\"\"\r\n\"C\"\r\n", 0, {QStringLiteral("A")}}, // a name with a quote ends the names
+        {"2\r\n\"A\"\r\nB\r\n\"C\"\r\n", -1, {QStringLiteral("A")}},               // an unquoted line too
+        {"1\r\n\"A\"\r\n\r\n\"C\"\r\n", -1, {QStringLiteral("A")}},                // and an empty line
+        {"-1\r\n\"A\"\r\n\"\"\r\n", -1, {QStringLiteral("A")}},                    // an empty name
     };
     for (const Case& c : cases) {
         folder.write(QStringLiteral("Settings.txt"), c.text);
@@ -77,7 +77,7 @@ TEST(CameraList, AddingAppendsEvenWithNoneSelectedAndNamesCompareExactly)
     list.names = {QStringLiteral("A"), QStringLiteral("B")};
     list.selected = -1; // the selected camera failed
     EXPECT_EQ(list.add(QStringLiteral("C")), 2);
-    EXPECT_EQ(list.names, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(list.names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(list.selectedName(), QStringLiteral("C"));
     EXPECT_TRUE(list.contains(QStringLiteral("B")));
     EXPECT_FALSE(list.contains(QStringLiteral("b")));

@@ -1,6 +1,6 @@
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "platform/IniFile.h"
-#include "platform/camera/FakeCamera.h"
+#include "tests/support/FakeCamera.h"
 #include "register/camera/CameraListDialog.h"
 #include "register/camera/CameraWindow.h"
 #include "register/camera/PictureBox.h"
@@ -83,7 +83,8 @@ protected:
     {
         QStringList texts;
         for (QAction* a : w.cameraEntries())
-            texts << a->text() + (a->isChecked() ? "*" : "") + (a->isEnabled() ? "" : " (off)");
+            texts << a->text() + (a->isChecked() ? QStringLiteral("*") : QStringLiteral(""))
+                         + (a->isEnabled() ? QStringLiteral("") : QStringLiteral(" (off)"));
         return texts;
     }
 
@@ -154,8 +155,8 @@ TEST_F(CameraWindowTest, OpensWithItsDesignAndNoCameraListed)
     EXPECT_EQ(control<QLineEdit>(*w, cw::TxtSelWidth)->text(), QStringLiteral("200"));
     EXPECT_EQ(control<QLineEdit>(*w, cw::TxtSelHeight)->text(), QStringLiteral("250"));
     // Loading writes the sizes back, so the keys exist from the first opening.
-    EXPECT_EQ(ReadIni(QStringLiteral("Form12"), QStringLiteral("textwidth"), QStringLiteral("?")), QStringLiteral("200"));
-    EXPECT_EQ(ReadIni(QStringLiteral("Form12"), QStringLiteral("textheight"), QStringLiteral("?")), QStringLiteral("250"));
+    EXPECT_EQ(readIni(QStringLiteral("Form12"), QStringLiteral("textwidth"), QStringLiteral("?")), QStringLiteral("200"));
+    EXPECT_EQ(readIni(QStringLiteral("Form12"), QStringLiteral("textheight"), QStringLiteral("?")), QStringLiteral("250"));
     EXPECT_EQ(settingsTxt(), QByteArray("<none>"));
     EXPECT_TRUE(prompts.messages.empty());
 
@@ -169,7 +170,7 @@ TEST_F(CameraWindowTest, AddedCameraPreviewsThenCaptureSelectCropAndHandOver)
     auto w = open();
     addThroughMenu(*w, kUsb);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(menuTexts(*w), QStringList{kUsb + "*"});
+    EXPECT_EQ(menuTexts(*w), QStringList{kUsb + QStringLiteral("*")});
     EXPECT_TRUE(w->removeCameraListEntry()->isEnabled());
     EXPECT_EQ(settingsTxt(), QByteArray("0\r\n\"USB Camera\"\r\n"));
     EXPECT_EQ(cameras.running(), QStringList{kUsb});
@@ -268,7 +269,7 @@ TEST_F(CameraWindowTest, TwoCamerasInTheFileChoosingOneAndRemovingTheList)
     auto w = open();
     addThroughMenu(*w, kUsb);
     addThroughMenu(*w, kOffice);
-    EXPECT_EQ(menuTexts(*w), (QStringList{kUsb, kOffice + "*"}));
+    EXPECT_EQ(menuTexts(*w), (QStringList{kUsb, kOffice + QStringLiteral("*")}));
     EXPECT_EQ(settingsTxt(), QByteArray("1\r\n\"USB Camera\"\r\n\"Kamera Kantor\"\r\n"));
     EXPECT_EQ(cameras.running(), QStringList{kOffice});
 
@@ -276,10 +277,10 @@ TEST_F(CameraWindowTest, TwoCamerasInTheFileChoosingOneAndRemovingTheList)
     const int opened = cameras.opened();
     w->cameraEntries().at(1)->trigger();
     EXPECT_EQ(cameras.opened(), opened);
-    EXPECT_EQ(menuTexts(*w), (QStringList{kUsb, kOffice + "*"}));
+    EXPECT_EQ(menuTexts(*w), (QStringList{kUsb, kOffice + QStringLiteral("*")}));
     w->cameraEntries().at(0)->trigger();
     EXPECT_EQ(cameras.running(), QStringList{kUsb});
-    EXPECT_EQ(menuTexts(*w), (QStringList{kUsb + "*", kOffice}));
+    EXPECT_EQ(menuTexts(*w), (QStringList{kUsb + QStringLiteral("*"), kOffice}));
     EXPECT_EQ(settingsTxt(), QByteArray("0\r\n\"USB Camera\"\r\n\"Kamera Kantor\"\r\n"));
 
     // A new window starts the selected camera.
@@ -316,7 +317,7 @@ TEST_F(CameraWindowTest, ASelectedCameraThatIsNotConnectedIsUncheckedAndTheFileK
 
     // With none selected but cameras listed, an added camera is appended.
     w->addCamera(kOffice);
-    EXPECT_EQ(menuTexts(*w), (QStringList{QStringLiteral("Ghost Cam"), kUsb, kOffice + "*"}));
+    EXPECT_EQ(menuTexts(*w), (QStringList{QStringLiteral("Ghost Cam"), kUsb, kOffice + QStringLiteral("*")}));
     EXPECT_EQ(settingsTxt(), QByteArray("2\r\n\"Ghost Cam\"\r\n\"USB Camera\"\r\n\"Kamera Kantor\"\r\n"));
 }
 
@@ -345,7 +346,7 @@ TEST_F(CameraWindowTest, ACameraThatIsListedAlreadyOrGivesNoFrameIsNotAdded)
         EXPECT_EQ(prompts.last()->text, QStringLiteral("This doesn't seems to be a valid webcam:\n\n") + f.name
                                             + QStringLiteral("\n\nBuildGraph error ") + QString::number(f.code));
         EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
-        EXPECT_EQ(menuTexts(*w), QStringList{kUsb + "*"});
+        EXPECT_EQ(menuTexts(*w), QStringList{kUsb + QStringLiteral("*")});
         EXPECT_EQ(cameras.running(), QStringList{kUsb}); // the selected camera runs again
         EXPECT_TRUE(button(*w, cw::CmdSnap)->isEnabled());
     }
@@ -373,7 +374,7 @@ TEST_F(CameraWindowTest, AListFileThatCannotBeWrittenIsReported)
     EXPECT_EQ(prompts.last()->text, QStringLiteral("Daftar kamera tidak dapat disimpan:\n\n") + cameraListPath());
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
     EXPECT_TRUE(w->previewing()); // the camera is in use all the same
-    EXPECT_EQ(menuTexts(*w), QStringList{kUsb + "*"});
+    EXPECT_EQ(menuTexts(*w), QStringList{kUsb + QStringLiteral("*")});
 }
 
 TEST_F(CameraWindowTest, SelectionBoxesWriteTheirKeysOnEveryChangeAndRefillWhenLeftEmpty)
@@ -381,7 +382,8 @@ TEST_F(CameraWindowTest, SelectionBoxesWriteTheirKeysOnEveryChangeAndRefillWhenL
     auto w = open();
     auto* width = control<QLineEdit>(*w, cw::TxtSelWidth);
     auto* height = control<QLineEdit>(*w, cw::TxtSelHeight);
-    const auto key = [](const char* k) { return ReadIni(QStringLiteral("Form12"), QString::fromLatin1(k), "?"); };
+    const auto key
+        = [](const char* k) { return readIni(QStringLiteral("Form12"), QString::fromLatin1(k), QStringLiteral("?")); };
 
     width->setFocus();
     width->selectAll();
@@ -480,7 +482,8 @@ TEST_F(CameraWindowTest, TheListDialogOffersTheConnectedCamerasSortedAndOkOnlyWi
         EXPECT_FALSE(ok->isEnabled());
         QTest::keyClick(d, Qt::Key_Escape);
     }));
-    EXPECT_EQ(listed, (QStringList{"acme webcam", "Kamera Kantor", "USB Camera"}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("acme webcam"), QStringLiteral("Kamera Kantor"),
+                                   QStringLiteral("USB Camera")}));
 
     EXPECT_FALSE(run([&] { d->close(); })); // the close box counts as "Cancel"
 

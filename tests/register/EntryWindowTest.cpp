@@ -4,13 +4,13 @@
 // rows and photo files.
 
 #include "layout/CardLayout.h"
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
 #include "register/StudentRecords.h"
 #include "register/camera/CameraList.h"
 #include "register/camera/CameraWindow.h"
-#include "platform/camera/FakeCamera.h"
+#include "tests/support/FakeCamera.h"
 #include "tests/printing/PrintTestSupport.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/shell/MainWindowSupport.h"
@@ -118,8 +118,8 @@ TEST_F(EntryWindowTest, DesignPlacesCaptionsListAndPlaceholder)
     db().execute(QStringLiteral("UPDATE templete SET Label6 = ?"), {QStringLiteral("  NISN Siswa ")});
     addGroup(QStringLiteral("IPS"));
     addGroup(QStringLiteral("IPA"));
-    addStudent({"9", "", "Budi"});
-    addStudent({"10", "", "Ani"});
+    addStudent({QStringLiteral("9"), QStringLiteral(""), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("10"), QStringLiteral(""), QStringLiteral("Ani")});
     auto w = open();
 
     EXPECT_EQ(w->objectName(), QStringLiteral("frmAggota"));
@@ -149,7 +149,7 @@ TEST_F(EntryWindowTest, DesignPlacesCaptionsListAndPlaceholder)
     EXPECT_EQ(list->rows()->captions().value(10), QStringLiteral("Filter"));
     EXPECT_EQ(list->columnWidth(2), twipsToPixels(2500));
 
-    EXPECT_EQ(listed(*w), (QStringList{"10", "9"})); // ordered as text
+    EXPECT_EQ(listed(*w), (QStringList{QStringLiteral("10"), QStringLiteral("9")})); // ordered as text
     EXPECT_EQ(groups(*w)->count(), 2);
     EXPECT_EQ(groups(*w)->itemText(0), QStringLiteral("IPA"));
     EXPECT_EQ(groups(*w)->currentIndex(), -1);
@@ -162,14 +162,18 @@ TEST_F(EntryWindowTest, DesignPlacesCaptionsListAndPlaceholder)
     QHeaderView* header = list->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
-    EXPECT_EQ(listed(*w), (QStringList{"10", "9"}));
+    EXPECT_EQ(listed(*w), (QStringList{QStringLiteral("10"), QStringLiteral("9")}));
 }
 
 TEST_F(EntryWindowTest, AClickLocksTheNumberTheArrowKeysDoNot)
 {
     addGroup(QStringLiteral("IPA"));
-    addStudent({"1/A", "n1", "Ani", "Bandung", "Islam", "P", "Jl. Mawar", "7A", "O", "0812", "IPA"});
-    addStudent({"2", "n2", "Budi", "", "", "", "", "", "", "", ""});
+    addStudent({QStringLiteral("1/A"), QStringLiteral("n1"), QStringLiteral("Ani"), QStringLiteral("Bandung"),
+                QStringLiteral("Islam"), QStringLiteral("P"), QStringLiteral("Jl. Mawar"), QStringLiteral("7A"),
+                QStringLiteral("O"), QStringLiteral("0812"), QStringLiteral("IPA")});
+    addStudent({QStringLiteral("2"), QStringLiteral("n2"), QStringLiteral("Budi"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("")});
     folder.write(QStringLiteral("photos/1-A.png"), pictureBytes(Qt::red, "PNG"));
     folder.write(QStringLiteral("photos/1-A.jpg"), pictureBytes(Qt::blue, "JPG"));
     auto w = open();
@@ -234,7 +238,9 @@ TEST_F(EntryWindowTest, SimpanAddsTheStudentWithItsPhotoAndClearsForTheNext)
     addGroup(QStringLiteral("IPA"));
     auto w = open();
     click(*w, ew::Cmdtambah);
-    type(*w, {"7/B/2025", "0012", "D'Ani", "Bandung", "Islam", "P", "Jl. O'Neil", "7B", "A", "0812"});
+    type(*w, {QStringLiteral("7/B/2025"), QStringLiteral("0012"), QStringLiteral("D'Ani"), QStringLiteral("Bandung"),
+              QStringLiteral("Islam"), QStringLiteral("P"), QStringLiteral("Jl. O'Neil"), QStringLiteral("7B"),
+              QStringLiteral("A"), QStringLiteral("0812")});
     groups(*w)->setCurrentIndex(0);
     chooseFile(QStringLiteral("ani.png"), pictureBytes(Qt::red, "PNG", QSize(60, 80)));
     click(*w, ew::cmdfoto);
@@ -248,8 +254,10 @@ TEST_F(EntryWindowTest, SimpanAddsTheStudentWithItsPhotoAndClearsForTheNext)
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Simpan"));
     EXPECT_EQ(row(QStringLiteral("7/B/2025")),
-              (QStringList{"7/B/2025", "0012", "D`Ani", "Bandung", "Islam", "P", "Jl. O`Neil", "7B", "A", "0812",
-                           "IPA", "0"}));
+              (QStringList{QStringLiteral("7/B/2025"), QStringLiteral("0012"), QStringLiteral("D`Ani"),
+                           QStringLiteral("Bandung"), QStringLiteral("Islam"), QStringLiteral("P"),
+                           QStringLiteral("Jl. O`Neil"), QStringLiteral("7B"), QStringLiteral("A"),
+                           QStringLiteral("0812"), QStringLiteral("IPA"), QStringLiteral("0")}));
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("7-B-2025.png")});
     EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("7/B/2025"))), Qt::red));
 
@@ -265,18 +273,22 @@ TEST_F(EntryWindowTest, SimpanAddsTheStudentWithItsPhotoAndClearsForTheNext)
 
     // The next student without a new picture gets no photo file.
     click(*w, ew::Cmdtambah);
-    type(*w, {"8", "", "Budi"});
+    type(*w, {QStringLiteral("8"), QStringLiteral(""), QStringLiteral("Budi")});
     click(*w, ew::Cmdsimpan);
     EXPECT_EQ(row(QStringLiteral("8")).value(10), QStringLiteral("IPA"));
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("7-B-2025.png")});
-    EXPECT_EQ(listed(*w), (QStringList{"7/B/2025", "8"}));
+    EXPECT_EQ(listed(*w), (QStringList{QStringLiteral("7/B/2025"), QStringLiteral("8")}));
 }
 
 TEST_F(EntryWindowTest, SimpanRefusesAnIncompleteStudentAndATakenNumber)
 {
-    addStudent({"AB12", "", "Ani Lama"});
+    addStudent({QStringLiteral("AB12"), QStringLiteral(""), QStringLiteral("Ani Lama")});
     auto w = open();
-    const struct { QStringList typed; } incomplete[] = {{{"", "", "Budi"}}, {{"5", "", ""}}, {{"``", "", "Budi"}}};
+    const struct {
+        QStringList typed;
+    } incomplete[] = {{{QStringLiteral(""), QStringLiteral(""), QStringLiteral("Budi")}},
+                      {{QStringLiteral("5"), QStringLiteral(""), QStringLiteral("")}},
+                      {{QStringLiteral("``"), QStringLiteral(""), QStringLiteral("Budi")}}};
     for (const auto& c : incomplete) {
         prompts.messages.clear();
         type(*w, c.typed);
@@ -288,7 +300,7 @@ TEST_F(EntryWindowTest, SimpanRefusesAnIncompleteStudentAndATakenNumber)
     }
 
     prompts.messages.clear();
-    type(*w, {"ab12", "", "Budi Baru"});
+    type(*w, {QStringLiteral("ab12"), QStringLiteral(""), QStringLiteral("Budi Baru")});
     chooseFile(QStringLiteral("b.jpg"), pictureBytes(Qt::blue, "JPG"));
     click(*w, ew::cmdfoto);
     click(*w, ew::Cmdsimpan);
@@ -304,7 +316,7 @@ TEST_F(EntryWindowTest, SimpanRefusesAnIncompleteStudentAndATakenNumber)
 
     // A number with an apostrophe is a number like any other; a back-quote goes.
     prompts.messages.clear();
-    type(*w, {"12'`A", "", "Cici"});
+    type(*w, {QStringLiteral("12'`A"), QStringLiteral(""), QStringLiteral("Cici")});
     click(*w, ew::Cmdsimpan);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
     EXPECT_EQ(row(QStringLiteral("12'A")).value(2), QStringLiteral("Cici"));
@@ -314,8 +326,11 @@ TEST_F(EntryWindowTest, SimpanRefusesAnIncompleteStudentAndATakenNumber)
 TEST_F(EntryWindowTest, UpdateRewritesTheShownStudentAndItsPhoto)
 {
     addGroup(QStringLiteral("IPA"));
-    addStudent({"1", "n1", "Ani", "", "", "", "", "", "", "", "IPA"}, QStringLiteral("Tercetak"));
-    addStudent({"2", "n2", "Budi"});
+    addStudent({QStringLiteral("1"), QStringLiteral("n1"), QStringLiteral("Ani"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("IPA")},
+               QStringLiteral("Tercetak"));
+    addStudent({QStringLiteral("2"), QStringLiteral("n2"), QStringLiteral("Budi")});
     folder.write(QStringLiteral("photos/1.png"), pictureBytes(Qt::red, "PNG"));
     const QByteArray oldPhoto = read(QStringLiteral("photos/1.png"));
     auto w = open();
@@ -326,7 +341,9 @@ TEST_F(EntryWindowTest, UpdateRewritesTheShownStudentAndItsPhoto)
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
     EXPECT_EQ(row(QStringLiteral("1")),
-              (QStringList{"1", "n1", "Ani O`Hara", "", "", "", "", "", "", "", "IPA", "Tercetak"}));
+              (QStringList{QStringLiteral("1"), QStringLiteral("n1"), QStringLiteral("Ani O`Hara"), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral("IPA"), QStringLiteral("Tercetak")}));
     EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Ani O`Hara"));
     // No new picture: the photo file is left alone (never the placeholder).
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1.png")});
@@ -348,8 +365,8 @@ TEST_F(EntryWindowTest, UpdateRewritesTheShownStudentAndItsPhoto)
 
 TEST_F(EntryWindowTest, UpdateNeverRewritesAnotherStudentOrAMissingOne)
 {
-    addStudent({"1", "", "Ani"});
-    addStudent({"2", "", "Budi"});
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")});
     auto w = open();
 
     click(*w, ew::CmdUpdate);
@@ -378,7 +395,7 @@ TEST_F(EntryWindowTest, UpdateNeverRewritesAnotherStudentOrAMissingOne)
     // With no student shown, the typed number; one in no row is reported.
     prompts.messages.clear();
     click(*w, ew::Cmdtambah);
-    type(*w, {"3", "", "Cici"});
+    type(*w, {QStringLiteral("3"), QStringLiteral(""), QStringLiteral("Cici")});
     chooseFile(QStringLiteral("c.jpg"), pictureBytes(Qt::green, "JPG"));
     click(*w, ew::cmdfoto);
     click(*w, ew::CmdUpdate);
@@ -388,7 +405,7 @@ TEST_F(EntryWindowTest, UpdateNeverRewritesAnotherStudentOrAMissingOne)
     EXPECT_TRUE(photoFolder().isEmpty());
 
     prompts.messages.clear();
-    type(*w, {"2", "", "Budi Baru"});
+    type(*w, {QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi Baru")});
     click(*w, ew::CmdUpdate);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
     EXPECT_EQ(row(QStringLiteral("2")).value(2), QStringLiteral("Budi Baru"));
@@ -397,14 +414,14 @@ TEST_F(EntryWindowTest, UpdateNeverRewritesAnotherStudentOrAMissingOne)
 
 TEST_F(EntryWindowTest, HapusDeletesTheRowTheLineAndBothPhotoFiles)
 {
-    addStudent({"1-2", "", "Ani"});
-    addStudent({"1/2", "", "Budi"});
-    addStudent({"7/B/2025", "", "Cici"});
+    addStudent({QStringLiteral("1-2"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("1/2"), QStringLiteral(""), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("7/B/2025"), QStringLiteral(""), QStringLiteral("Cici")});
     folder.write(QStringLiteral("photos/1-2.jpg"), pictureBytes(Qt::red, "JPG"));
     folder.write(QStringLiteral("photos/7-B-2025.png"), pictureBytes(Qt::red, "PNG"));
     folder.write(QStringLiteral("photos/7-B-2025.JPG"), pictureBytes(Qt::red, "JPG"));
     auto w = open();
-    ASSERT_EQ(listed(*w), (QStringList{"1-2", "1/2", "7/B/2025"}));
+    ASSERT_EQ(listed(*w), (QStringList{QStringLiteral("1-2"), QStringLiteral("1/2"), QStringLiteral("7/B/2025")}));
 
     click(*w, ew::Cmdhapus);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Pilih Record yang akan di hapus")});
@@ -422,9 +439,10 @@ TEST_F(EntryWindowTest, HapusDeletesTheRowTheLineAndBothPhotoFiles)
 
     prompts.messages.clear();
     click(*w, ew::Cmdhapus); // answered Yes
-    EXPECT_EQ(messageTexts(), (QStringList{"Apakah Anda Yakin Menghapus?", "Telah dihapus"}));
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("Apakah Anda Yakin Menghapus?"), QStringLiteral("Telah dihapus")}));
     EXPECT_TRUE(row(QStringLiteral("7/B/2025")).isEmpty());
-    EXPECT_EQ(listed(*w), (QStringList{"1-2", "1/2"}));
+    EXPECT_EQ(listed(*w), (QStringList{QStringLiteral("1-2"), QStringLiteral("1/2")}));
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1-2.jpg")});
     EXPECT_TRUE(box(*w, ew::TextNis)->text().isEmpty());
     EXPECT_TRUE(box(*w, ew::TextNama)->text().isEmpty());
@@ -443,13 +461,13 @@ TEST_F(EntryWindowTest, HapusDeletesTheRowTheLineAndBothPhotoFiles)
 
 TEST_F(EntryWindowTest, AFailingStatementShowsTheReasonAndChangesNothing)
 {
-    addStudent({"1", "", "Ani"});
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
     folder.write(QStringLiteral("photos/1.jpg"), pictureBytes(Qt::red, "JPG"));
     const QByteArray oldPhoto = read(QStringLiteral("photos/1.jpg"));
     auto w = open();
     db().execute(QStringLiteral("PRAGMA query_only = ON")); // the database turned read-only
 
-    type(*w, {"2", "", "Budi"});
+    type(*w, {QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")});
     chooseFile(QStringLiteral("b.png"), pictureBytes(Qt::blue, "PNG"));
     click(*w, ew::cmdfoto);
     click(*w, ew::Cmdsimpan);
@@ -519,7 +537,7 @@ TEST_F(EntryWindowTest, ANumberThatCannotNameAFileIsSavedWithoutAPhotoAndTheOper
     for (const QString& nis : {QStringLiteral("a\\b"), QStringLiteral("..\\x")}) {
         prompts.messages.clear();
         click(*w, ew::Cmdtambah);
-        type(*w, {nis, "", "Ani"});
+        type(*w, {nis, QStringLiteral(""), QStringLiteral("Ani")});
         chooseFile(QStringLiteral("a.jpg"), pictureBytes(Qt::red, "JPG"));
         click(*w, ew::cmdfoto);
         click(*w, ew::Cmdsimpan);
@@ -545,7 +563,7 @@ TEST_F(EntryWindowTest, CetakPrintsTheShownStudentsCardWithItsPhoto)
     // As a new user: a student with a photo, saved, then printed.
     sharedLayout().picture(PictureId::Photo).visible = true;
     click(*w, ew::Cmdtambah);
-    type(*w, {"7/B/2025", "", "Ani"});
+    type(*w, {QStringLiteral("7/B/2025"), QStringLiteral(""), QStringLiteral("Ani")});
     chooseFile(QStringLiteral("ani.png"), pictureBytes(QColor(200, 30, 30), "PNG", QSize(90, 120)));
     click(*w, ew::cmdfoto);
     click(*w, ew::Cmdsimpan);
@@ -572,7 +590,7 @@ TEST_F(EntryWindowTest, CetakPrintsTheShownStudentsCardWithItsPhoto)
     // A number shown but not saved finds nothing.
     prompts.messages.clear();
     click(*w, ew::Cmdtambah);
-    type(*w, {"99", "", "Belum"});
+    type(*w, {QStringLiteral("99"), QStringLiteral(""), QStringLiteral("Belum")});
     click(*w, ew::Cmdcetak);
     EXPECT_EQ(previews.size(), 1u);
     EXPECT_EQ(messageTexts(),
@@ -592,7 +610,7 @@ TEST_F(EntryWindowTest, FailuresWhileLoadingLeaveAUsableWindow)
     EXPECT_EQ(groups(*w)->count(), 0);
 
     prompts.messages.clear();
-    type(*w, {"1", "", "Ani"});
+    type(*w, {QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
     click(*w, ew::Cmdsimpan);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
     EXPECT_EQ(listed(*w), QStringList{QStringLiteral("1")});
@@ -608,8 +626,12 @@ TEST_F(EntryWindowTest, FailuresWhileLoadingLeaveAUsableWindow)
 TEST_F(EntryWindowTest, AGroupMissingFromTheMasterListIsKeptByUpdate)
 {
     addGroup(QStringLiteral("IPA"));
-    addStudent({"1", "", "Ani", "", "", "", "", "", "", "", "Lama"});
-    addStudent({"2", "", "Budi", "", "", "", "", "", "", "", "ipa"});
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani"), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral("Lama")});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi"), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral("ipa")});
     auto w = open();
     clickRow(*w, 0);
     EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("Lama"));
@@ -622,7 +644,9 @@ TEST_F(EntryWindowTest, AGroupMissingFromTheMasterListIsKeptByUpdate)
 
 TEST_F(EntryWindowTest, TheStudentListsEditAndTheCameraUseTheWindowsOwnWays)
 {
-    addStudent({"5/C", "n5", "Eka", "", "", "", "", "", "", "", ""});
+    addStudent({QStringLiteral("5/C"), QStringLiteral("n5"), QStringLiteral("Eka"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("")});
     folder.write(QStringLiteral("photos/5-C.jpg"), pictureBytes(Qt::red, "JPG"));
     const ListRow student = studentRows(db(), QStringLiteral("select * from tblanggota")).front();
 
@@ -660,7 +684,7 @@ TEST_F(EntryWindowTest, ACameraShotBecomesTheSavedPhotoAndPrintsOnTheCard)
     sharedLayout().picture(PictureId::Photo).visible = true;
 
     auto w = open();
-    type(*w, {"8/A", "", "Budi"});
+    type(*w, {QStringLiteral("8/A"), QStringLiteral(""), QStringLiteral("Budi")});
     // Once the registered camera previews: capture, click on the still, use it.
     bool used = false;
     int tries = 0;

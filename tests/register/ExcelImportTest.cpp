@@ -2,7 +2,7 @@
 #include "register/ExcelImportWindow.h"
 #include "register/StudentRecords.h"
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "platform/WorkbookReader.h"
 #include "shell/MasterFilter.h"
 #include "tests/register/RegisterTestSupport.h"
@@ -114,13 +114,15 @@ TEST_F(ExcelImportTest, PreviewOfTheFilledTemplateInBothFormats)
         ASSERT_EQ(preview.rows.size(), 3u);
         for (std::size_t r = 0; r < 3; ++r)
             EXPECT_EQ(preview.rows[r], filledTemplatePreview()[r]);
-        EXPECT_EQ(preview.numbers, (QStringList{"2024/001", "2024'002", "20240003"}));
+        EXPECT_EQ(preview.numbers,
+                  (QStringList{QStringLiteral("2024/001"), QStringLiteral("2024'002"), QStringLiteral("20240003")}));
     }
 }
 
 TEST_F(ExcelImportTest, PreviewRowTurnsApostrophesAfterColumnA)
 {
-    const ListRow row = previewRow({"1'", "A'1", "", "O'Neil"});
+    const ListRow row
+        = previewRow({QStringLiteral("1'"), QStringLiteral("A'1"), QStringLiteral(""), QStringLiteral("O'Neil")});
     ASSERT_EQ(row.size(), kImportColumns);
     EXPECT_EQ(row.at(0), QStringLiteral("1'"));
     EXPECT_EQ(row.at(1), QStringLiteral("A`1"));
@@ -156,11 +158,13 @@ TEST_F(ExcelImportTest, ImportAddsThePreviewedStudentsOnceAndTheirNewGroups)
     EXPECT_EQ(first.existing + first.repeated + first.incomplete, 0);
     EXPECT_EQ(first.groupsAdded, QStringList{QStringLiteral("Kelas 7A")});
     EXPECT_EQ(studentRow(QStringLiteral("2024/001")),
-              (QStringList{"2024/001", "9912345678", "Siti Nur`aini", "15/03/2009", "Islam", "P", "Jl. Merdeka No. 1",
-                           "VII-A", "3.5", "TRUE", "Kelas 7A", "0"}));
+              (QStringList{QStringLiteral("2024/001"), QStringLiteral("9912345678"), QStringLiteral("Siti Nur`aini"),
+                           QStringLiteral("15/03/2009"), QStringLiteral("Islam"), QStringLiteral("P"),
+                           QStringLiteral("Jl. Merdeka No. 1"), QStringLiteral("VII-A"), QStringLiteral("3.5"),
+                           QStringLiteral("TRUE"), QStringLiteral("Kelas 7A"), QStringLiteral("0")}));
     EXPECT_EQ(studentRow(QStringLiteral("2024'002")).value(2), QStringLiteral("Budi Santoso"));
     EXPECT_EQ(studentRow(QStringLiteral("20240003")).value(10), QStringLiteral("kelas 7a"));
-    EXPECT_EQ(filterGroupNames(db()), (QStringList{"Kelas 7A", "KELAS 7B"}));
+    EXPECT_EQ(filterGroupNames(db()), (QStringList{QStringLiteral("Kelas 7A"), QStringLiteral("KELAS 7B")}));
 
     const ImportOutcome again = importStudents(db(), preview, QStringLiteral("NIS"), QStringLiteral("Nama"));
     EXPECT_EQ(again.imported, 0);
@@ -178,22 +182,24 @@ TEST_F(ExcelImportTest, RowsThatCannotBeImportedAreSkippedAndNamed)
         preview.rows.push_back(previewRow({no, number, QString(), name}));
         preview.numbers << number;
     };
-    add("1", "s-1", "Sudah Ada");     // exists, letter case aside
-    add("2", "A7", "Pertama");
-    add("3", "a7", "Kedua");          // repeats row 3
-    add("4", "", "Tanpa Nomor");
-    add("5", "B8", "");
-    add("6", "12\r\n3`", "Baris");    // cleaned as the entry window cleans a number
-    add("7", "", "");
+    add(QStringLiteral("1"), QStringLiteral("s-1"), QStringLiteral("Sudah Ada"));     // exists, letter case aside
+    add(QStringLiteral("2"), QStringLiteral("A7"), QStringLiteral("Pertama"));
+    add(QStringLiteral("3"), QStringLiteral("a7"), QStringLiteral("Kedua"));          // repeats row 3
+    add(QStringLiteral("4"), QStringLiteral(""), QStringLiteral("Tanpa Nomor"));
+    add(QStringLiteral("5"), QStringLiteral("B8"), QStringLiteral(""));
+    add(QStringLiteral("6"), QStringLiteral("12\r\n3`"),
+        QStringLiteral("Baris")); // cleaned as the entry window cleans a number
+    add(QStringLiteral("7"), QStringLiteral(""), QStringLiteral(""));
     const ImportOutcome o = importStudents(db(), preview, QStringLiteral("NIS "), QStringLiteral("Nama"));
     EXPECT_EQ(o.imported, 2);
     EXPECT_EQ(o.existing, 1);
     EXPECT_EQ(o.repeated, 1);
     EXPECT_EQ(o.incomplete, 3);
-    EXPECT_EQ(o.skipped, (QStringList{"Baris 2 (No 1): NIS \"s-1\" sudah ada di database",
-                                      "Baris 4 (No 3): NIS \"a7\" sudah ada di baris 3",
-                                      "Baris 5 (No 4): NIS kosong", "Baris 6 (No 5): Nama kosong",
-                                      "Baris 8 (No 7): NIS dan Nama kosong"}));
+    EXPECT_EQ(o.skipped,
+              (QStringList{QStringLiteral("Baris 2 (No 1): NIS \"s-1\" sudah ada di database"),
+                           QStringLiteral("Baris 4 (No 3): NIS \"a7\" sudah ada di baris 3"),
+                           QStringLiteral("Baris 5 (No 4): NIS kosong"), QStringLiteral("Baris 6 (No 5): Nama kosong"),
+                           QStringLiteral("Baris 8 (No 7): NIS dan Nama kosong")}));
     EXPECT_EQ(studentRow(QStringLiteral("123")).value(2), QStringLiteral("Baris"));
     EXPECT_TRUE(o.groupsAdded.isEmpty()); // no empty group name
     EXPECT_TRUE(filterGroupNames(db()).isEmpty());

@@ -5,7 +5,7 @@
 #include "register/PhotoImportWindow.h"
 
 #include "cardreport/PrintPictures.h"
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "register/EntryWindow.h"
 #include "shell/KeyFieldCaption.h"
 #include "tests/register/PhotoFixtures.h"
@@ -117,7 +117,7 @@ TEST_F(PhotoImportTest, PlanListsPicturesInNameOrderAndPassesOverTheRest)
     QStringList names;
     for (const PhotoImportFile& f : plan.files)
         names << QFileInfo(f.source).fileName();
-    EXPECT_EQ(names, (QStringList{"A.JPG", "b.Jpeg", "c.PNG"}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A.JPG"), QStringLiteral("b.Jpeg"), QStringLiteral("c.PNG")}));
     ASSERT_EQ(plan.unsafe.size(), 1);
     EXPECT_TRUE(plan.unsafe[0].startsWith(QStringLiteral("bad\\name.jpg: nama file berisi garis miring terbalik")));
 
@@ -139,7 +139,7 @@ TEST_F(PhotoImportTest, ExampleFolderBecomesThePhotosOfItsStudents)
         PhotoImportWindow w(hooks());
         runImport(w, source.path());
     }
-    EXPECT_EQ(photoFolder(), (QStringList{"A.jpg", "b.jpg", "c.png"}));
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.png")}));
     EXPECT_EQ(QImageReader(QDir(photosFolder()).filePath(QStringLiteral("A.jpg"))).format(), QByteArray("jpeg"));
     EXPECT_EQ(QImageReader(QDir(photosFolder()).filePath(QStringLiteral("c.png"))).format(), QByteArray("png"));
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(PhotoImportTest, LaterFileOfTheSameNameWinsAndPhotosOfOtherCaseGo)
     put(QStringLiteral("z.jpg"), pictureBytes(Qt::red, "JPG"));
     PhotoImportWindow w(hooks());
     runImport(w, source.path());
-    EXPECT_EQ(photoFolder(), (QStringList{"X.jpg", "Y.png", "z.jpg"}));
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("X.jpg"), QStringLiteral("Y.png"), QStringLiteral("z.jpg")}));
     EXPECT_TRUE(nearColour(centreColour(photo(QStringLiteral("X.jpg"))), Qt::green));
     EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("Y"))), Qt::blue));
     EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("Z"))), Qt::red));
@@ -224,7 +224,7 @@ TEST_F(PhotoImportTest, DamagedPictureAsksWhetherToContinue)
     };
     PhotoImportWindow w(hooks());
     runImport(w, source.path());
-    EXPECT_EQ(photoFolder(), (QStringList{"1.jpg", "3.jpg", "4.png"}));
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("3.jpg"), QStringLiteral("4.png")}));
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.last()->text, QStringLiteral("Foto Berhasil di import"));
     ASSERT_EQ(lists.size(), 1u);

@@ -1,4 +1,4 @@
-#include "platform/camera/FakeCamera.h"
+#include "tests/support/FakeCamera.h"
 #include "register/camera/StillCrop.h"
 
 #include <gtest/gtest.h>

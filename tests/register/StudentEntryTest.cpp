@@ -60,8 +60,11 @@ TEST(StudentEntryCleaning, NumberLosesLineBreaksAndBackQuotesFieldsTurnApostroph
 TEST_F(StudentEntryTest, AddedWithStatusZeroAndNumbersCompareWithoutLetterCase)
 {
     insertStudent(db(), entry(QStringLiteral("AB12"), QStringLiteral("Ani"), QStringLiteral("IPA")));
-    EXPECT_EQ(row(db(), QStringLiteral("AB12")),
-              (QStringList{"AB12", "N-AB12", "Ani", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "IPA", "0"}));
+    EXPECT_EQ(
+        row(db(), QStringLiteral("AB12")),
+        (QStringList{QStringLiteral("AB12"), QStringLiteral("N-AB12"), QStringLiteral("Ani"), QStringLiteral("f3"),
+                     QStringLiteral("f4"), QStringLiteral("f5"), QStringLiteral("f6"), QStringLiteral("f7"),
+                     QStringLiteral("f8"), QStringLiteral("f9"), QStringLiteral("IPA"), QStringLiteral("0")}));
     EXPECT_TRUE(studentNumberTaken(db(), QStringLiteral("ab12")));
     EXPECT_FALSE(studentNumberTaken(db(), QStringLiteral(" AB12")));
 

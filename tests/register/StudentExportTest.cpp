@@ -72,11 +72,11 @@ TEST_F(StudentExportTest, ANarrowedListIsWrittenAsShownWithTextColumnsNumbersAnd
 
     EXPECT_EQ(save.filter, QStringLiteral("Excel File (*.xlsx)"));
     EXPECT_EQ(QFileInfo(save.offered).fileName(),
-              QStringLiteral("ExportData Siswa") + QDate::currentDate().toString("ddMMyyyy"));
+              QStringLiteral("ExportData Siswa") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
     EXPECT_TRUE(QFileInfo(QFileInfo(save.offered).path()).isDir()) << save.offered.toStdString();
     const QString path = exportFolder() + QStringLiteral("/daftar.xlsx");
     EXPECT_EQ(exported(), QStringList{QStringLiteral("daftar.xlsx")});
-    EXPECT_EQ(shown(), QStringList{"Export Completed"});
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Export Completed")});
     EXPECT_EQ(save.messages[0].icon, MsgIcon::Information);
     EXPECT_EQ(save.messages[0].title, QStringLiteral("Data Siswa"));
     EXPECT_EQ(opened, QStringList{path});
@@ -85,11 +85,17 @@ TEST_F(StudentExportTest, ANarrowedListIsWrittenAsShownWithTextColumnsNumbersAnd
     QStringList headers = registerCaptions();
     headers << QStringLiteral("Filter");
     EXPECT_EQ(sheet.rowTexts(1), headers);
-    EXPECT_EQ(sheet.rowRefs, (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(sheet.rowTexts(2), (QStringList{"12/A", "0200", "Dewi Lestari", "Bogor, 4 Mei 2009", "Katolik", "P",
-                                              "Jl. Utomo", "XII", "", "", "Sosial"}));
-    EXPECT_EQ(sheet.rowTexts(3), (QStringList{"9", "0091", "Budi Santoso", "Bandung, 1 Mei 2010", "Islam", "L",
-                                              "Jl. Kenanga", "X-1", "A", "0812", "IPA"}));
+    EXPECT_EQ(sheet.rowRefs, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(sheet.rowTexts(2),
+              (QStringList{QStringLiteral("12/A"), QStringLiteral("0200"), QStringLiteral("Dewi Lestari"),
+                           QStringLiteral("Bogor, 4 Mei 2009"), QStringLiteral("Katolik"), QStringLiteral("P"),
+                           QStringLiteral("Jl. Utomo"), QStringLiteral("XII"), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral("Sosial")}));
+    EXPECT_EQ(sheet.rowTexts(3),
+              (QStringList{QStringLiteral("9"), QStringLiteral("0091"), QStringLiteral("Budi Santoso"),
+                           QStringLiteral("Bandung, 1 Mei 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
+                           QStringLiteral("Jl. Kenanga"), QStringLiteral("X-1"), QStringLiteral("A"),
+                           QStringLiteral("0812"), QStringLiteral("IPA")}));
 
     // A-D and J keep the text format, also a number with leading zeros;
     // the other columns are general.
@@ -98,12 +104,15 @@ TEST_F(StudentExportTest, ANarrowedListIsWrittenAsShownWithTextColumnsNumbersAnd
     for (int c = 0; c < 11; ++c) {
         const bool text = c <= 3 || c == 9;
         EXPECT_EQ(sheet.columns[c].first, c + 1);
-        EXPECT_EQ(sheet.styleNumberFormats.value(sheet.columns[c].style), text ? "@" : "General") << c;
-        const XlsxCell cell = sheet.cells.value(letters.mid(c, 1) + "3");
-        EXPECT_EQ(sheet.styleNumberFormats.value(cell.style), text ? "@" : "General") << c;
+        EXPECT_EQ(sheet.styleNumberFormats.value(sheet.columns[c].style),
+                  text ? QStringLiteral("@") : QStringLiteral("General"))
+            << c;
+        const XlsxCell cell = sheet.cells.value(letters.mid(c, 1) + QStringLiteral("3"));
+        EXPECT_EQ(sheet.styleNumberFormats.value(cell.style), text ? QStringLiteral("@") : QStringLiteral("General"))
+            << c;
         EXPECT_NE(cell.type, QString()) << c; // none of row 3 is a number
     }
-    EXPECT_EQ(sheet.cells.value("B2").value, QStringLiteral("0200"));
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("B2")).value, QStringLiteral("0200"));
     // Widths fit the longest text of each column.
     EXPECT_GT(sheet.columns[3].width, sheet.columns[0].width);
     EXPECT_GE(sheet.columns[3].width, QStringLiteral("Bandung, 1 Mei 2010").size());
@@ -114,17 +123,17 @@ TEST_F(StudentExportTest, NumbersInTheGeneralColumnsAreNumbersAndTheTextColumnsK
     addRegister();
     openWindow();
     keyword()->setText(QStringLiteral("007"));
-    EXPECT_EQ(listed(), QStringList{"007"});
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("007")});
     save.files.push_back(exportFolder() + QStringLiteral("/satu.xlsx"));
     click(n::Export);
     const XlsxSheetParts sheet = readFirstSheet(exportFolder() + QStringLiteral("/satu.xlsx"));
-    EXPECT_EQ(sheet.cells.value("A2").value, QStringLiteral("007"));
-    EXPECT_NE(sheet.cells.value("A2").type, QString());
-    EXPECT_EQ(sheet.cells.value("J2").value, QStringLiteral("007"));
-    EXPECT_NE(sheet.cells.value("J2").type, QString());
-    EXPECT_EQ(sheet.cells.value("I2").type, QString()); // "3.5": a number
-    EXPECT_DOUBLE_EQ(sheet.cells.value("I2").value.toDouble(), 3.5);
-    EXPECT_NE(sheet.cells.value("H2").type, QString()); // "XI" stays text
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("A2")).value, QStringLiteral("007"));
+    EXPECT_NE(sheet.cells.value(QStringLiteral("A2")).type, QString());
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("J2")).value, QStringLiteral("007"));
+    EXPECT_NE(sheet.cells.value(QStringLiteral("J2")).type, QString());
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("I2")).type, QString()); // "3.5": a number
+    EXPECT_DOUBLE_EQ(sheet.cells.value(QStringLiteral("I2")).value.toDouble(), 3.5);
+    EXPECT_NE(sheet.cells.value(QStringLiteral("H2")).type, QString()); // "XI" stays text
 }
 
 TEST_F(StudentExportTest, NothingIsWrittenForAnEmptyListACancelledDialogOrAFailedWrite)
@@ -133,7 +142,7 @@ TEST_F(StudentExportTest, NothingIsWrittenForAnEmptyListACancelledDialogOrAFaile
     openWindow();
     keyword()->setText(QStringLiteral("tidak ada"));
     click(n::Export);
-    EXPECT_EQ(shown(), QStringList{"No data to export"});
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("No data to export")});
     EXPECT_EQ(save.messages[0].icon, MsgIcon::Information);
     EXPECT_EQ(save.messages[0].title, QStringLiteral("Data Siswa"));
     EXPECT_TRUE(save.dialogTitles.isEmpty());

@@ -4,7 +4,7 @@
 // record what the window asked of the entry window, the photo files and the
 // desktop.
 
-#include "platform/FormTable.h"
+#include "platform/ui/FormTable.h"
 #include "register/StudentListWindow.h"
 #include "tests/register/RegisterTestSupport.h"
 
@@ -33,14 +33,22 @@ protected:
         addGroup(QStringLiteral("Sosial"));
         addGroup(QStringLiteral("IPA"));
         addGroup(QStringLiteral("IPA"));
-        addStudent({"9", "0091", "Budi Santoso", "Bandung, 1 Mei 2010", "Islam", "L", "Jl. Kenanga", "X-1", "A",
-                    "0812", "IPA"});
-        addStudent({"10", "0010", "Siti Ma'ruf", "Garut, 2 Juni 2010", "Kristen", "P", "Jl. Mawar 5", "X-2", "12",
-                    "0813", "IPA"});
-        addStudent({"007", "0100", "Andi Wijaya", "Cimahi, 3 Juli 2009", "Hindu", "L", "Gang Melati", "XI", "3.5",
-                    "007", "Sosial"});
-        addStudent({"12/A", "0200", "Dewi Lestari", "Bogor, 4 Mei 2009", "Katolik", "P", "Jl. Utomo", "XII", "", "",
-                    "Sosial"});
+        addStudent({QStringLiteral("9"), QStringLiteral("0091"), QStringLiteral("Budi Santoso"),
+                    QStringLiteral("Bandung, 1 Mei 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
+                    QStringLiteral("Jl. Kenanga"), QStringLiteral("X-1"), QStringLiteral("A"), QStringLiteral("0812"),
+                    QStringLiteral("IPA")});
+        addStudent({QStringLiteral("10"), QStringLiteral("0010"), QStringLiteral("Siti Ma'ruf"),
+                    QStringLiteral("Garut, 2 Juni 2010"), QStringLiteral("Kristen"), QStringLiteral("P"),
+                    QStringLiteral("Jl. Mawar 5"), QStringLiteral("X-2"), QStringLiteral("12"), QStringLiteral("0813"),
+                    QStringLiteral("IPA")});
+        addStudent({QStringLiteral("007"), QStringLiteral("0100"), QStringLiteral("Andi Wijaya"),
+                    QStringLiteral("Cimahi, 3 Juli 2009"), QStringLiteral("Hindu"), QStringLiteral("L"),
+                    QStringLiteral("Gang Melati"), QStringLiteral("XI"), QStringLiteral("3.5"), QStringLiteral("007"),
+                    QStringLiteral("Sosial")});
+        addStudent({QStringLiteral("12/A"), QStringLiteral("0200"), QStringLiteral("Dewi Lestari"),
+                    QStringLiteral("Bogor, 4 Mei 2009"), QStringLiteral("Katolik"), QStringLiteral("P"),
+                    QStringLiteral("Jl. Utomo"), QStringLiteral("XII"), QStringLiteral(""), QStringLiteral(""),
+                    QStringLiteral("Sosial")});
     }
 
     StudentListHooks hooks()

@@ -57,8 +57,10 @@ TEST_F(StudentListTest, OpeningShowsTheDesignTheCaptionsEveryStudentOnceAndTheGr
 
     // Every student in the database's order, once: the window's first
     // activation does not fill it again.
-    EXPECT_EQ(listed(), (QStringList{"9", "10", "007", "12/A"}));
-    EXPECT_EQ(listed(ColKelas2), (QStringList{"IPA", "IPA", "Sosial", "Sosial"}));
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("007"), QStringLiteral("12/A")}));
+    EXPECT_EQ(listed(ColKelas2), (QStringList{QStringLiteral("IPA"), QStringLiteral("IPA"), QStringLiteral("Sosial"),
+                                              QStringLiteral("Sosial")}));
     EXPECT_EQ(count(), QStringLiteral("4"));
     EXPECT_EQ(list()->currentRow(), 0);
     auto* groups = control<QComboBox>(n::CmbKelas);
@@ -80,8 +82,8 @@ TEST_F(StudentListTest, AnEmptyRegisterOpensEmptyAndEveryFillSaysSo)
     groups->setFocus();
     QTest::keyClick(groups, Qt::Key_Down); // "IPA"
     QTest::keyClick(groups, Qt::Key_Up);   // "Semua Filter"
-    EXPECT_EQ(messageTexts(), (QStringList{"Tidak ditemukan data untuk Filter tersebut",
-                                           "Tidak ditemukan data untuk Filter tersebut"}));
+    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("Tidak ditemukan data untuk Filter tersebut"),
+                                           QStringLiteral("Tidak ditemukan data untuk Filter tersebut")}));
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Tavimora"));
     click(n::Command3); // nothing to delete
@@ -126,28 +128,31 @@ TEST_F(StudentListTest, TheFilterListsAGroupOrderedByNumberAsTextAndLeavesTheKey
     groups->setFocus();
     QTest::keyClick(groups, Qt::Key_I); // "IPA", picked by its first letter
     EXPECT_EQ(groups->currentText(), QStringLiteral("IPA"));
-    EXPECT_EQ(listed(), (QStringList{"10", "9"})); // ordered as text
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("10"), QStringLiteral("9")})); // ordered as text
     EXPECT_EQ(count(), QStringLiteral("2"));
     EXPECT_EQ(keyword()->text(), QStringLiteral("Budi"));
 
     QTest::keyClick(groups, Qt::Key_Up); // "Semua Filter": everyone, by number
-    EXPECT_EQ(listed(), (QStringList{"007", "10", "12/A", "9"}));
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("007"), QStringLiteral("10"), QStringLiteral("12/A"), QStringLiteral("9")}));
 
     addGroup(QStringLiteral("Kelas D'Arcy")); // an apostrophe is an ordinary character
-    addStudent({"20", "", "Tono", "", "", "", "", "", "", "", "Kelas D'Arcy"});
+    addStudent({QStringLiteral("20"), QStringLiteral(""), QStringLiteral("Tono"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("Kelas D'Arcy")});
     window.reset();
     openWindow();
     groups = control<QComboBox>(n::CmbKelas);
     groups->setFocus();
     QTest::keyClick(groups, Qt::Key_K);
-    EXPECT_EQ(listed(), QStringList{"20"});
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("20")});
     QTest::qWait(QApplication::keyboardInputInterval() + 50); // the next letter starts a new search
 
     db().execute(QStringLiteral("DELETE FROM tblanggota WHERE KELAS2 = ?"), {QStringLiteral("Sosial")});
     QTest::keyClick(groups, Qt::Key_S); // a group no one belongs to
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(count(), QStringLiteral("0"));
-    EXPECT_EQ(messageTexts(), QStringList{"Tidak ditemukan data untuk Filter tersebut"});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Tidak ditemukan data untuk Filter tersebut")});
 }
 
 TEST_F(StudentListTest, TheLiveSearchRunsOnEveryKeystrokeInFiveColumnsOverEveryGroup)
@@ -164,18 +169,18 @@ TEST_F(StudentListTest, TheLiveSearchRunsOnEveryKeystrokeInFiveColumnsOverEveryG
         QStringList numbers;
     };
     const Case cases[] = {
-        {"budi", {"9"}},              // Nama, without regard to case
-        {"ma'ruf", {"10"}},           // an apostrophe finds the name that holds it
-        {"0010", {"10"}},             // nisn
-        {"Cimahi", {"007"}},          // ttl
-        {"kato", {"12/A"}},           // agama
-        {"Mei", {"9", "12/A"}},       // ttl of two, in the database's order
-        {"12/", {"12/A"}},            // NIS
+        {"budi", {QStringLiteral("9")}},              // Nama, without regard to case
+        {"ma'ruf", {QStringLiteral("10")}},           // an apostrophe finds the name that holds it
+        {"0010", {QStringLiteral("10")}},             // nisn
+        {"Cimahi", {QStringLiteral("007")}},          // ttl
+        {"kato", {QStringLiteral("12/A")}},           // agama
+        {"Mei", {QStringLiteral("9"), QStringLiteral("12/A")}},       // ttl of two, in the database's order
+        {"12/", {QStringLiteral("12/A")}},            // NIS
         {"Utomo", {}},                // alamat is not searched
         {"Sosial", {}},               // nor the group
-        {"B_di", {"9"}},              // "_" is any one character
-        {"a%ya", {"007"}},            // "%" any run of characters
-        {"", {"9", "10", "007", "12/A"}},
+        {"B_di", {QStringLiteral("9")}},              // "_" is any one character
+        {"a%ya", {QStringLiteral("007")}},            // "%" any run of characters
+        {"", {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("007"), QStringLiteral("12/A")}},
     };
     for (const Case& c : cases) {
         keyword()->clear();
@@ -189,7 +194,7 @@ TEST_F(StudentListTest, TheLiveSearchRunsOnEveryKeystrokeInFiveColumnsOverEveryG
 
     // Deleting the keyword back to nothing lists everyone again.
     keyword()->setText(QStringLiteral("Siti"));
-    EXPECT_EQ(listed(), QStringList{"10"});
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("10")});
     keyword()->selectAll();
     QTest::keyClick(keyword(), Qt::Key_Backspace);
     EXPECT_EQ(list()->count(), 4);
@@ -198,7 +203,9 @@ TEST_F(StudentListTest, TheLiveSearchRunsOnEveryKeystrokeInFiveColumnsOverEveryG
 TEST_F(StudentListTest, CariSearchesWithinTheChosenGroupOrderedByNumber)
 {
     addRegister();
-    addStudent({"8", "", "Budiman", "", "", "", "", "", "", "", "Sosial"});
+    addStudent({QStringLiteral("8"), QStringLiteral(""), QStringLiteral("Budiman"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("Sosial")});
     openWindow();
     auto* groups = control<QComboBox>(n::CmbKelas);
 
@@ -207,17 +214,17 @@ TEST_F(StudentListTest, CariSearchesWithinTheChosenGroupOrderedByNumber)
     const QStringList live = listed();
     click(n::Command1);
     EXPECT_EQ(listed(), live);
-    EXPECT_EQ(live, (QStringList{"9", "8"}));
+    EXPECT_EQ(live, (QStringList{QStringLiteral("9"), QStringLiteral("8")}));
 
     groups->setFocus();
     QTest::keyClick(groups, Qt::Key_S);
     keyword()->setText(QStringLiteral("budi"));
     click(n::Command1);
-    EXPECT_EQ(listed(), QStringList{"8"}); // never a student of another group
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("8")}); // never a student of another group
 
     keyword()->setText(QString());
     click(n::Command1); // an empty keyword: the whole group, by number as text
-    EXPECT_EQ(listed(), (QStringList{"007", "12/A", "8"}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("007"), QStringLiteral("12/A"), QStringLiteral("8")}));
     EXPECT_TRUE(prompts.messages.empty());
 
     keyword()->setText(QStringLiteral("Siti")); // in the other group only
@@ -233,17 +240,21 @@ TEST_F(StudentListTest, CariSearchesWithinTheChosenGroupOrderedByNumber)
 TEST_F(StudentListTest, EnterFindsTheWholeNumberOnly)
 {
     addRegister();
-    addStudent({"1%", "", "Persen", "", "", "", "", "", "", "", ""});
-    addStudent({"12/a/x", "", "Huruf", "", "", "", "", "", "", "", ""});
+    addStudent({QStringLiteral("1%"), QStringLiteral(""), QStringLiteral("Persen"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("")});
+    addStudent({QStringLiteral("12/a/x"), QStringLiteral(""), QStringLiteral("Huruf"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("")});
     openWindow();
     struct Case {
         const char* typed;
         QStringList numbers;
     };
     const Case cases[] = {
-        {"12/a", {"12/A"}}, // letter case ignored
+        {"12/a", {QStringLiteral("12/A")}}, // letter case ignored
         {"12", {}},         // part of a number finds nobody
-        {"1%", {"1%"}},     // "%" is an ordinary character here
+        {"1%", {QStringLiteral("1%")}},     // "%" is an ordinary character here
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -253,8 +264,9 @@ TEST_F(StudentListTest, EnterFindsTheWholeNumberOnly)
         QTest::keyClick(keyword(), Qt::Key_Return);
         EXPECT_EQ(listed(), c.numbers) << c.typed;
         EXPECT_EQ(count(), QString::number(c.numbers.size())) << c.typed;
-        EXPECT_EQ(messageTexts(), c.numbers.isEmpty() ? QStringList{"Data yang anda cai tidak ditemukan"}
-                                                      : QStringList{})
+        EXPECT_EQ(messageTexts(), c.numbers.isEmpty()
+                                      ? QStringList{QStringLiteral("Data yang anda cai tidak ditemukan")}
+                                      : QStringList{})
             << c.typed;
     }
     EXPECT_TRUE(window->isVisible()); // Enter does not close the window
@@ -269,9 +281,12 @@ TEST_F(StudentListTest, RefrashListsEveryoneAndEmptiesTheKeywordButKeepsTheGroup
     QTest::keyClick(groups, Qt::Key_S);
     keyword()->setText(QStringLiteral("Dewi"));
     EXPECT_EQ(list()->count(), 1);
-    addStudent({"30", "", "Baru", "", "", "", "", "", "", "", ""});
+    addStudent({QStringLiteral("30"), QStringLiteral(""), QStringLiteral("Baru"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("")});
     click(n::Cmdbersih);
-    EXPECT_EQ(listed(), (QStringList{"9", "10", "007", "12/A", "30"}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("007"),
+                                     QStringLiteral("12/A"), QStringLiteral("30")}));
     EXPECT_EQ(count(), QStringLiteral("5"));
     EXPECT_EQ(keyword()->text(), QString());
     EXPECT_EQ(groups->currentText(), QStringLiteral("Sosial"));
@@ -290,24 +305,27 @@ TEST_F(StudentListTest, HeaderClicksSortTheShownRowsAsTextWithTheMarkOnThatHeade
     ListModel* m = list()->rows();
 
     clickHeader(0);
-    EXPECT_EQ(listed(), (QStringList{"007", "10", "12/A", "9"}));
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("007"), QStringLiteral("10"), QStringLiteral("12/A"), QStringLiteral("9")}));
     EXPECT_EQ(m->mark(0), Mark::Down);
     clickHeader(0);
-    EXPECT_EQ(listed(), (QStringList{"9", "12/A", "10", "007"}));
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("9"), QStringLiteral("12/A"), QStringLiteral("10"), QStringLiteral("007")}));
     EXPECT_EQ(m->mark(0), Mark::Up);
 
     clickHeader(ColNama); // another column: ascending, the first loses its mark
-    EXPECT_EQ(listed(ColNama), (QStringList{"Andi Wijaya", "Budi Santoso", "Dewi Lestari", "Siti Ma'ruf"}));
+    EXPECT_EQ(listed(ColNama), (QStringList{QStringLiteral("Andi Wijaya"), QStringLiteral("Budi Santoso"),
+                                            QStringLiteral("Dewi Lestari"), QStringLiteral("Siti Ma'ruf")}));
     EXPECT_EQ(m->mark(0), Mark::None);
     EXPECT_EQ(m->mark(ColNama), Mark::Down);
 
     // A search shows its rows unsorted and keeps the mark; the sort orders
     // only the rows shown.
     keyword()->setText(QStringLiteral("Mei"));
-    EXPECT_EQ(listed(), (QStringList{"9", "12/A"}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("9"), QStringLiteral("12/A")}));
     EXPECT_EQ(m->mark(ColNama), Mark::Down);
     clickHeader(ColNama);
-    EXPECT_EQ(listed(ColNama), (QStringList{"Dewi Lestari", "Budi Santoso"}));
+    EXPECT_EQ(listed(ColNama), (QStringList{QStringLiteral("Dewi Lestari"), QStringLiteral("Budi Santoso")}));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -332,10 +350,10 @@ TEST_F(StudentListTest, HapusDeletesTheCurrentStudentItsRowAndItsPhotosAndNothin
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota")).toInt(), 4);
 
     click(n::Command3); // Yes
-    EXPECT_EQ(listed(), (QStringList{"9", "10", "007"}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("007")}));
     EXPECT_EQ(studentRows(db(), QStringLiteral("select * from tblanggota")).size(), 3u);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota WHERE NIS = '12/A'")).toInt(), 0);
-    EXPECT_EQ(photosDeleted, QStringList{"12/A"});
+    EXPECT_EQ(photosDeleted, QStringList{QStringLiteral("12/A")});
     ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(prompts.messages[2].text, QStringLiteral("Telah dihapus"));
     EXPECT_EQ(prompts.messages[2].icon, MsgIcon::Information);
@@ -419,11 +437,14 @@ TEST_F(StudentListTest, UbahHandsTheShownRowToTheEntryWindowAndReloadsWhenActive
     QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, row1);
     ASSERT_EQ(edited.size(), 1u);
     // The row as shown, not a fresh read.
-    EXPECT_EQ(edited[0], (ListRow{"12/A", "0200", "Dewi Lestari", "Bogor, 4 Mei 2009", "Katolik", "P", "Jl. Utomo",
-                                  "XII", "", "", "Sosial"}));
+    EXPECT_EQ(edited[0], (ListRow{QStringLiteral("12/A"), QStringLiteral("0200"), QStringLiteral("Dewi Lestari"),
+                                  QStringLiteral("Bogor, 4 Mei 2009"), QStringLiteral("Katolik"), QStringLiteral("P"),
+                                  QStringLiteral("Jl. Utomo"), QStringLiteral("XII"), QStringLiteral(""),
+                                  QStringLiteral(""), QStringLiteral("Sosial")}));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(listed(), (QStringList{"9", "10", "007", "12/A"})); // everyone, unfiltered
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("007"),
+                                     QStringLiteral("12/A")})); // everyone, unfiltered
     EXPECT_EQ(listed(ColNama).last(), QStringLiteral("Dewi L."));
     EXPECT_EQ(keyword()->text(), QStringLiteral("Mei"));
     EXPECT_EQ(groups->currentIndex(), 0);
@@ -434,10 +455,12 @@ TEST_F(StudentListTest, UbahHandsTheShownRowToTheEntryWindowAndReloadsWhenActive
     QWidget otherProgram;
     otherProgram.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
-    addStudent({"40", "", "Siti Baru", "", "", "", "", "", "", "", ""});
+    addStudent({QStringLiteral("40"), QStringLiteral(""), QStringLiteral("Siti Baru"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("")});
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(listed(), QStringList{"10"});
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("10")});
 
     // "&Ubah" acts on the current row; an entry window that leaves this one
     // active reloads at once.
@@ -479,6 +502,6 @@ TEST_F(StudentListTest, WithoutHooksTheEntryWindowChangesAndDeletedStudentsLoseT
 
     list()->setCurrentRow(3);
     QTest::mouseClick(control<QPushButton>(n::Command3), Qt::LeftButton);
-    EXPECT_EQ(listed(), (QStringList{"9", "10", "007"}));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("007")}));
     EXPECT_EQ(QDir(photosFolder()).entryList(QDir::Files), QStringList{QStringLiteral("9.jpg")});
 }

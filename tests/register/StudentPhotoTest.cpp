@@ -118,8 +118,9 @@ TEST_F(StudentPhotoTest, AChosenFileIsReadByItsContentWithinTheSizeLimit)
         } else {
             EXPECT_TRUE(chosen.picture.isNull()) << c.file;
         }
-        if (c.status == ChosenPhoto::Status::Unreadable)
+        if (c.status == ChosenPhoto::Status::Unreadable) {
             EXPECT_TRUE(chosen.error.contains(QStringLiteral("notes.jpg"))) << chosen.error.toStdString();
+        }
     }
     const ChosenPhoto missing = readChosenPhoto(folder.file(QStringLiteral("in/none.jpg")));
     EXPECT_EQ(missing.status, ChosenPhoto::Status::Unreadable);

@@ -21,7 +21,9 @@ TEST_F(StudentRecordsTest, CaptionsComeFromTheCaptionTablesAndFilterIsFixed)
 
 TEST_F(StudentRecordsTest, RowsHoldElevenTextsByPositionWithNullsEmpty)
 {
-    addStudent({"10", "n10", "Budi", "", "", "", "", "", "", "", "IPA"});
+    addStudent({QStringLiteral("10"), QStringLiteral("n10"), QStringLiteral("Budi"), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                QStringLiteral(""), QStringLiteral("IPA")});
     db().execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama, status) VALUES ('9', 'Ani', '0')"));
     const std::vector<ListRow> rows = studentRows(db(), QStringLiteral("select * from tblanggota order by 1"));
     ASSERT_EQ(rows.size(), 2u);

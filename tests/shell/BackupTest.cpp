@@ -1,5 +1,6 @@
 #include "shell/Backup.h"
 
+#include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 using namespace lumadex;
+namespace bw = lumadex::backupwindow;
 
 namespace {
 
@@ -58,14 +60,14 @@ protected:
     }
     // Chooses the folder through "Open" with the worker's timer held, so the
     // test runs the ticks itself.
-    void choose(Frmbackup& w, const QString& path)
+    void choose(BackupWindow& w, const QString& path)
     {
         prompts.folders.push_back(path);
-        QTest::mouseClick(w.cmdbrowse(), Qt::LeftButton);
-        w.Timer1()->stop();
+        QTest::mouseClick(form::find<QPushButton>(&w, bw::cmdbrowse), Qt::LeftButton);
+        form::find<QTimer>(&w, bw::Timer1)->stop();
     }
     // Runs ticks until the window closes or stops; returns the ticks run.
-    static int runTicks(Frmbackup& w, int most = 200)
+    static int runTicks(BackupWindow& w, int most = 200)
     {
         int n = 0;
         while (w.isVisible() && !w.halted() && n < most) {
@@ -92,28 +94,28 @@ TEST(BackupNamesTest, DatedFolderAndPhotoNames)
 
 TEST_F(BackupTest, LooksAsDesigned)
 {
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Back Up"));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label14"))->text(), QStringLiteral("Backup Database"));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Backup Destination"));
-    EXPECT_EQ(w.cmdbrowse()->text(), QStringLiteral("Open"));
-    EXPECT_EQ(w.cmdbrowse()->toolTip(), QStringLiteral("Browse"));
-    EXPECT_EQ(w.Command1()->text(), QStringLiteral("Tutup"));
-    EXPECT_TRUE(w.txtDestination()->isReadOnly());
-    EXPECT_TRUE(w.txtDestination()->text().isEmpty());
-    EXPECT_EQ(w.lblInform()->text(), QStringLiteral("Creating backup......."));
-    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(0%)..."));
-    EXPECT_FALSE(w.lblInform()->isVisible());
-    EXPECT_FALSE(w.lblCount()->isVisible());
-    EXPECT_FALSE(w.progStat()->isVisible());
-    EXPECT_EQ(w.progStat()->value(), 0);
-    EXPECT_EQ(w.Timer1()->interval(), 25);
-    EXPECT_TRUE(w.Timer1()->isActive());
+    EXPECT_EQ(form::find<QLabel>(&w, bw::Label14)->text(), QStringLiteral("Backup Database"));
+    EXPECT_EQ(form::find<QLabel>(&w, bw::Label1)->text(), QStringLiteral("Backup Destination"));
+    EXPECT_EQ(form::find<QPushButton>(&w, bw::cmdbrowse)->text(), QStringLiteral("Open"));
+    EXPECT_EQ(form::find<QPushButton>(&w, bw::cmdbrowse)->toolTip(), QStringLiteral("Browse"));
+    EXPECT_EQ(form::find<QPushButton>(&w, bw::Command1)->text(), QStringLiteral("Tutup"));
+    EXPECT_TRUE(form::find<QLineEdit>(&w, bw::txtDestination)->isReadOnly());
+    EXPECT_TRUE(form::find<QLineEdit>(&w, bw::txtDestination)->text().isEmpty());
+    EXPECT_EQ(form::find<QLabel>(&w, bw::lblInform)->text(), QStringLiteral("Creating backup......."));
+    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(0%)..."));
+    EXPECT_FALSE(form::find<QLabel>(&w, bw::lblInform)->isVisible());
+    EXPECT_FALSE(form::find<QLabel>(&w, bw::lblCount)->isVisible());
+    EXPECT_FALSE(form::find<QProgressBar>(&w, bw::progStat)->isVisible());
+    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 0);
+    EXPECT_EQ(form::find<QTimer>(&w, bw::Timer1)->interval(), 25);
+    EXPECT_TRUE(form::find<QTimer>(&w, bw::Timer1)->isActive());
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     test::grabIfAsked(w, "backup-waiting");
-    w.Timer1()->stop();
-    w.txtDestination()->setText(target.path());
+    form::find<QTimer>(&w, bw::Timer1)->stop();
+    form::find<QLineEdit>(&w, bw::txtDestination)->setText(target.path());
     for (int i = 0; i < 20; ++i)
         w.tick();
     test::grabIfAsked(w, "backup-working");
@@ -121,45 +123,45 @@ TEST_F(BackupTest, LooksAsDesigned)
 
 TEST_F(BackupTest, CancelledPickerLeavesTheBoxAndNothingRuns)
 {
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, QString());
     EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Select backup path")});
-    EXPECT_TRUE(w.txtDestination()->text().isEmpty());
+    EXPECT_TRUE(form::find<QLineEdit>(&w, bw::txtDestination)->text().isEmpty());
     for (int i = 0; i < 10; ++i)
         w.tick();
-    EXPECT_EQ(w.progStat()->value(), 0);
-    EXPECT_FALSE(w.progStat()->isVisible());
+    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 0);
+    EXPECT_FALSE(form::find<QProgressBar>(&w, bw::progStat)->isVisible());
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(QFileInfo::exists(datedCopy()));
 
     // A later cancel keeps a folder chosen before.
     choose(w, target.path());
     choose(w, QString());
-    EXPECT_EQ(w.txtDestination()->text(), target.path());
+    EXPECT_EQ(form::find<QLineEdit>(&w, bw::txtDestination)->text(), target.path());
 }
 
 TEST_F(BackupTest, CopiesDatabaseAndJpgPhotosThenCompletes)
 {
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, target.path());
     w.tick();
     // The copies are made at the first working tick.
     EXPECT_TRUE(QFileInfo::exists(datedCopy()));
-    EXPECT_TRUE(w.progStat()->isVisible());
-    EXPECT_TRUE(w.lblCount()->isVisible());
-    EXPECT_TRUE(w.lblInform()->isVisible());
-    EXPECT_EQ(w.progStat()->value(), 2);
-    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(2%)..."));
+    EXPECT_TRUE(form::find<QProgressBar>(&w, bw::progStat)->isVisible());
+    EXPECT_TRUE(form::find<QLabel>(&w, bw::lblCount)->isVisible());
+    EXPECT_TRUE(form::find<QLabel>(&w, bw::lblInform)->isVisible());
+    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 2);
+    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(2%)..."));
     w.tick();
-    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(4%)..."));
+    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(4%)..."));
     EXPECT_EQ(runTicks(w), 48);
 
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(w.progStat()->value(), 100);
-    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(100%)..."));
+    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 100);
+    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(100%)..."));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Backup database complete"));
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Information);
@@ -184,7 +186,7 @@ TEST_F(BackupTest, CopiesDatabaseAndJpgPhotosThenCompletes)
 
 TEST_F(BackupTest, TheCopyIsMadeOnceNotAtEveryTick)
 {
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, target.path());
     w.tick();
@@ -200,7 +202,7 @@ TEST_F(BackupTest, TheCopyIsMadeOnceNotAtEveryTick)
 TEST_F(BackupTest, SecondBackupTheSameDayReplacesBoth)
 {
     {
-        Frmbackup w;
+        BackupWindow w;
         w.show();
         choose(w, target.path());
         runTicks(w);
@@ -209,13 +211,13 @@ TEST_F(BackupTest, SecondBackupTheSameDayReplacesBoth)
     folder.write(QStringLiteral("photos/a.jpg"), "photo a, new");
     prompts.messages.clear();
 
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, target.path());
     w.tick();
     // A new window starts again from the beginning.
-    EXPECT_EQ(w.progStat()->value(), 2);
-    EXPECT_EQ(w.lblCount()->text(), QStringLiteral("(2%)..."));
+    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 2);
+    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(2%)..."));
     runTicks(w);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Backup database complete"));
@@ -226,7 +228,7 @@ TEST_F(BackupTest, SecondBackupTheSameDayReplacesBoth)
 TEST_F(BackupTest, MissingPhotoFolderStillCopiesTheDatabaseAndStops)
 {
     QDir(photosFolder()).removeRecursively();
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, target.path());
     for (int i = 0; i < 20; ++i)
@@ -237,9 +239,9 @@ TEST_F(BackupTest, MissingPhotoFolderStillCopiesTheDatabaseAndStops)
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("NISN"));
     EXPECT_TRUE(w.halted());
-    EXPECT_FALSE(w.Timer1()->isActive());
+    EXPECT_FALSE(form::find<QTimer>(&w, bw::Timer1)->isActive());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.progStat()->value(), 0);
+    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 0);
     EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
 
     // With the folder back, choosing again finishes the backup.
@@ -254,7 +256,7 @@ TEST_F(BackupTest, MissingPhotoFolderStillCopiesTheDatabaseAndStops)
 TEST_F(BackupTest, MissingDestinationIsReportedOnce)
 {
     const QString gone = target.path() + QStringLiteral("/gone");
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, gone);
     for (int i = 0; i < 20; ++i)
@@ -272,7 +274,7 @@ TEST_F(BackupTest, FailedDatabaseCopyIsAnErrorNotCompletion)
     QFile blocker(QDir(target.path()).filePath(backupFolderName(QDate::currentDate())));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, target.path());
     for (int i = 0; i < 60; ++i)
@@ -287,24 +289,24 @@ TEST_F(BackupTest, FailedDatabaseCopyIsAnErrorNotCompletion)
 
 TEST_F(BackupTest, TutupClosesAtOnceDuringABackup)
 {
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     choose(w, target.path());
     for (int i = 0; i < 5; ++i)
         w.tick();
-    QTest::mouseClick(w.Command1(), Qt::LeftButton);
+    QTest::mouseClick(form::find<QPushButton>(&w, bw::Command1), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.Timer1()->isActive());
+    EXPECT_FALSE(form::find<QTimer>(&w, bw::Timer1)->isActive());
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(QFileInfo::exists(datedCopy()));
 }
 
 TEST_F(BackupTest, RunsOnItsOwnTimer)
 {
-    Frmbackup w;
+    BackupWindow w;
     w.show();
     prompts.folders.push_back(target.path());
-    QTest::mouseClick(w.cmdbrowse(), Qt::LeftButton);
+    QTest::mouseClick(form::find<QPushButton>(&w, bw::cmdbrowse), Qt::LeftButton);
     // The worker needs only the event loop; wait (generously) for it to finish.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 30000));
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -316,13 +318,13 @@ TEST_F(BackupTest, CopyDatabaseToBackupReplacesAnOlderCopy)
 {
     const QDate day(2021, 10, 2);
     QString error;
-    ASSERT_TRUE(CopyDatabaseToBackup(databasePath(), target.path(), &error, day)) << error.toStdString();
+    ASSERT_TRUE(copyDatabaseToBackup(databasePath(), target.path(), &error, day)) << error.toStdString();
     const QString copy = QDir(target.path()).filePath(QStringLiteral("Backup - 2021.10.02/base.mdb"));
     EXPECT_EQ(studentsIn(copy), QStringList{QStringLiteral("Ani")});
     addStudent(QStringLiteral("1002"), QStringLiteral("Budi"));
-    ASSERT_TRUE(CopyDatabaseToBackup(databasePath(), target.path(), &error, day));
+    ASSERT_TRUE(copyDatabaseToBackup(databasePath(), target.path(), &error, day));
     EXPECT_EQ(studentsIn(copy).size(), 2);
-    EXPECT_FALSE(CopyDatabaseToBackup(databasePath(), target.path() + QStringLiteral("/none"), &error, day));
+    EXPECT_FALSE(copyDatabaseToBackup(databasePath(), target.path() + QStringLiteral("/none"), &error, day));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -330,7 +332,7 @@ TEST_F(BackupTest, CopyThatIsNotWholeNeverReplacesAnOlderCopy)
 {
     const QDate day(2021, 10, 2);
     QString error;
-    ASSERT_TRUE(CopyDatabaseToBackup(databasePath(), target.path(), &error, day)) << error.toStdString();
+    ASSERT_TRUE(copyDatabaseToBackup(databasePath(), target.path(), &error, day)) << error.toStdString();
     const QString copy = QDir(target.path()).filePath(QStringLiteral("Backup - 2021.10.02/base.mdb"));
     const QByteArray good = readAll(copy);
 
@@ -342,11 +344,11 @@ TEST_F(BackupTest, CopyThatIsNotWholeNeverReplacesAnOlderCopy)
     out.write(good.left(good.size() - 1));
     out.close();
     error.clear();
-    EXPECT_FALSE(CopyDatabaseToBackup(cut, target.path(), &error, day));
+    EXPECT_FALSE(copyDatabaseToBackup(cut, target.path(), &error, day));
     EXPECT_TRUE(error.contains(QStringLiteral("rusak"))) << error.toStdString();
     ASSERT_TRUE(QFile::remove(cut));
     Connection::create(cut, QStringLiteral("sandema"))->execute(QStringLiteral("CREATE TABLE other (x TEXT)"));
-    EXPECT_FALSE(CopyDatabaseToBackup(cut, target.path(), &error, day));
+    EXPECT_FALSE(copyDatabaseToBackup(cut, target.path(), &error, day));
 
     EXPECT_EQ(readAll(copy), good);
     EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::NoDotAndDotDot),

@@ -1,6 +1,6 @@
 // The ribbon's command table, as the main window runs it.
 
-#include "platform/ribbon/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "tests/shell/MainWindowSupport.h"
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MainWindowCommandsTest, EveryWindowCommandWithoutAnOpenerShowsItsCaption)
 {
-    MDIForm1 w;
+    MainWindow w;
     const struct { const char* id; const char* caption; } table[] = {
         {"0", "Import File Excel"}, {"1", "Entry Data"}, {"3", "Back Up"}, {"4", "Restore"},
         {"6", "Setting Card"}, {"11", "Print "}, {"12", "Print By Kelas"}, {"13", "Import Foto"},
@@ -54,19 +54,19 @@ TEST_F(MainWindowCommandsTest, EveryWindowCommandWithoutAnOpenerShowsItsCaption)
     };
     for (const auto& c : table) {
         ModalCloser closer;
-        w.runCommand(c.id);
-        EXPECT_EQ(closer.titles, QStringList{c.caption}) << c.id;
+        w.runCommand(QString::fromLatin1(c.id));
+        EXPECT_EQ(closer.titles, QStringList{QString::fromLatin1(c.caption)}) << c.id;
     }
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(MainWindowCommandsTest, RegisteredOpenerRunsOnceWithTheMainWindowAsOwner)
 {
-    MDIForm1 w;
+    MainWindow w;
     QVector<QWidget*> owners;
     registerCommand(CmdInputData, [&](QWidget* owner) { owners << owner; });
     ModalCloser closer;
-    w.runCommand("1");
+    w.runCommand(QStringLiteral("1"));
     ASSERT_EQ(owners.size(), 1);
     EXPECT_EQ(owners[0], &w);
     EXPECT_TRUE(closer.titles.isEmpty());
@@ -74,13 +74,13 @@ TEST_F(MainWindowCommandsTest, RegisteredOpenerRunsOnceWithTheMainWindowAsOwner)
 
 TEST_F(MainWindowCommandsTest, RibbonClickRunsTheCommandOfItsId)
 {
-    MDIForm1 w;
+    MainWindow w;
     int runs = 0;
     registerCommand(CmdStudentList, [&](QWidget*) { ++runs; });
     w.resize(1200, 700);
-    Ribbon* r = w.ACPRibbon1;
-    r->Refresh();
-    const int i = r->buttonIndex("15");
+    Ribbon* r = w.ribbon;
+    r->refresh();
+    const int i = r->buttonIndex(QStringLiteral("15"));
     ASSERT_GE(i, 0);
     ASSERT_FALSE(r->buttonRect(i).isEmpty());
     QTest::mouseClick(r, Qt::LeftButton, {}, r->buttonRect(i).center());
@@ -89,65 +89,65 @@ TEST_F(MainWindowCommandsTest, RibbonClickRunsTheCommandOfItsId)
 
 TEST_F(MainWindowCommandsTest, IdsWithoutACommandDoNothing)
 {
-    MDIForm1 w;
+    MainWindow w;
     for (const char* id : {"2", "7", "9", "16", "18", "99", "-1", "abc", "", "1x"}) {
         ModalCloser closer;
-        w.runCommand(id);
+        w.runCommand(QString::fromLatin1(id));
         EXPECT_TRUE(closer.titles.isEmpty()) << id;
     }
     EXPECT_TRUE(prompts.messages.empty());
     bool ok = true;
-    EXPECT_EQ(commandNumber(" 17 ", &ok), 17);
+    EXPECT_EQ(commandNumber(QStringLiteral(" 17 "), &ok), 17);
     EXPECT_TRUE(ok);
-    commandNumber("1.5", &ok);
+    commandNumber(QStringLiteral("1.5"), &ok);
     EXPECT_FALSE(ok);
 }
 
 TEST_F(MainWindowCommandsTest, PrintAllWithNoStudentSaysDataIsEmpty)
 {
-    MDIForm1 w;
+    MainWindow w;
     int opened = 0;
     registerCommand(CmdPrintAll, [&](QWidget*) { ++opened; });
-    w.runCommand("10");
+    w.runCommand(QStringLiteral("10"));
     EXPECT_EQ(opened, 0);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.last()->text, "Data masih kosong");
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Data masih kosong"));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
-    EXPECT_EQ(prompts.last()->title, "Cetak");
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Cetak"));
 }
 
 TEST_F(MainWindowCommandsTest, PrintAllWithAStudentOpensThePreview)
 {
-    db.addStudent("1001");
-    MDIForm1 w;
+    db.addStudent(QStringLiteral("1001"));
+    MainWindow w;
     {
         ModalCloser closer;
-        w.runCommand("10");
-        EXPECT_EQ(closer.titles, QStringList{"Preview"});
+        w.runCommand(QStringLiteral("10"));
+        EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Preview")});
     }
     int opened = 0;
     registerCommand(CmdPrintAll, [&](QWidget*) { ++opened; });
-    w.runCommand("10");
+    w.runCommand(QStringLiteral("10"));
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(MainWindowCommandsTest, PrintAllReportsADatabaseFailure)
 {
-    MDIForm1 w;
-    dbConnection().execute("drop table tblanggota");
-    w.runCommand("10");
+    MainWindow w;
+    dbConnection().execute(QStringLiteral("drop table tblanggota"));
+    w.runCommand(QStringLiteral("10"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
-    EXPECT_TRUE(prompts.last()->text.contains("tblanggota")) << prompts.last()->text.toStdString();
+    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("tblanggota"))) << prompts.last()->text.toStdString();
 }
 
 TEST_F(MainWindowCommandsTest, WallpaperCancelChangesNothing)
 {
-    db.folder.write("images/latar.jpg", jpeg(Qt::blue));
+    db.folder.write(QStringLiteral("images/latar.jpg"), jpeg(Qt::blue));
     const QByteArray before = read(wallpaperPath());
-    MDIForm1 w;
-    w.runCommand("17");
+    MainWindow w;
+    w.runCommand(QStringLiteral("17"));
     EXPECT_EQ(prompts.dialogTitles.size(), 1);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(read(wallpaperPath()), before);
@@ -155,12 +155,12 @@ TEST_F(MainWindowCommandsTest, WallpaperCancelChangesNothing)
 
 TEST_F(MainWindowCommandsTest, WallpaperThatIsNoPictureKeepsTheOldOne)
 {
-    db.folder.write("images/latar.jpg", jpeg(Qt::blue));
+    db.folder.write(QStringLiteral("images/latar.jpg"), jpeg(Qt::blue));
     const QByteArray before = read(wallpaperPath());
-    db.folder.write("elsewhere/fake.jpg", "not a picture at all");
-    prompts.files.push_back(db.folder.file("elsewhere/fake.jpg"));
-    MDIForm1 w;
-    w.runCommand("17");
+    db.folder.write(QStringLiteral("elsewhere/fake.jpg"), "not a picture at all");
+    prompts.files.push_back(db.folder.file(QStringLiteral("elsewhere/fake.jpg")));
+    MainWindow w;
+    w.runCommand(QStringLiteral("17"));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(read(wallpaperPath()), before);
 }
@@ -168,45 +168,45 @@ TEST_F(MainWindowCommandsTest, WallpaperThatIsNoPictureKeepsTheOldOne)
 TEST_F(MainWindowCommandsTest, WallpaperIsCopiedAndTheOperatorToldToRestart)
 {
     const QByteArray chosen = jpeg(Qt::green, QSize(30, 20));
-    db.folder.write("pictures/new one.JPG", chosen);
-    prompts.files.push_back(db.folder.file("pictures/new one.JPG"));
-    MDIForm1 w; // no wallpaper yet, nor an images folder
+    db.folder.write(QStringLiteral("pictures/new one.JPG"), chosen);
+    prompts.files.push_back(db.folder.file(QStringLiteral("pictures/new one.JPG")));
+    MainWindow w; // no wallpaper yet, nor an images folder
     ASSERT_TRUE(w.client->picture().isNull());
-    w.runCommand("17");
+    w.runCommand(QStringLiteral("17"));
     EXPECT_EQ(read(wallpaperPath()), chosen);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->text,
-              "silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan");
+              QStringLiteral("silakan tutup aplikasi, kemudian buka lagi aplikasi untuk melihat perubahan"));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
-    EXPECT_EQ(prompts.last()->title, "Pelmora");
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Pelmora"));
     EXPECT_EQ(w.client->picture().size(), QSize(30, 20));
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(imagesFolder()).entryList(QDir::Files), QStringList{"latar.jpg"});
+    EXPECT_EQ(QDir(imagesFolder()).entryList(QDir::Files), QStringList{QStringLiteral("latar.jpg")});
 }
 
 TEST_F(MainWindowCommandsTest, ChoosingTheWallpaperItselfKeepsIt)
 {
-    db.folder.write("images/latar.jpg", jpeg(Qt::red));
+    db.folder.write(QStringLiteral("images/latar.jpg"), jpeg(Qt::red));
     const QByteArray before = read(wallpaperPath());
     prompts.files.push_back(wallpaperPath());
-    MDIForm1 w;
-    w.runCommand("17");
+    MainWindow w;
+    w.runCommand(QStringLiteral("17"));
     EXPECT_EQ(read(wallpaperPath()), before);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.last()->title, "Pelmora");
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Pelmora"));
 }
 
 TEST_F(MainWindowCommandsTest, WallpaperThatCannotBeWrittenIsReportedWithItsPath)
 {
     // images is a file, so the wallpaper cannot be written below it.
-    db.folder.write("images", "a file where the folder should be");
-    db.folder.write("pictures/p.jpg", jpeg(Qt::yellow));
-    prompts.files.push_back(db.folder.file("pictures/p.jpg"));
-    MDIForm1 w;
-    w.runCommand("17");
+    db.folder.write(QStringLiteral("images"), "a file where the folder should be");
+    db.folder.write(QStringLiteral("pictures/p.jpg"), jpeg(Qt::yellow));
+    prompts.files.push_back(db.folder.file(QStringLiteral("pictures/p.jpg")));
+    MainWindow w;
+    w.runCommand(QStringLiteral("17"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
     EXPECT_TRUE(prompts.last()->text.contains(QDir::toNativeSeparators(wallpaperPath())))
         << prompts.last()->text.toStdString();
-    EXPECT_EQ(read(db.folder.file("images")), "a file where the folder should be");
+    EXPECT_EQ(read(db.folder.file(QStringLiteral("images"))), "a file where the folder should be");
 }

@@ -19,9 +19,10 @@ public:
 TEST(MainWindowStatusTest, DateTextHasTheMonthNameOfTheLocale)
 {
     const QDate d(2025, 1, 5);
-    EXPECT_EQ(statusDateText(d, QLocale(QLocale::English)), "Tanggal: 05 January 2025 ");
-    EXPECT_EQ(statusDateText(d, QLocale(QLocale::Indonesian)), "Tanggal: 05 Januari 2025 ");
-    EXPECT_EQ(statusDateText(QDate(2024, 12, 31), QLocale(QLocale::Indonesian)), "Tanggal: 31 Desember 2024 ");
+    EXPECT_EQ(statusDateText(d, QLocale(QLocale::English)), QStringLiteral("Tanggal: 05 January 2025 "));
+    EXPECT_EQ(statusDateText(d, QLocale(QLocale::Indonesian)), QStringLiteral("Tanggal: 05 Januari 2025 "));
+    EXPECT_EQ(statusDateText(QDate(2024, 12, 31), QLocale(QLocale::Indonesian)),
+              QStringLiteral("Tanggal: 31 Desember 2024 "));
 }
 
 TEST(MainWindowStatusTest, TimeTextIsOnTheTwelveHourClock)
@@ -34,12 +35,12 @@ TEST(MainWindowStatusTest, TimeTextIsOnTheTwelveHourClock)
         {QTime(23, 59, 59), " 11:59:59 PM "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(statusTimeText(c.t), c.text) << c.t.toString().toStdString();
+        EXPECT_EQ(statusTimeText(c.t), QString::fromLatin1(c.text)) << c.t.toString().toStdString();
 }
 
-TEST(MainWindowStatusTest, TulisJalanFrames)
+TEST(MainWindowStatusTest, RunningTextFrames)
 {
-    const QString text = "Lumadex";
+    const QString text = QStringLiteral("Lumadex");
     const int L = text.size(); // 7; the extra length is 10 here
     const struct { int in; const char* frame; int out; } cases[] = {
         {0, "", 0},
@@ -52,14 +53,14 @@ TEST(MainWindowStatusTest, TulisJalanFrames)
     };
     for (const auto& c : cases) {
         int h = c.in;
-        EXPECT_EQ(TulisJalan(h, text, 10), c.frame) << c.in;
+        EXPECT_EQ(runningTextFrame(h, text, 10), QString::fromLatin1(c.frame)) << c.in;
         EXPECT_EQ(h, c.out) << c.in;
     }
     // An empty text: only blanks, then the reset.
     int h = 2;
-    EXPECT_EQ(TulisJalan(h, "", 3), "  ");
+    EXPECT_EQ(runningTextFrame(h, QStringLiteral(""), 3), QStringLiteral("  "));
     h = 3;
-    EXPECT_EQ(TulisJalan(h, "", 3), "");
+    EXPECT_EQ(runningTextFrame(h, QStringLiteral(""), 3), QStringLiteral(""));
     EXPECT_EQ(h, 0);
 }
 
@@ -70,9 +71,9 @@ TEST(MainWindowStatusTest, RunningTextCycleTickByTick)
     StatusTicker ticker(clock);
     const QString sentence = runningSentence(2025);
     const int L = sentence.size();
-    ASSERT_TRUE(sentence.contains("Lumadex"));
-    ASSERT_TRUE(sentence.contains("Tavimora"));
-    ASSERT_TRUE(sentence.contains("2025"));
+    ASSERT_TRUE(sentence.contains(QStringLiteral("Lumadex")));
+    ASSERT_TRUE(sentence.contains(QStringLiteral("Tavimora")));
+    ASSERT_TRUE(sentence.contains(QStringLiteral("2025")));
 
     for (int tick = 1; tick <= L + 140; ++tick) {
         const QString frame = ticker.runningTick();
@@ -83,9 +84,9 @@ TEST(MainWindowStatusTest, RunningTextCycleTickByTick)
         } else if (tick == L) {
             EXPECT_EQ(frame, sentence);
         } else if (tick == L + 1) {
-            EXPECT_EQ(frame, sentence + " ");
+            EXPECT_EQ(frame, sentence + QStringLiteral(" "));
         } else if (tick < L + 140) {
-            ASSERT_EQ(frame, sentence + QString(tick - L, ' ')) << tick;
+            ASSERT_EQ(frame, sentence + QString(tick - L, QLatin1Char(' '))) << tick;
         } else {
             EXPECT_TRUE(frame.isEmpty());
             EXPECT_EQ(ticker.counter(), 0);
@@ -103,9 +104,9 @@ TEST(MainWindowStatusTest, NewYearShowsInTheRunningTextAtTheNextTick)
     const QString old = runningSentence(2025);
     for (int i = 0; i < old.size(); ++i)
         ticker.runningTick();
-    EXPECT_EQ(ticker.runningTick(), old + " ");
+    EXPECT_EQ(ticker.runningTick(), old + QStringLiteral(" "));
     clock.at = QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0));
-    EXPECT_EQ(ticker.runningTick(), runningSentence(2026) + "  ");
+    EXPECT_EQ(ticker.runningTick(), runningSentence(2026) + QStringLiteral("  "));
     EXPECT_EQ(ticker.clockTick().date, statusDateText(QDate(2026, 1, 1)));
-    EXPECT_EQ(ticker.clockTick().time, " 12:00:00 AM ");
+    EXPECT_EQ(ticker.clockTick().time, QStringLiteral(" 12:00:00 AM "));
 }

@@ -35,7 +35,7 @@ struct OpenShellDatabase {
     OpenShellDatabase()
     {
         createShellDatabase();
-        OpenDatabase();
+        openDatabase();
         discardSharedLayout(); // a new start: the card layout loads from this database
     }
     ~OpenShellDatabase()
@@ -45,7 +45,7 @@ struct OpenShellDatabase {
     }
     void addStudent(const QString& nis)
     {
-        dbConnection().execute("insert into tblanggota (NIS, Nama, status) values (?, ?, ?)",
+        dbConnection().execute(QStringLiteral("insert into tblanggota (NIS, Nama, status) values (?, ?, ?)"),
                                {nis, QStringLiteral("Siswa ") + nis, QStringLiteral("0")});
     }
 };

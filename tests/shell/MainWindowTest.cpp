@@ -1,12 +1,12 @@
 // The main window as its load leaves it: title, ribbon, status bar, wallpaper,
 // and its shut-down.
 
-#include "platform/ribbon/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "shell/About.h"
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"
 #include "shell/MainWindow.h"
-#include "shell/Twips.h"
+#include "platform/ui/FormTable.h"
 #include "tests/shell/MainWindowSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +42,11 @@ void writeJpeg(const QString& path, const QSize& size, const QColor& colour)
 TEST(MainWindowTest, TitleRibbonTabsCategoriesAndButtonsInOrder)
 {
     OpenShellDatabase db;
-    MDIForm1 w;
-    EXPECT_TRUE(w.windowTitle().startsWith("Lumadex ")) << w.windowTitle().toStdString();
+    MainWindow w;
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Lumadex "))) << w.windowTitle().toStdString();
     EXPECT_TRUE(w.windowTitle().contains(productVersion()));
 
-    Ribbon* r = w.ACPRibbon1;
+    Ribbon* r = w.ribbon;
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->theme(), 1);
     EXPECT_FALSE(r->buttonCenter());
@@ -56,45 +56,45 @@ TEST(MainWindowTest, TitleRibbonTabsCategoriesAndButtonsInOrder)
     ASSERT_EQ(r->tabCount(), 3);
     const char* tabs[][2] = {{"1", "Menu Utama"}, {"2", "PRINT"}, {"3", " Set Kartu"}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(r->tabId(i), tabs[i][0]);
-        EXPECT_EQ(r->tabCaption(i), tabs[i][1]);
+        EXPECT_EQ(r->tabId(i), QString::fromUtf8(tabs[i][0]));
+        EXPECT_EQ(r->tabCaption(i), QString::fromUtf8(tabs[i][1]));
     }
     ASSERT_EQ(r->catCount(), 3);
     const struct { const char* id; const char* tab; const char* caption; bool dlg; } cats[] = {
         {"1", "1", "Main Menu", false}, {"2", "2", "Cetak", false}, {"3", "3", "Setting", true}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(r->catId(i), cats[i].id);
-        EXPECT_EQ(r->catTab(i), cats[i].tab);
-        EXPECT_EQ(r->catCaption(i), cats[i].caption);
+        EXPECT_EQ(r->catId(i), QString::fromUtf8(cats[i].id));
+        EXPECT_EQ(r->catTab(i), QString::fromUtf8(cats[i].tab));
+        EXPECT_EQ(r->catCaption(i), QString::fromUtf8(cats[i].caption));
         EXPECT_EQ(r->catDlgButton(i), cats[i].dlg);
     }
 
-    const QString byKey = "By " + keyFieldCaption();
+    const QString byKey = QStringLiteral("By ") + keyFieldCaption();
     const struct { const char* id; const char* cat; QString caption; int pic; const char* tip; } buttons[] = {
-        {"0", "1", "Import Excel", 27, "untuk Input database"},
-        {"13", "1", "Import Photo", 34, "untuk Input photo"},
-        {"1", "1", "Input Data", 20, "Input Data"},
-        {"15", "1", "Data Anggota", 19, "Data Anggota"},
-        {"3", "1", "Back Up", 7, "Back Up"},
-        {"4", "1", "Restore", 8, "Restore"},
-        {"5", "1", "Reset", 6, "Reset"},
-        {"17", "1", "Wallpaper", 32, "Wallpaper"},
-        {"6", "3", "Setting", 28, "Setting"},
-        {"8", "1", "About", 31, "About"},
-        {"10", "2", "All", 33, "All"},
+        {"0", "1", QStringLiteral("Import Excel"), 27, "untuk Input database"},
+        {"13", "1", QStringLiteral("Import Photo"), 34, "untuk Input photo"},
+        {"1", "1", QStringLiteral("Input Data"), 20, "Input Data"},
+        {"15", "1", QStringLiteral("Data Anggota"), 19, "Data Anggota"},
+        {"3", "1", QStringLiteral("Back Up"), 7, "Back Up"},
+        {"4", "1", QStringLiteral("Restore"), 8, "Restore"},
+        {"5", "1", QStringLiteral("Reset"), 6, "Reset"},
+        {"17", "1", QStringLiteral("Wallpaper"), 32, "Wallpaper"},
+        {"6", "3", QStringLiteral("Setting"), 28, "Setting"},
+        {"8", "1", QStringLiteral("About"), 31, "About"},
+        {"10", "2", QStringLiteral("All"), 33, "All"},
         {"11", "2", byKey, 33, nullptr},
-        {"12", "2", "By Filter", 33, "By Filter"},
-        {"14", "2", "Print Custome", 33, "Print Custome"},
+        {"12", "2", QStringLiteral("By Filter"), 33, "By Filter"},
+        {"14", "2", QStringLiteral("Print Custome"), 33, "Print Custome"},
     };
     ASSERT_EQ(r->buttonCount(), 14);
     for (int i = 0; i < 14; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(r->buttonId(i), buttons[i].id);
-        EXPECT_EQ(r->buttonCat(i), buttons[i].cat);
+        EXPECT_EQ(r->buttonId(i), QString::fromUtf8(buttons[i].id));
+        EXPECT_EQ(r->buttonCat(i), QString::fromUtf8(buttons[i].cat));
         EXPECT_EQ(r->buttonCaption(i), buttons[i].caption);
         EXPECT_EQ(r->buttonPicture(i), buttons[i].pic);
         EXPECT_FALSE(r->buttonMore(i));
-        EXPECT_EQ(r->buttonToolTip(i), buttons[i].tip ? QString(buttons[i].tip) : byKey);
+        EXPECT_EQ(r->buttonToolTip(i), buttons[i].tip ? QString::fromUtf8(buttons[i].tip) : byKey);
     }
     // The first tab is shown: the eight main-menu buttons plus About.
     int shown = 0;
@@ -107,53 +107,54 @@ TEST(MainWindowTest, KeyFieldButtonTakesTheStoredCaptionOrTheDesignText)
 {
     OpenShellDatabase db;
     // No caption table: the caption box keeps its design text.
-    EXPECT_EQ(keyFieldCaption(), "Text3");
+    EXPECT_EQ(keyFieldCaption(), QStringLiteral("Text3"));
     {
-        MDIForm1 w;
-        EXPECT_EQ(w.ACPRibbon1->buttonCaption(11), "By Text3");
+        MainWindow w;
+        EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By Text3"));
     }
     QStringList cols;
     for (int i = 1; i <= 30; ++i)
-        cols << QString("Label%1 TEXT").arg(i);
-    dbConnection().execute("create table templete (" + cols.join(", ") + ")");
-    dbConnection().execute("insert into templete (Label5) values (?)", {"No. Induk"});
+        cols << QString(QStringLiteral("Label%1 TEXT")).arg(i);
+    dbConnection().execute(QStringLiteral("create table templete (") + cols.join(QStringLiteral(", "))
+                           + QStringLiteral(")"));
+    dbConnection().execute(QStringLiteral("insert into templete (Label5) values (?)"), {QStringLiteral("No. Induk")});
     discardSharedLayout(); // the next start loads the stored caption
-    MDIForm1 w;
-    EXPECT_EQ(w.ACPRibbon1->buttonCaption(11), "By No. Induk");
+    MainWindow w;
+    EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By No. Induk"));
 }
 
 TEST(MainWindowTest, StatusBarPanels)
 {
     OpenShellDatabase db;
     FixedClock clock;
-    MDIForm1 w(clock);
+    MainWindow w(clock);
     ASSERT_NE(w.panel(5), nullptr);
     EXPECT_EQ(w.panel(6), nullptr);
     // Design texts until the first tick of the clock.
-    EXPECT_EQ(w.panelText(1), "Tanggal hari ini");
-    EXPECT_EQ(w.panelText(2), "Waktu Sekarang");
-    EXPECT_EQ(w.panelText(3), "CAPS");
-    EXPECT_EQ(w.panelText(4), "NUM");
-    EXPECT_EQ(w.panelText(5), "");
+    EXPECT_EQ(w.panelText(1), QStringLiteral("Tanggal hari ini"));
+    EXPECT_EQ(w.panelText(2), QStringLiteral("Waktu Sekarang"));
+    EXPECT_EQ(w.panelText(3), QStringLiteral("CAPS"));
+    EXPECT_EQ(w.panelText(4), QStringLiteral("NUM"));
+    EXPECT_EQ(w.panelText(5), QStringLiteral(""));
     const int widths[] = {3000, 2500, 1440, 1440, 8300};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(w.panel(i + 1)->width(), twipsToPixels(widths[i])) << i + 1;
     EXPECT_TRUE(w.panel(5)->alignment() & Qt::AlignRight);
 
-    EXPECT_EQ(w.Timer1->interval(), 100);
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer2->interval(), 200);
-    EXPECT_TRUE(w.Timer2->isActive());
+    EXPECT_EQ(w.clockTimer->interval(), 100);
+    EXPECT_TRUE(w.clockTimer->isActive());
+    EXPECT_EQ(w.runningTextTimer->interval(), 200);
+    EXPECT_TRUE(w.runningTextTimer->isActive());
 
-    w.timer1Tick();
+    w.clockTick();
     EXPECT_EQ(w.panelText(1), statusDateText(QDate(2025, 3, 4)));
-    EXPECT_TRUE(w.panelText(1).startsWith("Tanggal: 04 "));
-    EXPECT_EQ(w.panelText(2), " 03:06:07 PM ");
+    EXPECT_TRUE(w.panelText(1).startsWith(QStringLiteral("Tanggal: 04 ")));
+    EXPECT_EQ(w.panelText(2), QStringLiteral(" 03:06:07 PM "));
 
     EXPECT_EQ(w.runningCounter(), 0);
-    w.timer2Tick();
+    w.runningTextTick();
     EXPECT_EQ(w.panelText(5), runningSentence(2025).left(1));
-    w.timer2Tick();
+    w.runningTextTick();
     EXPECT_EQ(w.panelText(5), runningSentence(2025).left(2));
     EXPECT_EQ(w.runningCounter(), 2);
 }
@@ -162,7 +163,7 @@ TEST(MainWindowTest, WallpaperIsStretchedToTheClientArea)
 {
     OpenShellDatabase db;
     writeJpeg(wallpaperPath(), QSize(40, 30), QColor(200, 30, 30));
-    MDIForm1 w;
+    MainWindow w;
     ASSERT_FALSE(w.client->picture().isNull());
     w.client->resize(300, 200);
     EXPECT_EQ(w.client->stretched().deviceIndependentSize().toSize(), QSize(300, 200));
@@ -179,8 +180,8 @@ TEST(MainWindowTest, MissingOrBrokenWallpaperLeavesAPlainArea)
     for (bool broken : {false, true}) {
         OpenShellDatabase db;
         if (broken)
-            db.folder.write("images/latar.jpg", "this is no picture");
-        MDIForm1 w;
+            db.folder.write(QStringLiteral("images/latar.jpg"), "this is no picture");
+        MainWindow w;
         EXPECT_TRUE(w.client->picture().isNull());
         w.client->resize(200, 100);
         const QImage shot = w.client->grab().toImage();
@@ -191,35 +192,35 @@ TEST(MainWindowTest, MissingOrBrokenWallpaperLeavesAPlainArea)
 TEST(MainWindowTest, ClosingClosesTheDatabaseAndEndsTheProgram)
 {
     OpenShellDatabase db;
-    MDIForm1 w;
-    QSignalSpy unloaded(&w, &MDIForm1::unloaded);
+    MainWindow w;
+    QSignalSpy unloaded(&w, &MainWindow::unloaded);
     w.show();
     ASSERT_TRUE(hasDbConnection());
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(hasDbConnection());
     EXPECT_EQ(unloaded.count(), 1);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.clockTimer->isActive());
 }
 
 TEST(MainWindowTest, AboutBoxShowsProductAndClosesWithOk)
 {
     OpenShellDatabase db;
-    MDIForm1 w;
+    MainWindow w;
     ModalCloser closer;
     QString label;
     bool okPressed = false;
     closer.onOpen = [&](QWidget* box) {
-        auto* about = qobject_cast<Form5*>(box);
+        auto* about = qobject_cast<AboutBox*>(box);
         ASSERT_NE(about, nullptr);
-        label = about->Label1->text();
-        EXPECT_EQ(about->Command1->text(), "Ok");
+        label = form::find<QLabel>(about, aboutbox::Label1)->text();
+        EXPECT_EQ(form::find<QPushButton>(about, aboutbox::Command1)->text(), QStringLiteral("Ok"));
         EXPECT_EQ(about->minimumSize(), about->maximumSize()) << "fixed size";
-        about->Command1->click();
+        form::find<QPushButton>(about, aboutbox::Command1)->click();
         okPressed = !about->isVisible();
     };
-    w.runCommand("8");
-    EXPECT_EQ(closer.titles, QStringList{"About"});
-    EXPECT_TRUE(label.startsWith("Lumadex"));
+    w.runCommand(QStringLiteral("8"));
+    EXPECT_EQ(closer.titles, QStringList{QStringLiteral("About")});
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Lumadex")));
     EXPECT_TRUE(label.contains(productVersion()));
     EXPECT_TRUE(okPressed);
 }

@@ -1,5 +1,6 @@
 #include "shell/MasterFilter.h"
 
+#include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 
 using namespace lumadex;
+namespace mf = lumadex::masterfilterwindow;
 
 namespace {
 
@@ -25,35 +27,35 @@ protected:
     QStringList tableNames() { return test::firstColumn(db(), QStringLiteral("SELECT kelas FROM t_kelas ORDER BY id")); }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // Adds a name through the window: "Tambah", type, "Simpan".
-    static void addThroughWindow(frmkelas& w, const QString& name)
+    static void addThroughWindow(MasterFilterWindow& w, const QString& name)
     {
         if (!w.inEntry())
-            click(w.Cmdtambah());
-        w.Text1()->setText(name);
-        click(w.Cmdtambah());
+            click(form::find<QPushButton>(&w, mf::Cmdtambah));
+        form::find<QLineEdit>(&w, mf::Text1)->setText(name);
+        click(form::find<QPushButton>(&w, mf::Cmdtambah));
     }
-    static void clickItem(frmkelas& w, int row)
+    static void clickItem(MasterFilterWindow& w, int row)
     {
-        QTreeWidgetItem* it = w.lv1()->topLevelItem(row);
+        QTreeWidgetItem* it = form::find<QTreeWidget>(&w, mf::lv1)->topLevelItem(row);
         ASSERT_NE(it, nullptr);
-        QTest::mouseClick(w.lv1()->viewport(), Qt::LeftButton, {}, w.lv1()->visualItemRect(it).center());
+        QTest::mouseClick(form::find<QTreeWidget>(&w, mf::lv1)->viewport(), Qt::LeftButton, {}, form::find<QTreeWidget>(&w, mf::lv1)->visualItemRect(it).center());
     }
 };
 
 TEST_F(MasterFilterTest, LooksAsDesigned)
 {
-    frmkelas w;
+    MasterFilterWindow w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Master Filter"));
-    EXPECT_EQ(w.Cmdtambah()->text(), QStringLiteral("Tambah"));
-    EXPECT_EQ(w.Cmdhapus()->text(), QStringLiteral("Hapus"));
-    EXPECT_EQ(w.Cmdtutup()->text(), QStringLiteral("Tutup"));
-    EXPECT_EQ(w.lv1()->headerItem()->text(0), QStringLiteral("Kelas"));
-    EXPECT_EQ(w.lv1()->columnCount(), 1);
-    auto* heading = w.findChild<QLabel*>(QStringLiteral("Label2"));
+    EXPECT_EQ(form::find<QPushButton>(&w, mf::Cmdtambah)->text(), QStringLiteral("Tambah"));
+    EXPECT_EQ(form::find<QPushButton>(&w, mf::Cmdhapus)->text(), QStringLiteral("Hapus"));
+    EXPECT_EQ(form::find<QPushButton>(&w, mf::Cmdtutup)->text(), QStringLiteral("Tutup"));
+    EXPECT_EQ(form::find<QTreeWidget>(&w, mf::lv1)->headerItem()->text(0), QStringLiteral("Kelas"));
+    EXPECT_EQ(form::find<QTreeWidget>(&w, mf::lv1)->columnCount(), 1);
+    auto* heading = form::find<QLabel>(&w, mf::Label2);
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->text(), QStringLiteral("Untuk Input data yang digunakan filter"));
-    auto* label1 = w.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* label1 = form::find<QLabel>(&w, mf::Label1);
     ASSERT_NE(label1, nullptr);
     EXPECT_EQ(label1->text(), QStringLiteral("Nama Filter"));
     EXPECT_TRUE(w.listedNames().isEmpty());
@@ -67,7 +69,7 @@ TEST_F(MasterFilterTest, Picture)
 {
     for (const char* n : {"X IPA 1", "X IPA 2", "XI IPS 1", "XII Bahasa"})
         addFilterGroup(db(), QString::fromLatin1(n));
-    frmkelas w;
+    MasterFilterWindow w;
     w.show();
     clickItem(w, 1);
     test::grabIfAsked(w, "masterfilter");
@@ -75,7 +77,7 @@ TEST_F(MasterFilterTest, Picture)
 
 TEST_F(MasterFilterTest, AddsInOrderAndOtherListsSortByName)
 {
-    frmkelas w;
+    MasterFilterWindow w;
     w.show();
     addThroughWindow(w, QStringLiteral("B"));
     ASSERT_FALSE(w.inEntry());
@@ -87,12 +89,12 @@ TEST_F(MasterFilterTest, AddsInOrderAndOtherListsSortByName)
     EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Information);
     EXPECT_EQ(prompts.messages[1].title, QStringLiteral("Simpan"));
     // The saved name stays in the box; the captions are back.
-    EXPECT_EQ(w.Text1()->text(), QStringLiteral("A"));
-    EXPECT_EQ(w.Cmdtambah()->text(), QStringLiteral("Tambah"));
-    EXPECT_EQ(w.Cmdtutup()->text(), QStringLiteral("Tutup"));
+    EXPECT_EQ(form::find<QLineEdit>(&w, mf::Text1)->text(), QStringLiteral("A"));
+    EXPECT_EQ(form::find<QPushButton>(&w, mf::Cmdtambah)->text(), QStringLiteral("Tambah"));
+    EXPECT_EQ(form::find<QPushButton>(&w, mf::Cmdtutup)->text(), QStringLiteral("Tutup"));
 
     // A new window lists what the table holds, in the order added.
-    frmkelas again;
+    MasterFilterWindow again;
     EXPECT_EQ(again.listedNames(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
 }
 
@@ -111,7 +113,7 @@ TEST_F(MasterFilterTest, RefusedNamesKeepTheEntryState)
          QStringLiteral("Master Filter")},
     };
     addFilterGroup(db(), QStringLiteral("a"));
-    frmkelas w;
+    MasterFilterWindow w;
     w.show();
     for (const Case& c : cases) {
         prompts.messages.clear();
@@ -121,9 +123,9 @@ TEST_F(MasterFilterTest, RefusedNamesKeepTheEntryState)
         EXPECT_EQ(prompts.messages[0].title, c.title);
         EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
         EXPECT_TRUE(w.inEntry());
-        EXPECT_EQ(w.Cmdtambah()->text(), QStringLiteral("Simpan"));
-        EXPECT_EQ(w.Cmdtutup()->text(), QStringLiteral("Batal"));
-        EXPECT_EQ(w.Text1()->text(), c.name);
+        EXPECT_EQ(form::find<QPushButton>(&w, mf::Cmdtambah)->text(), QStringLiteral("Simpan"));
+        EXPECT_EQ(form::find<QPushButton>(&w, mf::Cmdtutup)->text(), QStringLiteral("Batal"));
+        EXPECT_EQ(form::find<QLineEdit>(&w, mf::Text1)->text(), c.name);
     }
     EXPECT_EQ(tableNames(), QStringList{QStringLiteral("a")});
 }
@@ -132,7 +134,7 @@ TEST_F(MasterFilterTest, NamesAreStoredAsTyped)
 {
     const QString evil = QStringLiteral("x' OR '1'='1");
     const QString blanks = QStringLiteral("  Kelas 'X'  ");
-    frmkelas w;
+    MasterFilterWindow w;
     w.show();
     for (const QString& n : {QStringLiteral("a"), evil, blanks, QStringLiteral("b")})
         addThroughWindow(w, n);
@@ -143,8 +145,8 @@ TEST_F(MasterFilterTest, NamesAreStoredAsTyped)
     // Deleting the odd name removes its row alone.
     prompts.messages.clear();
     clickItem(w, 1);
-    EXPECT_EQ(w.Text1()->text(), evil);
-    click(w.Cmdhapus());
+    EXPECT_EQ(form::find<QLineEdit>(&w, mf::Text1)->text(), evil);
+    click(form::find<QPushButton>(&w, mf::Cmdhapus));
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Apakah Anda Yakin Menghapus?"));
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Konfirmasi"));
@@ -155,7 +157,7 @@ TEST_F(MasterFilterTest, NamesAreStoredAsTyped)
     EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Information);
     EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("a"), blanks, QStringLiteral("b")}));
     EXPECT_EQ(w.listedNames(), tableNames());
-    EXPECT_TRUE(w.Text1()->text().isEmpty());
+    EXPECT_TRUE(form::find<QLineEdit>(&w, mf::Text1)->text().isEmpty());
 }
 
 TEST_F(MasterFilterTest, DeleteAsksAndRereadsTheTable)
@@ -163,11 +165,11 @@ TEST_F(MasterFilterTest, DeleteAsksAndRereadsTheTable)
     for (const char* n : {"a", "b", "c"})
         addFilterGroup(db(), QString::fromLatin1(n));
     db().execute(QStringLiteral("INSERT INTO tblanggota (NIS, KELAS2) VALUES ('1', 'b')"));
-    frmkelas w;
+    MasterFilterWindow w;
     w.show();
 
     // Empty box.
-    click(w.Cmdhapus());
+    click(form::find<QPushButton>(&w, mf::Cmdhapus));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Pilih Record yang akan di hapus"));
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
@@ -177,15 +179,15 @@ TEST_F(MasterFilterTest, DeleteAsksAndRereadsTheTable)
     prompts.messages.clear();
     clickItem(w, 0);
     prompts.answers = {MsgResult::No};
-    click(w.Cmdhapus());
+    click(form::find<QPushButton>(&w, mf::Cmdhapus));
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(tableNames().size(), 3);
-    EXPECT_EQ(w.Text1()->text(), QStringLiteral("a"));
+    EXPECT_EQ(form::find<QLineEdit>(&w, mf::Text1)->text(), QStringLiteral("a"));
 
     // A typed name (in other case) is deleted while another item is selected:
     // the list shows what the table holds.
-    w.Text1()->setText(QStringLiteral("B"));
-    click(w.Cmdhapus());
+    form::find<QLineEdit>(&w, mf::Text1)->setText(QStringLiteral("B"));
+    click(form::find<QPushButton>(&w, mf::Cmdhapus));
     EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     EXPECT_EQ(w.listedNames(), tableNames());
     // Students keep their group name.
@@ -196,30 +198,30 @@ TEST_F(MasterFilterTest, DeleteAsksAndRereadsTheTable)
 TEST_F(MasterFilterTest, BatalTutupAndCloseBox)
 {
     addFilterGroup(db(), QStringLiteral("a"));
-    frmkelas w;
-    QSignalSpy closed(&w, &frmkelas::closed);
+    MasterFilterWindow w;
+    QSignalSpy closed(&w, &MasterFilterWindow::closed);
     w.show();
-    click(w.Cmdtambah());
+    click(form::find<QPushButton>(&w, mf::Cmdtambah));
     EXPECT_TRUE(w.inEntry());
-    EXPECT_TRUE(w.Text1()->text().isEmpty());
-    w.Text1()->setText(QStringLiteral("typed"));
-    click(w.Cmdtutup()); // "Batal"
+    EXPECT_TRUE(form::find<QLineEdit>(&w, mf::Text1)->text().isEmpty());
+    form::find<QLineEdit>(&w, mf::Text1)->setText(QStringLiteral("typed"));
+    click(form::find<QPushButton>(&w, mf::Cmdtutup)); // "Batal"
     EXPECT_FALSE(w.inEntry());
-    EXPECT_TRUE(w.Text1()->text().isEmpty());
+    EXPECT_TRUE(form::find<QLineEdit>(&w, mf::Text1)->text().isEmpty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(tableNames(), QStringList{QStringLiteral("a")});
 
-    click(w.Cmdtutup()); // "Tutup"
+    click(form::find<QPushButton>(&w, mf::Cmdtutup)); // "Tutup"
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(closed.count(), 1);
 
     // The close box closes from the entry state without saving.
-    frmkelas w2;
-    QSignalSpy closed2(&w2, &frmkelas::closed);
+    MasterFilterWindow w2;
+    QSignalSpy closed2(&w2, &MasterFilterWindow::closed);
     w2.show();
-    click(w2.Cmdtambah());
-    w2.Text1()->setText(QStringLiteral("not saved"));
+    click(form::find<QPushButton>(&w2, mf::Cmdtambah));
+    form::find<QLineEdit>(&w2, mf::Text1)->setText(QStringLiteral("not saved"));
     w2.close();
     EXPECT_EQ(closed2.count(), 1);
     EXPECT_EQ(tableNames(), QStringList{QStringLiteral("a")});
@@ -231,7 +233,7 @@ TEST_F(MasterFilterTest, FailedWritesAreReportedNotPraised)
     addFilterGroup(db(), QStringLiteral("a"));
     db().execute(QStringLiteral("CREATE TRIGGER no_add BEFORE INSERT ON t_kelas BEGIN SELECT RAISE(ABORT, 'locked'); END"));
     db().execute(QStringLiteral("CREATE TRIGGER no_del BEFORE DELETE ON t_kelas BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    frmkelas w;
+    MasterFilterWindow w;
     w.show();
 
     addThroughWindow(w, QStringLiteral("b"));
@@ -243,21 +245,21 @@ TEST_F(MasterFilterTest, FailedWritesAreReportedNotPraised)
     EXPECT_EQ(w.listedNames(), QStringList{QStringLiteral("a")});
 
     prompts.messages.clear();
-    click(w.Cmdtutup());
+    click(form::find<QPushButton>(&w, mf::Cmdtutup));
     clickItem(w, 0);
-    click(w.Cmdhapus());
+    click(form::find<QPushButton>(&w, mf::Cmdhapus));
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages[1].title, QStringLiteral("Hapus"));
     EXPECT_NE(prompts.messages[1].text, QStringLiteral("Telah dihapus"));
     EXPECT_EQ(w.listedNames(), QStringList{QStringLiteral("a")});
-    EXPECT_EQ(w.Text1()->text(), QStringLiteral("a"));
+    EXPECT_EQ(form::find<QLineEdit>(&w, mf::Text1)->text(), QStringLiteral("a"));
 }
 
 TEST_F(MasterFilterTest, UnreadableTableIsReported)
 {
     db().execute(QStringLiteral("DROP TABLE t_kelas"));
-    frmkelas w;
+    MasterFilterWindow w;
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(w.listedNames().isEmpty());
@@ -271,12 +273,12 @@ TEST_F(MasterFilterTest, OpenRunsTheCallbackOnClose)
     // Close the modal window from inside its own event loop.
     QTimer::singleShot(0, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<frmkelas*>(top)) {
-                w->Text1()->setText(QStringLiteral("y"));
-                QTest::mouseClick(w->Cmdtambah(), Qt::LeftButton); // "Tambah" empties the box
-                w->Text1()->setText(QStringLiteral("y"));
-                QTest::mouseClick(w->Cmdtambah(), Qt::LeftButton); // "Simpan"
-                QTest::mouseClick(w->Cmdtutup(), Qt::LeftButton);  // "Tutup"
+            if (auto* w = qobject_cast<MasterFilterWindow*>(top)) {
+                form::find<QLineEdit>(w, mf::Text1)->setText(QStringLiteral("y"));
+                QTest::mouseClick(form::find<QPushButton>(w, mf::Cmdtambah), Qt::LeftButton); // "Tambah" empties the box
+                form::find<QLineEdit>(w, mf::Text1)->setText(QStringLiteral("y"));
+                QTest::mouseClick(form::find<QPushButton>(w, mf::Cmdtambah), Qt::LeftButton); // "Simpan"
+                QTest::mouseClick(form::find<QPushButton>(w, mf::Cmdtutup), Qt::LeftButton);  // "Tutup"
             }
     });
     openMasterFilter(nullptr, [&] { refilled = filterGroupNames(dbConnection()); });

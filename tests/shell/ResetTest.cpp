@@ -86,17 +86,17 @@ TEST_F(ResetTest, RefusedDeleteIsReportedAndPhotosStay)
 
 TEST_F(ResetTest, EmptyFolderResults)
 {
-    EXPECT_FALSE(EmptyFolder(folder.file(QStringLiteral("no-such-folder"))));
-    EXPECT_FALSE(EmptyFolder(QString()));
+    EXPECT_FALSE(emptyFolder(folder.file(QStringLiteral("no-such-folder"))));
+    EXPECT_FALSE(emptyFolder(QString()));
     // A read-only file goes too.
     const QString ro = folder.file(QStringLiteral("photos/ro.jpg"));
     folder.write(QStringLiteral("photos/ro.jpg"), "x");
     QFile::setPermissions(ro, QFileDevice::ReadOwner);
-    EXPECT_TRUE(EmptyFolder(folder.file(QStringLiteral("photos"))));
+    EXPECT_TRUE(emptyFolder(folder.file(QStringLiteral("photos"))));
     EXPECT_FALSE(QFileInfo::exists(ro));
     EXPECT_TRUE(exists("photos/sub/keep.jpg"));
     // An already empty folder counts as emptied.
-    EXPECT_TRUE(EmptyFolder(folder.file(QStringLiteral("photos"))));
+    EXPECT_TRUE(emptyFolder(folder.file(QStringLiteral("photos"))));
 }
 
 } // namespace

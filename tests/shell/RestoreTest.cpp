@@ -1,6 +1,7 @@
 #include "shell/Restore.h"
 
 #include "layout/SharedLayout.h"
+#include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 using namespace lumadex;
+namespace rw = lumadex::restorewindow;
 using lumadex::test::ShownMessage;
 
 namespace {
@@ -58,10 +60,10 @@ protected:
         QFile f(p);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void restoreThroughWindow(Frmrestore& w, const QString& path)
+    void restoreThroughWindow(RestoreWindow& w, const QString& path)
     {
-        w.Text1()->setText(path);
-        QTest::mouseClick(w.cmdrestore(), Qt::LeftButton);
+        form::find<QLineEdit>(&w, rw::Text1)->setText(path);
+        QTest::mouseClick(form::find<QPushButton>(&w, rw::cmdrestore), Qt::LeftButton);
     }
     QStringList leftovers() const
     {
@@ -71,21 +73,21 @@ protected:
 
 TEST_F(RestoreTest, LooksAsDesigned)
 {
-    Frmrestore w;
+    RestoreWindow w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Restore"));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label14"))->text(), QStringLiteral("Restore Database"));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Pilih file database"));
-    EXPECT_EQ(w.Command1()->text(), QStringLiteral("..."));
-    EXPECT_TRUE(w.Command1()->font().bold());
-    EXPECT_EQ(w.cmdrestore()->text(), QStringLiteral("Restore"));
-    EXPECT_EQ(w.Command2()->text(), QStringLiteral("Tutup"));
-    EXPECT_TRUE(w.Text1()->text().isEmpty());
-    EXPECT_FALSE(w.Text1()->isReadOnly());
+    EXPECT_EQ(form::find<QLabel>(&w, rw::Label14)->text(), QStringLiteral("Restore Database"));
+    EXPECT_EQ(form::find<QLabel>(&w, rw::Label1)->text(), QStringLiteral("Pilih file database"));
+    EXPECT_EQ(form::find<QPushButton>(&w, rw::Command1)->text(), QStringLiteral("..."));
+    EXPECT_TRUE(form::find<QPushButton>(&w, rw::Command1)->font().bold());
+    EXPECT_EQ(form::find<QPushButton>(&w, rw::cmdrestore)->text(), QStringLiteral("Restore"));
+    EXPECT_EQ(form::find<QPushButton>(&w, rw::Command2)->text(), QStringLiteral("Tutup"));
+    EXPECT_TRUE(form::find<QLineEdit>(&w, rw::Text1)->text().isEmpty());
+    EXPECT_FALSE(form::find<QLineEdit>(&w, rw::Text1)->isReadOnly());
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
-    w.Text1()->setText(QStringLiteral("/home/office/Backup - 2021.10.02/base.mdb"));
+    form::find<QLineEdit>(&w, rw::Text1)->setText(QStringLiteral("/home/office/Backup - 2021.10.02/base.mdb"));
     test::grabIfAsked(w, "restore");
-    QTest::mouseClick(w.Command2(), Qt::LeftButton);
+    QTest::mouseClick(form::find<QPushButton>(&w, rw::Command2), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -95,7 +97,7 @@ TEST_F(RestoreTest, ValidCopyIsInUseWithoutARestart)
     addStudent(QStringLiteral("2"), QStringLiteral("Added after the copy"));
     Connection* before = &dbConnection();
 
-    Frmrestore w;
+    RestoreWindow w;
     w.show();
     restoreThroughWindow(w, copy);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -126,7 +128,7 @@ TEST_F(RestoreTest, RefusedSourcesLeaveTheOldDatabase)
     const QString cases[] = {file(QStringLiteral("junk.mdb")), file(QStringLiteral("empty.mdb")),
                              file(QStringLiteral("otherkey.mdb")), file(QStringLiteral("notables.mdb")),
                              databasePath(), folder.file(QStringLiteral("database/../database/base.mdb"))};
-    Frmrestore w;
+    RestoreWindow w;
     w.show();
     for (const QString& source : cases) {
         prompts.messages.clear();
@@ -142,7 +144,7 @@ TEST_F(RestoreTest, RefusedSourcesLeaveTheOldDatabase)
 
 TEST_F(RestoreTest, EmptyBoxAndMissingFile)
 {
-    Frmrestore w;
+    RestoreWindow w;
     w.show();
     restoreThroughWindow(w, QString());
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -231,13 +233,14 @@ TEST_F(RestoreTest, CutAndOddlyNamedBackupsNeverCostARowOrAByte)
         {"named as the old database", dbFolder + QStringLiteral("/base.mdb.old"), whole.size(), true},
         {"cut, named as the old database", dbFolder + QStringLiteral("/base.mdb.old"), whole.size() - 1, false},
     };
-    Frmrestore w;
+    RestoreWindow w;
     w.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Each case starts from the same live rows.
-        if (students() != liveRows)
+        if (students() != liveRows) {
             ASSERT_EQ(restoreDatabaseFrom(file(QStringLiteral("live.mdb"))).outcome, RestoreOutcome::Restored);
+        }
         dbConnection().backupTo(file(QStringLiteral("live.mdb")));
         writeFile(c.path, whole.left(c.size));
         const QByteArray chosen = readFile(c.path);
@@ -302,22 +305,22 @@ TEST_F(RestoreTest, ReadOnlySourceGivesAWritableDatabase)
 
 TEST_F(RestoreTest, ChooseButtonAndCancel)
 {
-    Frmrestore w;
+    RestoreWindow w;
     w.show();
     prompts.files = {file(QStringLiteral("first.mdb")), QString()};
-    QTest::mouseClick(w.Command1(), Qt::LeftButton);
-    EXPECT_EQ(w.Text1()->text(), file(QStringLiteral("first.mdb")));
+    QTest::mouseClick(form::find<QPushButton>(&w, rw::Command1), Qt::LeftButton);
+    EXPECT_EQ(form::find<QLineEdit>(&w, rw::Text1)->text(), file(QStringLiteral("first.mdb")));
     EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Pilih  Database")});
     // Cancel after a choice shows that choice again, over what was typed.
-    w.Text1()->setText(QStringLiteral("typed"));
-    QTest::mouseClick(w.Command1(), Qt::LeftButton);
-    EXPECT_EQ(w.Text1()->text(), file(QStringLiteral("first.mdb")));
+    form::find<QLineEdit>(&w, rw::Text1)->setText(QStringLiteral("typed"));
+    QTest::mouseClick(form::find<QPushButton>(&w, rw::Command1), Qt::LeftButton);
+    EXPECT_EQ(form::find<QLineEdit>(&w, rw::Text1)->text(), file(QStringLiteral("first.mdb")));
 
-    Frmrestore fresh;
+    RestoreWindow fresh;
     fresh.show();
-    fresh.Text1()->setText(QStringLiteral("typed"));
-    QTest::mouseClick(fresh.Command1(), Qt::LeftButton); // cancelled before any choice
-    EXPECT_TRUE(fresh.Text1()->text().isEmpty());
+    form::find<QLineEdit>(&fresh, rw::Text1)->setText(QStringLiteral("typed"));
+    QTest::mouseClick(form::find<QPushButton>(&fresh, rw::Command1), Qt::LeftButton); // cancelled before any choice
+    EXPECT_TRUE(form::find<QLineEdit>(&fresh, rw::Text1)->text().isEmpty());
     EXPECT_TRUE(prompts.messages.empty());
 }
 

@@ -1,6 +1,6 @@
 // Start-up: the fatal database error, the restart with "/admin", the main window.
 
-#include "platform/ribbon/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tests/shell/MainWindowSupport.h"
@@ -59,29 +59,29 @@ TEST(StartupTest, AdminMarkerIsFoundInExactCaseAnywhere)
 {
     const struct { QStringList args; bool admin; } cases[] = {
         {{}, false},
-        {{"/admin"}, true},
-        {{"x/admin"}, true},
-        {{"a", "b", "/admin"}, true},
-        {{"/ADMIN"}, false},
-        {{"/Admin"}, false},
-        {{"/adm", "in"}, false},
-        {{"foo/administrator"}, true},
+        {{QStringLiteral("/admin")}, true},
+        {{QStringLiteral("x/admin")}, true},
+        {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("/admin")}, true},
+        {{QStringLiteral("/ADMIN")}, false},
+        {{QStringLiteral("/Admin")}, false},
+        {{QStringLiteral("/adm"), QStringLiteral("in")}, false},
+        {{QStringLiteral("foo/administrator")}, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(hasAdminMarker(c.args), c.admin) << c.args.join(' ').toStdString();
+        EXPECT_EQ(hasAdminMarker(c.args), c.admin) << c.args.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(StartupTest, RestartArgumentsAreTheCommandLineFollowedDirectlyByAdmin)
 {
     const struct { QStringList args; QStringList next; } cases[] = {
-        {{}, {"/admin"}},
-        {{"x"}, {"x/admin"}},
-        {{"/ADMIN"}, {"/ADMIN/admin"}},
-        {{"a", "b c"}, {"a", "b c/admin"}},
+        {{}, {QStringLiteral("/admin")}},
+        {{QStringLiteral("x")}, {QStringLiteral("x/admin")}},
+        {{QStringLiteral("/ADMIN")}, {QStringLiteral("/ADMIN/admin")}},
+        {{QStringLiteral("a"), QStringLiteral("b c")}, {QStringLiteral("a"), QStringLiteral("b c/admin")}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(restartArguments(c.args), c.next);
-        EXPECT_EQ(commandLineText(restartArguments(c.args)), commandLineText(c.args) + "/admin");
+        EXPECT_EQ(commandLineText(restartArguments(c.args)), commandLineText(c.args) + QStringLiteral("/admin"));
         EXPECT_TRUE(hasAdminMarker(restartArguments(c.args)));
     }
 }
@@ -91,15 +91,15 @@ TEST(StartupTest, MissingDatabaseIsFatalBeforeAnythingElse)
     TempProgramFolder folder;
     ScriptedPrompts prompts;
     RecordingStarter starter;
-    for (const QStringList& args : {QStringList{}, QStringList{"/admin"}}) {
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("/admin")}}) {
         prompts.messages.clear();
         StartupResult r = startUp(args, starter);
         EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
         EXPECT_EQ(r.window, nullptr);
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.last()->text, "Fatal Error, Silakan Hub. Admin");
+        EXPECT_EQ(prompts.last()->text, QStringLiteral("Fatal Error, Silakan Hub. Admin"));
         EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
-        EXPECT_EQ(prompts.last()->title, "Error Load");
+        EXPECT_EQ(prompts.last()->title, QStringLiteral("Error Load"));
     }
     EXPECT_TRUE(starter.calls.isEmpty()) << "no restart after a fatal error";
     EXPECT_FALSE(hasDbConnection());
@@ -110,14 +110,14 @@ TEST(StartupTest, MissingDatabaseIsFatalBeforeAnythingElse)
 TEST(StartupTest, DatabaseWithAnotherKeyIsFatal)
 {
     TempProgramFolder folder;
-    createShellDatabase("another key");
+    createShellDatabase(QStringLiteral("another key"));
     ScriptedPrompts prompts;
     RecordingStarter starter;
-    StartupResult r = startUp({"/admin"}, starter);
+    StartupResult r = startUp({QStringLiteral("/admin")}, starter);
     EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
     EXPECT_EQ(r.window, nullptr);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.last()->text, "Fatal Error, Silakan Hub. Admin");
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Fatal Error, Silakan Hub. Admin"));
     EXPECT_FALSE(hasDbConnection());
 }
 
@@ -132,15 +132,15 @@ TEST(StartupTest, EmptyOrForeignDatabaseFileIsFatalAndStaysAsItWas)
         auto other = Connection::create(databasePath(), databasePassword());
         other->execute(QStringLiteral("CREATE TABLE other (x TEXT)"));
     }
-    StartupResult r = startUp({"/admin"}, starter);
+    StartupResult r = startUp({QStringLiteral("/admin")}, starter);
     EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
     ASSERT_TRUE(QFile::remove(databasePath()));
     folder.write(QStringLiteral("database/base.mdb"), QByteArray());
-    r = startUp({"/admin"}, starter);
+    r = startUp({QStringLiteral("/admin")}, starter);
     EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
     EXPECT_EQ(r.window, nullptr);
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.last()->text, "Fatal Error, Silakan Hub. Admin");
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Fatal Error, Silakan Hub. Admin"));
     EXPECT_FALSE(hasDbConnection());
     EXPECT_EQ(QFileInfo(databasePath()).size(), 0) << "the empty file is not made a database";
 }
@@ -161,7 +161,7 @@ TEST(StartupTest, WaitsOutAShortLockOfAnotherProgram)
         other->rollback();
     });
     isHeld.wait();
-    StartupResult r = startUp({"/admin"}, starter);
+    StartupResult r = startUp({QStringLiteral("/admin")}, starter);
     holder.join();
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     EXPECT_TRUE(prompts.messages.empty());
@@ -182,13 +182,13 @@ TEST(StartupTest, DamagedDatabaseIsReportedAndTheProgramGoesOn)
         ASSERT_TRUE(f.resize(0) && f.seek(0) && f.write(damaged) == damaged.size() && f.flush());
         ScriptedPrompts prompts;
         RecordingStarter starter;
-        StartupResult r = startUp({"/admin"}, starter);
+        StartupResult r = startUp({QStringLiteral("/admin")}, starter);
         ASSERT_EQ(r.outcome, StartupOutcome::Running);
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
-        EXPECT_EQ(prompts.last()->title, "Perhatian");
-        EXPECT_TRUE(prompts.last()->text.contains("rusak"));
-        EXPECT_TRUE(prompts.last()->text.contains("Restore"));
+        EXPECT_EQ(prompts.last()->title, QStringLiteral("Perhatian"));
+        EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("rusak")));
+        EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("Restore")));
         r.window->close();
     }
 }
@@ -233,7 +233,7 @@ TEST(StartupTest, TheDatabasesOwnReasonReachesTheLog)
         LogCapture log;
         ScriptedPrompts prompts;
         RecordingStarter starter;
-        StartupResult r = startUp({"/admin"}, starter);
+        StartupResult r = startUp({QStringLiteral("/admin")}, starter);
         EXPECT_EQ(r.outcome, c.outcome);
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_TRUE(log.holds(QStringLiteral("lumadex.db"), QtWarningMsg, reason)) << reason.toStdString();
@@ -249,19 +249,19 @@ TEST(StartupTest, WithoutAdminStartsItselfAgainOnceAndEnds)
     createShellDatabase();
     ScriptedPrompts prompts;
     const struct { QStringList args; QStringList next; } cases[] = {
-        {{}, {"/admin"}},
-        {{"x"}, {"x/admin"}},
-        {{"/ADMIN"}, {"/ADMIN/admin"}},
+        {{}, {QStringLiteral("/admin")}},
+        {{QStringLiteral("x")}, {QStringLiteral("x/admin")}},
+        {{QStringLiteral("/ADMIN")}, {QStringLiteral("/ADMIN/admin")}},
     };
     for (const auto& c : cases) {
         RecordingStarter starter;
-        StartupResult r = startUp(c.args, starter, "/opt/lumadex/lumadex");
+        StartupResult r = startUp(c.args, starter, QStringLiteral("/opt/lumadex/lumadex"));
         EXPECT_EQ(r.outcome, StartupOutcome::Restarted);
         EXPECT_EQ(r.window, nullptr);
         ASSERT_EQ(starter.calls.size(), 1);
-        EXPECT_EQ(starter.calls[0].program, "/opt/lumadex/lumadex");
+        EXPECT_EQ(starter.calls[0].program, QStringLiteral("/opt/lumadex/lumadex"));
         EXPECT_EQ(starter.calls[0].arguments, c.next);
-        EXPECT_TRUE(starter.calls[0].arguments.last().endsWith("/admin"));
+        EXPECT_TRUE(starter.calls[0].arguments.last().endsWith(QStringLiteral("/admin")));
         EXPECT_FALSE(hasDbConnection()) << "the database is closed again";
     }
     EXPECT_TRUE(prompts.messages.empty());
@@ -288,15 +288,15 @@ TEST(StartupTest, WithAdminBuildsTheMainWindow)
     createShellDatabase();
     ScriptedPrompts prompts;
     RecordingStarter starter;
-    StartupResult r = startUp({"/admin"}, starter);
+    StartupResult r = startUp({QStringLiteral("/admin")}, starter);
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     ASSERT_NE(r.window, nullptr);
     EXPECT_TRUE(starter.calls.isEmpty());
     EXPECT_TRUE(hasDbConnection());
-    EXPECT_TRUE(r.window->windowTitle().startsWith("Lumadex"));
-    EXPECT_EQ(r.window->ACPRibbon1->tabCount(), 3);
-    EXPECT_EQ(r.window->ACPRibbon1->buttonCount(), 14);
-    EXPECT_TRUE(r.window->ACPRibbon1->buttonCaption(11).startsWith("By "));
+    EXPECT_TRUE(r.window->windowTitle().startsWith(QStringLiteral("Lumadex")));
+    EXPECT_EQ(r.window->ribbon->tabCount(), 3);
+    EXPECT_EQ(r.window->ribbon->buttonCount(), 14);
+    EXPECT_TRUE(r.window->ribbon->buttonCaption(11).startsWith(QStringLiteral("By ")));
     EXPECT_TRUE(prompts.messages.empty());
     r.window->close();
     EXPECT_FALSE(hasDbConnection());
@@ -310,7 +310,7 @@ TEST(StartupTest, MissingPictureFoldersDoNotStopTheProgram)
     ASSERT_FALSE(QFileInfo::exists(photosFolder()));
     ScriptedPrompts prompts;
     RecordingStarter starter;
-    StartupResult r = startUp({"x/admin"}, starter);
+    StartupResult r = startUp({QStringLiteral("x/admin")}, starter);
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     EXPECT_TRUE(r.window->client->picture().isNull());
     EXPECT_TRUE(prompts.messages.empty());

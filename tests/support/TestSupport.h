@@ -2,7 +2,7 @@
 // Shared helpers of the tests: a temporary program folder and scripted answers
 // to message boxes and dialogs.
 
-#include "platform/Prompts.h"
+#include "platform/ui/Prompts.h"
 
 #include <QMutex>
 #include <QStringList>

@@ -12,8 +12,7 @@
 // that the string formula's cached value is written), in a fresh profile:
 //   registrymodifications.xcu: /org.openoffice.Office.Calc/Formula/Load
 //     OOXMLRecalcMode = 0
-//   soffice -env:UserInstallation=file:///tmp/lo-profile --headless \
-//     --convert-to xls filled-template.xlsx
+//   soffice -env:UserInstallation=file:///tmp/lo-profile --headless --convert-to xls filled-template.xlsx
 
 #include <xlsxwriter.h>
 
@@ -109,11 +108,17 @@ inline bool writeFilledTemplate(const QString& path, const QStringList& headers)
 inline std::vector<QStringList> filledTemplatePreview()
 {
     return {
-        {"1", "2024/001", "9912345678", "Siti Nur`aini", "15/03/2009", "Islam", "P", "Jl. Merdeka No. 1", "VII-A",
-         "3.5", "TRUE", "Kelas 7A"},
-        {"2", "2024`002", "0012345679", "Budi Santoso", "Garut, 1 Mei 2009", "Islam", "L", "Jl. Asia Afrika",
-         "VII-B", "42", "O", "Kelas 7B"},
-        {"3", "20240003", "", "Dewi Lestari", "01/12/2009", "Kristen", "P", "", "VII-A", "", "", "kelas 7a"},
+        {QStringLiteral("1"), QStringLiteral("2024/001"), QStringLiteral("9912345678"), QStringLiteral("Siti Nur`aini"),
+         QStringLiteral("15/03/2009"), QStringLiteral("Islam"), QStringLiteral("P"),
+         QStringLiteral("Jl. Merdeka No. 1"), QStringLiteral("VII-A"), QStringLiteral("3.5"), QStringLiteral("TRUE"),
+         QStringLiteral("Kelas 7A")},
+        {QStringLiteral("2"), QStringLiteral("2024`002"), QStringLiteral("0012345679"), QStringLiteral("Budi Santoso"),
+         QStringLiteral("Garut, 1 Mei 2009"), QStringLiteral("Islam"), QStringLiteral("L"),
+         QStringLiteral("Jl. Asia Afrika"), QStringLiteral("VII-B"), QStringLiteral("42"), QStringLiteral("O"),
+         QStringLiteral("Kelas 7B")},
+        {QStringLiteral("3"), QStringLiteral("20240003"), QStringLiteral(""), QStringLiteral("Dewi Lestari"),
+         QStringLiteral("01/12/2009"), QStringLiteral("Kristen"), QStringLiteral("P"), QStringLiteral(""),
+         QStringLiteral("VII-A"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("kelas 7a")},
     };
 }
 
@@ -146,26 +151,31 @@ inline std::vector<std::pair<QString, QByteArray>> minimalXlsxParts(const QByteA
     const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::vector<std::pair<QString, QByteArray>> parts = {
-        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/"
-                                "2006/content-types\"/>"},
-        {"_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
-                        "2006/relationships\"><Relationship Id=\"rId1\" Type=\""
-                            + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + ns + " xmlns:r=\"" + rel
-                                + "\"><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/"
+         "2006/content-types\"/>"},
+        {QStringLiteral("_rels/.rels"),
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+         "2006/relationships\"><Relationship Id=\"rId1\" Type=\""
+             + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\"?><workbook " + ns + " xmlns:r=\"" + rel
+             + "\"><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
          "relationships\"><Relationship Id=\"rId1\" Type=\""
              + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel
              + "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" + rel
              + "/styles\" Target=\"styles.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml",
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
          "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + sheetData + "</sheetData></worksheet>"},
     };
     if (!sharedStrings.isEmpty())
-        parts.push_back({"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst " + ns + ">" + sharedStrings + "</sst>"});
+        parts.push_back({QStringLiteral("xl/sharedStrings.xml"),
+                         "<?xml version=\"1.0\"?><sst " + ns + ">" + sharedStrings + "</sst>"});
     if (!styles.isEmpty())
-        parts.push_back({"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet " + ns + ">" + styles + "</styleSheet>"});
+        parts.push_back({QStringLiteral("xl/styles.xml"),
+                         "<?xml version=\"1.0\"?><styleSheet " + ns + ">" + styles + "</styleSheet>"});
     return parts;
 }
 

@@ -45,17 +45,17 @@ TEST(SetupTest, WithoutAFolderOrWithAnOptionItTellsItsUsageAndCreatesNothing)
         bool onStdout;
     } cases[] = {
         {{}, 2, false},
-        {{"--help"}, 0, true},
-        {{"-h"}, 0, true},
-        {{"--force"}, 2, false},
-        {{"-x"}, 2, false},
-        {{""}, 2, false},
-        {{"one", "two"}, 2, false},
+        {{QStringLiteral("--help")}, 0, true},
+        {{QStringLiteral("-h")}, 0, true},
+        {{QStringLiteral("--force")}, 2, false},
+        {{QStringLiteral("-x")}, 2, false},
+        {{QStringLiteral("")}, 2, false},
+        {{QStringLiteral("one"), QStringLiteral("two")}, 2, false},
     };
     for (const auto& c : cases) {
         QTemporaryDir cwd;
         const SetupRun r = runSetup(c.arguments, cwd.path());
-        const std::string call = c.arguments.join(' ').toStdString();
+        const std::string call = c.arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(r.exitCode, c.exitCode) << call;
         EXPECT_TRUE((c.onStdout ? r.out : r.err).startsWith(QStringLiteral("usage: lumadex-setup PROGRAM_FOLDER")))
             << call;

@@ -400,8 +400,9 @@ TEST(ReportColorTest, StoredColours)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vbColor(c.value), c.color) << std::hex << c.value;
-        if (c.value < 0x01000000)
+        if (c.value < 0x01000000) {
             EXPECT_EQ(toVbColor(c.color), c.value);
+        }
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(ReportPdfTest, LabelTextStandsWhereItsControlIs)
     ASSERT_TRUE(r.writePdf(pdf));
 
     const auto words = wordsOf(pdf);
-    ASSERT_TRUE(words.contains(QStringLiteral("Kiri"))) << words.keys().join(' ').toStdString();
+    ASSERT_TRUE(words.contains(QStringLiteral("Kiri"))) << words.keys().join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(words.contains(QStringLiteral("Kanan")));
     ASSERT_TRUE(words.contains(QStringLiteral("Tengah")));
     // Margin 36 pt + left 72 pt; top margin 72 pt + top 72 pt.
@@ -144,7 +144,7 @@ TEST_F(ReportPdfTest, BarcodesScanToTheirText)
     const QString png = file(QStringLiteral("page.png"));
     ASSERT_TRUE(doc->pageImage(0, 300).save(png));
     const QString out = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
-    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(QStringLiteral("CODE-128:") + code128a)) << out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("CODE-128:") + code128c)) << out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("CODE-128:") + mixed)) << out.toStdString();
@@ -158,11 +158,12 @@ TEST_F(ReportPdfTest, BarcodesScanToTheirText)
         runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
                                              QStringLiteral("-singlefile"), pdf, file(QStringLiteral("codes"))});
         const QStringList fromPdf = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), file(QStringLiteral("codes.png"))})
-                                        .split('\n', Qt::SkipEmptyParts);
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& want : {QStringLiteral("CODE-128:") + code128a, QStringLiteral("CODE-128:") + code128c,
                                     QStringLiteral("CODE-128:") + mixed, QStringLiteral("QR-Code:") + qr,
                                     QStringLiteral("QR-Code:") + qrPicture})
-            EXPECT_TRUE(fromPdf.contains(want)) << want.toStdString() << " not in " << fromPdf.join(' ').toStdString();
+            EXPECT_TRUE(fromPdf.contains(want))
+                << want.toStdString() << " not in " << fromPdf.join(QLatin1Char(' ')).toStdString();
     }
 
     // The caption prints the text under the bars.

@@ -1,0 +1,218 @@
+#include "platform/ui/FormTable.h"
+
+#include "platform/Fonts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QtMath>
+
+namespace lumadex {
+
+namespace {
+
+qreal screenDpi()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const qreal dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+Qt::Alignment labelAlignment(unsigned flags)
+{
+    const Qt::Alignment h = (flags & form::AlignRight) ? Qt::AlignRight
+        : (flags & form::AlignCenter)                  ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
+    return h | Qt::AlignTop;
+}
+
+QWidget* makeControl(const form::Control& c, QWidget* parent, const form::CustomFactory& custom)
+{
+    using form::Kind;
+    const QString caption = QString::fromUtf8(c.caption ? c.caption : "");
+    switch (c.kind) {
+    case Kind::Label: {
+        auto* l = new QLabel(caption, parent);
+        l->setAlignment(labelAlignment(c.flags));
+        l->setWordWrap(c.flags & form::WordWrap);
+        if (c.flags & form::Bordered)
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAutoFillBackground(c.flags & form::Opaque);
+        return l;
+    }
+    case Kind::TextBox: {
+        auto* e = new QLineEdit(caption, parent);
+        e->setReadOnly(c.flags & form::ReadOnly);
+        if (c.flags & form::AlignRight)
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return e;
+    }
+    case Kind::MultiLineText: {
+        auto* e = new QPlainTextEdit(caption, parent);
+        e->setReadOnly(c.flags & form::ReadOnly);
+        return e;
+    }
+    case Kind::Button: {
+        auto* b = new QPushButton(caption, parent);
+        b->setAutoDefault(false);
+        b->setDefault(c.flags & form::Default);
+        return b;
+    }
+    case Kind::CheckBox:
+        return new QCheckBox(caption, parent);
+    case Kind::OptionButton:
+        return new QRadioButton(caption, parent);
+    case Kind::DropDownList:
+    case Kind::DropDownEdit: {
+        auto* box = new QComboBox(parent);
+        box->setEditable(c.kind == Kind::DropDownEdit);
+        if (box->isEditable())
+            box->setEditText(caption);
+        return box;
+    }
+    case Kind::Frame:
+        return new QGroupBox(caption, parent);
+    case Kind::Picture: {
+        auto* p = new QLabel(parent);
+        p->setScaledContents(true);
+        return p;
+    }
+    case Kind::Line: {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        return line;
+    }
+    case Kind::ProgressBar:
+        return new QProgressBar(parent);
+    case Kind::Custom:
+        return custom ? custom(c, parent) : nullptr;
+    }
+    return nullptr;
+}
+
+// A caption broken at blanks into the lines that fit width, as the classic
+// buttons wrap theirs; a word wider than width keeps a line of its own.
+QString wrappedCaption(const QString& caption, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : caption.split(QLatin1Char(' '))) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+int twipsToPixels(int twips)
+{
+    return qRound(twips * screenDpi() / 1440.0);
+}
+
+QRect twipsToPixels(const QRect& twips)
+{
+    return QRect(twipsToPixels(twips.left()), twipsToPixels(twips.top()), twipsToPixels(twips.width()),
+                 twipsToPixels(twips.height()));
+}
+
+int pixelsToTwips(int pixels)
+{
+    return qRound(pixels * 1440.0 / screenDpi());
+}
+
+namespace form {
+
+QFont designFont(const Font& f, const QFont& base)
+{
+    QFont font = base;
+    if (f.face) {
+        const QFont face = compatibleFont(QString::fromUtf8(f.face));
+        QStringList families = face.families();
+        // A window face that is not installed and has no face of its own
+        // metrics (Trebuchet MS) takes the narrow sans face, so captions fit
+        // the places they were designed for.
+        if (families.size() == 1 && !QFontDatabase::hasFamily(families.first()))
+            families << QStringLiteral("Liberation Sans");
+        font.setFamilies(families);
+        font.setStyleHint(face.styleHint());
+    }
+    if (f.points > 0)
+        font.setPointSizeF(f.points);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    return font;
+}
+
+void build(QWidget* window, const Window& design, const Control* controls, std::size_t count,
+           const CustomFactory& custom)
+{
+    window->setObjectName(QString::fromUtf8(design.name));
+    window->setWindowTitle(QString::fromUtf8(design.caption));
+    if (design.font.face || design.font.points > 0)
+        window->setFont(designFont(design.font, window->font()));
+    window->setFixedSize(twipsToPixels(design.width), twipsToPixels(design.height));
+
+    QHash<QByteArray, QWidget*> frames;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Control& c = controls[i];
+        QWidget* parent = window;
+        if (c.parent) {
+            parent = frames.value(QByteArray(c.parent));
+            Q_ASSERT_X(parent, "form::build", "a control's frame must come before it");
+            if (!parent)
+                parent = window;
+        }
+        QWidget* w = makeControl(c, parent, custom);
+        if (!w)
+            continue;
+        if (w->parentWidget() != parent)
+            w->setParent(parent);
+        w->setObjectName(QString::fromUtf8(c.name));
+        if (c.font.face || c.font.points > 0 || c.font.bold || c.font.italic)
+            w->setFont(designFont(c.font, window->font()));
+        w->setGeometry(twipsToPixels(QRect(c.left, c.top, c.width, c.height)));
+        if (c.kind == Kind::Button && (c.flags & WordWrap)) {
+            auto* button = static_cast<QPushButton*>(w);
+            constexpr int kMargin = 8; // the button's frame and padding, both sides
+            button->setText(wrappedCaption(button->text(), button->fontMetrics(), button->width() - kMargin));
+        }
+        if (c.flags & Disabled)
+            w->setEnabled(false);
+        if (c.flags & NoFocus)
+            w->setFocusPolicy(Qt::NoFocus);
+        if (c.flags & Hidden)
+            w->hide();
+        if (c.kind == Kind::Frame)
+            frames.insert(QByteArray(c.name), w);
+    }
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (s)
+        window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+} // namespace form
+} // namespace lumadex

@@ -1,0 +1,124 @@
+#pragma once
+// The report's preview window: shows a formatted document page by page, zooms,
+// prints and saves it as PDF. It only replays the document; it never formats.
+// previewReport() formats a report for it, with a progress window.
+
+#include "platform/report/ReportDocument.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace lumadex::report {
+
+class Report;
+
+// The page view inside the preview: paints one page of the document at a
+// zoom. The pictures of the page shown and of the pages around it are kept
+// decoded (made ready ahead on the engine's workers); those of other pages
+// are let go.
+class PageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    void setDocument(DocumentPtr doc);
+    void setPage(int index);
+    int page() const { return page_; }
+    // Screen pixels per twip.
+    void setScale(double pxPerTwip);
+    double scale() const { return scale_; }
+    // Number of times a page was painted (for checks).
+    int paintCount() const { return paints_; }
+    QSize sizeHint() const override;
+    // Pages whose pictures are held (for checks).
+    int pagesHeld() const { return cache_ ? cache_->pagesHeld() : 0; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    DocumentPtr doc_;
+    std::unique_ptr<PageCache> cache_;
+    int page_ = 0;
+    double scale_ = 96.0 / 1440.0;
+    int paints_ = 0;
+};
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    // A modal preview owned by `owner`, titled "Lumadex".
+    ReportPreview(DocumentPtr doc, QWidget* owner);
+
+    DocumentPtr document() const { return doc_; }
+    int currentPage() const;      // 0-based
+    int pageCount() const;
+    double zoom() const;          // 1.0 = actual size on a 96 dpi screen
+    PageView* pageView() const { return view_; }
+
+    // Prints the range the print dialog set on `printer` (all, pages, or the
+    // current page) on the paper choosePaper() picks for it, asking first
+    // when the page's own size is not to be had. A print that fails is
+    // reported with its reason; the preview stays open. Returns whether it
+    // printed.
+    bool printOn(QPrinter& printer);
+
+public slots:
+    void firstPage();
+    void previousPage();
+    void nextPage();
+    void lastPage();
+    void goToPage(int index);     // 0-based, clamped
+    void zoomIn();
+    void zoomOut();
+    void setZoom(double zoom);    // clamped to 10% .. 800%
+    void fitWidth();
+    void fitPage();
+    // "Print…": the print dialog, then printOn(); with no printer installed,
+    // a message pointing to Save PDF instead.
+    void printDocument();
+    void savePdf();               // "Save PDF…": asks for a file, writes it
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void updateControls();
+    enum class Fit { None, Width, Page };
+    void applyFit();
+
+    DocumentPtr doc_;
+    PageView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QSpinBox* pageBox_ = nullptr;
+    QLabel* pageTotal_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QPushButton* firstBtn_ = nullptr;
+    QPushButton* prevBtn_ = nullptr;
+    QPushButton* nextBtn_ = nullptr;
+    QPushButton* lastBtn_ = nullptr;
+    Fit fit_ = Fit::Width;
+};
+
+// The modal preview of `report` under `owner`: formats the report (with a
+// progress window that keeps the program responsive and can cancel), then
+// shows the document in the preview and returns when the operator closes it.
+// A failing run is reported in a message box and opens no preview.
+void previewReport(Report& report, QWidget* owner);
+
+// For tests: while set, previewReport() hands the formatted document to
+// `handler` instead of opening the modal preview window.
+using PreviewHandler = std::function<void(Report& report, DocumentPtr doc, QWidget* owner)>;
+void setPreviewHandler(PreviewHandler handler);
+
+} // namespace lumadex::report

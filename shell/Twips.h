@@ -1,5 +1,0 @@
-#pragma once
-// Screen sizes are designed in twips (1440 to the inch); the one conversion
-// to pixels lives with the window tables.
-
-#include "platform/FormTable.h"

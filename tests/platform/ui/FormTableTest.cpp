@@ -1,0 +1,108 @@
+#include "platform/ui/FormTable.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace lumadex;
+
+namespace {
+
+const form::Window kWindow = {"frmSample", "Contoh", 4800, 3600, {"Tahoma", 9}};
+const form::Control kControls[] = {
+    {"Label1", form::Kind::Label, "Nama", 120, 240, 1215, 255, {}, form::AlignRight},
+    {"Text1", form::Kind::TextBox, "", 1440, 240, 2000, 375, {"Trebuchet MS", 8.25}},
+    {"Frame1", form::Kind::Frame, "Pilihan", 120, 720, 4000, 1500},
+    {"Combo1", form::Kind::DropDownList, "", 240, 360, 1695, 360, {}, form::NoFlags, "Frame1"},
+    {"Cmdok", form::Kind::Button, "&OK", 240, 840, 975, 375, {"Tahoma", 9, true}, form::Disabled, "Frame1"},
+    {"Hidden1", form::Kind::TextBox, "", 0, 0, 900, 375, {}, form::Hidden},
+    {"Area1", form::Kind::Custom, "", 120, 2400, 1440, 720},
+};
+
+QRect px(int l, int t, int w, int h)
+{
+    return twipsToPixels(QRect(l, t, w, h));
+}
+
+} // namespace
+
+TEST(FormTable, ControlsStandAtTheirTwipsPlacesWithNamesFontsAndFlags)
+{
+    QWidget w;
+    QStringList made;
+    form::build(&w, kWindow, kControls, [&](const form::Control& c, QWidget* parent) -> QWidget* {
+        made << QString::fromUtf8(c.name);
+        return new QWidget(parent);
+    });
+
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmSample"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Contoh"));
+    EXPECT_EQ(w.size(), QSize(twipsToPixels(4800), twipsToPixels(3600)));
+    EXPECT_TRUE(w.font().families().contains(QStringLiteral("Liberation Sans")));
+
+    auto* label = form::find<QLabel>(&w, "Label1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Nama"));
+    EXPECT_EQ(label->geometry(), px(120, 240, 1215, 255));
+    EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+
+    auto* text = form::find<QLineEdit>(&w, "Text1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_DOUBLE_EQ(text->font().pointSizeF(), 8.25);
+
+    // Controls in a frame stand relative to it.
+    auto* frame = form::find<QGroupBox>(&w, "Frame1");
+    auto* combo = form::find<QComboBox>(&w, "Combo1");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->parentWidget(), frame);
+    EXPECT_EQ(combo->geometry(), px(240, 360, 1695, 360));
+    EXPECT_FALSE(combo->isEditable());
+
+    auto* ok = form::find<QPushButton>(&w, "Cmdok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(ok->font().bold());
+    EXPECT_EQ(ok->text(), QStringLiteral("&OK"));
+
+    w.show();
+    EXPECT_FALSE(form::find<QLineEdit>(&w, "Hidden1")->isVisible());
+    EXPECT_EQ(made, QStringList{QStringLiteral("Area1")});
+    ASSERT_NE(form::find<QWidget>(&w, "Area1"), nullptr);
+    EXPECT_EQ(form::find<QWidget>(&w, "Area1")->geometry(), px(120, 2400, 1440, 720));
+
+    // A name of another type is not found as that type.
+    EXPECT_EQ(form::find<QPushButton>(&w, "Label1"), nullptr);
+}
+
+TEST(FormTable, AWrappingButtonBreaksItsCaptionAtBlanksIntoTheLinesItsWidthHolds)
+{
+    const form::Control controls[] = {
+        {"Command8", form::Kind::Button, "Tambahkan Ke Daftar sudah Cetak", 0, 0, 1815, 495, {}, form::WordWrap},
+        {"Command5", form::Kind::Button, "Tutup", 0, 600, 1575, 495, {}, form::WordWrap},
+        {"Command9", form::Kind::Button, "Lihat Data sudah Cetak", 0, 1200, 1575, 495},
+    };
+    QWidget w;
+    form::build(&w, kWindow, controls);
+    auto* wrapped = form::find<QPushButton>(&w, "Command8");
+    const QStringList lines = wrapped->text().split(QLatin1Char('\n'));
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), QStringLiteral("Tambahkan Ke Daftar sudah Cetak"));
+    for (const QString& line : lines)
+        EXPECT_LE(wrapped->fontMetrics().horizontalAdvance(line), wrapped->width()) << qPrintable(line);
+    EXPECT_EQ(form::find<QPushButton>(&w, "Command5")->text(), QStringLiteral("Tutup"));
+    EXPECT_EQ(form::find<QPushButton>(&w, "Command9")->text(), QStringLiteral("Lihat Data sudah Cetak"));
+}
+
+TEST(FormTable, TwipsAndPixelsConvertAtTheScreenResolution)
+{
+    const int fifteenth = twipsToPixels(1440);
+    EXPECT_GT(fifteenth, 0);
+    EXPECT_EQ(pixelsToTwips(twipsToPixels(1440)), 1440);
+    EXPECT_EQ(twipsToPixels(0), 0);
+}

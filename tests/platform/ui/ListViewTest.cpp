@@ -1,0 +1,182 @@
+#include "platform/ui/ListView.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace lumadex;
+
+namespace {
+
+std::vector<ListRow> rowsOf(const QStringList& keys)
+{
+    std::vector<ListRow> rows;
+    for (int i = 0; i < keys.size(); ++i)
+        rows.push_back({keys.at(i), QString::number(i)});
+    return rows;
+}
+
+QStringList column(const ListView& v, int c)
+{
+    QStringList out;
+    for (int r = 0; r < v.count(); ++r)
+        out << v.text(r, c);
+    return out;
+}
+
+struct ListViewFixture : ::testing::Test {
+    ListView view;
+    ListViewFixture()
+    {
+        view.setColumns({{QStringLiteral("NIS"), 950}, {QStringLiteral("Urut"), 700}});
+        view.resize(400, 300);
+    }
+};
+
+} // namespace
+
+TEST_F(ListViewFixture, AFillMakesTheFirstRowCurrentAndAnEmptyListHasNone)
+{
+    EXPECT_EQ(view.currentRow(), -1);
+    view.setRows(rowsOf({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(view.currentRow(), 0);
+    view.clear();
+    EXPECT_EQ(view.currentRow(), -1);
+    view.addRow({QStringLiteral("x")});
+    EXPECT_EQ(view.currentRow(), 0);
+    EXPECT_EQ(view.text(0, 1), QString()); // a missing text is an empty cell
+}
+
+TEST_F(ListViewFixture, RemovingRowsMovesTheCurrentRowAsTheRowThatTookItsPlace)
+{
+    struct Case {
+        int current, removed, expectedCurrent;
+        QString expectedKey;
+    };
+    const Case cases[] = {
+        {1, 1, 1, QStringLiteral("c")}, // the next row takes the place
+        {3, 3, 2, QStringLiteral("c")}, // the last row removed: the new last
+        {2, 0, 1, QStringLiteral("c")}, // another row removed: it stays on its row
+        {0, 3, 0, QStringLiteral("a")},
+    };
+    for (const Case& c : cases) {
+        view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+        view.setCurrentRow(c.current);
+        view.removeRowAt(c.removed);
+        EXPECT_EQ(view.currentRow(), c.expectedCurrent) << c.current << "/" << c.removed;
+        EXPECT_EQ(view.text(view.currentRow(), 0), c.expectedKey) << c.current << "/" << c.removed;
+    }
+    view.setRows(rowsOf({QStringLiteral("a")}));
+    view.removeRowAt(0);
+    EXPECT_EQ(view.currentRow(), -1);
+}
+
+TEST_F(ListViewFixture, SortingOrdersByTextStablyAndTheSelectionFollowsItsRows)
+{
+    view.setRows(rowsOf({QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("b"), QStringLiteral("A"),
+                         QStringLiteral("a"), QStringLiteral("B")}));
+    view.setCurrentRow(2); // "b"
+    view.rows()->sortByText(0, Qt::AscendingOrder);
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("A"),
+                                            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B")}));
+    EXPECT_EQ(column(view, 1),
+              (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"),
+                           QStringLiteral("2"), QStringLiteral("5")})); // equal texts keep their order
+    EXPECT_EQ(view.text(view.currentRow(), 0), QStringLiteral("b"));
+    EXPECT_EQ(view.selectedRows(), QList<int>{view.currentRow()});
+
+    view.rows()->sortByText(0, Qt::DescendingOrder);
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("A"),
+                                            QStringLiteral("a"), QStringLiteral("9"), QStringLiteral("10")}));
+    EXPECT_EQ(view.text(view.currentRow(), 0), QStringLiteral("b"));
+}
+
+TEST_F(ListViewFixture, HeaderMarksStripesAndSignals)
+{
+    ListModel* m = view.rows();
+    m->setMark(1, ListModel::Mark::Down);
+    EXPECT_EQ(m->mark(1), ListModel::Mark::Down);
+    EXPECT_EQ(m->mark(0), ListModel::Mark::None);
+    EXPECT_TRUE(m->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
+    EXPECT_FALSE(m->headerData(0, Qt::Horizontal, Qt::DecorationRole).isValid());
+
+    view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
+    m->setStriped(true);
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(200, 200, 200));
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(225, 225, 225));
+    view.addRow({QStringLiteral("d")}); // rows added later are striped too
+    EXPECT_EQ(m->data(m->index(3, 0), Qt::BackgroundRole).value<QColor>(), QColor(225, 225, 225));
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy clicked(&view, &ListView::rowClicked);
+    QSignalSpy pressed(&view, &ListView::keyPressed);
+    QSignalSpy released(&view, &ListView::keyReleased);
+    QSignalSpy header(&view, &ListView::headerClicked);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(2).center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(view.currentRow(), 2);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentRow(), 3); // moved before the signals came
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(released.count(), 1);
+    auto* h = view.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
+    ASSERT_EQ(header.count(), 1);
+    EXPECT_EQ(header.at(0).at(0).toInt(), 1);
+
+    QSignalSpy doubled(&view, &ListView::rowDoubleClicked);
+    // A double-click as the system delivers it: press, release, double-click, release.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(ListViewFixture, HeaderClicksSortAscendingThenAlternatelyWithOneMarkAndAFillKeepsTheMarks)
+{
+    using Mark = ListModel::Mark;
+    ListModel* m = view.rows();
+    view.setRows(rowsOf({QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("b")}));
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("b")}));
+    EXPECT_EQ(m->mark(0), Mark::Down); // "down" marks ascending order
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::DescendingOrder);
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("b"), QStringLiteral("9"), QStringLiteral("10")}));
+    EXPECT_EQ(m->mark(0), Mark::Up);
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
+    EXPECT_EQ(m->mark(0), Mark::Down);
+
+    // Another column starts ascending and takes the only mark.
+    m->sortByHeaderClick(0); // column 0 now "up"
+    EXPECT_EQ(m->sortByHeaderClick(1), Qt::AscendingOrder);
+    EXPECT_EQ(m->mark(0), Mark::None);
+    EXPECT_EQ(m->mark(1), Mark::Down);
+    EXPECT_EQ(column(view, 1), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+
+    // A fill is unsorted and keeps the mark; the next click goes on from it.
+    view.setRows(rowsOf({QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(column(view, 0), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(m->mark(1), Mark::Down);
+    EXPECT_EQ(m->sortByHeaderClick(1), Qt::DescendingOrder);
+
+    view.clear(); // an empty list takes the mark and sorts nothing
+    EXPECT_EQ(m->sortByHeaderClick(0), Qt::AscendingOrder);
+    EXPECT_EQ(m->mark(0), Mark::Down);
+    EXPECT_EQ(m->mark(1), Mark::None);
+}
+
+TEST_F(ListViewFixture, RowsAreAsTallAsTheListsFont)
+{
+    QFont big = view.font();
+    big.setPointSizeF(20);
+    view.setFont(big);
+    view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_GE(view.rowRect(0).height(), QFontMetrics(big).height());
+}

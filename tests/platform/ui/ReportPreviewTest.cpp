@@ -1,0 +1,238 @@
+// The preview only replays the formatted document: paging, zooming and
+// repainting never format the report again.
+#include "platform/report/Report.h"
+#include "platform/printer/Printing.h"
+#include "platform/ui/ReportPreview.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace lumadex;
+using namespace lumadex::report;
+
+namespace {
+
+class CardReport : public Report {
+public:
+    int records = 12;
+    int formats = 0;
+    int starts = 0;
+    bool failInFormat = false;
+    CardReport()
+    {
+        pageSettings().setTopMargin(200);
+        pageSettings().setBottomMargin(0);
+        detail().setHeight(3285);
+        detail().addLabel(QStringLiteral("Nama"), 300, 300, 3000, 300, QString());
+        QImage bg(400, 250, QImage::Format_RGB32);
+        bg.fill(QColor(200, 220, 255));
+        detail().addImage(QStringLiteral("front"), 0, 0, 4990, 3199).setPicture(bg);
+    }
+    void reportStart() override { ++starts; }
+    void fetchData(bool& eof) override { eof = currentRecord() >= records; }
+    void detailFormat() override
+    {
+        ++formats;
+        if (failInFormat)
+            throw ReportError(QStringLiteral("broken card"));
+        detail().label(QStringLiteral("Nama")).setCaption(QStringLiteral("Student %1").arg(currentRecord()));
+    }
+};
+
+class ReportPreviewTest : public ::testing::Test {
+protected:
+    test::ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    void TearDown() override { setPreviewHandler({}); }
+};
+
+TEST_F(ReportPreviewTest, PagingZoomAndRepaintNeverFormatAgain)
+{
+    CardReport r;
+    DocumentPtr doc = r.run();
+    ASSERT_EQ(r.formats, 12);
+    ASSERT_EQ(doc->pageCount(), 3);
+    const int opsBefore = doc->pages.first().ops.size();
+
+    QWidget owner;
+    ReportPreview preview(doc, &owner);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Lumadex"));
+    EXPECT_TRUE(preview.isModal());
+    EXPECT_EQ(preview.parentWidget(), &owner);
+    preview.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(preview.pageCount(), 3);
+    EXPECT_EQ(preview.currentPage(), 0);
+    const auto click = [&](const char* name) {
+        auto* b = preview.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+        preview.pageView()->grab(); // forces a paint at the new state
+    };
+    EXPECT_FALSE(preview.findChild<QPushButton*>(QStringLiteral("previousPage"))->isEnabled());
+    click("nextPage");
+    EXPECT_EQ(preview.currentPage(), 1);
+    click("lastPage");
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_FALSE(preview.findChild<QPushButton*>(QStringLiteral("nextPage"))->isEnabled());
+    click("nextPage"); // stays on the last page
+    EXPECT_EQ(preview.currentPage(), 2);
+    click("previousPage");
+    EXPECT_EQ(preview.currentPage(), 1);
+    click("firstPage");
+    EXPECT_EQ(preview.currentPage(), 0);
+    preview.findChild<QSpinBox*>(QStringLiteral("pageNumber"))->setValue(3);
+    EXPECT_EQ(preview.currentPage(), 2);
+
+    const double z = preview.zoom();
+    click("zoomIn");
+    EXPECT_GT(preview.zoom(), z);
+    click("zoomOut");
+    click("zoomOut");
+    EXPECT_LT(preview.zoom(), z);
+    for (int i = 0; i < 30; ++i)
+        preview.zoomOut();
+    EXPECT_NEAR(preview.zoom(), 0.1, 1e-9);
+    click("fitWidth");
+    const double widthZoom = preview.zoom();
+    click("fitPage");
+    EXPECT_LE(preview.zoom(), widthZoom); // an A4 page is higher than wide
+
+    const int paints = preview.pageView()->paintCount();
+    for (int i = 0; i < 5; ++i)
+        preview.pageView()->grab();
+    EXPECT_GE(preview.pageView()->paintCount(), paints + 5);
+
+    EXPECT_EQ(r.formats, 12);
+    EXPECT_EQ(r.starts, 1);
+    EXPECT_EQ(doc->pages.first().ops.size(), opsBefore);
+    click("close");
+    EXPECT_FALSE(preview.isVisible());
+}
+
+TEST_F(ReportPreviewTest, SavePdfAsksForAFile)
+{
+    CardReport r;
+    DocumentPtr doc = r.run();
+    ReportPreview preview(doc, nullptr);
+
+    // Cancelled: nothing written, nothing said.
+    prompts.files.push_back(QString());
+    preview.savePdf();
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.dialogTitles.size(), 1);
+
+    // A name without extension gets ".pdf".
+    prompts.files.push_back(dir.filePath(QStringLiteral("cards")));
+    preview.savePdf();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("cards.pdf"))));
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // A file that cannot be written is reported.
+    prompts.files.push_back(dir.filePath(QStringLiteral("missing/folder/x.pdf")));
+    preview.savePdf();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
+    EXPECT_EQ(r.formats, 12);
+}
+
+TEST_F(ReportPreviewTest, PrintingReplaysTheDocument)
+{
+    CardReport r;
+    DocumentPtr doc = r.run();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(path);
+    EXPECT_TRUE(print(*doc, printer, 2, 3));
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+    EXPECT_EQ(r.formats, 12);
+}
+
+TEST_F(ReportPreviewTest, APrintThatFailsIsReported)
+{
+    CardReport r;
+    ReportPreview preview(r.run(), nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+
+    // The current page only, as the print dialog may choose.
+    const QString path = dir.filePath(QStringLiteral("current.pdf"));
+    printer.setOutputFileName(path);
+    printer.setPrintRange(QPrinter::CurrentPage);
+    preview.nextPage();
+    EXPECT_TRUE(preview.printOn(printer));
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // A printer that cannot start says so instead of doing nothing quietly.
+    const QString missing = dir.filePath(QStringLiteral("missing/folder/x.pdf"));
+    printer.setOutputFileName(missing);
+    EXPECT_FALSE(preview.printOn(printer));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text,
+              QStringLiteral("Kartu tidak dapat dicetak: berkas \"%1\" tidak dapat ditulis").arg(missing));
+    EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
+}
+
+TEST_F(ReportPreviewTest, ShowFormatsOnceThenHandsOverTheDocument)
+{
+    CardReport r;
+    QWidget owner;
+    int handed = 0;
+    setPreviewHandler([&](Report& rep, DocumentPtr doc, QWidget* o) {
+        ++handed;
+        EXPECT_EQ(&rep, &r);
+        EXPECT_EQ(o, &owner);
+        EXPECT_EQ(doc->pageCount(), 3);
+        EXPECT_EQ(doc, rep.document());
+    });
+    previewReport(r, &owner);
+    EXPECT_EQ(handed, 1);
+    EXPECT_EQ(r.formats, 12);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // A run that fails shows the error and opens no preview.
+    r.failInFormat = true;
+    previewReport(r, &owner);
+    EXPECT_EQ(handed, 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text, QStringLiteral("broken card"));
+    EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Lumadex"));
+}
+
+TEST_F(ReportPreviewTest, ShowOpensTheModalPreview)
+{
+    CardReport r;
+    r.records = 2;
+    QWidget owner;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(preview);
+        seen = true;
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("Lumadex"));
+        EXPECT_EQ(preview->parentWidget(), &owner);
+        EXPECT_EQ(preview->pageCount(), 1);
+        preview->pageView()->grab();
+        preview->reject();
+    });
+    previewReport(r, &owner);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(r.formats, 2);
+}
+
+} // namespace
