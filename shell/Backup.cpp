@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/FolderPicker.h"
@@ -15,13 +16,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,16 +167,6 @@ bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QS
 }
 
 // ---- The window ------------------------------------------------------------
-
-namespace {
-
-void centreOnScreen(QWidget* w)
-{
-    if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
-}
-
-} // namespace
 
 BackupWindow::BackupWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
@@ -384,7 +373,7 @@ void BackupWindow::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!centred_) {
         centred_ = true;
-        centreOnScreen(this);
+        form::centreOnScreen(this);
     }
 }
 

@@ -2,16 +2,15 @@
 #include "shell/ShellLog.h"
 
 #include "platform/Database.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -257,8 +256,7 @@ void MasterFilterWindow::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        form::centreOnScreen(this);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/WindowPictures.h"
@@ -11,12 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -251,8 +250,7 @@ void RestoreWindow::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!centred_) {
         centred_ = true;
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        form::centreOnScreen(this);
     }
 }
 
