@@ -174,6 +174,7 @@ BackupWindow::BackupWindow(QWidget* owner)
 {
     setWindowTitle(QStringLiteral("Back Up"));
     setObjectName(QLatin1String(backupwindow::Window));
+    form::centreWhenFirstShown(this);
     databasePath_ = databasePath();
 
     image1_ = new QLabel(this);
@@ -366,15 +367,6 @@ void BackupWindow::done(int r)
 {
     timer1_->stop();
     QDialog::done(r);
-}
-
-void BackupWindow::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!centred_) {
-        centred_ = true;
-        form::centreOnScreen(this);
-    }
 }
 
 void openBackupWindow(QWidget* owner)

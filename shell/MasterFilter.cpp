@@ -61,6 +61,7 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
 {
     setWindowTitle(kTitle);
     setObjectName(QLatin1String(masterfilterwindow::Window));
+    form::centreWhenFirstShown(this);
 
     heading_ = new QLabel(QStringLiteral("Untuk Input data yang digunakan filter"), this);
     heading_->setObjectName(QLatin1String(masterfilterwindow::Label2));
@@ -248,15 +249,6 @@ void MasterFilterWindow::done(int r)
     if (!closedSent_) {
         closedSent_ = true;
         emit closed();
-    }
-}
-
-void MasterFilterWindow::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!centred_) {
-        centred_ = true;
-        form::centreOnScreen(this);
     }
 }
 

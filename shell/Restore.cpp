@@ -145,6 +145,7 @@ RestoreWindow::RestoreWindow(QWidget* owner)
 {
     setWindowTitle(QStringLiteral("Restore"));
     setObjectName(QLatin1String(restorewindow::Window));
+    form::centreWhenFirstShown(this);
 
     picture1_ = new QLabel(this);
     picture1_->setObjectName(QLatin1String(restorewindow::Picture1));
@@ -242,15 +243,6 @@ void RestoreWindow::onRestore()
     case RestoreOutcome::Restored:
         msgBox(this, QStringLiteral("Restore Complete"), MsgIcon::Information, QStringLiteral("Restore"));
         return;
-    }
-}
-
-void RestoreWindow::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!centred_) {
-        centred_ = true;
-        form::centreOnScreen(this);
     }
 }
 
