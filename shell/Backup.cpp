@@ -185,12 +185,7 @@ BackupWindow::BackupWindow(QWidget* owner)
     image1_->setFixedSize(104, 150);
     image1_->setPixmap(backupPicture(QSize(104, 150)));
 
-    auto* label14 = new QLabel(QStringLiteral("Backup Database"), this);
-    label14->setObjectName(QLatin1String(backupwindow::Label14));
-    QFont big = label14->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    label14->setFont(big);
+    QLabel* label14 = windowHeading(this, backupwindow::Label14, QStringLiteral("Backup Database"));
 
     auto* label1 = new QLabel(QStringLiteral("Backup Destination"), this);
     label1->setObjectName(QLatin1String(backupwindow::Label1));

@@ -153,12 +153,7 @@ RestoreWindow::RestoreWindow(QWidget* owner)
     picture1_->setPixmap(pic);
     picture1_->setFixedSize(pic.size());
 
-    auto* label14 = new QLabel(QStringLiteral("Restore Database"), this);
-    label14->setObjectName(QLatin1String(restorewindow::Label14));
-    QFont big = label14->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    label14->setFont(big);
+    QLabel* label14 = windowHeading(this, restorewindow::Label14, QStringLiteral("Restore Database"));
 
     auto* label1 = new QLabel(QStringLiteral("Pilih file database"), this);
     label1->setObjectName(QLatin1String(restorewindow::Label1));
