@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontDatabase>
 #include <QFrame>
@@ -267,6 +268,31 @@ void centreOnScreen(QWidget* window)
     const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (s)
         window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+namespace {
+
+// Centres the window it watches at its first showing, then goes.
+class FirstShowCentring : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            centreOnScreen(static_cast<QWidget*>(watched));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void centreWhenFirstShown(QWidget* window)
+{
+    window->installEventFilter(new FirstShowCentring(window));
 }
 
 } // namespace form

@@ -154,6 +154,9 @@ inline void build(QWidget* window, const Window& design, const Table& controls, 
 
 // Moves a window to the centre of its screen (windows open centred).
 void centreOnScreen(QWidget* window);
+// Centres the window on its screen when it is first shown, once its size is
+// known (a window laid out by Qt layouts has its size only then).
+void centreWhenFirstShown(QWidget* window);
 
 // The control of that name on window (searched recursively), or null when
 // there is none or it is of another type.
