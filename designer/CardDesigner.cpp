@@ -8,15 +8,13 @@
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFrame>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,45 +23,321 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 
 namespace lumadex {
 
 namespace {
 
-QString indexed(const char* array, int i)
+namespace cd = carddesigner;
+using form::Kind;
+
+// The look of "MS Sans Serif" 8.25, the design font of the window and its
+// controls. The window's style sheet keeps a frame's font from passing to
+// what it holds, so the controls in frames name the font themselves.
+constexpr form::Font kFont = {"MS Sans Serif", 8.25};
+constexpr form::Font kBold = {"MS Sans Serif", 8.25, true};
+constexpr form::Font kNoteFont = {"Trebuchet MS", 8.25};
+constexpr form::Font kProcessFont = {"Trebuchet MS", 9.75, true};
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+// Frames are opaque: scrolled over one another, the upper one hides the lower.
+constexpr unsigned kOpaque = form::Opaque;
+// Captions stand in the middle of their height.
+constexpr unsigned kMiddle = form::AlignMiddle;
+constexpr unsigned kNone = form::NoFlags;
+constexpr int kRowHeight = 285; // a row of text box and buttons
+constexpr int kBoxHeight = 255; // a check box, a size bar's caption
+
+// The design client area is 15240 x 9900 twips; it is made wide enough that
+// the right-hand frames (up to 15285) stay clear of the vertical bar. The
+// window is sized and scrolled by the operator.
+const form::Window kWindow = {cd::Window, "Setting Card", 15285 + designerscroll::VBarDesignWidth, 9900, kFont, true};
+
+// The frames in the order they are made; each one's controls follow it. The
+// style sheet makes their titles bold.
+const form::Control kFrames[] = {
+    {cd::Frame1, Kind::Frame, "Card:", 0, 120, 11025, 3615, kFont, kOpaque},
+    {cd::Frame14, Kind::Frame, "", 0, 3720, 6255, 670, kFont, kOpaque},
+    {cd::Frame7, Kind::Frame, "Background", 6360, 3720, 4605, 700, kFont, kOpaque},
+    {cd::Frame4, Kind::Frame, "Data Kartu Bagian Depan", 0, 4440, 6285, 6405, kFont, kOpaque},
+    {cd::Frame11, Kind::Frame, "Data Kartu Bagian Belakang", 6360, 4440, 4660, 5205, kFont, kOpaque},
+    {cd::Frame13, Kind::Frame, "Image Tambahan:", 11040, 120, 4245, 1275, kFont, kOpaque},
+    {cd::Frame10, Kind::Frame, "Paper Setting", 11040, 1440, 4215, 1065, kFont, kOpaque},
+    {cd::Frame15, Kind::Frame, "", 11040, 2400, 4245, 1335, kFont, kOpaque},
+    // Barcode 1: its settings are never shown; its box stays on the card.
+    {cd::Frame12, Kind::Frame, "", 6840, 120, 4245, 1575, kFont, kOpaque | form::Hidden},
+    {cd::Frame17, Kind::Frame, "Stempel", 11040, 3720, 4245, 1635, kFont, kOpaque},
+    {cd::Frame2, Kind::Frame, "Photo:", 11040, 5400, 2085, 1515, kFont, kOpaque},
+    {cd::Frame8, Kind::Frame, "Logo 1 dan Logo 2", 13200, 5400, 2085, 3315, kFont, kOpaque},
+    {cd::frame6, Kind::Frame, "TTD", 11040, 6960, 2085, 1755, kFont, kOpaque},
+    {cd::Frame16, Kind::Frame, "Proses", 11040, 8640, 4245, 975, kFont, kOpaque},
+};
+
+// The controls that stand once in their frame. The strip takes its own fixed
+// size, its border included.
+const form::Control kSingles[] = {
+    {cd::CardF, Kind::Custom, "", 120, 360, kCardStripWidth, kCardStripHeight, {}, kNone, cd::Frame1},
+    {cd::Label7, Kind::Label, "Gunakan Label 5 sebagai Primary Key ( Nomor unik) contoh : NO. Induk/ No. anggota",
+     120, 120, 6015, 495, kNoteFont, form::WordWrap, cd::Frame14, kBlue},
+    {cd::Command6, Kind::Button, "Depan", 240, 255, 1335, 375, kFont, kNone, cd::Frame7},
+    {cd::Command7, Kind::Button, "Belakang", 1800, 255, 1335, 375, kFont, kNone, cd::Frame7},
+    {cd::CMBKertas, Kind::DropDownList, "", 120, 330, 1935, 315, kFont, kNone, cd::Frame10},
+    {"", Kind::Label, "Margin", 2280, 165, 1200, 225, kBold, kMiddle, cd::Frame10, kBlue},
+    {"", Kind::Label, "Left", 2280, 420, 555, 270, kFont, kMiddle, cd::Frame10},
+    {cd::TextLeft, Kind::TextBox, "", 2880, 405, 735, 285, kFont, kNone, cd::Frame10},
+    {"", Kind::Label, "cm", 3690, 420, 375, 270, kFont, kMiddle, cd::Frame10},
+    {"", Kind::Label, "Right", 2280, 735, 555, 270, kFont, kMiddle, cd::Frame10},
+    {cd::TextRight, Kind::TextBox, "", 2880, 720, 735, 285, kFont, kNone, cd::Frame10},
+    {"", Kind::Label, "cm", 3690, 735, 375, 270, kFont, kMiddle, cd::Frame10},
+    {"Line1", Kind::Line, "", 120, 1650, 1815, 30, {}, kNone, cd::Frame8},
+    {cd::Command3, Kind::Button, "Simpan", 480, 255, 1335, 615, kProcessFont, kNone, cd::Frame16},
+    {cd::Command2, Kind::Button, "Tutup", 2280, 255, 1335, 615, kProcessFont, kNone, cd::Frame16},
+};
+
+// The window's two scroll bars, docked to its bottom and right edges once it
+// has a size.
+const form::Control kScrollBars[] = {
+    {cd::VScroll1, Kind::HScrollBar, "", 0, 0, designerscroll::HBarDesignWidth, designerscroll::HBarDesignHeight,
+     kFont},
+    {cd::VScroll2, Kind::VScrollBar, "", 0, 0, designerscroll::VBarDesignWidth, designerscroll::VBarDesignHeight,
+     kFont},
+};
+
+// Stacking of the window's frames and bars, back to front.
+const char* const kStacking[] = {cd::Frame16, cd::Frame2,  cd::Frame8,  cd::Frame4,  cd::Frame11, cd::frame6,
+                                 cd::Frame7,  cd::Frame14, cd::VScroll1, cd::Frame15, cd::Frame1,  cd::Frame13,
+                                 cd::Frame10, cd::Frame12, cd::Frame17, cd::VScroll2};
+
+// The rows of card texts: a title, the text's box, its show box and its
+// "Font" button. Front texts and field captions with their values stand in
+// Frame4, back texts in Frame11.
+struct TextRow {
+    int index;
+    int top;
+    const char* title;
+};
+const TextRow kFrontRows[] = {{0, 300, "Label 1:"},  {1, 600, "Label 2:"},  {2, 920, "Label 3:"},
+                              {3, 1230, "Label 4:"}, {11, 4920, "Label15"}, {12, 5230, "Label16"},
+                              {13, 5550, "Label17"}, {14, 5850, "Label18"}};
+const TextRow kFieldRows[] = {{0, 1680, "Label 5:"}, {1, 2000, "Label 6:"}, {2, 2300, "Label 7:"},
+                              {3, 2600, "Label 8:"}, {4, 2900, "Label9:"},  {5, 3200, "Label10:"},
+                              {6, 3500, "Label11"},  {7, 3800, "Label12"},  {8, 4100, "Label13"},
+                              {9, 4410, "Label14"}};
+const TextRow kBackRows[] = {{0, 270, "Label 1:"},  {1, 660, "Label 2:"},  {2, 1050, "Label 3:"},
+                             {3, 1440, "Label 4:"}, {4, 1830, "Label 5:"}, {5, 2220, "Label 6:"},
+                             {6, 2610, "Label 7:"}, {7, 3000, "Label 8:"}, {8, 3360, "Label 11"},
+                             {9, 3720, "Label 12"}, {10, 4080, "Label 13"}, {11, 4440, "Label 14"}};
+
+// A show box: name, caption, left, top and width.
+struct ShowBoxPlace {
+    const char* name;
+    const char* caption;
+    int left, top, width;
+};
+
+// The settings of a picture in its frame: the button that loads it (none for
+// the photo), its show box and its border box (photo and extra picture), then
+// its height and width bars.
+struct PictureSettings {
+    PictureId picture;
+    const char* frame;
+    const char* button;
+    const char* buttonCaption;
+    int buttonLeft, buttonTop, buttonWidth, buttonHeight;
+    ShowBoxPlace show;
+    ShowBoxPlace border;
+    const char* heightBar;
+    const char* widthBar;
+};
+const PictureSettings kPictures[] = {
+    {PictureId::Extra, cd::Frame13, cd::CmdOpenImage, "Open", 240, 300, 975, 345, {"Check7", "Show", 240, 780, 855},
+     {"Check8", "Border", 1140, 780, 975}, "HScroll5", "HScroll6"},
+    {PictureId::Stamp, cd::Frame17, cd::Command11, "Load", 240, 240, 975, 315, {"Check9", "Show", 1440, 270, 855}, {},
+     "HScroll16", "HScroll15"},
+    {PictureId::Photo, cd::Frame2, nullptr, nullptr, 0, 0, 0, 0, {"Check2", "Visible", 120, 255, 900},
+     {"Check3", "Border", 1080, 255, 900}, "HScroll1", "HScroll4"},
+    {PictureId::Logo, cd::Frame8, cd::CmdLoadLogo, "Load", 120, 240, 855, 315, {"Check5", "Show", 1080, 270, 855}, {},
+     "HScroll3", "HScroll2"},
+    {PictureId::Logo2, cd::Frame8, cd::Command8, "Load", 120, 1800, 855, 315, {"Check6", "Show", 1080, 1830, 855},
+     {}, "HScroll11", "HScroll12"},
+    {PictureId::Signature, cd::frame6, cd::Command5, "Load", 240, 240, 855, 315, {"Check13", "Show", 1200, 270, 855},
+     {}, "HScroll9", "HScroll10"},
+};
+
+// The settings of a barcode box: its type and value lists, the button that
+// fills the value list again, then its height and width bars.
+struct BarcodeSettings {
+    int which;
+    const char* frame;
+    const char* type;
+    const char* value;
+    const char* reload;
+    const char* heightBar;
+    const char* widthBar;
+};
+const BarcodeSettings kBarcodes[] = {
+    {2, cd::Frame15, cd::CmbBarcode2, cd::CmbNilaibarcode2, cd::Command10, "HScroll13", "HScroll14"},
+    {1, cd::Frame12, cd::CmbBarcode, cd::CmbNilaiBarcode, cd::Command9, "HScroll7", "HScroll8"},
+};
+
+// Where a size bar and its caption stand in their frame (names, caption and
+// frame come from sizeBars()): the caption's left, top and width, the bar's
+// left, top, width and height.
+struct SizeBarPlace {
+    const char* bar;
+    int captionLeft, captionTop, captionWidth;
+    int left, top, width, height;
+};
+const SizeBarPlace kSizeBarPlaces[] = {
+    {"HScroll1", 120, 480, 735, 120, 720, 1815, 225},    {"HScroll4", 120, 960, 735, 120, 1200, 1815, 225},
+    {"HScroll3", 120, 600, 735, 120, 840, 1695, 225},    {"HScroll2", 120, 1080, 735, 120, 1320, 1695, 225},
+    {"HScroll11", 120, 2160, 855, 120, 2400, 1695, 255}, {"HScroll12", 120, 2640, 495, 120, 2880, 1695, 255},
+    {"HScroll5", 2280, 240, 735, 2280, 480, 1815, 225},  {"HScroll6", 2280, 720, 735, 2280, 960, 1815, 225},
+    {"HScroll9", 240, 600, 855, 240, 840, 1695, 255},    {"HScroll10", 240, 1080, 855, 240, 1320, 1695, 255},
+    {"HScroll16", 240, 630, 585, 840, 630, 1815, 255},   {"HScroll15", 240, 990, 585, 840, 990, 1815, 255},
+    {"HScroll7", 120, 735, 735, 840, 735, 1815, 255},    {"HScroll8", 120, 1020, 735, 840, 1020, 1815, 255},
+    {"HScroll13", 120, 735, 735, 840, 735, 1815, 255},   {"HScroll14", 120, 1020, 735, 840, 1020, 1815, 255},
+};
+
+bool sameName(const char* a, const char* b)
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i);
+    return a && b && qstrcmp(a, b) == 0;
 }
 
-void setTextColor(QWidget* w, const QColor& c)
+const char* textBoxArray(TextBoxKind kind)
 {
-    QPalette pal = w->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::WindowText, c);
-        pal.setColor(g, QPalette::Text, c);
+    switch (kind) {
+    case TextBoxKind::Text1: return cd::Text1;
+    case TextBoxKind::Text2: return cd::Text2;
+    case TextBoxKind::Text3: return cd::Text3;
+    case TextBoxKind::Text4: return cd::Text4;
     }
-    w->setPalette(pal);
+    return cd::Text1;
 }
 
-QFont windowFont()
+QString textBoxName(TextBoxId id)
 {
-    QFont f;
-    // The look of "MS Sans Serif" 8.25, the design font of the controls.
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(8.25);
-    return f;
+    return form::indexed(textBoxArray(id.kind), id.index);
 }
 
-QFont trebuchet(double points, bool bold)
+// A text box of a row with its show box to the right: the box's kind, left
+// and width, the show boxes' array, caption, left and width.
+struct BoxColumn {
+    TextBoxKind kind;
+    int left, width;
+    const char* show;
+    const char* showCaption;
+    int showLeft, showWidth;
+};
+const BoxColumn kFrontBox = {TextBoxKind::Text1, 720, 3615, cd::Check1, "show", 4560, 900};
+const BoxColumn kCaptionBox = {TextBoxKind::Text3, 720, 1695, cd::Check11, "Show", 2400, 810};
+const BoxColumn kValueBox = {TextBoxKind::Text4, 3240, 1575, cd::Check12, "Show", 4800, 705};
+const BoxColumn kBackBox = {TextBoxKind::Text2, 720, 2325, cd::Check4, "show", 3120, 705};
+
+// The "Font" buttons of a kind of row: array, left and width.
+struct ButtonColumn {
+    const char* array;
+    int left, width;
+};
+const ButtonColumn kFrontButton = {cd::CmdFont, 5520, 645};
+const ButtonColumn kFieldButton = {cd::Command1, 5520, 645};
+const ButtonColumn kBackButton = {cd::cmd1, 3840, 675};
+
+// One row of card texts in frame: the title, each box with its show box
+// (a little lower), and the "Font" button. The key field's title is bold and
+// blue, and its boxes write in blue.
+void addTextRow(form::Table& t, const char* frame, const TextRow& r, std::initializer_list<BoxColumn> boxes,
+                const ButtonColumn& button, const char* buttonCaption, int boxHeight, bool key)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Trebuchet MS"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    const QRgb colour = key ? kBlue : 0;
+    t << form::Control{"", Kind::Label, r.title, 60, r.top, 660, kRowHeight, key ? kBold : kFont, kMiddle, frame,
+                       colour};
+    for (const BoxColumn& b : boxes) {
+        const TextBoxId id = {b.kind, r.index};
+        const Kind kind = textBoxMultiLine(id) ? Kind::MultiLineText : Kind::TextBox;
+        const unsigned flags = textBoxEditable(id) ? kNone : form::Disabled;
+        t << form::Control{t.keep(textBoxName(id)), kind, "", b.left, r.top, b.width, boxHeight, kFont, flags, frame,
+                           colour}
+          << form::Control{t.keep(form::indexed(b.show, r.index)), Kind::CheckBox, b.showCaption, b.showLeft,
+                           r.top + 15, b.showWidth, kBoxHeight, kFont, kNone, frame};
+    }
+    t << form::Control{t.keep(form::indexed(button.array, r.index)), Kind::Button, buttonCaption, button.left, r.top,
+                       button.width, kRowHeight, kFont, kNone, frame};
+}
+
+void addSizeBar(form::Table& t, const char* bar)
+{
+    const SizeBarSpec* spec = findSizeBar(QString::fromLatin1(bar));
+    const auto place = std::find_if(std::begin(kSizeBarPlaces), std::end(kSizeBarPlaces),
+                                    [bar](const SizeBarPlace& p) { return sameName(p.bar, bar); });
+    if (!spec || place == std::end(kSizeBarPlaces))
+        return;
+    t << form::Control{spec->label, Kind::Label, spec->caption, place->captionLeft, place->captionTop,
+                       place->captionWidth, kBoxHeight, kFont, kMiddle, spec->frame}
+      << form::Control{spec->bar, Kind::HScrollBar, "", place->left, place->top, place->width, place->height, {},
+                       kNone, spec->frame};
+}
+
+void addShowBox(form::Table& t, const char* frame, const ShowBoxPlace& box)
+{
+    if (box.name)
+        t << form::Control{box.name, Kind::CheckBox, box.caption, box.left, box.top, box.width, kBoxHeight, kFont,
+                           kNone, frame};
+}
+
+void addPicture(form::Table& t, const PictureSettings& p)
+{
+    if (p.button)
+        t << form::Control{p.button, Kind::Button, p.buttonCaption, p.buttonLeft, p.buttonTop, p.buttonWidth,
+                           p.buttonHeight, kFont, kNone, p.frame};
+    addShowBox(t, p.frame, p.show);
+    addShowBox(t, p.frame, p.border);
+    addSizeBar(t, p.heightBar);
+    addSizeBar(t, p.widthBar);
+}
+
+void addBarcode(form::Table& t, const BarcodeSettings& b)
+{
+    t << form::Control{"", Kind::Label, "Jenis Barcode", 120, 150, 1575, 225, kFont, kMiddle, b.frame}
+      << form::Control{b.type, Kind::DropDownList, "", 120, 375, 1575, 315, kFont, kNone, b.frame}
+      << form::Control{"", Kind::Label, "Nilai Barcode", 1800, 150, 1575, 225, kFont, kMiddle, b.frame}
+      << form::Control{b.value, Kind::DropDownList, "", 1800, 375, 1575, 315, kFont, kNone, b.frame}
+      << form::Control{b.reload, Kind::Button, "Reload", 3450, 360, 690, 345, kFont, kNone, b.frame};
+    addSizeBar(t, b.heightBar);
+    addSizeBar(t, b.widthBar);
+}
+
+// The whole window: each frame followed by what stands in it, then the
+// scroll bars. The order is the tab order.
+form::Table designTable()
+{
+    form::Table t;
+    for (const form::Control& frame : kFrames) {
+        t << frame;
+        for (const form::Control& c : kSingles)
+            if (sameName(c.parent, frame.name))
+                t << c;
+        if (sameName(frame.name, cd::Frame4)) {
+            for (const TextRow& r : kFrontRows)
+                addTextRow(t, cd::Frame4, r, {kFrontBox}, kFrontButton, "Font", kRowHeight, false);
+            for (const TextRow& r : kFieldRows)
+                addTextRow(t, cd::Frame4, r, {kCaptionBox, kValueBox}, kFieldButton, "Font", kRowHeight,
+                           r.index == 0);
+        }
+        if (sameName(frame.name, cd::Frame11)) {
+            // The last back text has a tall box; the last four buttons say "font".
+            for (const TextRow& r : kBackRows)
+                addTextRow(t, cd::Frame11, r, {kBackBox}, kBackButton, r.index < 8 ? "Font" : "font",
+                           r.index == 11 ? 645 : kRowHeight, false);
+        }
+        for (const PictureSettings& p : kPictures)
+            if (sameName(p.frame, frame.name))
+                addPicture(t, p);
+        for (const BarcodeSettings& b : kBarcodes)
+            if (sameName(b.frame, frame.name))
+                addBarcode(t, b);
+    }
+    return t << kScrollBars;
 }
 
 } // namespace
@@ -73,13 +347,9 @@ QFont trebuchet(double points, bool bold)
 CardDesigner::CardDesigner(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form12"));
-    setWindowTitle(QStringLiteral("Setting Card"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    font_ = windowFont();
-    setFont(font_);
     // Frame titles: bold, blue; the "Proses" frame in dark blue Trebuchet.
     // Only the window's own frames: the dialogs it opens keep their look.
     setStyleSheet(QStringLiteral(
@@ -90,11 +360,147 @@ CardDesigner::CardDesigner(QWidget* parent)
 
     layout_ = &sharedLayout();
     build();
-    // The design client area is 15240 x 9900 twips; it is made wide enough
-    // that the right-hand frames (up to 15285) stay clear of the vertical bar.
-    resize(px(15285 + 375), px(9900));
     wireEditors();
     refresh();
+}
+
+void CardDesigner::build()
+{
+    form::build(this, kWindow, designTable(), [](const form::Control&, QWidget* parent) -> QWidget* {
+        return new CardStrip(parent); // the one custom control
+    });
+    strip_ = form::find<CardStrip>(this, cd::CardF);
+    strip_->setCardLayout(layout_);
+    connect(strip_, &CardStrip::labelDoubleClicked, this, &CardDesigner::labelDoubleClicked);
+    hScroll_ = form::find<QScrollBar>(this, cd::VScroll1);
+    vScroll_ = form::find<QScrollBar>(this, cd::VScroll2);
+    for (const char* name : kStacking) {
+        if (QWidget* w = findChild<QWidget*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly))
+            w->raise();
+    }
+
+    for (const TextRow& r : kFrontRows)
+        bindTextBox({TextBoxKind::Text1, r.index});
+    for (const TextRow& r : kFieldRows) {
+        bindTextBox({TextBoxKind::Text3, r.index});
+        bindTextBox({TextBoxKind::Text4, r.index});
+    }
+    for (const TextRow& r : kBackRows)
+        bindTextBox({TextBoxKind::Text2, r.index});
+
+    ShowBoxControl label;
+    const auto bindLabelBoxes = [&](const auto& rows, const char* array, LabelId (*id)(int)) {
+        for (const TextRow& r : rows) {
+            label.label = id(r.index);
+            bindShowBox(form::indexed(array, r.index), label);
+        }
+    };
+    bindLabelBoxes(kFrontRows, cd::Check1, frontText);
+    bindLabelBoxes(kFieldRows, cd::Check11, fieldCaption);
+    bindLabelBoxes(kFieldRows, cd::Check12, fieldValue);
+    bindLabelBoxes(kBackRows, cd::Check4, backText);
+    for (const PictureSettings& p : kPictures) {
+        bindShowBox(QString::fromUtf8(p.show.name), {nullptr, ShowBoxControl::PictureShown, {}, p.picture});
+        if (p.border.name)
+            bindShowBox(QString::fromUtf8(p.border.name), {nullptr, ShowBoxControl::PictureBorder, {}, p.picture});
+    }
+    bindButtons();
+    bindLists();
+}
+
+void CardDesigner::bindTextBox(TextBoxId id)
+{
+    TextBoxControl c;
+    c.id = id;
+    const QString name = textBoxName(id);
+    c.line = form::find<QLineEdit>(this, name);
+    c.multi = form::find<QPlainTextEdit>(this, name);
+    if (c.line) {
+        const int limit = textBoxLimit(id);
+        if (limit > 0)
+            c.line->setMaxLength(limit);
+    } else if (c.multi) {
+        // The multi-line boxes wrap at their width and refuse what goes
+        // beyond their limit as it is typed (textBoxEdited).
+        c.multi->setTabChangesFocus(true);
+        c.multi->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        c.multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        c.multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        c.multi->document()->setDocumentMargin(1);
+    } else {
+        return;
+    }
+    boxes_.push_back(c);
+    const size_t slot = boxes_.size() - 1;
+    if (c.line)
+        connect(c.line, &QLineEdit::textChanged, this, [this, slot] { textBoxEdited(boxes_[slot]); });
+    else
+        connect(c.multi, &QPlainTextEdit::textChanged, this, [this, slot] { textBoxEdited(boxes_[slot]); });
+}
+
+void CardDesigner::bindShowBox(const QString& name, const ShowBoxControl& control)
+{
+    ShowBoxControl c = control;
+    c.box = form::find<QCheckBox>(this, name);
+    if (!c.box)
+        return;
+    showBoxes_.push_back(c);
+    const size_t slot = showBoxes_.size() - 1;
+    connect(c.box, &QCheckBox::toggled, this, [this, slot](bool on) { showBoxClicked(showBoxes_[slot], on); });
+}
+
+void CardDesigner::bindButtons()
+{
+    const auto button = [this](const QString& name) { return form::find<QPushButton>(this, name); };
+    // The "Font" buttons are hooks: the family and index of their text.
+    const auto fontButtons = [&](const auto& rows, const char* array, LabelFamily family) {
+        for (const TextRow& r : rows) {
+            const int i = r.index;
+            if (QPushButton* b = button(form::indexed(array, i)))
+                connect(b, &QPushButton::clicked, this, [this, family, i] { emit fontButtonClicked(family, i); });
+        }
+    };
+    fontButtons(kFrontRows, cd::CmdFont, LabelFamily::FrontText);
+    fontButtons(kFieldRows, cd::Command1, LabelFamily::FieldCaption);
+    fontButtons(kBackRows, cd::cmd1, LabelFamily::BackText);
+    for (const QString& name : pictureButtonNames()) {
+        if (QPushButton* b = button(name))
+            connect(b, &QPushButton::clicked, this, [this, name] { emit pictureButtonClicked(name); });
+    }
+    connect(form::find<QPushButton>(this, cd::Command3), &QPushButton::clicked, this, &CardDesigner::save);
+    connect(form::find<QPushButton>(this, cd::Command2), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CardDesigner::bindLists()
+{
+    paper_ = form::find<QComboBox>(this, cd::CMBKertas);
+    paper_->addItems(paperTypes());
+    connect(paper_, &QComboBox::activated, this, [this](int i) { choosePaper(paper_->itemText(i)); });
+
+    for (const BarcodeSettings& b : kBarcodes) {
+        const int which = b.which;
+        QComboBox* type = form::find<QComboBox>(this, b.type);
+        QComboBox* value = form::find<QComboBox>(this, b.value);
+        type->addItems(barcodeTypes());
+        barcodeType_[which] = type;
+        barcodeValue_[which] = value;
+        connect(type, &QComboBox::activated, this,
+                [this, which, type](int i) { chooseBarcodeType(which, type->itemText(i)); });
+        connect(value, &QComboBox::activated, this, [this, which](int i) { chooseBarcodeValue(which, i); });
+        connect(form::find<QPushButton>(this, b.reload), &QPushButton::clicked, this,
+                [this, which] { reloadBarcodeValues(which); });
+    }
+
+    marginLeft_ = form::find<QLineEdit>(this, cd::TextLeft);
+    marginRight_ = form::find<QLineEdit>(this, cd::TextRight);
+    for (QLineEdit* e : {marginLeft_, marginRight_}) {
+        e->installEventFilter(this);
+        // Text reaches the margin boxes through the keys only.
+        e->setContextMenuPolicy(Qt::NoContextMenu);
+        e->setAcceptDrops(false);
+    }
+    connect(marginLeft_, &QLineEdit::textChanged, this, [this](const QString& t) { marginEdited(true, t); });
+    connect(marginRight_, &QLineEdit::textChanged, this, [this](const QString& t) { marginEdited(false, t); });
 }
 
 void CardDesigner::wireEditors()
@@ -119,13 +525,10 @@ void CardDesigner::wireEditors()
     connect(this, &CardDesigner::labelDoubleClicked, this, &CardDesigner::runLabelSizeDialog);
 
     // Window scrolling: ranges and steps from the size at load, in pixels.
-    const double twipsPerPixelX = 1440.0 / std::max(1, logicalDpiX());
-    const double twipsPerPixelY = 1440.0 / std::max(1, logicalDpiY());
-    const int step = std::max(1, px(scrollStepTwips(twipsPerPixelY)));
-    const int outerW = static_cast<int>(std::lround(frameGeometry().width() * twipsPerPixelX));
-    const int outerH = static_cast<int>(std::lround(frameGeometry().height() * twipsPerPixelY));
-    hScroll_->setRange(0, px(horizontalScrollMaximum(outerW)));
-    vScroll_->setRange(0, px(verticalScrollMaximum(outerH)));
+    const int step = std::max(1, twipsToPixels(scrollStepTwips(twipsPerPixel())));
+    const QSize outer = frameGeometry().size();
+    hScroll_->setRange(0, twipsToPixels(horizontalScrollMaximum(pixelsToTwips(outer.width()))));
+    vScroll_->setRange(0, twipsToPixels(verticalScrollMaximum(pixelsToTwips(outer.height()))));
     for (QScrollBar* bar : {hScroll_, vScroll_}) {
         bar->setValue(0);
         bar->setSingleStep(step);
@@ -134,7 +537,6 @@ void CardDesigner::wireEditors()
     scroller_.setFramesByName(this);
     scroller_.attach(hScroll_, vScroll_);
 }
-
 void CardDesigner::runFontButton(LabelFamily family, int i)
 {
     if (!layout_)
@@ -179,415 +581,15 @@ CardDesigner::~CardDesigner()
     releaseLayout();
 }
 
-int CardDesigner::px(double twips) const
-{
-    const int dpi = logicalDpiX();
-    return static_cast<int>(std::lround(twips * (dpi > 0 ? dpi : 96) / 1440.0));
-}
-
-void CardDesigner::place(QWidget* w, int l, int t, int width, int height)
-{
-    w->setGeometry(px(l), px(t), px(width), px(height));
-}
-
-QGroupBox* CardDesigner::makeFrame(const QString& name, const QString& title, int l, int t, int w, int h)
-{
-    auto* f = new QGroupBox(title, this);
-    f->setObjectName(name);
-    // Frames are opaque: scrolled over one another, the upper one hides the lower.
-    f->setAutoFillBackground(true);
-    place(f, l, t, w, h);
-    return f;
-}
-
-QLabel* CardDesigner::makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
-{
-    auto* lab = new QLabel(text, parent);
-    if (!name.isEmpty())
-        lab->setObjectName(name);
-    lab->setFont(font_);
-    lab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(lab, l, t, w, h);
-    return lab;
-}
-
-QLineEdit* CardDesigner::makeLine(QWidget* parent, const QString& name, int l, int t, int w, int h)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setFont(font_);
-    e->setTextMargins(0, 0, 0, 0);
-    place(e, l, t, w, h);
-    return e;
-}
-
-QCheckBox* CardDesigner::makeCheck(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h)
-{
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(name);
-    c->setFont(font_);
-    place(c, l, t, w, h);
-    return c;
-}
-
-QPushButton* CardDesigner::makeButton(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
-                                int h)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFont(font_);
-    // Enter and Esc press no button of this window.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    place(b, l, t, w, h);
-    return b;
-}
-
-QComboBox* CardDesigner::makeCombo(QWidget* parent, const QString& name, int l, int t, int w, int h)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setFont(font_);
-    c->setEditable(false);
-    place(c, l, t, w, h);
-    return c;
-}
-
-QScrollBar* CardDesigner::makeSizeBar(QWidget* parent, const QString& name, int l, int t, int w, int h)
-{
-    auto* b = new QScrollBar(Qt::Horizontal, parent);
-    b->setObjectName(name);
-    b->setRange(0, 32767);
-    b->setValue(0);
-    b->setSingleStep(1);
-    b->setPageStep(1);
-    place(b, l, t, w, h);
-    return b;
-}
-
-void CardDesigner::addTextBox(QWidget* parent, TextBoxId id, int l, int t, int w, int h)
-{
-    const char* array = id.kind == TextBoxKind::Text1   ? "Text1"
-                        : id.kind == TextBoxKind::Text2 ? "Text2"
-                        : id.kind == TextBoxKind::Text3 ? "Text3"
-                                                        : "Text4";
-    const QString name = indexed(array, id.index);
-    TextBoxControl c;
-    c.id = id;
-    const int limit = textBoxLimit(id);
-    if (textBoxMultiLine(id)) {
-        auto* e = new QPlainTextEdit(parent);
-        e->setObjectName(name);
-        e->setFont(font_);
-        e->setTabChangesFocus(true);
-        e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        e->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        e->document()->setDocumentMargin(1);
-        place(e, l, t, w, h);
-        c.multi = e;
-    } else {
-        QLineEdit* e = makeLine(parent, name, l, t, w, h);
-        if (limit > 0)
-            e->setMaxLength(limit);
-        c.line = e;
-    }
-    if (!textBoxEditable(id)) {
-        (c.line ? static_cast<QWidget*>(c.line) : c.multi)->setEnabled(false);
-    }
-    boxes_.push_back(c);
-    const size_t slot = boxes_.size() - 1;
-    if (c.line)
-        connect(c.line, &QLineEdit::textChanged, this, [this, slot] { textBoxEdited(boxes_[slot]); });
-    else
-        connect(c.multi, &QPlainTextEdit::textChanged, this, [this, slot] { textBoxEdited(boxes_[slot]); });
-}
-
-void CardDesigner::addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t,
-                             int w)
-{
-    ShowBoxControl c;
-    c.box = makeCheck(parent, name, text, l, t, w, 255);
-    c.kind = ShowBoxControl::LabelShown;
-    c.label = id;
-    showBoxes_.push_back(c);
-    const size_t slot = showBoxes_.size() - 1;
-    connect(c.box, &QCheckBox::toggled, this, [this, slot](bool on) { showBoxClicked(showBoxes_[slot], on); });
-}
-
-void CardDesigner::addPictureBox(QWidget* parent, const QString& name, const QString& text, ShowBoxControl::Kind kind,
-                           PictureId id, int l, int t, int w)
-{
-    ShowBoxControl c;
-    c.box = makeCheck(parent, name, text, l, t, w, 255);
-    c.kind = kind;
-    c.picture = id;
-    showBoxes_.push_back(c);
-    const size_t slot = showBoxes_.size() - 1;
-    connect(c.box, &QCheckBox::toggled, this, [this, slot](bool on) { showBoxClicked(showBoxes_[slot], on); });
-}
-
-void CardDesigner::build()
-{
-    // Card frame with the strip.
-    QGroupBox* frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral("Card:"), 0, 120, 11025, 3615);
-    strip_ = new CardStrip(frame1);
-    strip_->move(px(120), px(360));
-    strip_->setFixedSize(strip_->stripSize());
-    strip_->setCardLayout(layout_);
-    connect(strip_, &CardStrip::labelDoubleClicked, this, &CardDesigner::labelDoubleClicked);
-
-    // The note on the key field.
-    QGroupBox* frame14 = makeFrame(QStringLiteral("Frame14"), QString(), 0, 3720, 6255, 670);
-    QLabel* note = makeLabel(frame14, QStringLiteral("Label7"),
-                             QStringLiteral("Gunakan Label 5 sebagai Primary Key ( Nomor unik) contoh : NO. "
-                                            "Induk/ No. anggota"),
-                             120, 120, 6015, 495);
-    note->setFont(trebuchet(8.25, false));
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(note, QColor(0, 0, 255));
-
-    // Background buttons.
-    QGroupBox* frame7 = makeFrame(QStringLiteral("Frame7"), QStringLiteral("Background"), 6360, 3720, 4605, 700);
-    makeButton(frame7, QStringLiteral("Command6"), QStringLiteral("Depan"), 240, 255, 1335, 375);
-    makeButton(frame7, QStringLiteral("Command7"), QStringLiteral("Belakang"), 1800, 255, 1335, 375);
-
-    buildFrontFrame();
-    buildBackFrame();
-    buildSettingsFrames();
-
-    // The two scroll bars of the window, docked to its bottom and right edges.
-    hScroll_ = new QScrollBar(Qt::Horizontal, this);
-    hScroll_->setObjectName(QStringLiteral("VScroll1"));
-    hScroll_->setRange(0, 0);
-    vScroll_ = new QScrollBar(Qt::Vertical, this);
-    vScroll_->setObjectName(QStringLiteral("VScroll2"));
-    vScroll_->setRange(0, 0);
-    hScroll_->resize(px(2655), px(375));
-    vScroll_->resize(px(375), px(2775));
-
-    // Stacking, back to front.
-    for (const char* name : {"Frame16", "Frame2", "Frame8", "Frame4", "Frame11", "frame6", "Frame7", "Frame14",
-                             "VScroll1", "Frame15", "Frame1", "Frame13(0)", "Frame10", "Frame12", "Frame17",
-                             "VScroll2"}) {
-        if (QWidget* w = findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-            w->raise();
-    }
-
-    // Buttons handled here; the others are hooks (signals).
-    for (const QString& name : pictureButtonNames()) {
-        if (auto* b = control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, [this, name] { emit pictureButtonClicked(name); });
-    }
-    connect(control<QPushButton>(QStringLiteral("Command9")), &QPushButton::clicked, this,
-            [this] { reloadBarcodeValues(1); });
-    connect(control<QPushButton>(QStringLiteral("Command10")), &QPushButton::clicked, this,
-            [this] { reloadBarcodeValues(2); });
-    connect(control<QPushButton>(QStringLiteral("Command3")), &QPushButton::clicked, this, &CardDesigner::save);
-    connect(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void CardDesigner::buildFrontFrame()
-{
-    QGroupBox* f = makeFrame(QStringLiteral("Frame4"), QStringLiteral("Data Kartu Bagian Depan"), 0, 4440, 6285, 6405);
-    const int h = 285;
-    struct FreeRow { int index; int top; const char* title; };
-    static const FreeRow freeRows[] = {{0, 300, "Label 1:"},    {1, 600, "Label 2:"},   {2, 920, "Label 3:"},
-                                       {3, 1230, "Label 4:"},   {11, 4920, "Label15"},  {12, 5230, "Label16"},
-                                       {13, 5550, "Label17"},   {14, 5850, "Label18"}};
-    for (const FreeRow& r : freeRows) {
-        makeLabel(f, QString(), QString::fromLatin1(r.title), 60, r.top, 660, h);
-        addTextBox(f, {TextBoxKind::Text1, r.index}, 720, r.top, 3615, h);
-        addLabelShowBox(f, indexed("Check1", r.index), QStringLiteral("show"), frontText(r.index), 4560, r.top + 15,
-                        900);
-        QPushButton* b = makeButton(f, indexed("CmdFont", r.index), QStringLiteral("Font"), 5520, r.top, 645, h);
-        const int i = r.index;
-        connect(b, &QPushButton::clicked, this, [this, i] { emit fontButtonClicked(LabelFamily::FrontText, i); });
-    }
-    static const int fieldTops[10] = {1680, 2000, 2300, 2600, 2900, 3200, 3500, 3800, 4100, 4410};
-    static const char* const fieldTitles[10] = {"Label 5:", "Label 6:", "Label 7:", "Label 8:", "Label9:",
-                                                "Label10:", "Label11",  "Label12",  "Label13",  "Label14"};
-    for (int i = 0; i < 10; ++i) {
-        const int top = fieldTops[i];
-        QLabel* title = makeLabel(f, QString(), QString::fromLatin1(fieldTitles[i]), 60, top, 660, h);
-        addTextBox(f, {TextBoxKind::Text3, i}, 720, top, 1695, h);
-        addLabelShowBox(f, indexed("Check11", i), QStringLiteral("Show"), fieldCaption(i), 2400, top + 15, 810);
-        addTextBox(f, {TextBoxKind::Text4, i}, 3240, top, 1575, h);
-        addLabelShowBox(f, indexed("Check12", i), QStringLiteral("Show"), fieldValue(i), 4800, top + 15, 705);
-        QPushButton* b = makeButton(f, indexed("Command1", i), QStringLiteral("Font"), 5520, top, 645, h);
-        connect(b, &QPushButton::clicked, this, [this, i] { emit fontButtonClicked(LabelFamily::FieldCaption, i); });
-        if (i == 0) {
-            // The key field: title bold and blue, its boxes in blue.
-            QFont bold = font_;
-            bold.setBold(true);
-            title->setFont(bold);
-            setTextColor(title, QColor(0, 0, 255));
-            setTextColor(lineBox(TextBoxKind::Text3, 0), QColor(0, 0, 255));
-            setTextColor(lineBox(TextBoxKind::Text4, 0), QColor(0, 0, 255));
-        }
-    }
-}
-
-void CardDesigner::buildBackFrame()
-{
-    QGroupBox* f =
-        makeFrame(QStringLiteral("Frame11"), QStringLiteral("Data Kartu Bagian Belakang"), 6360, 4440, 4660, 5205);
-    static const int tops[12] = {270, 660, 1050, 1440, 1830, 2220, 2610, 3000, 3360, 3720, 4080, 4440};
-    static const char* const titles[12] = {"Label 1:", "Label 2:", "Label 3:", "Label 4:", "Label 5:", "Label 6:",
-                                           "Label 7:", "Label 8:", "Label 11", "Label 12", "Label 13", "Label 14"};
-    for (int i = 0; i < 12; ++i) {
-        const int top = tops[i];
-        const int h = i == 11 ? 645 : 285;
-        QLabel* title = makeLabel(f, QString(), QString::fromLatin1(titles[i]), 60, top, 660, 285);
-        title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        addTextBox(f, {TextBoxKind::Text2, i}, 720, top, 2325, h);
-        addLabelShowBox(f, indexed("Check4", i), QStringLiteral("show"), backText(i), 3120, top + 15, 705);
-        QPushButton* b = makeButton(f, indexed("cmd1", i), i < 8 ? QStringLiteral("Font") : QStringLiteral("font"),
-                                    3840, top, 675, 285);
-        connect(b, &QPushButton::clicked, this, [this, i] { emit fontButtonClicked(LabelFamily::BackText, i); });
-    }
-}
-
-void CardDesigner::buildBarcodeFrame(QGroupBox* frame, int which, const QString& typeName, const QString& valueName,
-                               const QString& reloadName, const QString& heightBar, const QString& heightLabel,
-                               const QString& widthBar, const QString& widthLabel)
-{
-    makeLabel(frame, QString(), QStringLiteral("Jenis Barcode"), 120, 150, 1575, 225);
-    QComboBox* type = makeCombo(frame, typeName, 120, 375, 1575, 315);
-    makeLabel(frame, QString(), QStringLiteral("Nilai Barcode"), 1800, 150, 1575, 225);
-    QComboBox* value = makeCombo(frame, valueName, 1800, 375, 1575, 315);
-    makeButton(frame, reloadName, QStringLiteral("Reload"), 3450, 360, 690, 345);
-    makeLabel(frame, heightLabel, QStringLiteral("Height"), 120, 735, 735, 255);
-    makeSizeBar(frame, heightBar, 840, 735, 1815, 255);
-    makeLabel(frame, widthLabel, QStringLiteral("Width"), 120, 1020, 735, 255);
-    makeSizeBar(frame, widthBar, 840, 1020, 1815, 255);
-    type->addItems(barcodeTypes());
-    barcodeType_[which] = type;
-    barcodeValue_[which] = value;
-    connect(type, &QComboBox::activated, this, [this, which, type](int i) { chooseBarcodeType(which, type->itemText(i)); });
-    connect(value, &QComboBox::activated, this, [this, which](int i) { chooseBarcodeValue(which, i); });
-}
-
-void CardDesigner::buildSettingsFrames()
-{
-    // Extra picture.
-    QGroupBox* f13 = makeFrame(QStringLiteral("Frame13(0)"), QStringLiteral("Image Tambahan:"), 11040, 120, 4245, 1275);
-    makeButton(f13, QStringLiteral("CmdOpenImage"), QStringLiteral("Open"), 240, 300, 975, 345);
-    addPictureBox(f13, QStringLiteral("Check7"), QStringLiteral("Show"), ShowBoxControl::PictureShown,
-                  PictureId::Extra, 240, 780, 855);
-    addPictureBox(f13, QStringLiteral("Check8"), QStringLiteral("Border"), ShowBoxControl::PictureBorder,
-                  PictureId::Extra, 1140, 780, 975);
-    makeLabel(f13, QStringLiteral("Label2(4)"), QStringLiteral("Height"), 2280, 240, 735, 255);
-    makeSizeBar(f13, QStringLiteral("HScroll5"), 2280, 480, 1815, 225);
-    makeLabel(f13, QStringLiteral("Label2(5)"), QStringLiteral("Width"), 2280, 720, 735, 255);
-    makeSizeBar(f13, QStringLiteral("HScroll6"), 2280, 960, 1815, 225);
-
-    // Paper and margins.
-    QGroupBox* f10 = makeFrame(QStringLiteral("Frame10"), QStringLiteral("Paper Setting"), 11040, 1440, 4215, 1065);
-    paper_ = makeCombo(f10, QStringLiteral("CMBKertas"), 120, 330, 1935, 315);
-    paper_->addItems(paperTypes());
-    connect(paper_, &QComboBox::activated, this, [this](int i) { choosePaper(paper_->itemText(i)); });
-    QLabel* margin = makeLabel(f10, QString(), QStringLiteral("Margin"), 2280, 165, 1200, 225);
-    QFont bold = font_;
-    bold.setBold(true);
-    margin->setFont(bold);
-    setTextColor(margin, QColor(0, 0, 255));
-    makeLabel(f10, QString(), QStringLiteral("Left"), 2280, 420, 555, 270);
-    marginLeft_ = makeLine(f10, QStringLiteral("TextLeft"), 2880, 405, 735, 285);
-    makeLabel(f10, QString(), QStringLiteral("cm"), 3690, 420, 375, 270);
-    makeLabel(f10, QString(), QStringLiteral("Right"), 2280, 735, 555, 270);
-    marginRight_ = makeLine(f10, QStringLiteral("TextRight"), 2880, 720, 735, 285);
-    makeLabel(f10, QString(), QStringLiteral("cm"), 3690, 735, 375, 270);
-    for (QLineEdit* e : {marginLeft_, marginRight_}) {
-        e->installEventFilter(this);
-        // Text reaches the margin boxes through the keys only.
-        e->setContextMenuPolicy(Qt::NoContextMenu);
-        e->setAcceptDrops(false);
-    }
-    connect(marginLeft_, &QLineEdit::textChanged, this, [this](const QString& t) { marginEdited(true, t); });
-    connect(marginRight_, &QLineEdit::textChanged, this, [this](const QString& t) { marginEdited(false, t); });
-
-    // Barcode 2.
-    QGroupBox* f15 = makeFrame(QStringLiteral("Frame15"), QString(), 11040, 2400, 4245, 1335);
-    buildBarcodeFrame(f15, 2, QStringLiteral("CmbBarcode2"), QStringLiteral("CmbNilaibarcode2"),
-                      QStringLiteral("Command10"), QStringLiteral("HScroll13"), QStringLiteral("Label26"),
-                      QStringLiteral("HScroll14"), QStringLiteral("Label27"));
-    // Barcode 1: its settings are never shown; its box stays on the card.
-    QGroupBox* f12 = makeFrame(QStringLiteral("Frame12"), QString(), 6840, 120, 4245, 1575);
-    buildBarcodeFrame(f12, 1, QStringLiteral("CmbBarcode"), QStringLiteral("CmbNilaiBarcode"),
-                      QStringLiteral("Command9"), QStringLiteral("HScroll7"), QStringLiteral("Label16"),
-                      QStringLiteral("HScroll8"), QStringLiteral("Label17"));
-    f12->hide();
-
-    // Stamp.
-    QGroupBox* f17 = makeFrame(QStringLiteral("Frame17"), QStringLiteral("Stempel"), 11040, 3720, 4245, 1635);
-    makeButton(f17, QStringLiteral("Command11"), QStringLiteral("Load"), 240, 240, 975, 315);
-    addPictureBox(f17, QStringLiteral("Check9"), QStringLiteral("Show"), ShowBoxControl::PictureShown,
-                  PictureId::Stamp, 1440, 270, 855);
-    makeLabel(f17, QStringLiteral("Label31"), QStringLiteral("Height"), 240, 630, 585, 255);
-    makeSizeBar(f17, QStringLiteral("HScroll16"), 840, 630, 1815, 255);
-    makeLabel(f17, QStringLiteral("Label30"), QStringLiteral("Width"), 240, 990, 585, 255);
-    makeSizeBar(f17, QStringLiteral("HScroll15"), 840, 990, 1815, 255);
-
-    // Photo frame.
-    QGroupBox* f2 = makeFrame(QStringLiteral("Frame2"), QStringLiteral("Photo:"), 11040, 5400, 2085, 1515);
-    addPictureBox(f2, QStringLiteral("Check2"), QStringLiteral("Visible"), ShowBoxControl::PictureShown,
-                  PictureId::Photo, 120, 255, 900);
-    addPictureBox(f2, QStringLiteral("Check3"), QStringLiteral("Border"), ShowBoxControl::PictureBorder,
-                  PictureId::Photo, 1080, 255, 900);
-    makeLabel(f2, QStringLiteral("Label2(0)"), QStringLiteral("Height"), 120, 480, 735, 255);
-    makeSizeBar(f2, QStringLiteral("HScroll1"), 120, 720, 1815, 225);
-    makeLabel(f2, QStringLiteral("Label2(1)"), QStringLiteral("Width"), 120, 960, 735, 255);
-    makeSizeBar(f2, QStringLiteral("HScroll4"), 120, 1200, 1815, 225);
-
-    // Logo and second logo.
-    QGroupBox* f8 = makeFrame(QStringLiteral("Frame8"), QStringLiteral("Logo 1 dan Logo 2"), 13200, 5400, 2085, 3315);
-    makeButton(f8, QStringLiteral("CmdLoadLogo"), QStringLiteral("Load"), 120, 240, 855, 315);
-    addPictureBox(f8, QStringLiteral("Check5"), QStringLiteral("Show"), ShowBoxControl::PictureShown,
-                  PictureId::Logo, 1080, 270, 855);
-    makeLabel(f8, QStringLiteral("Label2(2)"), QStringLiteral("Height"), 120, 600, 735, 255);
-    makeSizeBar(f8, QStringLiteral("HScroll3"), 120, 840, 1695, 225);
-    makeLabel(f8, QStringLiteral("Label2(3)"), QStringLiteral("Width"), 120, 1080, 735, 255);
-    makeSizeBar(f8, QStringLiteral("HScroll2"), 120, 1320, 1695, 225);
-    auto* line = new QFrame(f8);
-    line->setObjectName(QStringLiteral("Line1"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    place(line, 120, 1650, 1815, 30);
-    makeButton(f8, QStringLiteral("Command8"), QStringLiteral("Load"), 120, 1800, 855, 315);
-    addPictureBox(f8, QStringLiteral("Check6"), QStringLiteral("Show"), ShowBoxControl::PictureShown,
-                  PictureId::Logo2, 1080, 1830, 855);
-    makeLabel(f8, QStringLiteral("Label23"), QStringLiteral("Height"), 120, 2160, 855, 255);
-    makeSizeBar(f8, QStringLiteral("HScroll11"), 120, 2400, 1695, 255);
-    makeLabel(f8, QStringLiteral("Label24"), QStringLiteral("Width"), 120, 2640, 495, 255);
-    makeSizeBar(f8, QStringLiteral("HScroll12"), 120, 2880, 1695, 255);
-
-    // Signature.
-    QGroupBox* f6 = makeFrame(QStringLiteral("frame6"), QStringLiteral("TTD"), 11040, 6960, 2085, 1755);
-    makeButton(f6, QStringLiteral("Command5"), QStringLiteral("Load"), 240, 240, 855, 315);
-    addPictureBox(f6, QStringLiteral("Check13"), QStringLiteral("Show"), ShowBoxControl::PictureShown,
-                  PictureId::Signature, 1200, 270, 855);
-    makeLabel(f6, QStringLiteral("Label11"), QStringLiteral("Height"), 240, 600, 855, 255);
-    makeSizeBar(f6, QStringLiteral("HScroll9"), 240, 840, 1695, 255);
-    makeLabel(f6, QStringLiteral("Label12"), QStringLiteral("Width"), 240, 1080, 855, 255);
-    makeSizeBar(f6, QStringLiteral("HScroll10"), 240, 1320, 1695, 255);
-
-    // Save and close.
-    QGroupBox* f16 = makeFrame(QStringLiteral("Frame16"), QStringLiteral("Proses"), 11040, 8640, 4245, 975);
-    QPushButton* save = makeButton(f16, QStringLiteral("Command3"), QStringLiteral("Simpan"), 480, 255, 1335, 615);
-    QPushButton* close = makeButton(f16, QStringLiteral("Command2"), QStringLiteral("Tutup"), 2280, 255, 1335, 615);
-    for (QPushButton* b : {save, close})
-        b->setFont(trebuchet(9.75, true));
-}
-
 // ---- Access -------------------------------------------------------------------
 
 QStringList CardDesigner::pictureButtonNames()
 {
-    return {QStringLiteral("CmdLoadLogo"), QStringLiteral("Command8"), QStringLiteral("CmdOpenImage"),
-            QStringLiteral("Command5"),    QStringLiteral("Command11"), QStringLiteral("Command6"),
-            QStringLiteral("Command7")};
+    QStringList names;
+    for (const char* name : {cd::CmdLoadLogo, cd::Command8, cd::CmdOpenImage, cd::Command5, cd::Command11,
+                             cd::Command6, cd::Command7})
+        names << QString::fromUtf8(name);
+    return names;
 }
 
 QLineEdit* CardDesigner::lineBox(TextBoxKind kind, int i) const
@@ -830,6 +832,8 @@ void CardDesigner::keyPressEvent(QKeyEvent* event)
 void CardDesigner::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (!hScroll_ || !vScroll_)
+        return;
     // The two bars stay docked: the horizontal one along the bottom edge up
     // to the vertical one, which covers the right edge.
     const ScrollBarPlaces p = placeScrollBars(size(), hScroll_->geometry(), vScroll_->geometry());

@@ -8,6 +8,7 @@
 //
 // Controls carry their design names as object names: "Text1(0)", "Check11(3)",
 // "CmbBarcode2", "TextLeft", "Command3" ("Simpan"), "HScroll13", "Frame4" ...
+// The names code and tests use stand in carddesigner below.
 
 #include "designer/CardPictures.h"
 #include "designer/CardStrip.h"
@@ -21,14 +22,68 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 
 namespace lumadex {
+
+namespace carddesigner {
+inline constexpr char Window[] = "Form12";
+// Frames, in the order they are made.
+inline constexpr char Frame1[] = "Frame1";         // "Card:", holds the strip
+inline constexpr char Frame14[] = "Frame14";       // the note on the key field
+inline constexpr char Frame7[] = "Frame7";         // "Background"
+inline constexpr char Frame4[] = "Frame4";         // front texts and fields
+inline constexpr char Frame11[] = "Frame11";       // back texts
+inline constexpr char Frame13[] = "Frame13(0)";    // extra picture
+inline constexpr char Frame10[] = "Frame10";       // paper and margins
+inline constexpr char Frame15[] = "Frame15";       // barcode 2
+inline constexpr char Frame12[] = "Frame12";       // barcode 1, never shown
+inline constexpr char Frame17[] = "Frame17";       // stamp
+inline constexpr char Frame2[] = "Frame2";         // photo
+inline constexpr char Frame8[] = "Frame8";         // logo and second logo
+inline constexpr char frame6[] = "frame6";         // signature
+inline constexpr char Frame16[] = "Frame16";       // "Proses"
+inline constexpr char CardF[] = "CardF";           // the card strip
+inline constexpr char Label7[] = "Label7";         // the note
+// Control arrays (form::indexed(Text1, i) is "Text1(i)").
+inline constexpr char Text1[] = "Text1";       // front texts 0..3, 11..14
+inline constexpr char Check1[] = "Check1";     // their show boxes
+inline constexpr char CmdFont[] = "CmdFont";   // their "Font" buttons
+inline constexpr char Text3[] = "Text3";       // field captions 0..9
+inline constexpr char Check11[] = "Check11";
+inline constexpr char Text4[] = "Text4";       // field values 0..9
+inline constexpr char Check12[] = "Check12";
+inline constexpr char Command1[] = "Command1";  // field "Font" buttons
+inline constexpr char Text2[] = "Text2";       // back texts 0..11
+inline constexpr char Check4[] = "Check4";
+inline constexpr char cmd1[] = "cmd1";         // back text "Font" buttons
+// Buttons.
+inline constexpr char Command6[] = "Command6";         // front background
+inline constexpr char Command7[] = "Command7";         // back background
+inline constexpr char CmdOpenImage[] = "CmdOpenImage"; // extra picture
+inline constexpr char Command11[] = "Command11";       // stamp
+inline constexpr char CmdLoadLogo[] = "CmdLoadLogo";   // logo
+inline constexpr char Command8[] = "Command8";         // second logo
+inline constexpr char Command5[] = "Command5";         // signature
+inline constexpr char Command9[] = "Command9";         // barcode 1 "Reload"
+inline constexpr char Command10[] = "Command10";       // barcode 2 "Reload"
+inline constexpr char Command3[] = "Command3";         // "Simpan"
+inline constexpr char Command2[] = "Command2";         // "Tutup"
+// Lists and boxes.
+inline constexpr char CMBKertas[] = "CMBKertas";             // paper type
+inline constexpr char TextLeft[] = "TextLeft";               // margins
+inline constexpr char TextRight[] = "TextRight";
+inline constexpr char CmbBarcode[] = "CmbBarcode";           // barcode 1 type and value
+inline constexpr char CmbNilaiBarcode[] = "CmbNilaiBarcode";
+inline constexpr char CmbBarcode2[] = "CmbBarcode2";         // barcode 2 type and value
+inline constexpr char CmbNilaibarcode2[] = "CmbNilaibarcode2";
+// The window's scroll bars: the horizontal one is VScroll1.
+inline constexpr char VScroll1[] = "VScroll1";
+inline constexpr char VScroll2[] = "VScroll2";
+} // namespace carddesigner
 
 class CardDesigner : public QDialog {
     Q_OBJECT
@@ -40,9 +95,6 @@ public:
     // The layout shown; nullptr once the window has closed.
     CardLayout* cardLayout() const { return layout_; }
     CardStrip* cardStrip() const { return strip_; }
-
-    // A design length in twips as pixels at this window's resolution.
-    int px(double twips) const;
 
     // Controls by design name (nullptr when there is none).
     template <typename T>
@@ -100,26 +152,12 @@ private:
         PictureId picture = PictureId::Photo;
     };
 
+    // Makes the controls from the design table, then binds them.
     void build();
-    QGroupBox* makeFrame(const QString& name, const QString& title, int l, int t, int w, int h);
-    QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
-    QLineEdit* makeLine(QWidget* parent, const QString& name, int l, int t, int w, int h);
-    QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
-    QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
-    QComboBox* makeCombo(QWidget* parent, const QString& name, int l, int t, int w, int h);
-    QScrollBar* makeSizeBar(QWidget* parent, const QString& name, int l, int t, int w, int h);
-    void place(QWidget* w, int l, int t, int width, int height);
-
-    void addTextBox(QWidget* parent, TextBoxId id, int l, int t, int w, int h);
-    void addLabelShowBox(QWidget* parent, const QString& name, const QString& text, LabelId id, int l, int t, int w);
-    void addPictureBox(QWidget* parent, const QString& name, const QString& text, ShowBoxControl::Kind kind,
-                       PictureId id, int l, int t, int w);
-    void buildFrontFrame();
-    void buildBackFrame();
-    void buildSettingsFrames();
-    void buildBarcodeFrame(QGroupBox* frame, int which, const QString& typeName, const QString& valueName,
-                           const QString& reloadName, const QString& heightBar, const QString& heightLabel,
-                           const QString& widthBar, const QString& widthLabel);
+    void bindTextBox(TextBoxId id);
+    void bindShowBox(const QString& name, const ShowBoxControl& c);
+    void bindButtons();
+    void bindLists();
 
     void textBoxEdited(const TextBoxControl& c);
     void showBoxClicked(const ShowBoxControl& c, bool checked);
@@ -145,7 +183,6 @@ private:
     QScrollBar* vScroll_ = nullptr;
     PendingPictures pending_;   // chosen pictures, written by "Simpan"
     FrameScroller scroller_;
-    QFont font_;
     bool syncing_ = false;
     bool centred_ = false;
 };

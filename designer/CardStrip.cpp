@@ -2,6 +2,7 @@
 
 #include "designer/SamplePictures.h"
 #include "layout/TextMeasure.h"
+#include "platform/ui/FormTable.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,16 +55,15 @@ void CardStrip::setCardLayout(CardLayout* layout)
 
 double CardStrip::pixelsPerTwip() const
 {
-    const int dpi = logicalDpiX();
-    return (dpi > 0 ? dpi : 96) / kTwipsPerInch;
+    return lumadex::pixelsPerTwip();
 }
 
 QPointF CardStrip::toTwips(const QPointF& widgetPos) const
 {
     // Twips per pixel is a whole number at the usual resolutions (15 at 96
     // dpi, 12 at 120), so whole pixels give exact twips.
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return QPointF((widgetPos.x() - kBorder) * kTwipsPerInch / dpi, (widgetPos.y() - kBorder) * kTwipsPerInch / dpi);
+    const double s = twipsPerPixel();
+    return QPointF((widgetPos.x() - kBorder) * s, (widgetPos.y() - kBorder) * s);
 }
 
 QPointF CardStrip::toWidget(const QPointF& twips) const

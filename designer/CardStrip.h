@@ -22,7 +22,7 @@ public:
     void setCardLayout(CardLayout* layout);
     CardLayout* cardLayout() const { return layout_; }
 
-    // Screen pixels per twip at this widget's resolution (1/15 at 96 dpi).
+    // Screen pixels per twip (1/15 at 96 dpi): the windows' one scale.
     double pixelsPerTwip() const;
     // Widget pixels <-> twips on the strip (from its top-left inner corner).
     QPointF toTwips(const QPointF& widgetPos) const;

@@ -28,11 +28,6 @@ QImage drawCode128(const QString& text, int barHeightUnit)
     return img;
 }
 
-QSize pixelsToTwips(const QSize& px, int twipsPerPixelX, int twipsPerPixelY)
-{
-    return QSize(px.width() * twipsPerPixelX, px.height() * twipsPerPixelY);
-}
-
 bool Code128Preview::draw(QImage& picture, int barHeightUnit, const QString& text, bool hasCaption)
 {
     Q_UNUSED(hasCaption);

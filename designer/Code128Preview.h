@@ -5,7 +5,6 @@
 #include "layout/Code128.h"
 
 #include <QImage>
-#include <QSize>
 #include <QString>
 
 namespace lumadex {
@@ -21,9 +20,6 @@ constexpr int PixelsPerHeightUnit = 12;
 // bars from y = 4 for barHeightUnit x 12 pixels. A null image when the text
 // cannot be encoded or barHeightUnit is outside 1..2730.
 QImage drawCode128(const QString& text, int barHeightUnit = 2);
-
-// Size in twips of a box of the given pixel size (the designer's units).
-QSize pixelsToTwips(const QSize& px, int twipsPerPixelX = 15, int twipsPerPixelY = 15);
 
 // The designer's barcode drawer: one per designer window, created at first use.
 class Code128Preview {

@@ -25,7 +25,6 @@ constexpr int HBarDesignWidth = 2655;  // VScroll1, the horizontal bar
 constexpr int HBarDesignHeight = 375;
 constexpr int VBarDesignWidth = 375;   // VScroll2, the vertical bar
 constexpr int VBarDesignHeight = 2775;
-constexpr int TwipsPerPixel = 15;
 } // namespace designerscroll
 
 // Object names of the frames that slide with the horizontal bar, in order.
@@ -40,8 +39,9 @@ QStringList verticalScrollFrameNames();
 int horizontalScrollMaximum(int outerWidthTwips);
 // Maximum of the vertical bar: outer height - 375 twips, within 0..32767.
 int verticalScrollMaximum(int outerHeightTwips);
-// Small and large step of both bars: 10 x twips per pixel, rounded.
-int scrollStepTwips(double twipsPerPixelY = designerscroll::TwipsPerPixel);
+// Small and large step of both bars: 10 x twips per pixel, rounded (150 at
+// 96 dpi, where a pixel is 15 twips).
+int scrollStepTwips(double twipsPerPixelY);
 
 // Where the bars go when the window's client area has the given size. A bar
 // whose width or height would come out negative keeps its current place.

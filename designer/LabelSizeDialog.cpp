@@ -1,10 +1,9 @@
 #include "designer/LabelSizeDialog.h"
 
 #include "designer/SizeBars.h"
+#include "platform/ui/FormTable.h"
 
 #include <QButtonGroup>
-#include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -15,13 +14,42 @@ namespace lumadex {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-// Bottom edge of the button in the arrangement below.
+namespace n = labelsizedialog;
+using form::Kind;
+
+// The arrangement of the dialogs at its highest; in the lower dialogs the
+// controls of the window move up (see the shift below) so that the button
+// fits. The three captions come from the dialog's own row.
+const form::Control kControls[] = {
+    {n::Frame1, Kind::Frame, "Aligment", 480, 240, 3855, 735},
+    {n::Option1, Kind::OptionButton, "Left", 240, 360, 1215, 300, {}, form::NoFlags, n::Frame1},
+    {n::Option2, Kind::OptionButton, "Center", 1560, 360, 1155, 300, {}, form::NoFlags, n::Frame1},
+    {n::Option3, Kind::OptionButton, "Right", 2760, 360, 1080, 300, {}, form::NoFlags, n::Frame1},
+    {n::Label1, Kind::Label, "", 960, 1080, 1815, 240, {}, form::AlignMiddle},
+    {n::HScroll1, Kind::HScrollBar, "", 960, 1320, 2775, 255},
+    {n::Label2, Kind::Label, "", 960, 1800, 1815, 240, {}, form::AlignMiddle},
+    {n::HScroll2, Kind::HScrollBar, "", 960, 2040, 2775, 255},
+    {n::Command1, Kind::Button, "", 1800, 2520, 1215, 495},
+};
+// Bottom edge of the button in the arrangement above.
 constexpr int kDesignButtonBottom = 2520 + 495;
 
-int px(int twips)
+// The dialog's table: the arrangement moved up by shift, with its captions.
+form::Table dialogTable(const LabelSizeDialogSpec& d, int shift)
 {
-    return twips / kTwipsPerPixel;
+    form::Table t;
+    for (form::Control c : kControls) {
+        if (!c.parent)
+            c.top -= shift;
+        if (qstrcmp(c.name, n::Label1) == 0)
+            c.caption = d.heightCaption;
+        else if (qstrcmp(c.name, n::Label2) == 0)
+            c.caption = d.widthCaption;
+        else if (qstrcmp(c.name, n::Command1) == 0)
+            c.caption = d.button;
+        t << c;
+    }
+    return t;
 }
 
 } // namespace
@@ -69,51 +97,22 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
 {
     const LabelSizeDialogSpec* s = labelSizeDialogFor(target);
     dialog_ = s ? *s : labelSizeDialogs().front();
-    setObjectName(QString::fromLatin1(dialog_.name));
-    setWindowTitle(QString::fromLatin1(dialog_.windowCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(dialog_.client.width()), px(dialog_.client.height()));
-
     // In the lower dialogs everything moves up so that the button fits.
     const int shift = std::clamp(kDesignButtonBottom + 60 - dialog_.client.height(), 0, 240);
-    auto y = [shift](int top) { return px(top - shift); };
-
-    auto* frame = new QGroupBox(QStringLiteral("Aligment"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(px(480), y(240), px(3855), px(735));
-    left_ = new QRadioButton(QStringLiteral("Left"), frame);
-    center_ = new QRadioButton(QStringLiteral("Center"), frame);
-    right_ = new QRadioButton(QStringLiteral("Right"), frame);
-    left_->setObjectName(QStringLiteral("Option1"));
-    center_->setObjectName(QStringLiteral("Option2"));
-    right_->setObjectName(QStringLiteral("Option3"));
-    left_->setGeometry(px(240), px(360), px(1215), px(300));
-    center_->setGeometry(px(1560), px(360), px(1155), px(300));
-    right_->setGeometry(px(2760), px(360), px(1080), px(300));
+    form::build(this, {dialog_.name, dialog_.windowCaption, dialog_.client.width(), dialog_.client.height()},
+                dialogTable(dialog_, shift));
+    left_ = form::find<QRadioButton>(this, n::Option1);
+    center_ = form::find<QRadioButton>(this, n::Option2);
+    right_ = form::find<QRadioButton>(this, n::Option3);
+    heightBar_ = form::find<QScrollBar>(this, n::HScroll1);
+    widthBar_ = form::find<QScrollBar>(this, n::HScroll2);
+    button_ = form::find<QPushButton>(this, n::Command1);
     auto* group = new QButtonGroup(this);
     group->addButton(left_);
     group->addButton(center_);
     group->addButton(right_);
-
-    auto* heightCaption = new QLabel(QString::fromLatin1(dialog_.heightCaption), this);
-    heightCaption->setObjectName(QStringLiteral("Label1"));
-    heightCaption->setGeometry(px(960), y(1080), px(1815), px(240));
-    heightBar_ = new QScrollBar(Qt::Horizontal, this);
-    heightBar_->setObjectName(QStringLiteral("HScroll1"));
-    heightBar_->setGeometry(px(960), y(1320), px(2775), px(255));
-
-    auto* widthCaption = new QLabel(QString::fromLatin1(dialog_.widthCaption), this);
-    widthCaption->setObjectName(QStringLiteral("Label2"));
-    widthCaption->setGeometry(px(960), y(1800), px(1815), px(240));
-    widthBar_ = new QScrollBar(Qt::Horizontal, this);
-    widthBar_->setObjectName(QStringLiteral("HScroll2"));
-    widthBar_->setGeometry(px(960), y(2040), px(2775), px(255));
-
-    button_ = new QPushButton(QString::fromLatin1(dialog_.button), this);
-    button_->setObjectName(QStringLiteral("Command1"));
-    button_->setGeometry(px(1800), y(2520), px(1215), px(495));
-    button_->setAutoDefault(false);
 
     // The options show the label's alignment of this moment.
     switch (layout_.label(dialog_.target).alignment) {

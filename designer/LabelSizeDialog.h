@@ -22,6 +22,18 @@ class QScrollBar;
 
 namespace lumadex {
 
+namespace labelsizedialog {
+inline constexpr char Frame1[] = "Frame1";     // "Aligment"
+inline constexpr char Option1[] = "Option1";   // "Left"
+inline constexpr char Option2[] = "Option2";   // "Center"
+inline constexpr char Option3[] = "Option3";   // "Right"
+inline constexpr char Label1[] = "Label1";     // the height bar's caption
+inline constexpr char HScroll1[] = "HScroll1"; // height
+inline constexpr char Label2[] = "Label2";     // the width bar's caption
+inline constexpr char HScroll2[] = "HScroll2"; // width
+inline constexpr char Command1[] = "Command1"; // "OK" or "Simpan"
+} // namespace labelsizedialog
+
 struct LabelSizeDialogSpec {
     const char* name;          // "f90" .. "f99", "f60" .. "f69", "f610", "f611"
     LabelId target;            // Label9(i) or Label6(i)

@@ -43,6 +43,7 @@ PrintedListWindow::PrintedListWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    form::centreWhenFirstShown(this);
     form::build(this, kWindow, kControls, [](const form::Control&, QWidget* parent) -> QWidget* {
         return new ListView(parent);
     });
@@ -112,15 +113,6 @@ void PrintedListWindow::onReturn()
         return;
     }
     msgBox(this, QStringLiteral("data berhasil di keluarkan"), MsgIcon::Information);
-}
-
-void PrintedListWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        form::centreOnScreen(this);
-    }
 }
 
 } // namespace lumadex

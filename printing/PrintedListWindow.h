@@ -31,9 +31,6 @@ public:
 
     ListView* list() const { return list_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void loadPrintedList();
     void onSearch();
@@ -41,7 +38,6 @@ private:
 
     ListView* list_ = nullptr;
     QLineEdit* keyword_ = nullptr;
-    bool centred_ = false;
 };
 
 } // namespace lumadex

@@ -137,6 +137,7 @@ EntryWindow::EntryWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    form::centreWhenFirstShown(this);
     form::build(this, kWindow, kControls, [](const form::Control& c, QWidget* parent) -> QWidget* {
         if (qstrcmp(c.name, ew::lv1) == 0)
             return new ListView(parent);
@@ -566,15 +567,6 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void EntryWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        form::centreOnScreen(this);
-    }
 }
 
 void openEntryWindow(QWidget* owner)

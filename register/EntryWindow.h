@@ -101,7 +101,6 @@ public:
     ListView* studentList() const { return list_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -148,7 +147,6 @@ private:
     // A picture chosen (or taken) since the student was shown, not yet written.
     QImage newPhoto_;
     PhotoFormat newPhotoFormat_ = PhotoFormat::Jpeg;
-    bool placed_ = false;
 };
 
 // "Input Data": the entry window, modally over owner.

@@ -83,6 +83,7 @@ ExcelImportWindow::ExcelImportWindow(ImportHooks hooks, QWidget* owner)
         hooks_.openFile = openWithDesktop;
     if (!hooks_.showList)
         hooks_.showList = showImportList;
+    form::centreWhenFirstShown(this);
     form::build(this, kWindow, kControls,
                 [](const form::Control&, QWidget* parent) -> QWidget* { return new ListView(parent); });
     list_ = form::find<ListView>(this, n::LvwList);
@@ -277,15 +278,6 @@ void ExcelImportWindow::onImport()
         hooks_.showList(this, QStringLiteral("Baris yang dilewati"),
                         QStringLiteral("Baris file %1 yang tidak diimport:").arg(QFileInfo(chosen_).fileName()),
                         outcome.skipped);
-}
-
-void ExcelImportWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        form::centreOnScreen(this);
-    }
 }
 
 void ExcelImportWindow::closeEvent(QCloseEvent* event)

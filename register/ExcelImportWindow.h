@@ -57,7 +57,6 @@ public:
     void cancelReading();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -88,7 +87,6 @@ private:
     QFutureWatcher<PreviewReading> watcher_;
     QProgressDialog* progressDialog_ = nullptr;
     QTimer* progressTimer_ = nullptr;
-    bool placed_ = false;
 };
 
 // The ribbon's "Import Excel": opens the window modally over owner and

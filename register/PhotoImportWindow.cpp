@@ -57,6 +57,7 @@ PhotoImportWindow::PhotoImportWindow(ImportHooks hooks, QWidget* owner)
     if (!hooks_.showList)
         hooks_.showList = showImportList;
     form::build(this, kWindow, kControls);
+    form::centreWhenFirstShown(this);
     folder_ = form::find<QLineEdit>(this, n::Text1);
 
     auto* heading = form::find<QLabel>(this, n::Label9);
@@ -192,15 +193,6 @@ void PhotoImportWindow::paintEvent(QPaintEvent* event)
     wash.setColorAt(1, QColor(250, 251, 253));
     p.fillRect(rect(), wash);
     QDialog::paintEvent(event);
-}
-
-void PhotoImportWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        form::centreOnScreen(this);
-    }
 }
 
 void PhotoImportWindow::closeEvent(QCloseEvent* event)

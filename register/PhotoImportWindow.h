@@ -42,7 +42,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -56,7 +55,6 @@ private:
     PhotoImportRun* run_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     bool asking_ = false; // a question about a failed photo waits
-    bool placed_ = false;
 };
 
 // The ribbon's "Import Photo": opens the window modally over owner and

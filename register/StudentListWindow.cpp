@@ -14,12 +14,11 @@
 #include "shell/WindowPictures.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 
 namespace lumadex {
@@ -78,6 +77,7 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
             if (!deleteStudentPhotos(dbConnection(), nis, &error))
                 qCWarning(lcRegister) << "photos of" << nis << "not deleted:" << error;
         };
+    form::centreWhenFirstShown(this);
     form::build(this, kWindow, kControls, [](const form::Control&, QWidget* parent) -> QWidget* {
         return new ListView(parent);
     });
@@ -273,16 +273,6 @@ void StudentListWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && reloadOnActivation_) {
         reloadOnActivation_ = false;
         loadStudentList();
-    }
-}
-
-void StudentListWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
 

@@ -68,7 +68,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void setupColumns();
@@ -97,7 +96,6 @@ private:
     QLineEdit* keyword_ = nullptr;
     QLabel* count_ = nullptr;
     QLabel* hint_ = nullptr;
-    bool centred_ = false;
     // The entry window opened from here has closed while another window
     // was active: reload when this one is active again.
     bool reloadOnActivation_ = false;

@@ -23,8 +23,10 @@ QString aboutText();
 // The About box's controls.
 namespace aboutbox {
 inline constexpr char Window[] = "Form5";
-inline constexpr char Label1[] = "Label1";     // the product text
-inline constexpr char Command1[] = "Command1"; // "Ok"
+inline constexpr char Label1[] = "Label1";                 // the product text
+inline constexpr char LabelCopyright[] = "LabelCopyright"; // the maker's line
+inline constexpr char Line1[] = "Line1";                   // the rule over "Ok"
+inline constexpr char Command1[] = "Command1";             // "Ok"
 } // namespace aboutbox
 
 // The About box: a fixed dialog with the product text and "Ok".

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/FolderPicker.h"
@@ -15,13 +16,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -169,22 +168,13 @@ bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QS
 
 // ---- The window ------------------------------------------------------------
 
-namespace {
-
-void centreOnScreen(QWidget* w)
-{
-    if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
-}
-
-} // namespace
-
 BackupWindow::BackupWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Back Up"));
     setObjectName(QLatin1String(backupwindow::Window));
+    form::centreWhenFirstShown(this);
     databasePath_ = databasePath();
 
     image1_ = new QLabel(this);
@@ -195,12 +185,7 @@ BackupWindow::BackupWindow(QWidget* owner)
     image1_->setFixedSize(104, 150);
     image1_->setPixmap(backupPicture(QSize(104, 150)));
 
-    auto* label14 = new QLabel(QStringLiteral("Backup Database"), this);
-    label14->setObjectName(QLatin1String(backupwindow::Label14));
-    QFont big = label14->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    label14->setFont(big);
+    QLabel* label14 = windowHeading(this, backupwindow::Label14, QStringLiteral("Backup Database"));
 
     auto* label1 = new QLabel(QStringLiteral("Backup Destination"), this);
     label1->setObjectName(QLatin1String(backupwindow::Label1));
@@ -377,15 +362,6 @@ void BackupWindow::done(int r)
 {
     timer1_->stop();
     QDialog::done(r);
-}
-
-void BackupWindow::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!centred_) {
-        centred_ = true;
-        centreOnScreen(this);
-    }
 }
 
 void openBackupWindow(QWidget* owner)

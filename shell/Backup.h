@@ -64,9 +64,6 @@ public:
 public slots:
     void done(int r) override;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     void onBrowse();
     void updateProgressLabel();
@@ -85,7 +82,6 @@ private:
     qint16 percent_ = 0;
     QString copiedFor_; // the destination whose copies are made
     bool halted_ = false;
-    bool centred_ = false;
 };
 
 // The ribbon's "Back Up": shows the window modally over owner.

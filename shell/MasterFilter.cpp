@@ -2,16 +2,15 @@
 #include "shell/ShellLog.h"
 
 #include "platform/Database.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +61,7 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
 {
     setWindowTitle(kTitle);
     setObjectName(QLatin1String(masterfilterwindow::Window));
+    form::centreWhenFirstShown(this);
 
     heading_ = new QLabel(QStringLiteral("Untuk Input data yang digunakan filter"), this);
     heading_->setObjectName(QLatin1String(masterfilterwindow::Label2));
@@ -249,16 +249,6 @@ void MasterFilterWindow::done(int r)
     if (!closedSent_) {
         closedSent_ = true;
         emit closed();
-    }
-}
-
-void MasterFilterWindow::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
 

@@ -55,9 +55,6 @@ signals:
 public slots:
     void done(int r) override;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     // "Tambah" starts an entry; in an entry the same button ("Simpan") adds the group.
     void onAdd();
@@ -76,7 +73,6 @@ private:
     QPushButton* cmdTutup_ = nullptr;
     bool entry_ = false;
     bool closedSent_ = false;
-    bool centred_ = false;
 };
 
 // Opens the master window modally over owner; onClosed runs when it closes,

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/WindowPictures.h"
@@ -11,12 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -146,6 +145,7 @@ RestoreWindow::RestoreWindow(QWidget* owner)
 {
     setWindowTitle(QStringLiteral("Restore"));
     setObjectName(QLatin1String(restorewindow::Window));
+    form::centreWhenFirstShown(this);
 
     picture1_ = new QLabel(this);
     picture1_->setObjectName(QLatin1String(restorewindow::Picture1));
@@ -153,12 +153,7 @@ RestoreWindow::RestoreWindow(QWidget* owner)
     picture1_->setPixmap(pic);
     picture1_->setFixedSize(pic.size());
 
-    auto* label14 = new QLabel(QStringLiteral("Restore Database"), this);
-    label14->setObjectName(QLatin1String(restorewindow::Label14));
-    QFont big = label14->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    label14->setFont(big);
+    QLabel* label14 = windowHeading(this, restorewindow::Label14, QStringLiteral("Restore Database"));
 
     auto* label1 = new QLabel(QStringLiteral("Pilih file database"), this);
     label1->setObjectName(QLatin1String(restorewindow::Label1));
@@ -243,16 +238,6 @@ void RestoreWindow::onRestore()
     case RestoreOutcome::Restored:
         msgBox(this, QStringLiteral("Restore Complete"), MsgIcon::Information, QStringLiteral("Restore"));
         return;
-    }
-}
-
-void RestoreWindow::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
 

@@ -51,9 +51,6 @@ class RestoreWindow : public QDialog {
 public:
     explicit RestoreWindow(QWidget* owner = nullptr);
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     void onChoose();
     void onRestore();
@@ -64,7 +61,6 @@ private:
     QPushButton* cmdRestore_ = nullptr;
     QPushButton* command2_ = nullptr;
     QString dialogFileName_; // the file name the open dialog last gave
-    bool centred_ = false;
 };
 
 // The ribbon's "Restore": shows the window modally over owner.

@@ -1,6 +1,7 @@
 #include "shell/WindowPictures.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -130,6 +131,17 @@ QPixmap bannerPicture(const QSize& size)
     p.setPen(QColor(120, 150, 190));
     p.drawLine(0, size.height() - 1, size.width(), size.height() - 1);
     return pm;
+}
+
+QLabel* windowHeading(QWidget* window, const char* name, const QString& text)
+{
+    auto* heading = new QLabel(text, window);
+    heading->setObjectName(QString::fromUtf8(name));
+    QFont big = heading->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    heading->setFont(big);
+    return heading;
 }
 
 } // namespace lumadex

@@ -3,7 +3,9 @@
 #include "platform/Fonts.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontDatabase>
 #include <QFrame>
@@ -12,11 +14,13 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QtMath>
 
 namespace lumadex {
@@ -35,7 +39,7 @@ Qt::Alignment labelAlignment(unsigned flags)
     const Qt::Alignment h = (flags & form::AlignRight) ? Qt::AlignRight
         : (flags & form::AlignCenter)                  ? Qt::AlignHCenter
                                                        : Qt::AlignLeft;
-    return h | Qt::AlignTop;
+    return h | ((flags & form::AlignMiddle) ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
 QWidget* makeControl(const form::Control& c, QWidget* parent, const form::CustomFactory& custom)
@@ -87,6 +91,8 @@ QWidget* makeControl(const form::Control& c, QWidget* parent, const form::Custom
     case Kind::Picture: {
         auto* p = new QLabel(parent);
         p->setScaledContents(true);
+        if (c.flags & form::Bordered)
+            p->setFrameStyle(QFrame::Box | QFrame::Plain);
         return p;
     }
     case Kind::Line: {
@@ -97,6 +103,10 @@ QWidget* makeControl(const form::Control& c, QWidget* parent, const form::Custom
     }
     case Kind::ProgressBar:
         return new QProgressBar(parent);
+    case Kind::HScrollBar:
+        return new QScrollBar(Qt::Horizontal, parent);
+    case Kind::VScrollBar:
+        return new QScrollBar(Qt::Vertical, parent);
     case Kind::Custom:
         return custom ? custom(c, parent) : nullptr;
     }
@@ -140,7 +150,39 @@ int pixelsToTwips(int pixels)
     return qRound(pixels * 1440.0 / screenDpi());
 }
 
+QSize pixelsToTwips(const QSize& pixels)
+{
+    return QSize(pixelsToTwips(pixels.width()), pixelsToTwips(pixels.height()));
+}
+
+double pixelsPerTwip()
+{
+    return screenDpi() / 1440.0;
+}
+
+double twipsPerPixel()
+{
+    return 1440.0 / screenDpi();
+}
+
 namespace form {
+
+Table& Table::operator<<(const Control& row)
+{
+    rows_.push_back(row);
+    return *this;
+}
+
+const char* Table::keep(const QString& name)
+{
+    names_.push_back(name.toUtf8());
+    return names_.back().constData();
+}
+
+QString indexed(const char* array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(array)).arg(index);
+}
 
 QFont designFont(const Font& f, const QFont& base)
 {
@@ -170,7 +212,11 @@ void build(QWidget* window, const Window& design, const Control* controls, std::
     window->setWindowTitle(QString::fromUtf8(design.caption));
     if (design.font.face || design.font.points > 0)
         window->setFont(designFont(design.font, window->font()));
-    window->setFixedSize(twipsToPixels(design.width), twipsToPixels(design.height));
+    const QSize size(twipsToPixels(design.width), twipsToPixels(design.height));
+    if (design.sizable)
+        window->resize(size);
+    else
+        window->setFixedSize(size);
 
     QHash<QByteArray, QWidget*> frames;
     for (std::size_t i = 0; i < count; ++i) {
@@ -196,6 +242,16 @@ void build(QWidget* window, const Window& design, const Control* controls, std::
             constexpr int kMargin = 8; // the button's frame and padding, both sides
             button->setText(wrappedCaption(button->text(), button->fontMetrics(), button->width() - kMargin));
         }
+        if (c.textColor) {
+            QPalette pal = w->palette();
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                pal.setColor(g, QPalette::WindowText, QColor(c.textColor));
+                pal.setColor(g, QPalette::Text, QColor(c.textColor));
+            }
+            w->setPalette(pal);
+        }
+        if (c.flags & Opaque)
+            w->setAutoFillBackground(true);
         if (c.flags & Disabled)
             w->setEnabled(false);
         if (c.flags & NoFocus)
@@ -212,6 +268,31 @@ void centreOnScreen(QWidget* window)
     const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (s)
         window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+namespace {
+
+// Centres the window it watches at its first showing, then goes.
+class FirstShowCentring : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            centreOnScreen(static_cast<QWidget*>(watched));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void centreWhenFirstShown(QWidget* window)
+{
+    window->installEventFilter(new FirstShowCentring(window));
 }
 
 } // namespace form

@@ -5,12 +5,17 @@
 // Code and tests find a control by its object name through the window's
 // named constants.
 
+#include <QByteArray>
 #include <QFont>
 #include <QRect>
+#include <QRgb>
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -22,6 +27,13 @@ int twipsToPixels(int twips);
 QRect twipsToPixels(const QRect& twips);
 // Pixels back to twips, at the same resolution.
 int pixelsToTwips(int pixels);
+QSize pixelsToTwips(const QSize& pixels);
+// The same resolution as a scale, for drawing in twips and for taking a
+// pointer's place in twips: pixels a twip takes (1/15 at 96 dpi) and twips a
+// pixel takes (15 at 96 dpi, 12 at 120, 10 at 144: whole pixels give whole
+// twips there).
+double pixelsPerTwip();
+double twipsPerPixel();
 
 namespace form {
 
@@ -38,6 +50,8 @@ enum class Kind {
     Picture,       // QLabel showing a picture, scaled to its size
     Line,          // a sunken horizontal rule
     ProgressBar,   // QProgressBar
+    HScrollBar,    // QScrollBar, horizontal
+    VScrollBar,    // QScrollBar, vertical
     Custom,        // made by the window's own factory (lists, camera areas)
 };
 
@@ -49,10 +63,11 @@ enum Flag : unsigned {
     Disabled = 1u << 3,
     ReadOnly = 1u << 4,
     WordWrap = 1u << 5,   // a label wraps; a button breaks its caption at blanks to fit its width
-    Bordered = 1u << 6,   // a label with a single sunken border
+    Bordered = 1u << 6,   // a label with a single sunken border; a picture with a single line
     Default = 1u << 7,    // the button Enter presses
     NoFocus = 1u << 8,    // takes no keyboard focus (labels, pictures)
-    Opaque = 1u << 9,     // a label that paints its own background
+    Opaque = 1u << 9,     // paints its own background (a label; a frame hides what it is moved over)
+    AlignMiddle = 1u << 10, // a label's text centred from top to bottom (else at the top)
 };
 
 // A font as designed: face and points; a null face keeps the window's font.
@@ -71,16 +86,45 @@ struct Control {
     Font font = {};
     unsigned flags = NoFlags;
     const char* parent = nullptr; // the Frame the control stands in; null: the window
+    QRgb textColor = 0;           // qRgb(...) of the text; 0: the palette's
 };
 
 // The window itself: object name, caption, client size in twips and the font
-// its controls take unless they name their own.
+// its controls take unless they name their own. A fixed window keeps that
+// size; a sizable one opens at it.
 struct Window {
     const char* name;
     const char* caption;
     int width, height;
     Font font = {};
+    bool sizable = false;
 };
+
+// A table put together in code: rows of fixed tables, and rows made in loops
+// (control arrays, a row repeated down a frame) with the names made for them,
+// which the table keeps as long as it lives.
+class Table {
+public:
+    Table& operator<<(const Control& row);
+    template <std::size_t N>
+    Table& operator<<(const Control (&rows)[N])
+    {
+        rows_.insert(rows_.end(), rows, rows + N);
+        return *this;
+    }
+    // A name made on the spot, kept for the rows that name it.
+    const char* keep(const QString& name);
+
+    const Control* data() const { return rows_.data(); }
+    std::size_t size() const { return rows_.size(); }
+
+private:
+    std::vector<Control> rows_;
+    std::deque<QByteArray> names_;
+};
+
+// The name of a member of a control array: indexed("Text1", 3) is "Text1(3)".
+QString indexed(const char* array, int index);
 
 // Makes the widget of a Custom control; the builder names, places and
 // sizes it.
@@ -103,13 +147,23 @@ void build(QWidget* window, const Window& design, const Control (&controls)[N],
     build(window, design, controls, N, custom);
 }
 
+inline void build(QWidget* window, const Window& design, const Table& controls, const CustomFactory& custom = {})
+{
+    build(window, design, controls.data(), controls.size(), custom);
+}
+
 // Moves a window to the centre of its screen (windows open centred).
 void centreOnScreen(QWidget* window);
+// Centres the window on its screen when it is first shown, once its size is
+// known (a window laid out by Qt layouts has its size only then).
+void centreWhenFirstShown(QWidget* window);
 
 // The control of that name on window (searched recursively), or null when
 // there is none or it is of another type.
 template <class T>
 T* find(const QWidget* window, const char* name);
+template <class T>
+T* find(const QWidget* window, const QString& name);
 
 } // namespace form
 } // namespace lumadex
@@ -119,5 +173,11 @@ T* find(const QWidget* window, const char* name);
 template <class T>
 T* lumadex::form::find(const QWidget* window, const char* name)
 {
-    return window ? window->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+    return find<T>(window, QString::fromUtf8(name));
+}
+
+template <class T>
+T* lumadex::form::find(const QWidget* window, const QString& name)
+{
+    return window ? window->findChild<T*>(name) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "designer/Code128Preview.h"
 #include "layout/CardLayout.h"
+#include "platform/ui/FormTable.h"
 
 #include "tests/support/TestSupport.h"
 

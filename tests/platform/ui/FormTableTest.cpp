@@ -1,10 +1,14 @@
 #include "platform/ui/FormTable.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -105,4 +109,26 @@ TEST(FormTable, TwipsAndPixelsConvertAtTheScreenResolution)
     EXPECT_GT(fifteenth, 0);
     EXPECT_EQ(pixelsToTwips(twipsToPixels(1440)), 1440);
     EXPECT_EQ(twipsToPixels(0), 0);
+}
+
+TEST(FormTable, AWindowSizedByItsLayoutOpensCentredOnceAndKeepsAPlaceMovedTo)
+{
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* body = new QWidget(&window);
+    body->setFixedSize(300, 200);
+    layout->addWidget(body);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    form::centreWhenFirstShown(&window);
+
+    window.show();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_EQ(window.pos(), centre - QPoint(window.width() / 2, window.height() / 2))
+        << "centred with the size its layout gives";
+    EXPECT_GT(window.width(), 300);
+
+    window.hide();
+    window.move(10, 20);
+    window.show();
+    EXPECT_EQ(window.pos(), QPoint(10, 20)) << "a second showing keeps the place";
 }
