@@ -162,9 +162,9 @@ constexpr quint32 kPhotoFrameColor = 0x000000;
 // The logos' frame colour when they reach below the front.
 constexpr quint32 kLogoFrameColor = 255;
 
-report::FontSpec reportFont(const FontSpec& f)
+report::FontStyle reportFont(const FontStyle& f)
 {
-    report::FontSpec r;
+    report::FontStyle r;
     r.name = f.name;
     r.size = f.size;
     r.bold = f.bold;
@@ -264,7 +264,7 @@ void CardBand::restoreDesign()
             Label& l = static_cast<Label&>(*c);
             l.setCaption(d.caption ? QString::fromLatin1(d.caption) : name);
             l.setAlignment(report::AlignLeft);
-            l.setFont(report::FontSpec());
+            l.setFont(report::FontStyle());
             l.setForeColor(0x000000);
             l.setBackStyle(report::Transparent);
             l.setWordWrap(true);
@@ -294,7 +294,7 @@ void CardBand::restoreDesign()
             const bool second = name == ctl::Code2 || name == ctl::Qr2;
             const QString face = second && variant_ == Variant::QueueReport ? QStringLiteral("Arial Narrow")
                                                                               : QStringLiteral("Arial");
-            b.setFont(report::FontSpec{face, second ? 4.0 : 8.0});
+            b.setFont(report::FontStyle{face, second ? 4.0 : 8.0});
             b.setForeColor(0x000000);
             b.setBackStyle(report::Opaque);
             b.setBackColor(0xFFFFFF);

@@ -267,15 +267,15 @@ void addTextRow(form::Table& t, const char* frame, const TextRow& r, std::initia
 
 void addSizeBar(form::Table& t, const char* bar)
 {
-    const SizeBarSpec* spec = findSizeBar(QString::fromLatin1(bar));
+    const SizeBarInfo* item = findSizeBar(QString::fromLatin1(bar));
     const auto place = std::find_if(std::begin(kSizeBarPlaces), std::end(kSizeBarPlaces),
                                     [bar](const SizeBarPlace& p) { return sameName(p.bar, bar); });
-    if (!spec || place == std::end(kSizeBarPlaces))
+    if (!item || place == std::end(kSizeBarPlaces))
         return;
-    t << form::Control{spec->label, Kind::Label, spec->caption, place->captionLeft, place->captionTop,
-                       place->captionWidth, kBoxHeight, kFont, kMiddle, spec->frame}
-      << form::Control{spec->bar, Kind::HScrollBar, "", place->left, place->top, place->width, place->height, {},
-                       kNone, spec->frame};
+    t << form::Control{item->label, Kind::Label, item->caption, place->captionLeft, place->captionTop,
+                       place->captionWidth, kBoxHeight, kFont, kMiddle, item->frame}
+      << form::Control{item->bar, Kind::HScrollBar, "", place->left, place->top, place->width, place->height, {},
+                       kNone, item->frame};
 }
 
 void addShowBox(form::Table& t, const char* frame, const ShowBoxPlace& box)
@@ -509,7 +509,7 @@ void CardDesigner::wireEditors()
     strip_->setPreviewRenderer([](const QString& text) { return drawCode128(text, 2); });
 
     // The sixteen size bars; they are never set from their element's size.
-    for (const SizeBarSpec& item : sizeBars()) {
+    for (const SizeBarInfo& item : sizeBars()) {
         if (QScrollBar* bar = sizeBar(item.name())) {
             new SizeBarDriver(bar, item.min, item.max, [this, item](int value) {
                 if (!layout_)

@@ -24,7 +24,7 @@ namespace lumadex {
 // stored 32-bit value; the dialog returns it unchanged unless the operator
 // picks a colour.
 struct FontChoice {
-    FontSpec font;
+    FontStyle font;
     qint32 color = kWindowTextColor;
     friend bool operator==(const FontChoice& a, const FontChoice& b)
     {

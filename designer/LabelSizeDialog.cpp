@@ -35,7 +35,7 @@ const form::Control kControls[] = {
 constexpr int kDesignButtonBottom = 2520 + 495;
 
 // The dialog's table: the arrangement moved up by shift, with its captions.
-form::Table dialogTable(const LabelSizeDialogSpec& d, int shift)
+form::Table dialogTable(const LabelSizeDialogInfo& d, int shift)
 {
     form::Table t;
     for (form::Control c : kControls) {
@@ -54,9 +54,9 @@ form::Table dialogTable(const LabelSizeDialogSpec& d, int shift)
 
 } // namespace
 
-const std::vector<LabelSizeDialogSpec>& labelSizeDialogs()
+const std::vector<LabelSizeDialogInfo>& labelSizeDialogs()
 {
-    static const std::vector<LabelSizeDialogSpec> dialogs = {
+    static const std::vector<LabelSizeDialogInfo> dialogs = {
         {"f90", fieldValue(0), 300, "Size", "Heigth", "Width", "OK", QSize(4695, 3165)},
         {"f91", fieldValue(1), 300, "size", "Hiegth", "Width", "OK", QSize(4905, 3210)},
         {"f92", fieldValue(2), 300, "size", "Height", "Width", "OK", QSize(4695, 3255)},
@@ -83,9 +83,9 @@ const std::vector<LabelSizeDialogSpec>& labelSizeDialogs()
     return dialogs;
 }
 
-const LabelSizeDialogSpec* labelSizeDialogFor(LabelId label)
+const LabelSizeDialogInfo* labelSizeDialogFor(LabelId label)
 {
-    for (const LabelSizeDialogSpec& d : labelSizeDialogs()) {
+    for (const LabelSizeDialogInfo& d : labelSizeDialogs()) {
         if (d.target == label)
             return &d;
     }
@@ -95,7 +95,7 @@ const LabelSizeDialogSpec* labelSizeDialogFor(LabelId label)
 LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* parent)
     : QDialog(parent), layout_(layout)
 {
-    const LabelSizeDialogSpec* s = labelSizeDialogFor(target);
+    const LabelSizeDialogInfo* s = labelSizeDialogFor(target);
     dialog_ = s ? *s : labelSizeDialogs().front();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);

@@ -34,7 +34,7 @@ inline constexpr char HScroll2[] = "HScroll2"; // width
 inline constexpr char Command1[] = "Command1"; // "OK" or "Simpan"
 } // namespace labelsizedialog
 
-struct LabelSizeDialogSpec {
+struct LabelSizeDialogInfo {
     const char* name;          // "f90" .. "f99", "f60" .. "f69", "f610", "f611"
     LabelId target;            // Label9(i) or Label6(i)
     int heightMin;             // 300, or 200 for f94..f99
@@ -50,9 +50,9 @@ inline constexpr int kLabelWidthMin = 300;
 inline constexpr int kLabelWidthMax = 4700;
 
 // The 22 dialogs: f90..f99, then f60..f69, f610, f611.
-const std::vector<LabelSizeDialogSpec>& labelSizeDialogs();
+const std::vector<LabelSizeDialogInfo>& labelSizeDialogs();
 // The dialog of a value label or back text; nullptr for any other label.
-const LabelSizeDialogSpec* labelSizeDialogFor(LabelId label);
+const LabelSizeDialogInfo* labelSizeDialogFor(LabelId label);
 
 class LabelSizeDialog : public QDialog {
     Q_OBJECT
@@ -60,7 +60,7 @@ public:
     // target must be a value label or back text (labelSizeDialogFor != nullptr).
     LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* parent = nullptr);
 
-    const LabelSizeDialogSpec& spec() const { return dialog_; }
+    const LabelSizeDialogInfo& info() const { return dialog_; }
     LabelId target() const { return dialog_.target; }
 
     QScrollBar* heightBar() const { return heightBar_; }
@@ -85,7 +85,7 @@ private:
     void setAlignment(int alignment);
 
     CardLayout& layout_;
-    LabelSizeDialogSpec dialog_;
+    LabelSizeDialogInfo dialog_;
     QScrollBar* heightBar_ = nullptr;
     QScrollBar* widthBar_ = nullptr;
     QRadioButton* left_ = nullptr;

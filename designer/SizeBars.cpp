@@ -54,13 +54,13 @@ namespace {
 
 using P = SizeBarProperty;
 
-SizeBarSpec pic(const char* bar, const char* frame, const char* label, PictureId id, P p)
+SizeBarInfo pic(const char* bar, const char* frame, const char* label, PictureId id, P p)
 {
     const bool h = p == P::Height;
     return {bar, frame, label, h ? "Height" : "Width", false, id, 0, p, 300, h ? 3000 : 4700};
 }
 
-SizeBarSpec code(const char* bar, const char* frame, const char* label, int box, P p)
+SizeBarInfo code(const char* bar, const char* frame, const char* label, int box, P p)
 {
     const bool h = p == P::Height;
     return {bar, frame, label, h ? "Height" : "Width", true, PictureId::Photo, box, p, h ? 300 : 900,
@@ -69,9 +69,9 @@ SizeBarSpec code(const char* bar, const char* frame, const char* label, int box,
 
 } // namespace
 
-const std::vector<SizeBarSpec>& sizeBars()
+const std::vector<SizeBarInfo>& sizeBars()
 {
-    static const std::vector<SizeBarSpec> bars = {
+    static const std::vector<SizeBarInfo> bars = {
         pic("HScroll1", "Frame2", "Label2(0)", PictureId::Photo, P::Height),
         pic("HScroll4", "Frame2", "Label2(1)", PictureId::Photo, P::Width),
         pic("HScroll3", "Frame8", "Label2(2)", PictureId::Logo, P::Height),
@@ -92,16 +92,16 @@ const std::vector<SizeBarSpec>& sizeBars()
     return bars;
 }
 
-const SizeBarSpec* findSizeBar(const QString& bar)
+const SizeBarInfo* findSizeBar(const QString& bar)
 {
-    for (const SizeBarSpec& s : sizeBars()) {
+    for (const SizeBarInfo& s : sizeBars()) {
         if (s.name() == bar)
             return &s;
     }
     return nullptr;
 }
 
-void applySizeBar(CardLayout& layout, const SizeBarSpec& item, int value)
+void applySizeBar(CardLayout& layout, const SizeBarInfo& item, int value)
 {
     float* width = nullptr;
     float* height = nullptr;
@@ -120,7 +120,7 @@ void applySizeBar(CardLayout& layout, const SizeBarSpec& item, int value)
         *width = static_cast<float>(value);
 }
 
-void attachSizeBar(QScrollBar* bar, const SizeBarSpec& item, CardLayout& layout,
+void attachSizeBar(QScrollBar* bar, const SizeBarInfo& item, CardLayout& layout,
                    std::function<void()> changed)
 {
     new SizeBarDriver(bar, item.min, item.max, [&layout, item, changed](int value) {

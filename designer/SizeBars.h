@@ -46,7 +46,7 @@ private:
 // The sixteen element size bars of the designer window.
 enum class SizeBarProperty { Height, Width };
 
-struct SizeBarSpec {
+struct SizeBarInfo {
     const char* bar;       // the bar's name, e.g. "HScroll1"
     const char* frame;     // frame that holds it
     const char* label;     // caption label's name
@@ -66,17 +66,17 @@ struct SizeBarSpec {
 // In the order HScroll1, HScroll4, HScroll3, HScroll2, HScroll11, HScroll12,
 // HScroll5, HScroll6, HScroll9, HScroll10, HScroll16, HScroll15, HScroll7,
 // HScroll8, HScroll13, HScroll14.
-const std::vector<SizeBarSpec>& sizeBars();
+const std::vector<SizeBarInfo>& sizeBars();
 // By the bar's name; nullptr when there is none.
-const SizeBarSpec* findSizeBar(const QString& bar);
+const SizeBarInfo* findSizeBar(const QString& bar);
 
 // Gives the bar's element the size (twips, unchanged). Nothing else changes:
 // the element keeps its place, show flag and picture.
-void applySizeBar(CardLayout& layout, const SizeBarSpec& item, int value);
+void applySizeBar(CardLayout& layout, const SizeBarInfo& item, int value);
 
 // Binds a bar of the designer window to its element: each completed change
 // sizes the element in layout, then calls changed (to redraw).
-void attachSizeBar(QScrollBar* bar, const SizeBarSpec& item, CardLayout& layout,
+void attachSizeBar(QScrollBar* bar, const SizeBarInfo& item, CardLayout& layout,
                    std::function<void()> changed = {});
 
 } // namespace lumadex

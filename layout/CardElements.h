@@ -62,13 +62,13 @@ enum class SizeMode {
 // Label alignment as stored: 0 left, 1 right, 2 centre.
 enum LabelAlignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
-struct FontSpec {
+struct FontStyle {
     QString name = QString::fromLatin1(kDesignFontName);
     float size = kDesignFontSize; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    friend bool operator==(const FontSpec& a, const FontSpec& b)
+    friend bool operator==(const FontStyle& a, const FontStyle& b)
     {
         return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic
             && a.underline == b.underline;
@@ -77,7 +77,7 @@ struct FontSpec {
 
 struct TextLabel {
     bool visible = true; // its show box is ticked exactly then
-    FontSpec font;
+    FontStyle font;
     qint32 color = kWindowTextColor; // stored value: 0x00BBGGRR or a system colour 0x800000nn
     float left = 0;
     float top = 0;

@@ -253,7 +253,7 @@ void CardLayout::setLabelShown(LabelId id, bool shown)
         updateValueLabelText(id.index);
 }
 
-void CardLayout::setLabelFont(LabelId id, const FontSpec& font)
+void CardLayout::setLabelFont(LabelId id, const FontStyle& font)
 {
     TextLabel& l = label(id);
     l.font = font;
@@ -261,18 +261,18 @@ void CardLayout::setLabelFont(LabelId id, const FontSpec& font)
 }
 
 template <typename T>
-void CardLayout::setFontPart(LabelId id, T FontSpec::*part, const T& value)
+void CardLayout::setFontPart(LabelId id, T FontStyle::*part, const T& value)
 {
     TextLabel& l = label(id);
     l.font.*part = value;
     refitLabel(l);
 }
 
-void CardLayout::setLabelBold(LabelId id, bool on) { setFontPart(id, &FontSpec::bold, on); }
-void CardLayout::setLabelItalic(LabelId id, bool on) { setFontPart(id, &FontSpec::italic, on); }
-void CardLayout::setLabelUnderline(LabelId id, bool on) { setFontPart(id, &FontSpec::underline, on); }
-void CardLayout::setLabelFontName(LabelId id, const QString& name) { setFontPart(id, &FontSpec::name, name); }
-void CardLayout::setLabelFontSize(LabelId id, float points) { setFontPart(id, &FontSpec::size, points); }
+void CardLayout::setLabelBold(LabelId id, bool on) { setFontPart(id, &FontStyle::bold, on); }
+void CardLayout::setLabelItalic(LabelId id, bool on) { setFontPart(id, &FontStyle::italic, on); }
+void CardLayout::setLabelUnderline(LabelId id, bool on) { setFontPart(id, &FontStyle::underline, on); }
+void CardLayout::setLabelFontName(LabelId id, const QString& name) { setFontPart(id, &FontStyle::name, name); }
+void CardLayout::setLabelFontSize(LabelId id, float points) { setFontPart(id, &FontStyle::size, points); }
 
 void CardLayout::setLabelColor(LabelId id, qint32 stored)
 {

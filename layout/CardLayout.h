@@ -65,7 +65,7 @@ public:
     // while the caption is shown. Nothing happens when the value is the same.
     void setLabelShown(LabelId id, bool shown);
     // Font and caption changes; a label that sizes itself refits.
-    void setLabelFont(LabelId id, const FontSpec& font);
+    void setLabelFont(LabelId id, const FontStyle& font);
     void setLabelBold(LabelId id, bool on);
     void setLabelItalic(LabelId id, bool on);
     void setLabelUnderline(LabelId id, bool on);
@@ -150,7 +150,7 @@ private:
     void refitLabel(TextLabel& l);
     // Sets one part of a label's font, then refits the label.
     template <typename T>
-    void setFontPart(LabelId id, T FontSpec::*part, const T& value);
+    void setFontPart(LabelId id, T FontStyle::*part, const T& value);
     void updateValueLabelText(int i);
     QString& box(TextBoxId id);
 

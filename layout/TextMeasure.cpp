@@ -34,22 +34,22 @@ QStringList linesOf(const QString& text)
 
 } // namespace
 
-QFont cardFont(const FontSpec& spec)
+QFont cardFont(const FontStyle& style)
 {
     // The stored face first, so it is used where it is installed; else its
     // metric-compatible face rather than a wider fallback.
-    QFont f = compatibleFont(spec.name);
-    if (spec.size > 0)
-        f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f = compatibleFont(style.name);
+    if (style.size > 0)
+        f.setPointSizeF(style.size);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     return f;
 }
 
-QSizeF QtTextMeasure::textExtent(const QString& text, const FontSpec& spec) const
+QSizeF QtTextMeasure::textExtent(const QString& text, const FontStyle& style) const
 {
-    const QFontMetricsF fm(cardFont(spec), &twipDevice());
+    const QFontMetricsF fm(cardFont(style), &twipDevice());
     const QStringList lines = linesOf(text);
     double width = 0;
     for (const QString& line : lines)
@@ -57,9 +57,9 @@ QSizeF QtTextMeasure::textExtent(const QString& text, const FontSpec& spec) cons
     return QSizeF(std::ceil(width), std::ceil(fm.height() + fm.lineSpacing() * (lines.size() - 1)));
 }
 
-double QtTextMeasure::wrappedHeight(const QString& text, const FontSpec& spec, double width) const
+double QtTextMeasure::wrappedHeight(const QString& text, const FontStyle& style, double width) const
 {
-    const QFont font = cardFont(spec);
+    const QFont font = cardFont(style);
     const QFontMetricsF fm(font, &twipDevice());
     int lineCount = 0;
     for (const QString& para : linesOf(text)) {

@@ -20,17 +20,17 @@ public:
     // Width of the widest line and height of all lines of the text, each line
     // break ("\n", "\r\n" or "\r") starting a new line; nothing wraps. An
     // empty text is zero wide and one line high.
-    virtual QSizeF textExtent(const QString& text, const FontSpec& font) const = 0;
+    virtual QSizeF textExtent(const QString& text, const FontStyle& font) const = 0;
     // Height of the text broken into lines at the width (words wrap, a word
     // longer than the width is broken, line breaks are kept).
-    virtual double wrappedHeight(const QString& text, const FontSpec& font, double width) const = 0;
+    virtual double wrappedHeight(const QString& text, const FontStyle& font, double width) const = 0;
 };
 
 // Qt font metrics at 1440 dots per inch. Needs a QGuiApplication.
 class QtTextMeasure : public TextMeasure {
 public:
-    QSizeF textExtent(const QString& text, const FontSpec& font) const override;
-    double wrappedHeight(const QString& text, const FontSpec& font, double width) const override;
+    QSizeF textExtent(const QString& text, const FontStyle& font) const override;
+    double wrappedHeight(const QString& text, const FontStyle& font, double width) const override;
 };
 
 // The process's Qt measure (a QGuiApplication must exist).
@@ -42,7 +42,7 @@ const TextMeasure& qtTextMeasure();
 // fall back to a sans-serif face. The stored name in the layout is never
 // changed. Draw with it on a device of any resolution; the measures above are
 // taken with this font.
-QFont cardFont(const FontSpec& font);
+QFont cardFont(const FontStyle& font);
 
 // Sizing by the label's mode:
 //  OneLine: width and height fit the caption (one line per line break);

@@ -26,7 +26,7 @@ DrawOp rectOp(const QString& control, const QRectF& r, const QRectF& clip, const
 }
 
 DrawOp textOp(const QString& control, const QRectF& r, const QRectF& clip, const QString& text,
-              const FontSpec& font, const QColor& color, int alignment, bool wordWrap)
+              const FontStyle& font, const QColor& color, int alignment, bool wordWrap)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::Text;

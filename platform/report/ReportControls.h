@@ -89,9 +89,9 @@ public:
     int alignment() const { return alignment_; }
     void setAlignment(int v) { alignment_ = v; }
     // The font, changed in place: label.font().bold = true.
-    FontSpec& font() { return font_; }
-    const FontSpec& font() const { return font_; }
-    void setFont(const FontSpec& f) { font_ = f; }
+    FontStyle& font() { return font_; }
+    const FontStyle& font() const { return font_; }
+    void setFont(const FontStyle& f) { font_ = f; }
     // Colours are stored 32-bit values (0x00BBGGRR or a system colour).
     quint32 foreColor() const { return foreColor_; }
     void setForeColor(quint32 v) { foreColor_ = v; }
@@ -112,7 +112,7 @@ public:
 private:
     QString caption_;
     int alignment_ = AlignLeft;
-    FontSpec font_;
+    FontStyle font_;
     quint32 foreColor_ = 0x000000;
     quint32 backColor_ = 0xFFFFFF;
     int backStyle_ = Transparent;
@@ -188,9 +188,9 @@ public:
     // finds it on any background; 0 = none.
     int quietModules() const { return quietModules_; }
     void setQuietModules(int v) { quietModules_ = v; }
-    FontSpec& font() { return font_; }
-    const FontSpec& font() const { return font_; }
-    void setFont(const FontSpec& f) { font_ = f; }
+    FontStyle& font() { return font_; }
+    const FontStyle& font() const { return font_; }
+    void setFont(const FontStyle& f) { font_ = f; }
     quint32 foreColor() const { return foreColor_; }
     void setForeColor(quint32 v) { foreColor_ = v; }
     // Back style 1 fills the box with the back colour (white) behind the bars.
@@ -207,7 +207,7 @@ private:
     BarcodeStyle style_ = BarcodeStyle::Code128;
     CaptionPosition captionPosition_ = CaptionPosition::None;
     int quietModules_ = 0;
-    FontSpec font_{QStringLiteral("Arial"), 8.0};
+    FontStyle font_{QStringLiteral("Arial"), 8.0};
     quint32 foreColor_ = 0x000000;
     int backStyle_ = Opaque;
     quint32 backColor_ = 0xFFFFFF;

@@ -85,7 +85,7 @@ int textFlags(const DrawOp& op)
 class FontCache {
 public:
     explicit FontCache(double deviceDpi) : dpi_(deviceDpi > 0 ? deviceDpi : 96.0) {}
-    const QFont& font(const FontSpec& f)
+    const QFont& font(const FontStyle& f)
     {
         if (has_ && f == last_)
             return lastFont_;
@@ -104,7 +104,7 @@ public:
 private:
     double dpi_;
     bool has_ = false;
-    FontSpec last_;
+    FontStyle last_;
     QFont lastFont_;
 };
 

@@ -44,19 +44,19 @@ QColor vbColor(quint32 value);
 quint32 toVbColor(const QColor& c);
 
 // Font as a label or barcode holds it; size in points.
-struct FontSpec {
+struct FontStyle {
     QString name = QStringLiteral("Arial");
     double size = 10.0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
 
-    bool operator==(const FontSpec& o) const
+    bool operator==(const FontStyle& o) const
     {
         return name == o.name && size == o.size && bold == o.bold && italic == o.italic
             && underline == o.underline;
     }
-    bool operator!=(const FontSpec& o) const { return !(*this == o); }
+    bool operator!=(const FontStyle& o) const { return !(*this == o); }
 };
 
 enum class BarcodeStyle { Code128, QRCode };
@@ -77,7 +77,7 @@ struct DrawOp {
 
     // Text: drawn in `rect`, top-aligned, wrapped at word breaks when wordWrap.
     QString text;
-    FontSpec font;
+    FontStyle font;
     QColor color = Qt::black;
     int alignment = AlignLeft;
     bool wordWrap = true;

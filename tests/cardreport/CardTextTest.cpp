@@ -97,7 +97,7 @@ TEST_F(CardTextTest, FontsColoursAndHiddenLabelsFollowTheDesigner)
     addStudent(QStringLiteral("N1"), QStringLiteral("Budi"));
     TextLabel& cap = layout().label(fieldCaption(0));
     placeText(cap, 1200, 360, 570, 195);
-    cap.font = FontSpec{QStringLiteral("Tahoma"), 8.25f, true, false, true};
+    cap.font = FontStyle{QStringLiteral("Tahoma"), 8.25f, true, false, true};
     cap.color = 0x0000FF; // red as 0x00BBGGRR
     TextLabel& hidden = layout().label(backText(3));
     placeText(hidden, 7000, 600, 800, 200, QStringLiteral("Hidden"));

@@ -333,7 +333,7 @@ TEST_F(CardDesignerEditors, DoubleClickOpensTheSizeDialogAndSimpanStoresItsValue
     bool opened = false;
     whenSizeDialogOpen([&](LabelSizeDialog& d) {
         opened = true;
-        EXPECT_EQ(QString::fromLatin1(d.spec().name), QStringLiteral("f94"));
+        EXPECT_EQ(QString::fromLatin1(d.info().name), QStringLiteral("f94"));
         EXPECT_EQ(strip->markedElement(), CardElement::ofLabel(target)) << "marked while open";
         auto* frame = d.findChild<QGroupBox*>();
         ASSERT_NE(frame, nullptr);
@@ -368,7 +368,7 @@ TEST_F(CardDesignerEditors, EscClosesTheSizeDialogAsItsButton)
     auto w = open();
     const LabelId target = backText(11);
     whenSizeDialogOpen([](LabelSizeDialog& d) {
-        EXPECT_EQ(QString::fromLatin1(d.spec().name), QStringLiteral("f611"));
+        EXPECT_EQ(QString::fromLatin1(d.info().name), QStringLiteral("f611"));
         d.rightOption()->click();
         QTest::keyClick(&d, Qt::Key_Escape);
     });

@@ -40,19 +40,19 @@ TEST(CardFont, ClassicWindowsFacesMapToMetricCompatibleOnes)
 
 TEST(CardFont, StoredNameComesFirstThenTheCompatibleFace)
 {
-    FontSpec spec; // the design font, MS Sans Serif 8.25
-    ASSERT_EQ(spec.name, QStringLiteral("MS Sans Serif"));
-    const QFont f = cardFont(spec);
+    FontStyle style; // the design font, MS Sans Serif 8.25
+    ASSERT_EQ(style.name, QStringLiteral("MS Sans Serif"));
+    const QFont f = cardFont(style);
     EXPECT_EQ(f.families(), QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
     EXPECT_DOUBLE_EQ(f.pointSizeF(), 8.25);
     if (!installed(QStringLiteral("Liberation Sans")) || installed(QStringLiteral("MS Sans Serif")))
         GTEST_SKIP() << "needs Liberation Sans and no MS Sans Serif";
     EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans"));
 
-    spec.name = QStringLiteral("Times New Roman");
-    EXPECT_EQ(QFontInfo(cardFont(spec)).family(), QStringLiteral("Liberation Serif"));
-    spec.name = QStringLiteral("Courier New");
-    EXPECT_EQ(QFontInfo(cardFont(spec)).family(), QStringLiteral("Liberation Mono"));
+    style.name = QStringLiteral("Times New Roman");
+    EXPECT_EQ(QFontInfo(cardFont(style)).family(), QStringLiteral("Liberation Serif"));
+    style.name = QStringLiteral("Courier New");
+    EXPECT_EQ(QFontInfo(cardFont(style)).family(), QStringLiteral("Liberation Mono"));
 
     // Any QFont naming a classic face resolves the same way (the report
     // engine and the font dialog's sample build their own fonts).
@@ -65,8 +65,8 @@ TEST(CardFont, DesignValueLabelsFitTheirDesignWidth)
     if (!installed(QStringLiteral("Liberation Sans")) || installed(QStringLiteral("MS Sans Serif")))
         GTEST_SKIP() << "needs Liberation Sans and no MS Sans Serif";
     // The value labels are laid out 570 twips wide for ": Nama" in the design font.
-    FontSpec spec;
-    const QSizeF s = qtTextMeasure().textExtent(QStringLiteral(": Nama"), spec);
+    FontStyle style;
+    const QSizeF s = qtTextMeasure().textExtent(QStringLiteral(": Nama"), style);
     EXPECT_LE(s.width(), 570);
     EXPECT_GT(s.width(), 400);
 }

@@ -20,7 +20,7 @@ namespace {
 // Every character 10 twips per point wide, a line 20 twips per point high.
 class FakeMeasure : public TextMeasure {
 public:
-    QSizeF textExtent(const QString& text, const FontSpec& f) const override
+    QSizeF textExtent(const QString& text, const FontStyle& f) const override
     {
         const QStringList lines = text.split(QLatin1Char('\n'));
         int widest = 0;
@@ -28,7 +28,7 @@ public:
             widest = std::max(widest, static_cast<int>(l.size()));
         return QSizeF(widest * 10.0 * f.size, lines.size() * 20.0 * f.size);
     }
-    double wrappedHeight(const QString& text, const FontSpec& f, double width) const override
+    double wrappedHeight(const QString& text, const FontStyle& f, double width) const override
     {
         const double w = text.size() * 10.0 * f.size;
         return std::max(1.0, std::ceil(w / width)) * 20.0 * f.size;

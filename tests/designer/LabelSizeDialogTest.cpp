@@ -67,7 +67,7 @@ TEST(LabelSizeDialogs, TheTable)
     CardLayout layout;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const LabelSizeDialogSpec* s = labelSizeDialogFor(r.target);
+        const LabelSizeDialogInfo* s = labelSizeDialogFor(r.target);
         ASSERT_NE(s, nullptr);
         EXPECT_STREQ(s->name, r.name);
         EXPECT_EQ(s->heightMin, r.heightMin);
@@ -84,7 +84,7 @@ TEST(LabelSizeDialogs, TheTable)
         EXPECT_EQ(d.rightOption()->text(), QStringLiteral("Right"));
     }
     // Every control of every dialog lies inside its client area, none over another.
-    for (const LabelSizeDialogSpec& s : all) {
+    for (const LabelSizeDialogInfo& s : all) {
         LabelSizeDialog d(layout, s.target);
         EXPECT_EQ(d.size(), QSize(s.client.width() / 15, s.client.height() / 15)) << s.name;
         QRect previous;

@@ -13,7 +13,7 @@ struct Element {
     bool visible;
 };
 
-Element elementOf(const CardLayout& l, const SizeBarSpec& s)
+Element elementOf(const CardLayout& l, const SizeBarInfo& s)
 {
     if (s.barcode) {
         const BarcodeBox& b = l.barcode(s.barcodeBox);
@@ -23,7 +23,7 @@ Element elementOf(const CardLayout& l, const SizeBarSpec& s)
     return {p.width, p.height, p.left, p.top, p.visible};
 }
 
-float sizeOf(const CardLayout& l, const SizeBarSpec& s)
+float sizeOf(const CardLayout& l, const SizeBarInfo& s)
 {
     const Element e = elementOf(l, s);
     return s.property == SizeBarProperty::Height ? e.h : e.w;
@@ -63,7 +63,7 @@ TEST(SizeBars, TheSixteenBars)
     };
     ASSERT_EQ(sizeBars().size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
-        const SizeBarSpec& s = sizeBars()[i];
+        const SizeBarInfo& s = sizeBars()[i];
         EXPECT_STREQ(s.bar, rows[i].bar);
         EXPECT_EQ(s.min, rows[i].min) << s.bar;
         EXPECT_EQ(s.max, rows[i].max) << s.bar;
@@ -87,14 +87,14 @@ TEST(SizeBars, TheSixteenBars)
 TEST(SizeBars, PhotoHeightBarFromUntouched)
 {
     CardLayout layout;
-    const SizeBarSpec& spec = *findSizeBar(QStringLiteral("HScroll1"));
+    const SizeBarInfo& item = *findSizeBar(QStringLiteral("HScroll1"));
     layout.picture(PictureId::Photo).height = 1575;
     layout.picture(PictureId::Photo).width = 1245;
     layout.picture(PictureId::Photo).left = 3360;
     layout.picture(PictureId::Photo).top = 1320;
     QScrollBar bar(Qt::Horizontal);
     int redraws = 0;
-    attachSizeBar(&bar, spec, layout, [&] { ++redraws; });
+    attachSizeBar(&bar, item, layout, [&] { ++redraws; });
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 32767);
     EXPECT_EQ(bar.value(), 0);
@@ -128,12 +128,12 @@ TEST(SizeBars, PhotoHeightBarFromUntouched)
 
 TEST(SizeBars, FirstStepOfEveryBarGivesItsMinimum)
 {
-    for (const SizeBarSpec& spec : sizeBars()) {
+    for (const SizeBarInfo& item : sizeBars()) {
         CardLayout layout;
         QScrollBar bar(Qt::Horizontal);
-        attachSizeBar(&bar, spec, layout);
+        attachSizeBar(&bar, item, layout);
         bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        EXPECT_EQ(sizeOf(layout, spec), spec.min) << spec.bar;
+        EXPECT_EQ(sizeOf(layout, item), item.min) << item.bar;
     }
     // Barcode 2 width bar: first step 900.
     CardLayout layout;

@@ -114,7 +114,7 @@ TEST(LayoutSchema, DesignRowsHoldTheDesignValues)
 TEST(QtTextMeasureTest, MeasuresInTwipsAtOneResolution)
 {
     const TextMeasure& m = qtTextMeasure();
-    FontSpec f; // MS Sans Serif 8.25, or the face standing in for it
+    FontStyle f; // MS Sans Serif 8.25, or the face standing in for it
     const QSizeF one = m.textExtent(QStringLiteral("Nama"), f);
     EXPECT_GT(one.height(), 150);
     EXPECT_LT(one.height(), 260);

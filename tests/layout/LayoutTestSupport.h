@@ -22,8 +22,8 @@ namespace lumadex::test {
 // Every character 100 twips wide (150 in bold), every line 200 high.
 class FakeMeasure : public TextMeasure {
 public:
-    static double charWidth(const FontSpec& f) { return f.bold ? 150 : 100; }
-    QSizeF textExtent(const QString& text, const FontSpec& font) const override
+    static double charWidth(const FontStyle& f) { return f.bold ? 150 : 100; }
+    QSizeF textExtent(const QString& text, const FontStyle& font) const override
     {
         const QStringList lines
             = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
@@ -32,7 +32,7 @@ public:
             widest = std::max(widest, static_cast<int>(l.size()));
         return QSizeF(widest * charWidth(font), 200.0 * lines.size());
     }
-    double wrappedHeight(const QString& text, const FontSpec& font, double width) const override
+    double wrappedHeight(const QString& text, const FontStyle& font, double width) const override
     {
         const int perLine = std::max(1, static_cast<int>(width / charWidth(font)));
         int lines = 0;

@@ -63,7 +63,7 @@ void editEverything(CardLayout& l)
         const LabelId id = num.label;
         ++n;
         l.setLabelShown(id, n % 3 != 0);
-        FontSpec f;
+        FontStyle f;
         f.name = n % 2 ? QStringLiteral("Arial") : QStringLiteral("Times New Roman");
         f.size = 8.25f + n;
         f.bold = n % 2 == 0;
