@@ -197,22 +197,6 @@ int Ribbon::buttonIndex(const QString& id) const
     return -1;
 }
 
-int Ribbon::tabIndex(const QString& id) const
-{
-    for (int i = 0; i < tabs_.size(); ++i)
-        if (tabs_[i].id == id)
-            return i;
-    return -1;
-}
-
-int Ribbon::catIndex(const QString& id) const
-{
-    for (int i = 0; i < cats_.size(); ++i)
-        if (cats_[i].id == id)
-            return i;
-    return -1;
-}
-
 void Ribbon::setCurrentTab(int index)
 {
     if (index < 0 || index >= tabs_.size() || index == current_)
@@ -492,8 +476,6 @@ void Ribbon::paintEvent(QPaintEvent*)
             p.fillPath(path, s.tabHoverBg);
         }
         p.setRenderHint(QPainter::Antialiasing, false);
-        QFont tf = font();
-        p.setFont(tf);
         p.setPen(active ? s.tabActiveText : s.tabText);
         p.drawText(t.rect.adjusted(0, 1, 0, 0), Qt::AlignCenter, t.caption);
     }

@@ -111,8 +111,6 @@ private:
     void layOut();
     Hit hitAt(const QPoint& pos) const;
     void setHover(const Hit& h);
-    int tabIndex(const QString& id) const;
-    int catIndex(const QString& id) const;
     int tabStripHeight() const;
     int catCaptionHeight() const;
 
