@@ -41,6 +41,19 @@ QStringList fileNames(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// Each case-folded name with the first of the names (in their order) that
+// folds to it.
+QHash<QString, QString> firstByFoldedName(const QStringList& names)
+{
+    QHash<QString, QString> byFolded;
+    for (const QString& name : names) {
+        const QString folded = name.toCaseFolded();
+        if (!byFolded.contains(folded))
+            byFolded.insert(folded, name);
+    }
+    return byFolded;
+}
+
 } // namespace
 
 QString findFileIgnoringCase(const QString& folder, const QString& fileName)
@@ -65,12 +78,7 @@ QString findFileIgnoringCase(const QString& folder, const QString& fileName)
         index.folder = folder;
         index.modified = modified;
         index.listedAt = QDateTime::currentDateTimeUtc();
-        index.byFoldedName.clear();
-        for (const QString& name : fileNames(folder)) {
-            const QString folded = name.toCaseFolded();
-            if (!index.byFoldedName.contains(folded))
-                index.byFoldedName.insert(folded, name);
-        }
+        index.byFoldedName = firstByFoldedName(fileNames(folder));
     }
     const QString found = index.byFoldedName.value(fileName.toCaseFolded());
     if (found.isEmpty())
@@ -82,12 +90,10 @@ QString findFileIgnoringCase(const QString& folder, const QString& fileName)
 FolderSnapshot::FolderSnapshot(const QString& folder)
     : folder_(folder)
 {
-    for (const QString& name : fileNames(folder)) {
+    const QStringList names = fileNames(folder);
+    for (const QString& name : names)
         byName_.insert(name, name);
-        const QString folded = name.toCaseFolded();
-        if (!byFoldedName_.contains(folded))
-            byFoldedName_.insert(folded, name);
-    }
+    byFoldedName_ = firstByFoldedName(names);
 }
 
 QString FolderSnapshot::find(const QString& fileName) const
