@@ -121,14 +121,10 @@ void ListModel::sortByText(int column, Qt::SortOrder order)
         const ListRow& row = rows_[static_cast<std::size_t>(r)];
         return column < row.size() ? row.at(column) : empty;
     };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(byOld.begin(), byOld.end(), [&](int a, int b) {
-            return QString::compare(key(a), key(b), Qt::CaseInsensitive) < 0;
-        });
-    else
-        std::stable_sort(byOld.begin(), byOld.end(), [&](int a, int b) {
-            return QString::compare(key(a), key(b), Qt::CaseInsensitive) > 0;
-        });
+    const int direction = order == Qt::AscendingOrder ? 1 : -1;
+    std::stable_sort(byOld.begin(), byOld.end(), [&](int a, int b) {
+        return direction * QString::compare(key(a), key(b), Qt::CaseInsensitive) < 0;
+    });
 
     std::vector<ListRow> sorted;
     sorted.reserve(rows_.size());
