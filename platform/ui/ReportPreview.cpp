@@ -101,7 +101,7 @@ void PageView::paintEvent(QPaintEvent*)
 ReportPreview::ReportPreview(DocumentPtr doc, QWidget* owner)
     : QDialog(owner), doc_(std::move(doc))
 {
-    setWindowTitle(QStringLiteral("Lumadex"));
+    setWindowTitle(applicationTitle());
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -326,7 +326,7 @@ void ReportPreview::savePdf()
     QApplication::restoreOverrideCursor();
     if (!ok)
         msgBox(this, QStringLiteral("File PDF tidak dapat disimpan:\n%1").arg(error), MsgIcon::Critical,
-               QStringLiteral("Lumadex"));
+               applicationTitle());
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* e)
