@@ -53,7 +53,6 @@ QWidget* makeControl(const form::Control& c, QWidget* parent, const form::Custom
         l->setWordWrap(c.flags & form::WordWrap);
         if (c.flags & form::Bordered)
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setAutoFillBackground(c.flags & form::Opaque);
         return l;
     }
     case Kind::TextBox: {
