@@ -563,7 +563,7 @@ void CardBand::frameLogo(Image& logo) const
     }
 }
 
-void CardBand::frontPictures()
+void CardBand::frontPictures() const
 {
     const CardLayout& l = *ctx_.layout;
     Image& logo2 = image(ctl::Logo2);
@@ -583,6 +583,13 @@ void CardBand::frontPictures()
     photo.setVisible(p.visible);
     photo.setBorderStyle(p.border ? report::SolidBorder : report::NoBorder);
     photo.setGeometry(p.left, p.top, p.width, p.height);
+}
+
+void CardBand::showPhoto()
+{
+    if (!ctx_.layout || !ctx_.settings)
+        return;
+    Image& photo = image(ctl::Photo);
     // The student's photo, read at the size it prints; a photo that is not
     // drawn is not read.
     const std::optional<QSizeF> box = photoBox();
@@ -649,7 +656,7 @@ void CardBand::releasePrint()
 
 // ---------------------------------------------------------------- the card
 
-void CardBand::formatCard()
+void CardBand::formatLayout()
 {
     if (!ctx_.layout || !ctx_.settings)
         return;

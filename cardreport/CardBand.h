@@ -130,11 +130,15 @@ public:
     // returns nothing.
     std::optional<SymbolFailure> fillStudent(const StudentValues& values);
 
-    // The layout's part of a card, in this order: barcode boxes, value
-    // alignments, front pictures (and the photo, decoded at its printed
-    // size), front texts 1-4, captions and values of fields 0-6, front texts
-    // 5-8, caption and value of field 7, back pictures, back texts, colons.
-    void formatCard();
+    // The layout's part of the cards, the same for every card of a print,
+    // in this order: barcode boxes, value alignments, front pictures, front
+    // texts 1-4, captions and values of fields 0-6, front texts 5-8, caption
+    // and value of field 7, back pictures, back texts, colons. Done once at
+    // the start of a print, after the extra fields.
+    void formatLayout();
+    // The card's own photo (of the student fillStudent took), decoded at its
+    // printed size; none when the card shows no photo.
+    void showPhoto();
 
     // The size of the box a card shows its photo in, as the layout gives it;
     // std::nullopt when the card shows no photo (a hidden or empty box), so
@@ -164,7 +168,7 @@ private:
     void showBarcode(int which) const;
     std::optional<SymbolFailure> fillBarcode(int which, const StudentValues& values) const;
     std::optional<SymbolFailure> makeSymbols(int which, const QString& value) const;
-    void frontPictures();
+    void frontPictures() const;
     void backPictures() const;
     void colonPass() const;
 

@@ -46,7 +46,7 @@ void CardBandReport::readPhotosAhead(int recordsAhead,
 
 void CardBandReport::formatCard()
 {
-    band_.formatCard();
+    band_.showPhoto();
     ++cards_;
 }
 

@@ -56,8 +56,8 @@ protected:
     // (0: this one), std::nullopt when it cannot be read.
     void readPhotosAhead(int recordsAhead, const std::function<std::optional<QString>(int ahead)>& keyAhead);
 
-    // The layout's part of the card being printed (CardBand::formatCard),
-    // counted.
+    // The card being printed: its own part (its photo; the layout's part is
+    // the same for every card and laid out at the start), counted.
     void formatCard();
 
 private:

@@ -49,13 +49,16 @@ StudentValues CardReport::currentValues() const
 
 void CardReport::reportStart()
 {
+    // The layout, the settings and the extra fields' row are read once per
+    // print: laid out once, they give every card what a layout of its own
+    // would.
     startPrint();
+    band().layoutExtraFields();
+    band().formatLayout();
 }
 
 void CardReport::detailFormat()
 {
-    // The extra fields are laid out again for every card.
-    band().layoutExtraFields();
     band().fillStudent(currentValues());
     readPhotosAhead(recordsAhead(), [this](int ahead) { return keyAhead(ahead); });
     formatCard();

@@ -28,6 +28,7 @@ void QueueCardReport::reportStart()
     // set-up; with a paper type the page is not set up for, neither is done.
     if (startPrint())
         band().layoutExtraFields();
+    band().formatLayout();
 }
 
 const StudentRecord* QueueCardReport::recordAhead(int ahead) const

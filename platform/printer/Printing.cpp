@@ -1,5 +1,7 @@
 #include "platform/printer/Printing.h"
 
+#include "platform/Logging.h"
+
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>

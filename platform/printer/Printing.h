@@ -4,7 +4,6 @@
 // whether the printer's queue takes the job, and whatever fails comes back
 // with its reason.
 
-#include "platform/Logging.h"
 #include "platform/report/PaperChoice.h"
 #include "platform/report/ReportDocument.h"
 

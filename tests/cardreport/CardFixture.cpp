@@ -20,12 +20,31 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace lumadex::test {
 
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int px(double twips, int dpi)
+{
+    return int(std::lround(twips * dpi / 1440.0));
+}
+
+QRectF pictureRect(const report::Document& doc, int page, const QString& control, int nth)
+{
+    const auto v = CardReportTest::ops(doc, page, control, report::DrawOp::Kind::Image);
+    return nth < int(v.size()) ? v.at(size_t(nth)).rect : QRectF();
+}
+
+report::DrawOp textOp(const report::Document& doc, int page, const QString& control, int nth)
+{
+    const auto v = CardReportTest::ops(doc, page, control, report::DrawOp::Kind::Text);
+    return nth < int(v.size()) ? v.at(size_t(nth)) : report::DrawOp();
 }
 
 void placeText(TextLabel& l, float left, float top, float width, float height, const QString& caption)

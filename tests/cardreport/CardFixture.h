@@ -98,4 +98,14 @@ void placeText(TextLabel& l, float left, float top, float width, float height, c
 // Whether two colours are within `tolerance` on every channel.
 bool near(const QColor& a, const QColor& b, int tolerance = 24);
 
+// Pixels of `twips` at `dpi`, rounded.
+int px(double twips, int dpi);
+
+// The box of the nth picture op a control drew on a page (the nth card); an
+// empty box when there is none.
+QRectF pictureRect(const report::Document& doc, int page, const QString& control, int nth = 0);
+// The nth text op a control drew on a page (the nth card); an empty op when
+// there is none.
+report::DrawOp textOp(const report::Document& doc, int page, const QString& control, int nth = 0);
+
 } // namespace lumadex::test

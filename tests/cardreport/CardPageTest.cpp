@@ -11,15 +11,6 @@ namespace lumadex::test {
 
 using report::DrawOp;
 
-namespace {
-// The box of the first picture op a control drew on a page.
-QRectF pictureRect(const report::Document& doc, int page, const QString& control, int nth = 0)
-{
-    const auto v = CardReportTest::ops(doc, page, control, DrawOp::Kind::Image);
-    return nth < int(v.size()) ? v.at(size_t(nth)).rect : QRectF();
-}
-} // namespace
-
 TEST_F(CardReportTest, A4PutsFiveCardsOnAPageAtTheMarginsAndBandHeight)
 {
     for (int i = 1; i <= 6; ++i)

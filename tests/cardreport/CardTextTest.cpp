@@ -14,13 +14,6 @@ using report::DrawOp;
 
 namespace {
 
-// The text op of a control on a page (the nth card).
-DrawOp textOp(const report::Document& doc, int page, const QString& control, int nth = 0)
-{
-    const auto v = CardReportTest::ops(doc, page, control, DrawOp::Kind::Text);
-    return nth < int(v.size()) ? v.at(size_t(nth)) : DrawOp();
-}
-
 const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text, int page = 0)
 {
     for (const PdfWord& w : words)

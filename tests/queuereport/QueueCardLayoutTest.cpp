@@ -16,27 +16,10 @@ using report::DrawOp;
 
 namespace {
 
-int px(double twips, int dpi)
-{
-    return int(std::lround(twips * dpi / 1440.0));
-}
-
-QRectF pictureRect(const report::Document& doc, int page, const QString& control, int nth = 0)
-{
-    const auto v = CardReportTest::ops(doc, page, control, DrawOp::Kind::Image);
-    return nth < int(v.size()) ? v.at(size_t(nth)).rect : QRectF();
-}
-
 bool nearRect(const QRectF& a, const QRectF& b)
 {
     return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01 && std::abs(a.width() - b.width()) < 0.01
         && std::abs(a.height() - b.height()) < 0.01;
-}
-
-DrawOp textOp(const report::Document& doc, int page, const QString& control, int nth = 0)
-{
-    const auto v = CardReportTest::ops(doc, page, control, DrawOp::Kind::Text);
-    return nth < int(v.size()) ? v.at(size_t(nth)) : DrawOp();
 }
 
 } // namespace

@@ -31,11 +31,6 @@ QStringList printedTexts(const report::Document& doc, int page, const QString& c
     return out;
 }
 
-int px(double twips, int dpi)
-{
-    return int(std::lround(twips * dpi / 1440.0));
-}
-
 } // namespace
 
 class QueueCardPrintTest : public QueueReportTest {
