@@ -45,12 +45,8 @@ ListRow previewRow(const QStringList& cells)
 {
     ListRow row;
     row.reserve(kImportColumns);
-    for (int c = 0; c < kImportColumns; ++c) {
-        QString text = cells.value(c);
-        if (c > 0)
-            text.replace(QLatin1Char('\''), QLatin1Char('`'));
-        row << text;
-    }
+    for (int c = 0; c < kImportColumns; ++c)
+        row << (c > 0 ? cleanStudentField(cells.value(c)) : cells.value(c));
     return row;
 }
 
@@ -110,7 +106,8 @@ ImportOutcome importStudents(Connection& db, const ImportPreview& preview, const
     for (std::size_t i = 0; i < preview.rows.size(); ++i) {
         const ListRow& row = preview.rows[i];
         const int sheetRow = int(i) + 2;
-        const QString where = QStringLiteral("Baris %1 (No %2): ").arg(sheetRow).arg(row.value(0));
+        // The start of a skipped row's line, made only for a skipped row.
+        const auto where = [&] { return QStringLiteral("Baris %1 (No %2): ").arg(sheetRow).arg(row.value(0)); };
 
         StudentEntry entry;
         entry.fields[0] = cleanStudentNumber(preview.numbers.value(int(i)));
@@ -127,18 +124,18 @@ ImportOutcome importStudents(Connection& db, const ImportPreview& preview, const
                 missing << numberCaption.trimmed();
             if (name.isEmpty())
                 missing << nameCaption.trimmed();
-            out.skipped << where + missing.join(QStringLiteral(" dan ")) + QStringLiteral(" kosong");
+            out.skipped << where() + missing.join(QStringLiteral(" dan ")) + QStringLiteral(" kosong");
             continue;
         }
         const QString key = comparable(number);
         if (existing.contains(key)) {
             ++out.existing;
-            out.skipped << where + QStringLiteral("%1 \"%2\" sudah ada di database").arg(numberCaption.trimmed(), number);
+            out.skipped << where() + QStringLiteral("%1 \"%2\" sudah ada di database").arg(numberCaption.trimmed(), number);
             continue;
         }
         if (const auto first = firstRowOf.constFind(key); first != firstRowOf.constEnd()) {
             ++out.repeated;
-            out.skipped << where
+            out.skipped << where()
                     + QStringLiteral("%1 \"%2\" sudah ada di baris %3").arg(numberCaption.trimmed(), number).arg(*first);
             continue;
         }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -67,15 +66,9 @@ bool planPhotoImport(const QString& folder, PhotoImportPlan* plan, QString* erro
 PreparedPhoto preparePhoto(const PhotoImportFile& file)
 {
     PreparedPhoto prepared;
-    QImageReader reader(file.source);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
     QImage picture;
-    if (!reader.read(&picture)) {
-        prepared.error = QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n%2")
-                             .arg(QDir::toNativeSeparators(file.source), reader.errorString());
+    if (!readUprightPicture(file.source, &picture, &prepared.error))
         return prepared;
-    }
     const QByteArray encoded = encodeStudentPhoto(picture, file.format, &prepared.error);
     picture = QImage();
     if (!encoded.isEmpty())

@@ -16,10 +16,6 @@
 
 namespace lumadex {
 
-namespace {
-
-} // namespace
-
 QString offeredExportName(const QString& windowCaption, const QDate& day)
 {
     return QStringLiteral("Export") + windowCaption + day.toString(QStringLiteral("ddMMyyyy"));

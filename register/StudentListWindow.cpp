@@ -68,7 +68,8 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
     , hooks_(std::move(hooks))
 {
     // Unless a caller says otherwise, a student is changed in the entry
-    // window and a deleted student's photos go by the entry window's rule.
+    // window, a deleted student's photos go by the entry window's rule and
+    // an export opens in the desktop's program.
     if (!hooks_.editStudent)
         hooks_.editStudent = editStudentInEntryWindow;
     if (!hooks_.deletePhotos)
@@ -77,6 +78,8 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
             if (!deleteStudentPhotos(dbConnection(), nis, &error))
                 qCWarning(lcRegister) << "photos of" << nis << "not deleted:" << error;
         };
+    if (!hooks_.openFile)
+        hooks_.openFile = openWithDesktop;
     form::centreWhenFirstShown(this);
     form::build(this, kWindow, kControls, [](const form::Control&, QWidget* parent) -> QWidget* {
         return new ListView(parent);
@@ -216,8 +219,7 @@ void StudentListWindow::onEdit()
     ListRow row = r >= 0 ? list_->rowAt(r) : ListRow();
     while (row.size() < StudentColumnCount)
         row << QString();
-    if (hooks_.editStudent)
-        hooks_.editStudent(this, row);
+    hooks_.editStudent(this, row);
     // The list shows what the entry window changed once this window is
     // active again; switching back from another program does not reload.
     if (isActiveWindow())
@@ -252,8 +254,7 @@ void StudentListWindow::onDelete()
         return;
     }
     list_->removeRowAt(r);
-    if (hooks_.deletePhotos)
-        hooks_.deletePhotos(nis);
+    hooks_.deletePhotos(nis);
     msgBox(this, QStringLiteral("Telah dihapus"), MsgIcon::Information, kTitle);
 }
 
@@ -264,7 +265,7 @@ void StudentListWindow::onHeaderClicked(int column)
 
 void StudentListWindow::onExport()
 {
-    exportStudentList(this, *list_->rows(), windowTitle(), hooks_.openFile ? hooks_.openFile : openWithDesktop);
+    exportStudentList(this, *list_->rows(), windowTitle(), hooks_.openFile);
 }
 
 void StudentListWindow::changeEvent(QEvent* event)

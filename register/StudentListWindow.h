@@ -42,7 +42,6 @@ inline constexpr char Command3[] = "Command3"; // "Hapus"
 inline constexpr char Cmdtutup[] = "Cmdtutup"; // "&Tutup"
 } // namespace studentlistwindow
 
-// What the window asks of the rest of the program.
 // What the list asks of other windows; an unset hook does what the program
 // does: the entry window's edit and its photo rule, the desktop's program.
 struct StudentListHooks {

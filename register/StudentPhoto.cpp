@@ -95,6 +95,22 @@ QImage loadStudentPhoto(const QString& nis, QSize atLeast)
     return loadPlaceholderPhoto(atLeast);
 }
 
+bool readUprightPicture(const QString& path, QImage* picture, QString* error, QByteArray* format)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (format)
+        *format = reader.format().toLower();
+    if (reader.read(picture))
+        return true;
+    *picture = QImage();
+    if (error)
+        *error = QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n%2")
+                     .arg(QDir::toNativeSeparators(path), reader.errorString());
+    return false;
+}
+
 ChosenPhoto readChosenPhoto(const QString& path)
 {
     ChosenPhoto chosen;
@@ -108,16 +124,9 @@ ChosenPhoto readChosenPhoto(const QString& path)
         chosen.status = ChosenPhoto::Status::TooLarge;
         return chosen;
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format().toLower();
-    if (!reader.read(&chosen.picture)) {
-        chosen.error = QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n%2")
-                           .arg(shown, reader.errorString());
-        chosen.picture = QImage();
+    QByteArray format;
+    if (!readUprightPicture(path, &chosen.picture, &chosen.error, &format))
         return chosen;
-    }
     chosen.format = format == "png" ? PhotoFormat::Png : PhotoFormat::Jpeg;
     chosen.status = ChosenPhoto::Status::Ok;
     return chosen;

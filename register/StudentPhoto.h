@@ -56,6 +56,12 @@ QStringList studentPhotoFiles(const QString& nis);
 QImage loadStudentPhoto(const QString& nis, QSize atLeast = QSize());
 QImage loadPlaceholderPhoto(QSize atLeast = QSize());
 
+// Reads a picture file upright, as it shows itself, its format told by its
+// content and given in *format ("jpeg", "png", ...) when asked for. False,
+// with a null *picture and the reason (naming the file) in *error, when it
+// cannot be decoded. Safe on any thread.
+bool readUprightPicture(const QString& path, QImage* picture, QString* error, QByteArray* format = nullptr);
+
 // A picture file chosen to become a student's photo.
 struct ChosenPhoto {
     enum class Status { Ok, TooLarge, Unreadable };

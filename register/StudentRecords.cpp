@@ -1,5 +1,6 @@
 #include "register/StudentRecords.h"
 
+#include "layout/LabelNumbering.h"
 #include "platform/Database.h"
 
 #include <QByteArray>
@@ -9,17 +10,14 @@
 
 namespace lumadex {
 
-const char* const kFieldCaptionColumns[10] = {"Label5", "Label6", "Label7", "Label8", "Label9",
-                                              "Label10", "Label11", "Text3", "Text3_8", "Text3_9"};
-
 QStringList studentFieldCaptions(Connection& db)
 {
     Recordset rs = db.query(QStringLiteral("select * from templete,templete2"));
     if (rs.eof())
         throw DbError(QStringLiteral("Tabel keterangan kosong"));
     QStringList captions;
-    for (const char* column : kFieldCaptionColumns)
-        captions << rs.text(QString::fromLatin1(column));
+    for (const QString& column : fieldCaptionColumns())
+        captions << rs.text(column);
     return captions;
 }
 

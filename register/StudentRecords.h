@@ -33,9 +33,6 @@ enum StudentColumn {
     StudentColumnCount
 };
 
-// The caption columns of the ten student fields, in field order.
-extern const char* const kFieldCaptionColumns[10];
-
 // The display names of the ten student fields, read from the one joined row
 // of "select * from templete,templete2", as stored (untrimmed; a column
 // without a value gives ""). Throws DbError when the statement fails or the

@@ -85,8 +85,6 @@ public:
     CameraWindow(PhotoTarget& target, QWidget* owner = nullptr);
     ~CameraWindow() override;
 
-    // The registered cameras as the menu shows them.
-    const CameraList& cameras() const { return list_; }
     // The camera entries of the menu, entry 0 first.
     QList<QAction*> cameraEntries() const { return entries_; }
     QAction* addNewCameraEntry() const { return addNew_; }

@@ -18,7 +18,7 @@
 
 namespace lumadex::test {
 
-class PrintQueueTest : public RegisterDatabaseTest {
+class PrintQueueTest : public RegisterWindowTest<PrintQueueWindow> {
 protected:
     // One "Cetak Kartu" as the queue report received it.
     struct Printed {
@@ -26,7 +26,6 @@ protected:
         StudentRecordCollection records;
     };
     std::vector<Printed> printed;
-    std::unique_ptr<PrintQueueWindow> window;
 
     // Students "S01" … with the given status; the numbers are returned in order.
     QStringList addNumbered(int count, const QString& status = QStringLiteral("0"), int first = 1)
@@ -49,26 +48,12 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    void TearDown() override
-    {
-        window.reset();
-        RegisterDatabaseTest::TearDown();
-    }
-
-    template <class T>
-    T* control(const char* name) const
-    {
-        T* c = form::find<T>(window.get(), name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     ListView* candidates() const { return window->candidates(); }
     ListView* queue() const { return window->queue(); }
     QLineEdit* search() const { return control<QLineEdit>(printqueuewindow::Text1); }
     QLineEdit* maximum() const { return control<QLineEdit>(printqueuewindow::Text2); }
     QString candidateCounter() const { return control<QLabel>(printqueuewindow::Label6)->text(); }
     QString queueCounter() const { return control<QLabel>(printqueuewindow::Label8)->text(); }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
     // A double-click on a row as the system delivers it.
     static void doubleClick(ListView* list, int row)
@@ -101,13 +86,6 @@ protected:
         QStringList out;
         for (const QString& nis : numbers)
             out << status(nis);
-        return out;
-    }
-    QStringList messageTexts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : prompts.messages)
-            out << m.text;
         return out;
     }
     // Makes the shared connection refuse every change, as a database file

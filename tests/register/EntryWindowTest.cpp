@@ -97,13 +97,6 @@ protected:
         folder.write(QStringLiteral("in/") + name, bytes);
         prompts.files.push_back(folder.file(QStringLiteral("in/") + name));
     }
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const ShownMessage& m : prompts.messages)
-            texts << m.text;
-        return texts;
-    }
 };
 
 QRect px(int l, int t, int w, int h)

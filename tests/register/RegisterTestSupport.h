@@ -2,18 +2,24 @@
 // Helpers of the register's tests: a program folder with a fresh database
 // (student, filter-group, caption and layout tables, the ten field captions
 // named as a school names them) open as the shared connection, scripted
-// prompts, and quick ways to add students and filter groups.
+// prompts and the texts of the messages shown, quick ways to add students
+// and filter groups, and a fixture for one window over that register.
 
 #include "layout/LayoutSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/ui/FormTable.h"
 #include "shell/Db.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
+
+#include <memory>
 
 namespace lumadex::test {
 
@@ -71,6 +77,38 @@ protected:
     {
         db().execute(QStringLiteral("INSERT INTO t_kelas (kelas) VALUES (?)"), {name});
     }
+
+    // The texts of the messages shown so far, in order.
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : prompts.messages)
+            out << m.text;
+        return out;
+    }
+};
+
+// A register fixture with one window under test: it closes before the
+// database, and its controls are found by name.
+template <class Window>
+class RegisterWindowTest : public RegisterDatabaseTest {
+protected:
+    std::unique_ptr<Window> window;
+
+    void TearDown() override
+    {
+        window.reset();
+        RegisterDatabaseTest::TearDown();
+    }
+
+    template <class T>
+    T* control(const char* name) const
+    {
+        T* c = form::find<T>(window.get(), name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 };
 
 } // namespace lumadex::test

@@ -19,14 +19,13 @@
 
 namespace lumadex::test {
 
-class StudentListTest : public RegisterDatabaseTest {
+class StudentListTest : public RegisterWindowTest<StudentListWindow> {
 protected:
     std::vector<ListRow> edited;    // rows handed to the entry window
     QStringList photosDeleted;      // numbers whose photo files were deleted
     QStringList opened;             // files handed to the desktop
     bool desktopOpens = true;
     std::function<void()> whileEditing; // runs while the "entry window" is open
-    std::unique_ptr<StudentListWindow> window;
 
     void addRegister()
     {
@@ -73,23 +72,9 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    void TearDown() override
-    {
-        window.reset();
-        RegisterDatabaseTest::TearDown();
-    }
-
-    template <class T>
-    T* control(const char* name) const
-    {
-        T* c = form::find<T>(window.get(), name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     ListView* list() const { return window->list(); }
     QLineEdit* keyword() const { return control<QLineEdit>(studentlistwindow::Text1); }
     QString count() const { return control<QLabel>(studentlistwindow::Label1)->text(); }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
     // The texts of one list column, top to bottom (column 0: the numbers).
     QStringList listed(int column = 0) const
@@ -97,13 +82,6 @@ protected:
         QStringList out;
         for (int r = 0; r < list()->count(); ++r)
             out << list()->text(r, column);
-        return out;
-    }
-    QStringList messageTexts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : prompts.messages)
-            out << m.text;
         return out;
     }
 };
