@@ -69,10 +69,7 @@ private:
     void updateProgressLabel();
     void halt();
 
-    QLabel* image1_ = nullptr;
     QLineEdit* txtDestination_ = nullptr;
-    QPushButton* cmdBrowse_ = nullptr;
-    QPushButton* command1_ = nullptr;
     QLabel* lblInform_ = nullptr;
     QLabel* lblCount_ = nullptr;
     QProgressBar* progStat_ = nullptr;
