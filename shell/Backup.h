@@ -11,7 +11,6 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QPushButton;
 class QTimer;
 
 namespace lumadex {
