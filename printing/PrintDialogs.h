@@ -5,9 +5,10 @@
 // first make sure it finds a student, then every dialog hands it to the card
 // report's preview and stays open for another print.
 
+#include "register/StudentSearch.h"
+
 #include <QDialog>
 #include <QString>
-#include <QVariantList>
 
 class QComboBox;
 class QLabel;
@@ -36,10 +37,7 @@ inline constexpr char Line1[] = "Line1";
 } // namespace printdialog
 
 // A statement over tblanggota with its bound values.
-struct CardSelection {
-    QString sql;
-    QVariantList params;
-};
+using CardSelection = StudentQuery;
 CardSelection allStudentsSelection();
 // The students of a filter group; the name as it stands, letter case ignored.
 CardSelection groupSelection(const QString& group);

@@ -67,14 +67,13 @@ AboutBox::AboutBox(QWidget* owner)
     maker->setPalette(pal);
 
     connect(form::find<QPushButton>(this, n::Command1), &QPushButton::clicked, this, &QDialog::accept);
+    // Centred on the screen; placed once, a dialog with an owner is not put over it.
     form::centreOnScreen(this);
 }
 
 void showAbout(QWidget* owner)
 {
     AboutBox box(owner);
-    // Centre again on the screen: a dialog with an owner is otherwise put over it.
-    form::centreOnScreen(&box);
     box.exec();
 }
 

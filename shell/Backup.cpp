@@ -177,13 +177,13 @@ BackupWindow::BackupWindow(QWidget* owner)
     form::centreWhenFirstShown(this);
     databasePath_ = databasePath();
 
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QLatin1String(backupwindow::Image1));
-    image1_->setFrameShape(QFrame::Box);
-    image1_->setLineWidth(1);
-    image1_->setScaledContents(true);
-    image1_->setFixedSize(104, 150);
-    image1_->setPixmap(backupPicture(QSize(104, 150)));
+    auto* image1 = new QLabel(this);
+    image1->setObjectName(QLatin1String(backupwindow::Image1));
+    image1->setFrameShape(QFrame::Box);
+    image1->setLineWidth(1);
+    image1->setScaledContents(true);
+    image1->setFixedSize(104, 150);
+    image1->setPixmap(backupPicture(QSize(104, 150)));
 
     QLabel* label14 = windowHeading(this, backupwindow::Label14, QStringLiteral("Backup Database"));
 
@@ -195,14 +195,14 @@ BackupWindow::BackupWindow(QWidget* owner)
     txtDestination_->setMinimumWidth(300);
     label1->setBuddy(txtDestination_);
 
-    cmdBrowse_ = new QPushButton(QStringLiteral("Open"), this);
-    cmdBrowse_->setObjectName(QLatin1String(backupwindow::cmdbrowse));
-    cmdBrowse_->setToolTip(QStringLiteral("Browse"));
-    cmdBrowse_->setAutoDefault(false);
-    command1_ = new QPushButton(QStringLiteral("Tutup"), this);
-    command1_->setObjectName(QLatin1String(backupwindow::Command1));
-    command1_->setAutoDefault(false);
-    command1_->setMinimumWidth(84);
+    auto* cmdBrowse = new QPushButton(QStringLiteral("Open"), this);
+    cmdBrowse->setObjectName(QLatin1String(backupwindow::cmdbrowse));
+    cmdBrowse->setToolTip(QStringLiteral("Browse"));
+    cmdBrowse->setAutoDefault(false);
+    auto* command1 = new QPushButton(QStringLiteral("Tutup"), this);
+    command1->setObjectName(QLatin1String(backupwindow::Command1));
+    command1->setAutoDefault(false);
+    command1->setMinimumWidth(84);
 
     const QString status = QStringLiteral("color: #000080; font-weight: bold;");
     lblInform_ = new QLabel(QStringLiteral("Creating backup......."), this);
@@ -232,7 +232,7 @@ BackupWindow::BackupWindow(QWidget* owner)
 
     auto* destRow = new QHBoxLayout;
     destRow->addWidget(txtDestination_, 1);
-    destRow->addWidget(cmdBrowse_);
+    destRow->addWidget(cmdBrowse);
 
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(lblInform_);
@@ -241,7 +241,7 @@ BackupWindow::BackupWindow(QWidget* owner)
 
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    closeRow->addWidget(command1_);
+    closeRow->addWidget(command1);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
@@ -258,7 +258,7 @@ BackupWindow::BackupWindow(QWidget* owner)
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(12, 12, 14, 12);
     main->setSpacing(14);
-    main->addWidget(image1_, 0, Qt::AlignTop);
+    main->addWidget(image1, 0, Qt::AlignTop);
     main->addLayout(right, 1);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -266,8 +266,8 @@ BackupWindow::BackupWindow(QWidget* owner)
     timer1_->setObjectName(QLatin1String(backupwindow::Timer1));
     timer1_->setInterval(25);
     connect(timer1_, &QTimer::timeout, this, &BackupWindow::tick);
-    connect(cmdBrowse_, &QPushButton::clicked, this, &BackupWindow::onBrowse);
-    connect(command1_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdBrowse, &QPushButton::clicked, this, &BackupWindow::onBrowse);
+    connect(command1, &QPushButton::clicked, this, &QDialog::reject);
     timer1_->start();
 }
 

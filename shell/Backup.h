@@ -11,7 +11,6 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QPushButton;
 class QTimer;
 
 namespace lumadex {
@@ -69,10 +68,7 @@ private:
     void updateProgressLabel();
     void halt();
 
-    QLabel* image1_ = nullptr;
     QLineEdit* txtDestination_ = nullptr;
-    QPushButton* cmdBrowse_ = nullptr;
-    QPushButton* command1_ = nullptr;
     QLabel* lblInform_ = nullptr;
     QLabel* lblCount_ = nullptr;
     QProgressBar* progStat_ = nullptr;

@@ -63,11 +63,11 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     setObjectName(QLatin1String(masterfilterwindow::Window));
     form::centreWhenFirstShown(this);
 
-    heading_ = new QLabel(QStringLiteral("Untuk Input data yang digunakan filter"), this);
-    heading_->setObjectName(QLatin1String(masterfilterwindow::Label2));
-    QFont hf = heading_->font();
+    auto* heading = new QLabel(QStringLiteral("Untuk Input data yang digunakan filter"), this);
+    heading->setObjectName(QLatin1String(masterfilterwindow::Label2));
+    QFont hf = heading->font();
     hf.setBold(true);
-    heading_->setFont(hf);
+    heading->setFont(hf);
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
@@ -93,11 +93,11 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
 
     cmdTambah_ = new QPushButton(this);
     cmdTambah_->setObjectName(QLatin1String(masterfilterwindow::Cmdtambah));
-    cmdHapus_ = new QPushButton(QStringLiteral("Hapus"), this);
-    cmdHapus_->setObjectName(QLatin1String(masterfilterwindow::Cmdhapus));
+    auto* cmdHapus = new QPushButton(QStringLiteral("Hapus"), this);
+    cmdHapus->setObjectName(QLatin1String(masterfilterwindow::Cmdhapus));
     cmdTutup_ = new QPushButton(this);
     cmdTutup_->setObjectName(QLatin1String(masterfilterwindow::Cmdtutup));
-    for (QPushButton* b : {cmdTambah_, cmdHapus_, cmdTutup_}) {
+    for (QPushButton* b : {cmdTambah_, cmdHapus, cmdTutup_}) {
         b->setAutoDefault(false);
         b->setMinimumWidth(84);
     }
@@ -108,14 +108,14 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdTambah_);
-    buttons->addWidget(cmdHapus_);
+    buttons->addWidget(cmdHapus);
     buttons->addStretch(1);
     buttons->addWidget(cmdTutup_);
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(14, 12, 14, 12);
     main->setSpacing(8);
-    main->addWidget(heading_);
+    main->addWidget(heading);
     main->addWidget(rule);
     main->addLayout(nameRow);
     main->addWidget(lv1_);
@@ -124,7 +124,7 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdTambah_, &QPushButton::clicked, this, &MasterFilterWindow::onAdd);
-    connect(cmdHapus_, &QPushButton::clicked, this, &MasterFilterWindow::onDelete);
+    connect(cmdHapus, &QPushButton::clicked, this, &MasterFilterWindow::onDelete);
     connect(cmdTutup_, &QPushButton::clicked, this, &MasterFilterWindow::onClose);
     connect(lv1_, &QTreeWidget::itemClicked, this, &MasterFilterWindow::onListClicked);
     connect(lv1_, &QTreeWidget::itemActivated, this, &MasterFilterWindow::onListClicked);

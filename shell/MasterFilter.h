@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -65,11 +64,9 @@ private:
     void setEntry(bool entry);
     void loadList();
 
-    QLabel* heading_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QTreeWidget* lv1_ = nullptr;
     QPushButton* cmdTambah_ = nullptr;
-    QPushButton* cmdHapus_ = nullptr;
     QPushButton* cmdTutup_ = nullptr;
     bool entry_ = false;
     bool closedSent_ = false;

@@ -147,11 +147,11 @@ RestoreWindow::RestoreWindow(QWidget* owner)
     setObjectName(QLatin1String(restorewindow::Window));
     form::centreWhenFirstShown(this);
 
-    picture1_ = new QLabel(this);
-    picture1_->setObjectName(QLatin1String(restorewindow::Picture1));
+    auto* picture1 = new QLabel(this);
+    picture1->setObjectName(QLatin1String(restorewindow::Picture1));
     const QPixmap pic = restorePicture(QSize(96, 96));
-    picture1_->setPixmap(pic);
-    picture1_->setFixedSize(pic.size());
+    picture1->setPixmap(pic);
+    picture1->setFixedSize(pic.size());
 
     QLabel* label14 = windowHeading(this, restorewindow::Label14, QStringLiteral("Restore Database"));
 
@@ -162,29 +162,29 @@ RestoreWindow::RestoreWindow(QWidget* owner)
     text1_->setMinimumWidth(300);
     label1->setBuddy(text1_);
 
-    command1_ = new QPushButton(QStringLiteral("..."), this);
-    command1_->setObjectName(QLatin1String(restorewindow::Command1));
-    QFont bold = command1_->font();
+    auto* command1 = new QPushButton(QStringLiteral("..."), this);
+    command1->setObjectName(QLatin1String(restorewindow::Command1));
+    QFont bold = command1->font();
     bold.setBold(true);
-    command1_->setFont(bold);
-    command1_->setFixedWidth(36);
-    cmdRestore_ = new QPushButton(QStringLiteral("Restore"), this);
-    cmdRestore_->setObjectName(QLatin1String(restorewindow::cmdrestore));
-    command2_ = new QPushButton(QStringLiteral("Tutup"), this);
-    command2_->setObjectName(QLatin1String(restorewindow::Command2));
-    for (QPushButton* b : {command1_, cmdRestore_, command2_})
+    command1->setFont(bold);
+    command1->setFixedWidth(36);
+    auto* cmdRestore = new QPushButton(QStringLiteral("Restore"), this);
+    cmdRestore->setObjectName(QLatin1String(restorewindow::cmdrestore));
+    auto* command2 = new QPushButton(QStringLiteral("Tutup"), this);
+    command2->setObjectName(QLatin1String(restorewindow::Command2));
+    for (QPushButton* b : {command1, cmdRestore, command2})
         b->setAutoDefault(false);
-    cmdRestore_->setMinimumWidth(84);
-    command2_->setMinimumWidth(84);
+    cmdRestore->setMinimumWidth(84);
+    command2->setMinimumWidth(84);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(text1_, 1);
-    fileRow->addWidget(command1_);
+    fileRow->addWidget(command1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(cmdRestore_);
-    buttons->addWidget(command2_);
+    buttons->addWidget(cmdRestore);
+    buttons->addWidget(command2);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
@@ -199,13 +199,13 @@ RestoreWindow::RestoreWindow(QWidget* owner)
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(12, 12, 14, 12);
     main->setSpacing(14);
-    main->addWidget(picture1_, 0, Qt::AlignTop);
+    main->addWidget(picture1, 0, Qt::AlignTop);
     main->addLayout(right, 1);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(command1_, &QPushButton::clicked, this, &RestoreWindow::onChoose);
-    connect(cmdRestore_, &QPushButton::clicked, this, &RestoreWindow::onRestore);
-    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(command1, &QPushButton::clicked, this, &RestoreWindow::onChoose);
+    connect(cmdRestore, &QPushButton::clicked, this, &RestoreWindow::onRestore);
+    connect(command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void RestoreWindow::onChoose()

@@ -5,9 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace lumadex {
 
@@ -55,11 +53,7 @@ private:
     void onChoose();
     void onRestore();
 
-    QLabel* picture1_ = nullptr;
     QLineEdit* text1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* cmdRestore_ = nullptr;
-    QPushButton* command2_ = nullptr;
     QString dialogFileName_; // the file name the open dialog last gave
 };
 
