@@ -5,6 +5,7 @@
 #include "designer/LabelSizeDialog.h"
 #include "designer/SizeBars.h"
 #include "layout/LabelNumbering.h"
+#include "layout/LayoutWriters.h"
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"

@@ -13,7 +13,6 @@
 #include "designer/CardPictures.h"
 #include "designer/CardStrip.h"
 #include "designer/DesignerScroll.h"
-#include "layout/LayoutWriters.h"
 #include "layout/CardLayout.h"
 
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace lumadex {
@@ -193,6 +194,17 @@ std::vector<LabelId> allLabels()
     for (const LabelNumber& n : labelNumbering())
         ids.push_back(n.label);
     return ids;
+}
+
+std::vector<const LabelNumber*> captionMembers(CaptionTable table)
+{
+    std::vector<const LabelNumber*> members;
+    for (const LabelNumber& n : labelNumbering())
+        if (n.captionTable == table)
+            members.push_back(&n);
+    std::sort(members.begin(), members.end(),
+              [](const LabelNumber* a, const LabelNumber* b) { return a->captionPosition < b->captionPosition; });
+    return members;
 }
 
 const QStringList& templeteColumns()

@@ -78,6 +78,8 @@ const LabelNumber* findLabelNumber(const QString& number);
 const LabelNumber& labelNumberOf(LabelId id);
 // Every label id in numbering order.
 std::vector<LabelId> allLabels();
+// The entries whose caption lies in the caption table, in column order.
+std::vector<const LabelNumber*> captionMembers(CaptionTable table);
 
 // The caption tables' columns in their stored order (the load reads most of
 // them by position).

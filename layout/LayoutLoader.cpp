@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QImageReader>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -333,13 +332,7 @@ void loadSettingsFlag(CardLayout& layout, PictureId id)
 void loadCaptions(CardLayout& layout, Connection* db, CaptionTable table)
 {
     const TableRow row(db, captionTableName(table));
-    std::vector<const LabelNumber*> members;
-    for (const LabelNumber& n : labelNumbering())
-        if (n.captionTable == table)
-            members.push_back(&n);
-    std::sort(members.begin(), members.end(),
-              [](const LabelNumber* a, const LabelNumber* b) { return a->captionPosition < b->captionPosition; });
-    for (const LabelNumber* n : members) {
+    for (const LabelNumber* n : captionMembers(table)) {
         QVariant v;
         // The caption of the class field is read by its name; every other
         // caption by its column position.

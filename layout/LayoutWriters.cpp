@@ -71,14 +71,8 @@ void addPicture(ColumnValues& row, const CardLayout& layout, PictureId id)
 
 ColumnValues captionRow(const CardLayout& layout, CaptionTable table)
 {
-    std::vector<const LabelNumber*> members;
-    for (const LabelNumber& n : labelNumbering())
-        if (n.captionTable == table)
-            members.push_back(&n);
-    std::sort(members.begin(), members.end(),
-              [](const LabelNumber* a, const LabelNumber* b) { return a->captionPosition < b->captionPosition; });
     ColumnValues row;
-    for (const LabelNumber* n : members)
+    for (const LabelNumber* n : captionMembers(table))
         row.append({QString::fromLatin1(n->captionColumn), layout.text(n->box)});
     return row;
 }

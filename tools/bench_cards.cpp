@@ -25,14 +25,13 @@
 #include "cardreport/CardReport.h"
 #include "layout/CardLayout.h"
 #include "layout/LabelNumbering.h"
-#include "layout/LayoutSchema.h"
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "platform/ui/ReportPreview.h"
 #include "queuereport/QueueCardReport.h"
-#include "shell/Db.h"
+#include "tools/BenchSupport.h"
 #include "tools/DefaultPictures.h"
 
 #include <QApplication>
@@ -57,20 +56,9 @@
 #include <time.h>
 
 using namespace lumadex;
+using namespace lumadex::bench;
 
 namespace {
-
-// Peak resident memory of this process in kB (VmHWM).
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Processor time of the whole process so far, in seconds (all threads).
 double cpuSeconds()
@@ -148,16 +136,9 @@ bool writePortraits(int students)
 // Lays out the program folder: tables, default pictures, settings, photos.
 bool setUp(const QString& folder, int students, const QString& paper)
 {
-    setProgramFolder(folder);
-    QDir().mkpath(folder + QStringLiteral("/database"));
-    QDir().mkpath(photosFolder());
-    writeDefaultPictures(imagesFolder());
     try {
-        auto c = Connection::create(databasePath(), QStringLiteral("bench"));
+        auto c = createProgramFolder(folder);
         Transaction t(*c);
-        createShellTables(*c);
-        createLayoutTables(*c);
-        seedLayoutTables(*c);
         for (int i = 1; i <= students; ++i)
             c->execute(QStringLiteral("INSERT INTO tblanggota (NIS, nisn, Nama, ttl, agama, kelamin, alamat, kelas, "
                                       "textdata8, textdata9, KELAS2, status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -172,6 +153,7 @@ bool setUp(const QString& folder, int students, const QString& paper)
         std::fprintf(stderr, "database: %s\n", e.what());
         return false;
     }
+    writeDefaultPictures(imagesFolder());
     if (!writePortraits(students))
         return false;
 
@@ -305,12 +287,12 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
         return 1;
     }
     const qint64 bytes = QFileInfo(path).size();
-    const long pdfPeak = peakKb();
+    const long pdfPeak = statusKb("VmHWM:");
 
     // The same cards to the preview: the time until it has drawn its first page.
     resetPeak();
     const double preview = previewSeconds(prints.preview);
-    const long previewPeak = peakKb();
+    const long previewPeak = statusKb("VmHWM:");
     const long peak = std::max(pdfPeak, previewPeak);
 
     const double perCard = cards > 1 ? double(bytes - oneBytes) / (cards - 1) : double(bytes);

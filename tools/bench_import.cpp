@@ -16,7 +16,6 @@
 //
 //   lumadex-bench-import [--rows 20000] [--photos 1000] [--runs 3]
 
-#include "layout/LayoutSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/ui/FormTable.h"
@@ -24,7 +23,6 @@
 #include "register/ExcelImport.h"
 #include "register/ExcelImportWindow.h"
 #include "register/PhotoImportWindow.h"
-#include "shell/Db.h"
 #include "tools/BenchSupport.h"
 
 #include <xlsxwriter.h>
@@ -54,14 +52,8 @@ namespace {
 
 bool makeProgramFolder(const QString& folder)
 {
-    setProgramFolder(folder);
-    QDir().mkpath(folder + QStringLiteral("/database"));
     try {
-        auto c = Connection::create(databasePath(), QStringLiteral("bench"));
-        createShellTables(*c);
-        createLayoutTables(*c);
-        seedLayoutTables(*c);
-        setDbConnection(std::move(c));
+        setDbConnection(createProgramFolder(folder));
     } catch (const DbError& e) {
         std::fprintf(stderr, "database: %s\n", e.what());
         return false;

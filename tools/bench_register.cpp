@@ -21,15 +21,12 @@
 #include "platform/Database.h"
 #include "platform/ui/Prompts.h"
 #include "register/StudentListWindow.h"
-#include "shell/Db.h"
 #include "tools/BenchSupport.h"
-#include "layout/LayoutSchema.h"
 #include "platform/ui/FormTable.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -58,15 +55,9 @@ bool makeRegister(const QString& folder, int students)
     static const char* const withoutY[] = {"Santoso", "Pratama", "Kusuma", "Nugroho", "Lestari", "Wibowo"};
     static const char* const faiths[] = {"Islam", "Kristen", "Katolik", "Hindu", "Buddha"};
     static const char* const towns[] = {"Bandung", "Garut", "Cimahi", "Bogor", "Sumedang", "Tasikmalaya"};
-    setProgramFolder(folder);
-    QDir().mkpath(folder + QStringLiteral("/database"));
-    QDir().mkpath(photosFolder());
     try {
-        auto c = Connection::create(databasePath(), QStringLiteral("bench"));
+        auto c = createProgramFolder(folder);
         Transaction t(*c);
-        createShellTables(*c);
-        createLayoutTables(*c);
-        seedLayoutTables(*c);
         for (int g = 1; g <= 10; ++g)
             c->execute(QStringLiteral("INSERT INTO t_kelas (kelas) VALUES (?)"), {QStringLiteral("Kelas %1").arg(g)});
         for (int i = 0; i < students; ++i) {

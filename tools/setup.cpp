@@ -2,15 +2,12 @@
 // database/base.mdb with every table, images/ with the default card pictures
 // and wallpaper, photos/. Existing files are never touched.
 
-#include "platform/Database.h"
+#include "layout/LayoutSchema.h"
 #include "platform/AppPaths.h"
+#include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"
-#if __has_include("layout/LayoutSchema.h")
-#include "layout/LayoutSchema.h"
-#define LUMADEX_HAS_LAYOUT_SCHEMA 1
-#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef LUMADEX_HAS_LAYOUT_SCHEMA
 // A new installation names the ten student fields as a school office does;
 // the designer changes them like any other caption.
 static void starterCaptions(lumadex::Connection& c)
@@ -36,7 +32,6 @@ static void starterCaptions(lumadex::Connection& c)
     for (const auto& t : templete2)
         c.execute(QStringLiteral("UPDATE templete2 SET [%1] = ?").arg(QLatin1String(t[0])), {QString::fromUtf8(t[1])});
 }
-#endif
 
 static void usage(std::FILE* to)
 {
@@ -74,11 +69,9 @@ int main(int argc, char** argv)
             auto c = lumadex::Connection::create(db, lumadex::databasePassword());
             lumadex::Transaction t(*c);
             lumadex::createShellTables(*c);
-#ifdef LUMADEX_HAS_LAYOUT_SCHEMA
             lumadex::createLayoutTables(*c);
             lumadex::seedLayoutTables(*c);
             starterCaptions(*c);
-#endif
             t.commit();
             std::printf("created %s\n", qPrintable(db));
         } catch (const lumadex::DbError& e) {
