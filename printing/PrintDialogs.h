@@ -5,7 +5,7 @@
 // first make sure it finds a student, then every dialog hands it to the card
 // report's preview and stays open for another print.
 
-#include "register/StudentSearch.h"
+#include "shell/StudentSearch.h"
 
 #include <QDialog>
 #include <QString>

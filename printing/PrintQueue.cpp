@@ -2,7 +2,7 @@
 
 #include "platform/Database.h"
 #include "printing/PrintingLog.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 
 #include <QSet>
 

@@ -7,7 +7,7 @@
 // and "_" of a search text keep their wildcard meaning.
 
 #include "platform/ui/ListView.h"
-#include "register/StudentSearch.h"
+#include "shell/StudentSearch.h"
 #include "shell/StudentRecordCollection.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "printing/PrintQueue.h"
 #include "printing/PrintedListWindow.h"
 #include "printing/PrintingLog.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "shell/WindowPictures.h"
 
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "platform/report/ReportDocument.h"
 #include "printing/PrintQueue.h"
 #include "printing/PrintingLog.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,10 +3,9 @@
 #include "platform/Database.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
-#include "printing/PrintDialogs.h"
 #include "register/RegisterLog.h"
 #include "register/StudentEntry.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "register/camera/CameraWindow.h"
 #include "shell/MasterFilter.h"
 
@@ -18,6 +17,19 @@
 #include <QPushButton>
 
 namespace lumadex {
+
+namespace {
+PrintStudentAction& entryPrintAction()
+{
+    static PrintStudentAction action;
+    return action;
+}
+} // namespace
+
+void setEntryPrintAction(PrintStudentAction action)
+{
+    entryPrintAction() = std::move(action);
+}
 
 // ---- The photo box ---------------------------------------------------------
 
@@ -484,7 +496,8 @@ void EntryWindow::onPrint()
                MsgIcon::Exclamation, QStringLiteral("Preview"));
         return;
     }
-    openPrintByNumberDialog(this, nis);
+    if (entryPrintAction())
+        entryPrintAction()(this, nis);
 }
 
 void EntryWindow::onPhoto()

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -84,7 +85,7 @@ class EntryWindow : public QDialog {
 public:
     explicit EntryWindow(QWidget* owner = nullptr);
 
-    // Shows a student row (ListRow of register/StudentRecords.h) in the boxes
+    // Shows a student row (ListRow of shell/StudentRecords.h) in the boxes
     // with the student's photo, as picking its line does. With `lock` the
     // number box and "&Simpan" are disabled, as after a click on the line.
     void showStudent(const ListRow& row, bool lock);
@@ -148,6 +149,12 @@ private:
     QImage newPhoto_;
     PhotoFormat newPhotoFormat_ = PhotoFormat::Jpeg;
 };
+
+// "Cetak": prints the card of the student number shown, modally over owner
+// (the print-by-number dialog). The program wires it at start-up; without it
+// the button does nothing beyond its checks.
+using PrintStudentAction = std::function<void(QWidget* owner, const QString& number)>;
+void setEntryPrintAction(PrintStudentAction action);
 
 // "Input Data": the entry window, modally over owner.
 void openEntryWindow(QWidget* owner);

@@ -4,7 +4,7 @@
 #include "platform/WorkbookReader.h"
 #include "platform/XlsxWriter.h"
 #include "register/StudentEntry.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "shell/MasterFilter.h"
 
 #include <QDir>

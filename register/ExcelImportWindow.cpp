@@ -7,7 +7,7 @@
 #include "platform/XlsxWriter.h"
 #include "register/RegisterLog.h"
 #include "register/StudentExport.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 #include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "register/StudentExport.h"
-#include "register/StudentRecords.h"
-#include "register/StudentSearch.h"
+#include "shell/StudentRecords.h"
+#include "shell/StudentSearch.h"
 #include "shell/MasterFilter.h"
 #include "shell/WindowPictures.h"
 

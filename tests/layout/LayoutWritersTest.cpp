@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <iostream>
 #include <random>
 
 #include <signal.h>
@@ -155,6 +156,7 @@ void markSave(CardLayout& l, int save)
 }
 
 const char* const kSaverFolder = "LUMADEX_SAVER_FOLDER";
+const char* const kFirstSaveDone = "first save done";
 
 } // namespace
 
@@ -175,6 +177,8 @@ TEST(LayoutSaver, DISABLED_SavesUntilKilled)
     for (int save = 1; running.elapsed() < 20000; ++save) {
         markSave(l, save);
         saveCardLayout(l, db.get());
+        if (save == 1) // the test kills it only from here on, however slowly it started
+            std::cout << kFirstSaveDone << std::endl;
     }
 }
 
@@ -398,7 +402,7 @@ TEST_F(LayoutWritersTest, SaveKilledAtAnyMomentLeavesEveryTableFromOneSave)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kSaverFolder), stores.folder().path());
     std::mt19937 random(9);
-    std::uniform_int_distribution<int> moment(150, 450);
+    std::uniform_int_distribution<int> moment(0, 300);
     int lastSave = 0;
     int roundsThatSaved = 0;
     for (int round = 0; round < 10; ++round) {
@@ -409,6 +413,10 @@ TEST_F(LayoutWritersTest, SaveKilledAtAnyMomentLeavesEveryTableFromOneSave)
                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                      QStringLiteral("--gtest_filter=LayoutSaver.DISABLED_SavesUntilKilled")});
         ASSERT_TRUE(saver.waitForStarted());
+        QByteArray said;
+        while (!said.contains(kFirstSaveDone) && saver.waitForReadyRead(60000))
+            said += saver.readAllStandardOutput();
+        ASSERT_TRUE(said.contains(kFirstSaveDone)) << "the saver never saved";
         QThread::msleep(moment(random));
         ASSERT_EQ(::kill(static_cast<pid_t>(saver.processId()), SIGKILL), 0);
         ASSERT_TRUE(saver.waitForFinished());

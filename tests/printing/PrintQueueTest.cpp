@@ -3,7 +3,7 @@
 // marking students printed and returning one.
 
 #include "printing/PrintQueue.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "tests/printing/PrintQueueTestSupport.h"
 
 #include <limits>

@@ -4,7 +4,7 @@
 // students opened from it.
 
 #include "printing/PrintedListWindow.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "tests/printing/PrintQueueTestSupport.h"
 #include "tests/shell/MainWindowSupport.h"
 

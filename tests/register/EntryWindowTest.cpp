@@ -7,7 +7,7 @@
 #include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "register/camera/CameraList.h"
 #include "register/camera/CameraWindow.h"
 #include "tests/support/FakeCamera.h"
@@ -39,6 +39,13 @@ protected:
     {
         PrintTest::SetUp();
         folder.write(QStringLiteral("images/temp.jpg"), pictureBytes(Qt::gray, "JPG"));
+        // As the program wires it.
+        setEntryPrintAction([](QWidget* owner, const QString& number) { openPrintByNumberDialog(owner, number); });
+    }
+    void TearDown() override
+    {
+        setEntryPrintAction({});
+        PrintTest::TearDown();
     }
 
     std::unique_ptr<EntryWindow> open()

@@ -1,6 +1,6 @@
 #include "register/ExcelImport.h"
 #include "register/ExcelImportWindow.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 
 #include "platform/ui/FormTable.h"
 #include "platform/WorkbookReader.h"

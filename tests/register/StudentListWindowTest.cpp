@@ -1,7 +1,7 @@
 #include "register/EntryWindow.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "tests/shell/MainWindowSupport.h"
-#include "register/StudentSearch.h"
+#include "shell/StudentSearch.h"
 #include "tests/register/StudentListTestSupport.h"
 
 #include <QApplication>

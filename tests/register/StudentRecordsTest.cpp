@@ -1,4 +1,4 @@
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 #include "tests/register/RegisterTestSupport.h"
 
 using namespace lumadex;

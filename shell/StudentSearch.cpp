@@ -1,7 +1,7 @@
-#include "register/StudentSearch.h"
+#include "shell/StudentSearch.h"
 
 #include "platform/Database.h"
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 
 namespace lumadex {
 

@@ -1,4 +1,4 @@
-#include "register/StudentRecords.h"
+#include "shell/StudentRecords.h"
 
 #include "layout/LabelNumbering.h"
 #include "platform/Database.h"

@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdReset, lumadex::runReset);
     lumadex::registerCommand(lumadex::CmdSetting, lumadex::showDesigner);
     lumadex::registerCommand(lumadex::CmdInputData, lumadex::openEntryWindow);
+    lumadex::setEntryPrintAction(
+        [](QWidget* owner, const QString& number) { lumadex::openPrintByNumberDialog(owner, number); });
     lumadex::registerCommand(lumadex::CmdPrintAll, lumadex::openPrintAllDialog);
     lumadex::registerCommand(lumadex::CmdPrintByFilter, lumadex::openPrintByGroupDialog);
     lumadex::registerCommand(lumadex::CmdPrintByKey, [](QWidget* owner) { lumadex::openPrintByNumberDialog(owner); });
