@@ -1,4 +1,5 @@
 #include "cardreport/CardBand.h"
+#include "cardreport/CardReportLog.h"
 
 #include "layout/LabelNumbering.h"
 #include "platform/report/Barcodes.h"
@@ -247,6 +248,8 @@ void CardBand::restoreDesign()
     detail_.setHeight(kDesignBandHeight);
     detail_.setNewPage(report::Section::NewPageNone);
     photoKey_.reset();
+    cardsFilled_ = 0;
+    unmade_.clear();
     for (const Design& d : kDesign) {
         const QString name = QString::fromLatin1(d.name);
         double left = d.left, top = d.top, width = d.width, height = d.height;
@@ -462,17 +465,30 @@ bool CardBand::layoutExtraFields()
 
 // ---------------------------------------------------------------- student
 
-std::optional<CardBand::SymbolFailure> CardBand::fillStudent(const StudentValues& values)
+bool CardBand::fillStudent(const StudentValues& values)
 {
     for (int field = 0; field < kStudentFieldCount; ++field)
         label(ctl::valueLabel(field)).setCaption(values.text(field));
     photoKey_ = values.fields.at(0);
-    std::optional<SymbolFailure> failed = fillBarcode(1, values);
-    const std::optional<SymbolFailure> second = fillBarcode(2, values);
-    return failed ? failed : second;
+    ++cardsFilled_;
+    UnmadeBarcode unmade;
+    for (int which : {1, 2}) {
+        if (const std::optional<QString> why = fillBarcode(which, values)) {
+            // The value itself is not logged: it may be any field of a student.
+            qCWarning(lcCardReport) << "barcode" << which << "of card" << cardsFilled_
+                                    << "cannot be made, the card shows none:" << *why;
+            unmade.barcodes.append(which);
+        }
+    }
+    if (unmade.barcodes.isEmpty())
+        return true;
+    unmade.number = values.text(0);
+    unmade.name = values.text(2);
+    unmade_.append(unmade);
+    return false;
 }
 
-std::optional<CardBand::SymbolFailure> CardBand::fillBarcode(int which, const StudentValues& values) const
+std::optional<QString> CardBand::fillBarcode(int which, const StudentValues& values) const
 {
     Barcode& code = barcode(which == 1 ? ctl::Code1 : ctl::Code2);
     Barcode& qr = barcode(which == 1 ? ctl::Qr1 : ctl::Qr2);
@@ -483,28 +499,27 @@ std::optional<CardBand::SymbolFailure> CardBand::fillBarcode(int which, const St
     // The field whose caption the barcode's value list shows; the first of
     // equal captions wins.
     const int last = which == 2 && variant_ == Variant::CardReport ? 9 : 7;
-    const QString chosen = ctx_.layout->barcode(which).valueText();
+    const BarcodeBox& box = ctx_.layout->barcode(which);
+    const QString chosen = box.valueText();
     for (int i = 0; i <= last; ++i) {
-        if (chosen == ctx_.layout->text3(i)) {
-            const QString value = values.text(i);
-            code.setText(value);
-            qr.setText(value);
-            return variant_ == Variant::QueueReport ? makeSymbols(which, value) : std::nullopt;
+        if (chosen != ctx_.layout->text3(i))
+            continue;
+        const QString value = values.text(i);
+        // The symbol the card shows is made from the value here; one that
+        // cannot be made leaves the barcode empty, so that the card shows
+        // no symbol rather than a wrong one.
+        const bool linear = box.type == QLatin1String(kBarcodeCode128);
+        const bool matrix = box.type == QLatin1String(kBarcodeQr);
+        if (!value.isEmpty() && (linear || matrix)) {
+            QString reason;
+            if (report::barcodeBars(linear ? BarcodeStyle::Code128 : BarcodeStyle::QRCode, value, nullptr, &reason)
+                    .isEmpty())
+                return reason;
         }
-    }
-    return std::nullopt;
-}
-
-std::optional<CardBand::SymbolFailure> CardBand::makeSymbols(int which, const QString& value) const
-{
-    if (value.isEmpty())
+        code.setText(value);
+        qr.setText(value);
         return std::nullopt;
-    QString reason;
-    if (report::barcodeBars(BarcodeStyle::QRCode, value, nullptr, &reason).isEmpty())
-        return SymbolFailure{which, reason};
-    if (ctx_.layout->barcode(which).type == QLatin1String(kBarcodeCode128)
-        && report::barcodeBars(BarcodeStyle::Code128, value, nullptr, &reason).isEmpty())
-        return SymbolFailure{which, reason};
+    }
     return std::nullopt;
 }
 
@@ -651,6 +666,8 @@ void CardBand::releasePrint()
             static_cast<Image&>(c).clearPicture();
     }
     photoKey_.reset();
+    cardsFilled_ = 0;
+    unmade_.clear();
     ctx_ = Context();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/report/ReportControls.h"
 
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <optional>
@@ -81,8 +82,7 @@ public:
                      // barcode 2 may encode all ten fields
         QueueReport, // the queue's report: its own stored places of logo 2, the stamp and
                      // barcode 2; front texts 1-4 twice the layout's width; barcodes encode
-                     // fields 0-7, and the fill makes their symbols whatever the type; the
-                     // back background is released after print
+                     // fields 0-7; the back background is released after print
     };
 
     // Builds the band's controls with their stored design into `detail`.
@@ -114,21 +114,25 @@ public:
     // (returns false then); what it set before stays.
     bool layoutExtraFields();
 
-    // A barcode symbol that the fill could not make: which barcode (1 or 2)
-    // and why.
-    struct SymbolFailure {
-        int barcode = 0;
-        QString reason;
+    // A card of the print whose shown barcode symbol could not be made (a
+    // value Code 128 cannot hold, one too long for a QR symbol): the
+    // student's number and name, and which barcodes (1, 2).
+    struct UnmadeBarcode {
+        QString number;
+        QString name;
+        QVector<int> barcodes;
     };
 
     // The student's part of a card: the ten values, both barcode values
     // (each cleared first: a card never shows another student's symbol) and
-    // which photo the card shows. The queue report's fill also makes the
-    // symbols of each barcode that has a field (the QR symbol whatever the
-    // type, the Code 128 symbol where it shows) and returns the first that
-    // cannot be made; an empty value makes none. The card report's fill
-    // returns nothing.
-    std::optional<SymbolFailure> fillStudent(const StudentValues& values);
+    // which photo the card shows. A shown barcode whose symbol cannot be made
+    // from its value is left empty, so the card shows no symbol there, and
+    // the card is noted in unmadeBarcodes(); an empty value makes no symbol
+    // and is no failure. Returns whether every shown symbol was made.
+    bool fillStudent(const StudentValues& values);
+    // The cards of this print, in print order, whose barcodes could not be
+    // made. Emptied when a print starts (restoreDesign()).
+    const QVector<UnmadeBarcode>& unmadeBarcodes() const { return unmade_; }
 
     // The layout's part of the cards, the same for every card of a print,
     // in this order: barcode boxes, value alignments, front pictures, front
@@ -166,8 +170,8 @@ private:
     void frameLogo(report::Image& logo) const;
     void placeBarcodeBox(int which) const;
     void showBarcode(int which) const;
-    std::optional<SymbolFailure> fillBarcode(int which, const StudentValues& values) const;
-    std::optional<SymbolFailure> makeSymbols(int which, const QString& value) const;
+    // Fills one barcode's value; the reason when its shown symbol cannot be made.
+    std::optional<QString> fillBarcode(int which, const StudentValues& values) const;
     void frontPictures() const;
     void backPictures() const;
     void colonPass() const;
@@ -176,6 +180,8 @@ private:
     Variant variant_;
     Context ctx_;
     std::optional<QString> photoKey_; // the key field of the card being filled
+    int cardsFilled_ = 0;              // cards filled since the print started
+    QVector<UnmadeBarcode> unmade_;
 };
 
 } // namespace lumadex

@@ -3,6 +3,8 @@
 #include "cardreport/CardPage.h"
 #include "layout/SharedLayout.h"
 #include "platform/Database.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/ReportPreview.h"
 #include "platform/report/Workers.h"
 
 namespace lumadex {
@@ -66,6 +68,34 @@ void CardBandReport::reportEnd()
     decodes_ = pictures_.decodeCount();
     pictures_.clear();
     band_.setContext({});
+}
+
+void CardBandReport::preview(QWidget* owner)
+{
+    report::previewReport(*this, owner, [this, owner] {
+        const QString warning = unmadeBarcodesWarning(band_.unmadeBarcodes());
+        if (!warning.isEmpty())
+            msgBox(owner, warning, MsgIcon::Exclamation, QStringLiteral("Cetak"));
+    });
+}
+
+QString unmadeBarcodesWarning(const QVector<CardBand::UnmadeBarcode>& unmade)
+{
+    if (unmade.isEmpty())
+        return QString();
+    constexpr int kNamed = 10;
+    QStringList lines;
+    lines << QStringLiteral("Barcode siswa berikut tidak dapat dibuat; kartunya tampil tanpa barcode itu:");
+    for (int i = 0; i < unmade.size() && i < kNamed; ++i) {
+        const CardBand::UnmadeBarcode& u = unmade.at(i);
+        QStringList which;
+        for (int b : u.barcodes)
+            which << QString::number(b);
+        lines << QStringLiteral("%1 - %2 (Barcode %3)").arg(u.number, u.name, which.join(QStringLiteral(" dan ")));
+    }
+    if (unmade.size() > kNamed)
+        lines << QStringLiteral("\u2026 dan %1 siswa lainnya").arg(unmade.size() - kNamed);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void CardBandReport::releasePrint()

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace lumadex {
 
 class CardBandReport : public report::Report {
@@ -30,6 +32,13 @@ public:
     int cardsFormatted() const { return cards_; }
     // Picture files decoded by the last run (for checks).
     int pictureDecodes() const { return decodes_; }
+
+    // Formats the cards (with a progress window) and opens the preview
+    // modally under `owner`. Once the cards are formatted and before the
+    // preview opens, the operator is warned of the students whose barcodes
+    // could not be made (unmadeBarcodesWarning()); the preview opens all the
+    // same, with every card.
+    void preview(QWidget* owner);
 
     // Lets go of what the last print holds (its document, pictures, settings
     // and the layout it read), however it ended; the next print reads all of
@@ -68,5 +77,10 @@ private:
     int cards_ = 0;
     int decodes_ = 0;
 };
+
+// The warning that names the students whose barcodes could not be made:
+// the first ten by number and name, then how many more; empty when there
+// are none.
+QString unmadeBarcodesWarning(const QVector<CardBand::UnmadeBarcode>& unmade);
 
 } // namespace lumadex

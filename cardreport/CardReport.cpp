@@ -3,7 +3,6 @@
 
 #include "platform/Database.h"
 #include "platform/ui/Prompts.h"
-#include "platform/ui/ReportPreview.h"
 
 #include <memory>
 
@@ -89,7 +88,7 @@ void printCards(QWidget* owner, const QString& sql, const QVariantList& params)
         msgBox(owner, QStringLiteral("Null!"), MsgIcon::Exclamation, QStringLiteral("Cetak"));
         return;
     }
-    report::previewReport(report, owner);
+    report.preview(owner);
     report.releasePrint();
 }
 

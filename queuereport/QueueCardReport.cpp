@@ -1,8 +1,6 @@
 #include "queuereport/QueueCardReport.h"
 #include "queuereport/QueueReportLog.h"
 
-#include "platform/ui/ReportPreview.h"
-
 namespace lumadex {
 
 QueueCardReport::QueueCardReport(StudentRecordCollection records)
@@ -49,16 +47,7 @@ void QueueCardReport::fetchData(bool& eof)
         qCWarning(lcQueueReport) << "the queue holds no record under" << counter_ << "of" << records_.count();
         throw report::ReportError(QStringLiteral("Data antrian nomor %1 tidak ditemukan.").arg(counter_));
     }
-    const std::optional<CardBand::SymbolFailure> failed = band().fillStudent(valuesOf(*record));
-    if (failed) {
-        // A card without its barcode is never printed: the whole print ends.
-        qCWarning(lcQueueReport) << "barcode" << failed->barcode << "of student" << record->nis()
-                                 << "cannot be made:" << failed->reason;
-        throw report::ReportError(
-            QStringLiteral("Barcode %1 untuk %2 (%3) tidak dapat dibuat, tidak ada kartu yang dicetak.\n%4")
-                .arg(failed->barcode)
-                .arg(record->nis(), record->nama(), failed->reason));
-    }
+    band().fillStudent(valuesOf(*record));
     readPhotosAhead(records_.count() - counter_, [this](int ahead) -> std::optional<QString> {
         const StudentRecord* r = recordAhead(ahead);
         return r ? std::optional<QString>(r->nis()) : std::nullopt;
@@ -73,7 +62,7 @@ void QueueCardReport::detailFormat()
 void printQueueCards(QWidget* owner, const StudentRecordCollection& records)
 {
     QueueCardReport report(records);
-    report::previewReport(report, owner);
+    report.preview(owner);
 }
 
 bool writeQueueCardsPdf(const QString& path, const StudentRecordCollection& records, QString* error, int* cards)

@@ -41,15 +41,17 @@ private:
 };
 
 // Prints the queue's cards: formats them (with a progress window) and opens
-// the preview modally under `owner`. A card whose barcode cannot be made ends
-// the print with a critical message naming the student, and no preview
-// opens; a collection without records previews a report without cards.
+// the preview modally under `owner`. Every card is formatted; a card whose
+// barcode cannot be made shows no symbol there, and the operator is warned,
+// naming the student, before the preview opens. A collection without records
+// previews a report without cards.
 void printQueueCards(QWidget* owner, const StudentRecordCollection& records);
 
 // Writes the queue's cards to a PDF file without any window. Returns false
 // with the reason in *error when a card cannot be made or the file cannot be
 // written (nothing is left at `path` then); *cards receives the number of
-// cards written.
+// cards written. A barcode that cannot be made is left off its card, as in
+// the preview.
 bool writeQueueCardsPdf(const QString& path, const StudentRecordCollection& records, QString* error = nullptr,
                         int* cards = nullptr);
 

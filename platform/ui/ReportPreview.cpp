@@ -376,7 +376,7 @@ void setPreviewHandler(PreviewHandler handler)
     previewHandler() = std::move(handler);
 }
 
-void previewReport(Report& report, QWidget* owner)
+void previewReport(Report& report, QWidget* owner, const std::function<void()>& formatted)
 {
     DocumentPtr doc;
     {
@@ -413,6 +413,8 @@ void previewReport(Report& report, QWidget* owner)
     }
     if (!doc)
         return;
+    if (formatted)
+        formatted();
     if (previewHandler()) {
         previewHandler()(report, doc, owner);
         return;

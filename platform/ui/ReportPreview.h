@@ -114,7 +114,10 @@ private:
 // progress window that keeps the program responsive and can cancel), then
 // shows the document in the preview and returns when the operator closes it.
 // A failing run is reported in a message box and opens no preview.
-void previewReport(Report& report, QWidget* owner);
+// `formatted`, when given, runs once the report is formatted and just before
+// the preview opens (not after a failed or cancelled run): the place to tell
+// the operator what the run found.
+void previewReport(Report& report, QWidget* owner, const std::function<void()>& formatted = {});
 
 // For tests: while set, previewReport() hands the formatted document to
 // `handler` instead of opening the modal preview window.

@@ -280,4 +280,77 @@ QStringList CardReportTest::zbar(const QImage& image)
     return out;
 }
 
+// ---------------------------------------------------------------- barcode mix
+
+std::vector<BarcodeMixStudent> barcodeMix()
+{
+    std::vector<BarcodeMixStudent> mix;
+    for (int n = 1; n <= 14; ++n) {
+        BarcodeMixStudent s;
+        s.nis = QStringLiteral("S%1").arg(n, 2, 10, QLatin1Char('0'));
+        s.alamat = QStringLiteral("Jl. Mawar ") + s.nis;
+        if (n == 1 || n == 14) {
+            s.nama = n == 1 ? QStringLiteral("Ani") : QStringLiteral("Nina");
+        } else if (n == 3) {
+            s.nama = QStringLiteral("Citra");
+            s.alamat = QString(3000, QLatin1Char('x'));
+            s.qrFails = true;
+        } else {
+            // Arabic and Chinese script, each name its own.
+            s.nama = (n % 2 ? QStringLiteral("\u0645\u062d\u0645\u062f ") : QStringLiteral("\u738b\u5c0f\u660e "))
+                + s.nis;
+            s.code128Fails = true;
+            if (n == 5) {
+                s.alamat = QString(3000, QLatin1Char('y'));
+                s.qrFails = true;
+            }
+        }
+        mix.push_back(s);
+    }
+    return mix;
+}
+
+QString barcodeMixWarning()
+{
+    const QString arabic = QStringLiteral("\u0645\u062d\u0645\u062f ");
+    const QString chinese = QStringLiteral("\u738b\u5c0f\u660e ");
+    return QStringLiteral("Barcode siswa berikut tidak dapat dibuat; kartunya tampil tanpa barcode itu:\n")
+        + QStringLiteral("S02 - ") + chinese + QStringLiteral("S02 (Barcode 1)\n")
+        + QStringLiteral("S03 - Citra (Barcode 2)\n")
+        + QStringLiteral("S04 - ") + chinese + QStringLiteral("S04 (Barcode 1)\n")
+        + QStringLiteral("S05 - ") + arabic + QStringLiteral("S05 (Barcode 1 dan 2)\n")
+        + QStringLiteral("S06 - ") + chinese + QStringLiteral("S06 (Barcode 1)\n")
+        + QStringLiteral("S07 - ") + arabic + QStringLiteral("S07 (Barcode 1)\n")
+        + QStringLiteral("S08 - ") + chinese + QStringLiteral("S08 (Barcode 1)\n")
+        + QStringLiteral("S09 - ") + arabic + QStringLiteral("S09 (Barcode 1)\n")
+        + QStringLiteral("S10 - ") + chinese + QStringLiteral("S10 (Barcode 1)\n")
+        + QStringLiteral("S11 - ") + arabic + QStringLiteral("S11 (Barcode 1)\n")
+        + QStringLiteral("\u2026 dan 2 siswa lainnya");
+}
+
+void expectBarcodeMix(const report::Document& doc)
+{
+    QStringList numbers, codes, qrs, expectedNumbers, expectedCodes, expectedQrs;
+    for (const BarcodeMixStudent& s : barcodeMix()) {
+        expectedNumbers << s.nis;
+        if (!s.code128Fails)
+            expectedCodes << s.nama;
+        if (!s.qrFails)
+            expectedQrs << s.alamat;
+    }
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        for (const report::DrawOp& op : CardReportTest::ops(doc, page, ctl::valueLabel(0), report::DrawOp::Kind::Text))
+            numbers << op.text;
+        for (const report::DrawOp& op : CardReportTest::ops(doc, page, ctl::Code1, report::DrawOp::Kind::Bars))
+            codes << op.text;
+        for (const report::DrawOp& op : CardReportTest::ops(doc, page, ctl::Qr2, report::DrawOp::Kind::Bars))
+            qrs << op.text;
+        EXPECT_TRUE(CardReportTest::ops(doc, page, ctl::Qr1, report::DrawOp::Kind::Bars).empty());
+        EXPECT_TRUE(CardReportTest::ops(doc, page, ctl::Code2, report::DrawOp::Kind::Bars).empty());
+    }
+    EXPECT_EQ(numbers, expectedNumbers);
+    EXPECT_EQ(codes, expectedCodes);
+    EXPECT_EQ(qrs, expectedQrs);
+}
+
 } // namespace lumadex::test

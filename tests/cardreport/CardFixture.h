@@ -91,6 +91,26 @@ protected:
     ScriptedPrompts prompts;
 };
 
+// Fourteen students S01 to S14 for barcode 1 as Code 128 on the name and
+// barcode 2 as QR Code on the address, each address of its own: twelve
+// whose barcodes cannot be made (names in Arabic or Chinese script that Code
+// 128 cannot hold; S03's address too long for a QR symbol; S05 both) between
+// S01 and S14, whose can.
+struct BarcodeMixStudent {
+    QString nis;
+    QString nama;
+    QString alamat;
+    bool code128Fails = false;
+    bool qrFails = false;
+};
+std::vector<BarcodeMixStudent> barcodeMix();
+// The warning the whole mix gives: the first ten named, two more counted.
+QString barcodeMixWarning();
+// Every card of the mix formatted in order (the student numbers its value
+// label of field 0 printed), each with the symbols that could be made from
+// its own values and none where they could not.
+void expectBarcodeMix(const report::Document& doc);
+
 // Shows a layout text label at a place and size in "DejaVu Sans" 8.25, with
 // the caption when one is given.
 void placeText(TextLabel& l, float left, float top, float width, float height, const QString& caption = QString());

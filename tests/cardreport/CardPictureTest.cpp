@@ -481,6 +481,56 @@ TEST_F(CardBarcodeTest, ACardNeverShowsAnotherStudentsSymbol)
     EXPECT_EQ(cardReport().band().barcode(ctl::Qr2).text(), QString());
 }
 
+TEST_F(CardBarcodeTest, BarcodesThatCannotBeMadeAreNamedBeforeThePreviewAndLeftOffTheirCardsOnly)
+{
+    const std::vector<BarcodeMixStudent> mix = barcodeMix();
+    for (const BarcodeMixStudent& s : mix)
+        addStudent(s.nis, s.nama, QStringLiteral("X"), s.alamat);
+    placeText(layout().label(fieldValue(0)), 200, 1000, 1500, 250);
+    choose(1, QString::fromLatin1(kBarcodeCode128), 2);
+    choose(2, QString::fromLatin1(kBarcodeQr), 6);
+
+    QWidget owner;
+    int previews = 0;
+    size_t warnedBefore = 0;
+    report::DocumentPtr shown;
+    report::setPreviewHandler([&](report::Report&, report::DocumentPtr doc, QWidget*) {
+        ++previews;
+        warnedBefore = prompts.messages.size();
+        shown = doc;
+    });
+    printCards(&owner, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"));
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(warnedBefore, 1u);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, barcodeMixWarning());
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Cetak"));
+    EXPECT_EQ(prompts.last()->buttons, MsgButtons::Ok);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pageCount(), 3);
+    expectBarcodeMix(*shown);
+
+    // Printed, each of the first page's cards decodes to its own values, and
+    // to nothing where its symbol could not be made.
+    const QString file = pdf(QStringLiteral("mix.pdf"));
+    const auto px = [](double twips) { return int(std::lround(twips * 600 / 1440.0)); };
+    for (int n = 0; n < 5; ++n) {
+        const BarcodeMixStudent& s = mix.at(size_t(n));
+        const double top = 200 + n * 3285;
+        const QImage one = raster(file, 0, 600, QRect(px(680.4 + 100), px(top + 1900), px(3400), px(1100)));
+        const QImage two = raster(file, 0, 600, QRect(px(680.4 + 3400), px(top + 100), px(1500), px(1500)));
+        EXPECT_EQ(zbar(one), s.code128Fails ? QStringList() : QStringList{QStringLiteral("CODE-128:") + s.nama}) << n;
+        EXPECT_EQ(zbar(two), s.qrFails ? QStringList() : QStringList{QStringLiteral("QR-Code:") + s.alamat}) << n;
+    }
+
+    // The next print starts without the last one's failures.
+    prompts.messages.clear();
+    printCards(&owner, QStringLiteral("SELECT * FROM tblanggota WHERE NIS = 'S01'"));
+    EXPECT_EQ(previews, 2);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(CardBarcodeTest, FieldsEachBarcodeMayEncode)
 {
     addStudent(QStringLiteral("S1"), QStringLiteral("Nama1"));

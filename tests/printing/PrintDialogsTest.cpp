@@ -104,6 +104,27 @@ TEST_F(PrintDialogsTest, PrintAllShowsItsDesignAndPrintsEveryStudent)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(PrintDialogsTest, PrintAllNamesAStudentWhoseBarcodeCannotBeMadeThenPreviewsEveryCard)
+{
+    const QString chinese = QStringLiteral("\u674e\u5a1c");
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), chinese});
+    CardLayout& layout = sharedLayout();
+    layout.barcode(1).type = QString::fromLatin1(kBarcodeCode128);
+    ASSERT_TRUE(layout.chooseBarcodeValue(1, layout.text3(2)));
+    PrintAllDialog d;
+    d.show();
+    click(&d);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].cards, 2);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text,
+              QStringLiteral("Barcode siswa berikut tidak dapat dibuat; kartunya tampil tanpa barcode itu:\n2 - ")
+                  + chinese + QStringLiteral(" (Barcode 1)"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Cetak"));
+}
+
 TEST_F(PrintDialogsTest, PrintByGroupListsEachGroupOnceAndPrintsOnlyGroupsWithStudents)
 {
     addGroup(QStringLiteral("IPS"));

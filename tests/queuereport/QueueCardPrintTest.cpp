@@ -1,6 +1,6 @@
 // The queue report's callers: "Cetak Kartu" of the print queue window
 // previewing the queued students' cards in queue order, a count that starts
-// afresh with every print, an empty collection, and a card whose barcode
+// afresh with every print, an empty collection, and cards whose barcodes
 // cannot be made.
 
 #include "tests/queuereport/QueueFixture.h"
@@ -206,7 +206,7 @@ TEST_F(QueueCardPrintTest, ACollectionWithoutRecordsGivesAReportWithoutCards)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(QueueCardPrintTest, ACardWhoseBarcodeCannotBeMadeEndsThePrintNamingTheStudent)
+TEST_F(QueueCardPrintTest, ACardWhoseShownBarcodeCannotBeMadeIsNamedAndPrintsWithoutIt)
 {
     // Barcode 1 on one field of the second student; the first student's card is sound.
     struct Case {
@@ -215,15 +215,17 @@ TEST_F(QueueCardPrintTest, ACardWhoseBarcodeCannotBeMadeEndsThePrintNamingTheStu
         QString nama;
         QString alamat;
         bool fails;
+        int symbols; // symbols of barcode 1 on the two cards
     };
     const QString omega = QStringLiteral("\u03a9mega");
     const QString tooLong(5000, QLatin1Char('x'));
     const Case cases[] = {
-        {kBarcodeCode128, 2, omega, QStringLiteral("Jl. Mawar"), true},  // no Code 128 for it
-        {kBarcodeQr, 2, omega, QStringLiteral("Jl. Mawar"), false},      // a QR symbol holds it
-        {"Desable", 2, omega, QStringLiteral("Jl. Mawar"), false},       // no Code 128 is made
-        {"Desable", 6, QStringLiteral("Zaki"), tooLong, true},           // the QR symbol is made whatever the type
-        {kBarcodeCode128, 6, QStringLiteral("Zaki"), QString(), false},  // an empty value makes no symbol
+        {kBarcodeCode128, 2, omega, QStringLiteral("Jl. Mawar"), true, 1}, // no Code 128 for it
+        {kBarcodeQr, 2, omega, QStringLiteral("Jl. Mawar"), false, 2},     // a QR symbol holds it
+        {"Desable", 2, omega, QStringLiteral("Jl. Mawar"), false, 0},      // no symbol is shown
+        {kBarcodeQr, 6, QStringLiteral("Zaki"), tooLong, true, 1},         // too long for a QR symbol
+        {"Desable", 6, QStringLiteral("Zaki"), tooLong, false, 0},         // a symbol not shown is not made
+        {kBarcodeCode128, 6, QStringLiteral("Zaki"), QString(), false, 1}, // an empty value makes no symbol
     };
     QWidget owner;
     for (const Case& c : cases) {
@@ -233,32 +235,117 @@ TEST_F(QueueCardPrintTest, ACardWhoseBarcodeCannotBeMadeEndsThePrintNamingTheStu
             queueOf({student(QStringLiteral("A-01"), QStringLiteral("Ani")),
                      student(QStringLiteral("Z-26"), c.nama, QStringLiteral("X"), c.alamat)});
         prompts.messages.clear();
-        countPreviews();
+        size_t warnedBefore = 0;
+        previews_ = 0;
+        report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) {
+            ++previews_;
+            warnedBefore = prompts.messages.size();
+        });
         printQueueCards(&owner, records);
+        EXPECT_EQ(previews_, 1);
+        if (c.fails) {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(warnedBefore, 1u);
+            EXPECT_EQ(prompts.messages.at(0).text,
+                      QStringLiteral("Barcode siswa berikut tidak dapat dibuat; kartunya tampil tanpa barcode itu:\n"
+                                     "Z-26 - ")
+                          + c.nama + QStringLiteral(" (Barcode 1)"));
+            EXPECT_EQ(prompts.messages.at(0).icon, MsgIcon::Exclamation);
+            EXPECT_EQ(prompts.messages.at(0).title, QStringLiteral("Cetak"));
+        } else {
+            EXPECT_TRUE(prompts.messages.empty());
+        }
+
+        // Both cards, the second without a symbol it could not have, never the first's.
+        const report::DocumentPtr doc = runQueue(records);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(report().cardsFormatted(), 2);
+        EXPECT_EQ(printedTexts(*doc, 0, ctl::valueLabel(2)), (QStringList{QStringLiteral("Ani"), c.nama}));
+        QStringList symbols;
+        for (const QString& control : {ctl::Code1, ctl::Qr1})
+            for (const DrawOp& op : CardReportTest::ops(*doc, 0, control, DrawOp::Kind::Bars))
+                symbols << op.text;
+        ASSERT_EQ(symbols.size(), c.symbols);
+        if (c.symbols > 0) {
+            EXPECT_EQ(symbols.at(0), c.field == 2 ? QStringLiteral("Ani") : QStringLiteral("Jl. Mawar"));
+        }
+        if (c.symbols > 1) {
+            EXPECT_EQ(symbols.at(1), c.nama);
+        }
+        EXPECT_EQ(report().band().unmadeBarcodes().size(), c.fails ? 1 : 0);
 
         const QString file = folder.file(QStringLiteral("symbols.pdf"));
         QFile::remove(file);
         QString error;
         int cards = -1;
-        const bool written = writeQueueCardsPdf(file, records, &error, &cards);
-        if (c.fails) {
-            const QString named = QStringLiteral("Barcode 1 untuk Z-26 (") + c.nama
-                + QStringLiteral(") tidak dapat dibuat, tidak ada kartu yang dicetak.\n");
-            ASSERT_EQ(prompts.messages.size(), 1u);
-            EXPECT_TRUE(prompts.messages.at(0).text.startsWith(named)) << prompts.messages.at(0).text.toStdString();
-            EXPECT_GT(prompts.messages.at(0).text.size(), named.size()); // with the reason
-            EXPECT_EQ(prompts.messages.at(0).icon, MsgIcon::Critical);
-            EXPECT_EQ(previews_, 0);
-            EXPECT_FALSE(written);
-            EXPECT_TRUE(error.startsWith(named));
-            EXPECT_FALSE(QFileInfo::exists(file));
-        } else {
-            EXPECT_TRUE(prompts.messages.empty());
-            EXPECT_EQ(previews_, 1);
-            EXPECT_TRUE(written) << error.toStdString();
-            EXPECT_EQ(cards, 2);
-        }
+        EXPECT_TRUE(writeQueueCardsPdf(file, records, &error, &cards)) << error.toStdString();
+        EXPECT_EQ(cards, 2);
     }
+}
+
+TEST_F(QueueCardPrintTest, TheFirstTenStudentsWithoutTheirBarcodesAreNamedThenHowManyMore)
+{
+    choose(1, QString::fromLatin1(kBarcodeCode128), 2);
+    choose(2, QString::fromLatin1(kBarcodeQr), 6);
+    std::vector<StudentRecord> students;
+    for (const BarcodeMixStudent& s : barcodeMix())
+        students.push_back(student(s.nis, s.nama, QStringLiteral("X"), s.alamat));
+    QWidget owner;
+    size_t warnedBefore = 0;
+    report::DocumentPtr shown;
+    previews_ = 0;
+    report::setPreviewHandler([&](report::Report&, report::DocumentPtr doc, QWidget*) {
+        ++previews_;
+        warnedBefore = prompts.messages.size();
+        shown = doc;
+    });
+    printQueueCards(&owner, queueOf(students));
+    EXPECT_EQ(previews_, 1);
+    EXPECT_EQ(warnedBefore, 1u);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, barcodeMixWarning());
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    ASSERT_TRUE(shown);
+    expectBarcodeMix(*shown);
+}
+
+TEST_F(QueueCardPrintTest, CetakKartuWarnsOfABarcodeItCannotMakeThenPreviewsEveryCard)
+{
+    addStudent(QStringLiteral("A-01"), QStringLiteral("Ani"));
+    const QString arabic = QStringLiteral("\u0641\u0627\u0637\u0645\u0629");
+    addStudent(QStringLiteral("B-02"), arabic);
+    choose(1, QString::fromLatin1(kBarcodeCode128), 2);
+
+    PrintQueueWindow window(printQueueCards);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const QString& nis : {QStringLiteral("A-01"), QStringLiteral("B-02")}) {
+        const ListView* list = window.candidates();
+        int row = 0;
+        while (row < list->count() && list->text(row, 0) != nis)
+            ++row;
+        ASSERT_LT(row, list->count()) << qPrintable(nis);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
+        QTest::mouseClick(form::find<QPushButton>(&window, printqueuewindow::Command1), Qt::LeftButton);
+    }
+    ASSERT_EQ(window.queue()->count(), 2);
+
+    const bool shown = withPreview(
+        [&] { QTest::mouseClick(form::find<QPushButton>(&window, printqueuewindow::Command6), Qt::LeftButton); },
+        [&](report::ReportPreview& preview) {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_TRUE(prompts.last()->text.endsWith(QStringLiteral("\nB-02 - ") + arabic
+                                                      + QStringLiteral(" (Barcode 1)")))
+                << prompts.last()->text.toStdString();
+            EXPECT_EQ(preview.parentWidget(), &window);
+            EXPECT_EQ(preview.pageCount(), 1);
+            const report::Document& doc = *preview.document();
+            EXPECT_EQ(printedTexts(doc, 0, ctl::valueLabel(2)), (QStringList{QStringLiteral("Ani"), arabic}));
+            const auto bars = CardReportTest::ops(doc, 0, ctl::Code1, DrawOp::Kind::Bars);
+            ASSERT_EQ(bars.size(), 1u);
+            EXPECT_EQ(bars.at(0).text, QStringLiteral("Ani"));
+        });
+    EXPECT_TRUE(shown);
 }
 
 } // namespace lumadex::test

@@ -192,22 +192,31 @@ TEST_F(ReportPreviewTest, ShowFormatsOnceThenHandsOverTheDocument)
     CardReport r;
     QWidget owner;
     int handed = 0;
+    int told = 0; // the caller's word once the cards are formatted, before the preview
     setPreviewHandler([&](Report& rep, DocumentPtr doc, QWidget* o) {
         ++handed;
+        EXPECT_EQ(told, 1);
         EXPECT_EQ(&rep, &r);
         EXPECT_EQ(o, &owner);
         EXPECT_EQ(doc->pageCount(), 3);
         EXPECT_EQ(doc, rep.document());
     });
-    previewReport(r, &owner);
+    const auto formatted = [&] {
+        ++told;
+        EXPECT_EQ(r.formats, 12);
+        EXPECT_EQ(handed, 0);
+    };
+    previewReport(r, &owner, formatted);
     EXPECT_EQ(handed, 1);
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(r.formats, 12);
     EXPECT_TRUE(prompts.messages.empty());
 
     // A run that fails shows the error and opens no preview.
     r.failInFormat = true;
-    previewReport(r, &owner);
+    previewReport(r, &owner, formatted);
     EXPECT_EQ(handed, 1);
+    EXPECT_EQ(told, 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages.front().text, QStringLiteral("broken card"));
     EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
