@@ -189,6 +189,116 @@ TEST_F(StarterCardTest, EveryValueBoxHoldsThirtyCharactersInItsFace)
     EXPECT_EQ(shown, 8);
 }
 
+namespace {
+
+// What one card of a page printed on its front: the ink of each element, and
+// the operations of each control.
+struct CardFront {
+    QRectF front; // the front's background
+    std::map<QString, QRectF> elements;
+    std::map<QString, std::vector<report::DrawOp>> byControl;
+
+    std::vector<report::DrawOp> bars(const QString& control) const
+    {
+        std::vector<report::DrawOp> out;
+        const auto it = byControl.find(control);
+        if (it != byControl.end())
+            for (const report::DrawOp& op : it->second)
+                if (op.kind == report::DrawOp::Kind::Bars)
+                    out.push_back(op);
+        return out;
+    }
+    QRectF rect(const QString& control) const
+    {
+        const auto it = byControl.find(control);
+        return it == byControl.end() || it->second.empty() ? QRectF() : it->second.front().rect;
+    }
+};
+
+// The cards of a page, each from its front's background down to the band's
+// end; the back's controls are left out.
+std::vector<CardFront> cardFronts(const report::Page& page)
+{
+    std::vector<CardFront> cards;
+    for (const report::DrawOp& op : page.ops)
+        if (op.control == ctl::Front && op.kind == report::DrawOp::Kind::Image)
+            cards.push_back(CardFront{op.rect, {}, {}});
+    for (CardFront& card : cards)
+        for (const report::DrawOp& op : page.ops) {
+            if (op.control == ctl::Front || onBack(op.control))
+                continue;
+            const double y = op.rect.center().y();
+            if (y < card.front.top() || y >= card.front.top() + kDesignBandHeight)
+                continue;
+            const QRectF ink = op.kind == report::DrawOp::Kind::Text ? inkOf(op) : op.rect;
+            QRectF& e = card.elements[elementOf(op.control)];
+            e = e.isNull() ? ink : e.united(ink);
+            card.byControl[op.control].push_back(op);
+        }
+    return cards;
+}
+
+void expectInsideAndApart(const CardFront& card)
+{
+    for (const auto& [name, rect] : card.elements)
+        EXPECT_TRUE(card.front.contains(rect))
+            << name.toStdString() << " " << describe(rect) << " outside the front " << describe(card.front);
+    for (auto a = card.elements.begin(); a != card.elements.end(); ++a)
+        for (auto b = std::next(a); b != card.elements.end(); ++b) {
+            const QRectF over = a->second.intersected(b->second);
+            EXPECT_FALSE(over.width() > 0 && over.height() > 0)
+                << a->first.toStdString() << " " << describe(a->second) << " over " << b->first.toStdString() << " "
+                << describe(b->second);
+        }
+}
+
+// Every text prints whole on one line of its box.
+void expectWholeTexts(const CardFront& card)
+{
+    for (const auto& [control, ops] : card.byControl)
+        for (const report::DrawOp& op : ops) {
+            if (op.kind != report::DrawOp::Kind::Text)
+                continue;
+            const QSizeF s = qtTextMeasure().textExtent(op.text, layoutFont(op.font));
+            const std::string what = control.toStdString() + ": " + op.text.toStdString();
+            EXPECT_LE(s.width(), op.rect.width()) << what;
+            EXPECT_LE(s.height(), op.rect.height()) << what;
+        }
+}
+
+// Barcode 1 a Code 128 whose narrowest module is 0.25 mm or more, with ten
+// modules of white box on either side; barcode 2 a QR code of the same
+// number, 12 mm high or more, with four modules of white box around it.
+void expectBarcodes(const CardFront& card)
+{
+    const std::vector<report::DrawOp> code = card.bars(ctl::Code1);
+    const std::vector<report::DrawOp> qr = card.bars(ctl::Qr2);
+    ASSERT_EQ(code.size(), 1u);
+    ASSERT_EQ(qr.size(), 1u);
+    EXPECT_TRUE(card.bars(ctl::Qr1).empty());
+    EXPECT_TRUE(card.bars(ctl::Code2).empty());
+
+    const report::DrawOp& c = code.front();
+    EXPECT_TRUE(kNumbers.contains(c.text)) << c.text.toStdString();
+    const double module = c.rect.width() / modulesAcross(report::BarcodeStyle::Code128, c.text);
+    EXPECT_GE(module, 0.25 * kTwipsPerMm) << c.text.toStdString();
+    const QRectF box1 = card.rect(ctl::Box1);
+    EXPECT_GE(c.rect.left() - box1.left(), 10 * module);
+    EXPECT_GE(box1.right() - c.rect.right(), 10 * module);
+
+    const report::DrawOp& q = qr.front();
+    EXPECT_EQ(q.text, c.text);
+    EXPECT_GE(q.rect.height(), 12 * kTwipsPerMm) << q.text.toStdString();
+    const double qrModule = q.rect.width() / modulesAcross(report::BarcodeStyle::QRCode, q.text);
+    const QRectF box2 = card.rect(ctl::Box2);
+    EXPECT_GE(q.rect.left() - box2.left(), 4 * qrModule);
+    EXPECT_GE(q.rect.top() - box2.top(), 4 * qrModule);
+    EXPECT_GE(box2.right() - q.rect.right(), 4 * qrModule);
+    EXPECT_GE(box2.bottom() - q.rect.bottom(), 4 * qrModule);
+}
+
+} // namespace
+
 TEST_F(StarterCardTest, OnEveryPaperEveryElementLiesInsideTheFrontAndNoneOverAnother)
 {
     addLongStudents();
@@ -207,76 +317,13 @@ TEST_F(StarterCardTest, OnEveryPaperEveryElementLiesInsideTheFrontAndNoneOverAno
         ASSERT_TRUE(doc);
         int cards = 0;
         for (int page = 0; page < doc->pageCount(); ++page) {
-            const QVector<report::DrawOp>& ops = doc->pages.at(page).ops;
-            // Each card's front, as its background prints it.
-            std::vector<QRectF> fronts;
-            for (const report::DrawOp& op : ops)
-                if (op.control == ctl::Front && op.kind == report::DrawOp::Kind::Image)
-                    fronts.push_back(op.rect);
+            const std::vector<CardFront> fronts = cardFronts(doc->pages.at(page));
             ASSERT_FALSE(fronts.empty());
-            for (const QRectF& front : fronts) {
+            for (const CardFront& card : fronts) {
                 ++cards;
-                // The ink of every front element of this card.
-                std::map<QString, QRectF> elements;
-                std::map<QString, std::vector<report::DrawOp>> byControl;
-                for (const report::DrawOp& op : ops) {
-                    if (op.control == ctl::Front || onBack(op.control))
-                        continue;
-                    const double y = op.rect.center().y();
-                    if (y < front.top() || y >= front.top() + kDesignBandHeight)
-                        continue;
-                    const QRectF ink = op.kind == report::DrawOp::Kind::Text ? inkOf(op) : op.rect;
-                    QRectF& e = elements[elementOf(op.control)];
-                    e = e.isNull() ? ink : e.united(ink);
-                    byControl[op.control].push_back(op);
-                }
-                for (const auto& [name, rect] : elements)
-                    EXPECT_TRUE(front.contains(rect))
-                        << name.toStdString() << " " << describe(rect) << " outside the front " << describe(front);
-                for (auto a = elements.begin(); a != elements.end(); ++a)
-                    for (auto b = std::next(a); b != elements.end(); ++b) {
-                        const QRectF over = a->second.intersected(b->second);
-                        EXPECT_FALSE(over.width() > 0 && over.height() > 0)
-                            << a->first.toStdString() << " " << describe(a->second) << " over "
-                            << b->first.toStdString() << " " << describe(b->second);
-                    }
-
-                // Every text prints whole on one line of its box.
-                for (const auto& [control, controlOps] : byControl)
-                    for (const report::DrawOp& op : controlOps) {
-                        if (op.kind != report::DrawOp::Kind::Text)
-                            continue;
-                        const QSizeF s = qtTextMeasure().textExtent(op.text, layoutFont(op.font));
-                        EXPECT_LE(s.width(), op.rect.width()) << control.toStdString() << ": " << op.text.toStdString();
-                        EXPECT_LE(s.height(), op.rect.height()) << control.toStdString() << ": " << op.text.toStdString();
-                    }
-
-                // Barcode 1: a Code 128 whose narrowest module is 0.25 mm or
-                // more, with ten modules of white box on either side.
-                ASSERT_EQ(byControl[ctl::Code1].size(), 2u); // its white ground and its bars
-                const report::DrawOp code = byControl[ctl::Code1].back();
-                ASSERT_EQ(code.kind, report::DrawOp::Kind::Bars);
-                EXPECT_TRUE(kNumbers.contains(code.text)) << code.text.toStdString();
-                const double module = code.rect.width() / modulesAcross(report::BarcodeStyle::Code128, code.text);
-                EXPECT_GE(module, 0.25 * kTwipsPerMm) << code.text.toStdString();
-                const QRectF box1 = byControl[ctl::Box1].front().rect;
-                EXPECT_GE(code.rect.left() - box1.left(), 10 * module);
-                EXPECT_GE(box1.right() - code.rect.right(), 10 * module);
-                EXPECT_TRUE(byControl[ctl::Qr1].empty());
-
-                // Barcode 2: a QR code of the same number, 12 mm high or more,
-                // with four modules of white box on every side.
-                const std::vector<report::DrawOp>& qrOps = byControl[ctl::Qr2];
-                ASSERT_FALSE(qrOps.empty());
-                const report::DrawOp qr = qrOps.back();
-                ASSERT_EQ(qr.kind, report::DrawOp::Kind::Bars);
-                EXPECT_EQ(qr.text, code.text);
-                EXPECT_GE(qr.rect.height(), 12 * kTwipsPerMm) << qr.text.toStdString();
-                const double qrModule = qr.rect.width() / modulesAcross(report::BarcodeStyle::QRCode, qr.text);
-                const QRectF box2 = byControl[ctl::Box2].front().rect;
-                EXPECT_GE(qr.rect.left() - box2.left(), 4 * qrModule);
-                EXPECT_GE(box2.bottom() - qr.rect.bottom(), 4 * qrModule);
-                EXPECT_TRUE(byControl[ctl::Code2].empty() || byControl[ctl::Code2].back().kind != report::DrawOp::Kind::Bars);
+                expectInsideAndApart(card);
+                expectWholeTexts(card);
+                expectBarcodes(card);
             }
         }
         EXPECT_EQ(cards, kNumbers.size());

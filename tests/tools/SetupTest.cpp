@@ -119,6 +119,7 @@ TEST(SetupTest, AnEarlierInstallationKeepsItsCardAndANewSettingsFileOnlyNamesThe
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.contains('='))
             keys << QString::fromUtf8(line.left(line.indexOf('='))).trimmed();
-    EXPECT_EQ(keys, QStringList({QStringLiteral("cmbkertas"), QStringLiteral("textleft"), QStringLiteral("textright")}));
+    const QStringList paperKeys{QStringLiteral("cmbkertas"), QStringLiteral("textleft"), QStringLiteral("textright")};
+    EXPECT_EQ(keys, paperKeys);
     setProgramFolder(QString());
 }
