@@ -24,7 +24,30 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# A new machine often runs its own package updates at first boot. apt-get
+# waits for the dpkg lock itself (DPkg::Lock::Timeout); the package lists' and
+# the archives' locks it does not wait for, so a run refused for a lock held
+# by another process is tried again, for up to ten minutes in all.
+LOCK_WAIT=600
+apt_get() {
+  local log rc waited=0
+  log=$(mktemp)
+  while :; do
+    rc=0
+    $SUDO env LC_ALL=C apt-get -o DPkg::Lock::Timeout=$LOCK_WAIT "$@" 2>"$log" || rc=$?
+    cat "$log" >&2
+    if [ $rc -eq 0 ] || ! grep -q -e "Could not get lock" -e "Unable to lock" "$log" \
+       || [ $waited -ge $LOCK_WAIT ]; then
+      rm -f "$log"
+      return $rc
+    fi
+    echo "install-deps: another process holds the package system's lock; waiting" >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
+}
 if [ ${#missing[@]} -gt 0 ]; then
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_get update -q
+  apt_get install -y -q --no-install-recommends "${missing[@]}"
 fi

@@ -111,7 +111,9 @@ QImage extraPicture()
 
 QImage cardSide(bool front)
 {
-    // 5055 x 3135 twips printed at 300 dpi.
+    // 5055 x 3135 twips printed at 300 dpi. The front keeps its bands thin
+    // (under 90 twips at the top, 120 at the bottom on every paper), so the
+    // starter card's dark texts stand on the light ground.
     QImage img = canvas(1053, 653, false);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -119,13 +121,16 @@ QImage cardSide(bool front)
     g.setColorAt(0, front ? QColor(236, 243, 252) : QColor(244, 244, 238));
     g.setColorAt(1, front ? QColor(200, 220, 245) : QColor(222, 226, 214));
     p.fillRect(img.rect(), g);
+    const int top = front ? 14 : 60;
+    const int bottom = front ? 22 : 40;
     p.setPen(Qt::NoPen);
     p.setBrush(kNavy);
-    p.drawRect(0, 0, img.width(), front ? 120 : 60);
+    p.drawRect(0, 0, img.width(), top);
     p.setBrush(kGold);
-    p.drawRect(0, front ? 120 : 60, img.width(), 10);
+    p.drawRect(0, top, img.width(), front ? 4 : 10);
+    p.drawRect(0, img.height() - bottom - 3, img.width(), 3);
     p.setBrush(kNavy);
-    p.drawRect(0, img.height() - 40, img.width(), 40);
+    p.drawRect(0, img.height() - bottom, img.width(), bottom);
     // A soft watermark ring.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 255, 255, 90), 26));

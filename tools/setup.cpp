@@ -1,13 +1,17 @@
 // lumadex-setup FOLDER: lays out a program folder for a new installation:
-// database/base.mdb with every table, images/ with the default card pictures
-// and wallpaper, photos/. Existing files are never touched.
+// database/base.mdb with every table, the starter card (tools/StarterLayout.h)
+// in its layout tables and setting.ini, images/ with the default card
+// pictures and wallpaper, photos/. Existing files are never touched.
 
 #include "layout/LayoutSchema.h"
+#include "layout/LayoutWriters.h"
+#include "layout/TextMeasure.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"
+#include "tools/StarterLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,23 +19,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-// A new installation names the ten student fields as a school office does;
-// the designer changes them like any other caption.
-static void starterCaptions(lumadex::Connection& c)
-{
-    const char* const templete[][2] = {
-        {"Label5", "NIS"}, {"Label6", "NISN"}, {"Label7", "Nama"}, {"Label8", "Tempat/Tgl Lahir"},
-        {"Label9", "Agama"}, {"Label10", "Jenis Kelamin"}, {"Label11", "Alamat"}};
-    for (const auto& t : templete)
-        c.execute(QStringLiteral("UPDATE templete SET [%1] = ?").arg(QLatin1String(t[0])), {QString::fromUtf8(t[1])});
-    const char* const templete2[][2] = {
-        {"Text3", "Kelas"}, {"Text3_8", "Gol. Darah"}, {"Text3_9", "No. Telepon"},
-        {"Text4_8", "Gol. Darah"}, {"Text4_9", "No. Telepon"}, {"Text2_8", ""}, {"Text2_9", ""},
-        {"Text2_10", ""}, {"Text2_11", ""}};
-    for (const auto& t : templete2)
-        c.execute(QStringLiteral("UPDATE templete2 SET [%1] = ?").arg(QLatin1String(t[0])), {QString::fromUtf8(t[1])});
-}
 
 static void usage(std::FILE* to)
 {
@@ -63,15 +50,20 @@ int main(int argc, char** argv)
     QDir().mkpath(folder + QStringLiteral("/database"));
     QDir().mkpath(lumadex::photosFolder());
 
+    // The starter card, in its stores as the designer saves a layout.
+    lumadex::CardLayout starter(&lumadex::qtTextMeasure());
+    lumadex::applyStarterLayout(starter);
+
     const QString db = lumadex::databasePath();
-    if (!QFileInfo::exists(db)) {
+    const bool newDatabase = !QFileInfo::exists(db);
+    if (newDatabase) {
         try {
             auto c = lumadex::Connection::create(db, lumadex::databasePassword());
             lumadex::Transaction t(*c);
             lumadex::createShellTables(*c);
             lumadex::createLayoutTables(*c);
             lumadex::seedLayoutTables(*c);
-            starterCaptions(*c);
+            lumadex::writeStarterTables(starter, *c);
             t.commit();
             std::printf("created %s\n", qPrintable(db));
         } catch (const lumadex::DbError& e) {
@@ -80,15 +72,22 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // A new installation prints on A4 card stock with its usual margins, so
-    // the first card report needs no visit to the designer.
+    // The starter's settings go with its tables. A database kept from an
+    // earlier installation keeps its own layout: a new setting.ini beside it
+    // only names the paper and its margins.
+    bool settingsWritten = true;
     if (!QFileInfo::exists(lumadex::iniPath())) {
-        const bool ok = lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QStringLiteral("A4 HVS"))
-            && lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("textleft"), QStringLiteral("1.2"))
-            && lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("textright"), QStringLiteral("0"));
-        std::printf(ok ? "wrote setting.ini\n" : "cannot write setting.ini\n");
+        settingsWritten = newDatabase
+            ? lumadex::saveLayoutSettings(starter)
+            : lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), starter.paperType())
+                && lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("textleft"), starter.marginLeft())
+                && lumadex::writeIni(QStringLiteral("Form12"), QStringLiteral("textright"), starter.marginRight());
+        if (settingsWritten)
+            std::printf("wrote setting.ini\n");
+        else
+            std::fprintf(stderr, "cannot write setting.ini\n");
     }
     for (const QString& name : lumadex::writeDefaultPictures(lumadex::imagesFolder()))
         std::printf("wrote images/%s\n", qPrintable(name));
-    return 0;
+    return settingsWritten ? 0 : 1;
 }

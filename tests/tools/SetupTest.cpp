@@ -86,3 +86,40 @@ TEST(SetupTest, LaysOutANewProgramFolderAndKeepsWhatExists)
     c.reset();
     setProgramFolder(QString());
 }
+
+TEST(SetupTest, AnEarlierInstallationKeepsItsCardAndANewSettingsFileOnlyNamesThePaper)
+{
+    QTemporaryDir cwd;
+    const QString folder = QDir(cwd.path()).filePath(QStringLiteral("Lumadex"));
+    ASSERT_EQ(runSetup({folder}, cwd.path()).exitCode, 0);
+    setProgramFolder(folder);
+    const QString ini = QDir(folder).filePath(QStringLiteral("setting.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("cmbbarcode2=QR Code")); // the starter card's settings
+    }
+    // The school has laid out its own card, and its settings file is lost.
+    {
+        auto c = Connection::open(databasePath(), databasePassword());
+        c->execute(QStringLiteral("UPDATE ukuran SET Top5 = 1234, PhotoW = 999"));
+        c->execute(QStringLiteral("UPDATE templete2 SET Text3 = 'Rombel'"));
+    }
+    ASSERT_TRUE(QFile::remove(ini));
+
+    ASSERT_EQ(runSetup({folder}, cwd.path()).exitCode, 0);
+    auto c = Connection::open(databasePath(), databasePassword());
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT Top5 FROM ukuran")).toDouble(), 1234.0);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT PhotoW FROM ukuran")).toDouble(), 999.0);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT Text3 FROM templete2")).toString(), QStringLiteral("Rombel"));
+    c.reset();
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.contains('='))
+            keys << QString::fromUtf8(line.left(line.indexOf('='))).trimmed();
+    const QStringList paperKeys{QStringLiteral("cmbkertas"), QStringLiteral("textleft"), QStringLiteral("textright")};
+    EXPECT_EQ(keys, paperKeys);
+    setProgramFolder(QString());
+}

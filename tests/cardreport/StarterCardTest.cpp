@@ -1,0 +1,379 @@
+// The card a new installation starts with: lumadex-setup lays out a program
+// folder, and the card its stores hold is printed on every paper type as it
+// comes, without a visit to the designer.
+
+#include "tests/cardreport/CardFixture.h"
+
+#include "cardreport/CardReport.h"
+#include "layout/SharedLayout.h"
+#include "layout/TextMeasure.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/IniFile.h"
+#include "platform/report/Barcodes.h"
+#include "shell/Db.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <map>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+constexpr double kTwipsPerMm = 1440.0 / 25.4;
+
+// Values of thirty characters, as a school's students have them.
+const QString kName30 = QStringLiteral("MUHAMMAD RIZKY PRATAMA WIJAYAN");
+const QString kBirth30 = QStringLiteral("Kab. Sidoarjo, 1 Desember 2010");
+const QString kAddress30 = QStringLiteral("Jl. Pendidikan No. 12 RT 01/02");
+const QString kReligion30 = QStringLiteral("Kepercayaan Terhadap Tuhan YME");
+const QString kClass30 = QStringLiteral("XII IPA 1 (Ilmu Pengetahuan A)");
+const QString kDigits30 = QStringLiteral("001234567890123456789012345678");
+
+// School texts of thirty characters typed into the card's free texts.
+const QString kSchoolTexts30[3] = {QStringLiteral("KARTU TANDA PELAJAR SMA/SMK/MA"),
+                                   QStringLiteral("SMA NEGERI 1 KABUPATEN BANDUNG"),
+                                   QStringLiteral("Jl. Raya Soreang No. 1 Bandung")};
+
+// Student numbers of eight to ten characters: digits (code set C), and
+// letters and signs (code set B, the widest Code 128).
+const QStringList kNumbers = {QStringLiteral("20240001"), QStringLiteral("2024/002"), QStringLiteral("2024-0003"),
+                              QStringLiteral("A2024/0004"), QStringLiteral("SMA-24-005")};
+
+// The back side's report controls; every other control prints on the front.
+bool onBack(const QString& control)
+{
+    static const QRegularExpression backText(QStringLiteral("^Label\\d+x$"));
+    return control == ctl::Back || control == ctl::Extra || backText.match(control).hasMatch();
+}
+
+// The element a report control belongs to: a barcode's box, its Code 128
+// and its QR picture are one element.
+QString elementOf(const QString& control)
+{
+    if (control == ctl::Box1 || control == ctl::Code1 || control == ctl::Qr1)
+        return QStringLiteral("barcode 1");
+    if (control == ctl::Box2 || control == ctl::Code2 || control == ctl::Qr2)
+        return QStringLiteral("barcode 2");
+    return control;
+}
+
+FontStyle layoutFont(const report::FontStyle& f)
+{
+    FontStyle s;
+    s.name = f.name;
+    s.size = float(f.size);
+    s.bold = f.bold;
+    s.italic = f.italic;
+    s.underline = f.underline;
+    return s;
+}
+
+// Where a text op puts ink: its text's extent within its box, by its
+// alignment.
+QRectF inkOf(const report::DrawOp& op)
+{
+    const QSizeF s = qtTextMeasure().textExtent(op.text, layoutFont(op.font));
+    const double w = std::min(s.width(), op.rect.width());
+    const double h = std::min(s.height(), op.rect.height());
+    double x = op.rect.left();
+    if (op.alignment == report::AlignRight)
+        x = op.rect.right() - w;
+    else if (op.alignment == report::AlignCenter)
+        x = op.rect.left() + (op.rect.width() - w) / 2;
+    return QRectF(x, op.rect.top(), w, h);
+}
+
+std::string describe(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2) %3 x %4")
+        .arg(r.left(), 0, 'f', 0)
+        .arg(r.top(), 0, 'f', 0)
+        .arg(r.width(), 0, 'f', 0)
+        .arg(r.height(), 0, 'f', 0)
+        .toStdString();
+}
+
+// Modules of a symbol across its width.
+double modulesAcross(report::BarcodeStyle style, const QString& text)
+{
+    const QVector<QRectF> unit = report::barcodeBars(style, text);
+    double narrowest = 1.0;
+    for (const QRectF& u : unit)
+        narrowest = std::min(narrowest, u.width());
+    return unit.isEmpty() ? 0 : std::round(1.0 / narrowest);
+}
+
+class StarterCardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        discardSharedLayout();
+        QProcess setup;
+        setup.start(QStringLiteral(LUMADEX_SETUP_PROGRAM), {folder.path()});
+        ASSERT_TRUE(setup.waitForFinished(60000));
+        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+        setDbConnection(Connection::open(databasePath(), databasePassword()));
+    }
+    void TearDown() override
+    {
+        discardSharedLayout();
+        closeDbConnection();
+    }
+
+    void addStudent(const QStringList& values)
+    {
+        dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, nisn, Nama, ttl, agama, kelamin, "
+                                              "alamat, kelas, KELAS2, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {values.value(0), values.value(1), values.value(2), values.value(3), values.value(4),
+                                values.value(5), values.value(6), values.value(7), QStringLiteral("X IPA 1"),
+                                QStringLiteral("0")});
+    }
+
+    // Five students whose every value the card shows is thirty characters
+    // long, but the student number.
+    void addLongStudents()
+    {
+        for (const QString& nis : kNumbers)
+            addStudent({nis, kDigits30, kName30, kBirth30, kReligion30, QStringLiteral("LAKI-LAKI"), kAddress30,
+                        kClass30});
+    }
+
+    TempProgramFolder folder;
+    ScriptedPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(StarterCardTest, TheStarterChoosesPaperBarcodesAndFieldsSoNoVisitToTheDesignerIsNeeded)
+{
+    const CardLayout& l = sharedLayout();
+    EXPECT_EQ(l.paperType(), QStringLiteral("A4 HVS"));
+    EXPECT_EQ(l.marginLeft(), QStringLiteral("1.2"));
+    EXPECT_EQ(l.barcode(1).type, QStringLiteral("Code 128"));
+    EXPECT_EQ(l.barcode(2).type, QStringLiteral("QR Code"));
+    EXPECT_EQ(l.barcode(1).valueText(), QStringLiteral("NIS"));
+    EXPECT_EQ(l.barcode(2).valueText(), QStringLiteral("NIS"));
+    EXPECT_EQ(l.fieldCaptions(),
+              QStringList({QStringLiteral("NIS"), QStringLiteral("NISN"), QStringLiteral("Nama"),
+                           QStringLiteral("Tempat/Tgl Lahir"), QStringLiteral("Agama"), QStringLiteral("Jenis Kelamin"),
+                           QStringLiteral("Alamat"), QStringLiteral("Kelas"), QStringLiteral("Gol. Darah"),
+                           QStringLiteral("No. Telepon")}));
+    EXPECT_EQ(l.text1(0), QStringLiteral("KARTU PELAJAR"));
+    // The designer's barcode settings hold the starter's choices.
+    EXPECT_EQ(readIni(QStringLiteral("Form12"), QStringLiteral("cmbbarcode"), QString()), QStringLiteral("Code 128"));
+    EXPECT_EQ(readIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), QString()), QStringLiteral("NIS"));
+}
+
+TEST_F(StarterCardTest, EveryValueBoxHoldsThirtyCharactersInItsFace)
+{
+    const CardLayout& l = sharedLayout();
+    int shown = 0;
+    for (int field = 0; field < 10; ++field) {
+        const TextLabel& value = l.label(fieldValue(field));
+        if (!value.visible)
+            continue;
+        ++shown;
+        EXPECT_EQ(value.alignment, int(AlignLeft)) << field;
+        for (const QString& text : {kName30, kBirth30, kAddress30, kReligion30, kClass30, kDigits30}) {
+            ASSERT_EQ(text.size(), 30) << text.toStdString();
+            const QSizeF s = qtTextMeasure().textExtent(text, value.font);
+            EXPECT_LE(s.width(), value.width) << "field " << field << ": " << text.toStdString();
+            EXPECT_LE(s.height(), value.height) << "field " << field << ": " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(shown, 8);
+}
+
+namespace {
+
+// What one card of a page printed on its front: the ink of each element, and
+// the operations of each control.
+struct CardFront {
+    QRectF front; // the front's background
+    std::map<QString, QRectF> elements;
+    std::map<QString, std::vector<report::DrawOp>> byControl;
+
+    std::vector<report::DrawOp> bars(const QString& control) const
+    {
+        std::vector<report::DrawOp> out;
+        const auto it = byControl.find(control);
+        if (it != byControl.end())
+            for (const report::DrawOp& op : it->second)
+                if (op.kind == report::DrawOp::Kind::Bars)
+                    out.push_back(op);
+        return out;
+    }
+    QRectF rect(const QString& control) const
+    {
+        const auto it = byControl.find(control);
+        return it == byControl.end() || it->second.empty() ? QRectF() : it->second.front().rect;
+    }
+};
+
+// The cards of a page, each from its front's background down to the band's
+// end; the back's controls are left out.
+std::vector<CardFront> cardFronts(const report::Page& page)
+{
+    std::vector<CardFront> cards;
+    for (const report::DrawOp& op : page.ops)
+        if (op.control == ctl::Front && op.kind == report::DrawOp::Kind::Image)
+            cards.push_back(CardFront{op.rect, {}, {}});
+    for (CardFront& card : cards)
+        for (const report::DrawOp& op : page.ops) {
+            if (op.control == ctl::Front || onBack(op.control))
+                continue;
+            const double y = op.rect.center().y();
+            if (y < card.front.top() || y >= card.front.top() + kDesignBandHeight)
+                continue;
+            const QRectF ink = op.kind == report::DrawOp::Kind::Text ? inkOf(op) : op.rect;
+            QRectF& e = card.elements[elementOf(op.control)];
+            e = e.isNull() ? ink : e.united(ink);
+            card.byControl[op.control].push_back(op);
+        }
+    return cards;
+}
+
+void expectInsideAndApart(const CardFront& card)
+{
+    for (const auto& [name, rect] : card.elements)
+        EXPECT_TRUE(card.front.contains(rect))
+            << name.toStdString() << " " << describe(rect) << " outside the front " << describe(card.front);
+    for (auto a = card.elements.begin(); a != card.elements.end(); ++a)
+        for (auto b = std::next(a); b != card.elements.end(); ++b) {
+            const QRectF over = a->second.intersected(b->second);
+            EXPECT_FALSE(over.width() > 0 && over.height() > 0)
+                << a->first.toStdString() << " " << describe(a->second) << " over " << b->first.toStdString() << " "
+                << describe(b->second);
+        }
+}
+
+// Every text prints whole on one line of its box.
+void expectWholeTexts(const CardFront& card)
+{
+    for (const auto& [control, ops] : card.byControl)
+        for (const report::DrawOp& op : ops) {
+            if (op.kind != report::DrawOp::Kind::Text)
+                continue;
+            const QSizeF s = qtTextMeasure().textExtent(op.text, layoutFont(op.font));
+            const std::string what = control.toStdString() + ": " + op.text.toStdString();
+            EXPECT_LE(s.width(), op.rect.width()) << what;
+            EXPECT_LE(s.height(), op.rect.height()) << what;
+        }
+}
+
+// Barcode 1 a Code 128 whose narrowest module is 0.25 mm or more, with ten
+// modules of white box on either side; barcode 2 a QR code of the same
+// number, 12 mm high or more, with four modules of white box around it.
+void expectBarcodes(const CardFront& card)
+{
+    const std::vector<report::DrawOp> code = card.bars(ctl::Code1);
+    const std::vector<report::DrawOp> qr = card.bars(ctl::Qr2);
+    ASSERT_EQ(code.size(), 1u);
+    ASSERT_EQ(qr.size(), 1u);
+    EXPECT_TRUE(card.bars(ctl::Qr1).empty());
+    EXPECT_TRUE(card.bars(ctl::Code2).empty());
+
+    const report::DrawOp& c = code.front();
+    EXPECT_TRUE(kNumbers.contains(c.text)) << c.text.toStdString();
+    const double module = c.rect.width() / modulesAcross(report::BarcodeStyle::Code128, c.text);
+    EXPECT_GE(module, 0.25 * kTwipsPerMm) << c.text.toStdString();
+    const QRectF box1 = card.rect(ctl::Box1);
+    EXPECT_GE(c.rect.left() - box1.left(), 10 * module);
+    EXPECT_GE(box1.right() - c.rect.right(), 10 * module);
+
+    const report::DrawOp& q = qr.front();
+    EXPECT_EQ(q.text, c.text);
+    EXPECT_GE(q.rect.height(), 12 * kTwipsPerMm) << q.text.toStdString();
+    const double qrModule = q.rect.width() / modulesAcross(report::BarcodeStyle::QRCode, q.text);
+    const QRectF box2 = card.rect(ctl::Box2);
+    EXPECT_GE(q.rect.left() - box2.left(), 4 * qrModule);
+    EXPECT_GE(q.rect.top() - box2.top(), 4 * qrModule);
+    EXPECT_GE(box2.right() - q.rect.right(), 4 * qrModule);
+    EXPECT_GE(box2.bottom() - q.rect.bottom(), 4 * qrModule);
+}
+
+} // namespace
+
+TEST_F(StarterCardTest, OnEveryPaperEveryElementLiesInsideTheFrontAndNoneOverAnother)
+{
+    addLongStudents();
+    CardLayout& l = sharedLayout();
+    // The school types its texts into the free texts it finds on the card.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(kSchoolTexts30[i].size(), 30);
+        l.setText1(i, kSchoolTexts30[i]);
+    }
+    for (const QString& paper : paperTypes()) {
+        SCOPED_TRACE(paper.toStdString());
+        ASSERT_TRUE(l.setPaperType(paper));
+        CardReport& r = cardReport();
+        r.setSelection(QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"));
+        const report::DocumentPtr doc = r.run();
+        ASSERT_TRUE(doc);
+        int cards = 0;
+        for (int page = 0; page < doc->pageCount(); ++page) {
+            const std::vector<CardFront> fronts = cardFronts(doc->pages.at(page));
+            ASSERT_FALSE(fronts.empty());
+            for (const CardFront& card : fronts) {
+                ++cards;
+                expectInsideAndApart(card);
+                expectWholeTexts(card);
+                expectBarcodes(card);
+            }
+        }
+        EXPECT_EQ(cards, kNumbers.size());
+        r.releasePrint();
+    }
+}
+
+TEST_F(StarterCardTest, APdfOfFiveStudentsShowsEveryValueWholeAndBothBarcodesDecode)
+{
+    QStringList numbers;
+    for (int i = 1; i <= 5; ++i) {
+        const QString nis = QStringLiteral("2024/00%1").arg(i);
+        const QString name = QStringLiteral("SISWA PERCOBAAN NO %1").arg(i);
+        ASSERT_EQ(nis.size(), 8);
+        ASSERT_EQ(name.size(), 20);
+        numbers << nis;
+        addStudent({nis, QStringLiteral("00%1234567").arg(i), name, QStringLiteral("Kota %1, 0%1-01-2010").arg(i),
+                    QStringLiteral("Islam"), QStringLiteral("Perempuan"), QStringLiteral("Jl. Melati No. %1").arg(i),
+                    QStringLiteral("X IPA %1").arg(i)});
+    }
+    CardLayout& l = sharedLayout();
+    for (const QString& paper : {QStringLiteral("A4 HVS"), QStringLiteral("ID Card CR80i")}) {
+        SCOPED_TRACE(paper.toStdString());
+        ASSERT_TRUE(l.setPaperType(paper));
+        const QString path = folder.file(QStringLiteral("cards.pdf"));
+        QString error;
+        ASSERT_TRUE(writeCardsPdf(path, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"), {}, &error))
+            << error.toStdString();
+        CardReportTest::keepPdf(path, paper + QStringLiteral(".pdf"));
+
+        // Every value whole among the words on the page.
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString all = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QStringList decoded;
+        const int pages = paper.startsWith(QLatin1String("A4")) ? 1 : 5;
+        for (int page = 0; page < pages; ++page)
+            decoded += CardReportTest::zbar(CardReportTest::raster(path, page, 300));
+        for (const QString& nis : numbers) {
+            EXPECT_TRUE(decoded.contains(QStringLiteral("CODE-128:") + nis)) << nis.toStdString();
+            EXPECT_TRUE(decoded.contains(QStringLiteral("QR-Code:") + nis)) << nis.toStdString();
+        }
+        for (const QString& nis : numbers) {
+            Recordset row = dbConnection().query(QStringLiteral("SELECT NIS, nisn, Nama, ttl, agama, kelamin, alamat, "
+                                                           "kelas FROM tblanggota WHERE NIS = ?"),
+                                            {nis});
+            row.moveFirst();
+            for (int c = 0; c < 8; ++c)
+                EXPECT_TRUE(all.contains(row.field(c).toString())) << row.field(c).toString().toStdString();
+        }
+    }
+}

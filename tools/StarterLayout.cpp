@@ -1,0 +1,188 @@
+#include "tools/StarterLayout.h"
+
+#include "layout/LayoutWriters.h"
+
+namespace lumadex {
+
+namespace {
+
+// The card's face: Arial (Liberation Sans, its metric twin, on Linux); the
+// card's title and the school's name in navy, the rest black.
+const QString kFace = QStringLiteral("Arial");
+constexpr qint32 kBlack = 0;
+constexpr qint32 kNavy = 0x623416; // stored as 0x00BBGGRR
+
+// The front, top to bottom (twips on the card strip; every element ends at
+// least 100 twips inside the CR80 card's 4870 x 3050 front, and between the
+// bands of the default front picture on every paper):
+//
+//   y  100 -  690  logo 1 | three lines of school texts | logo 2
+//   y  740 - 2125  photo  | eight rows: caption ": " value
+//   y 1905 - 2905  QR code (barcode 2) under the photo
+//   y 2260 - 2810                 Code 128 (barcode 1) under the rows
+//
+// Columns: photo and QR code 100 - 1100, captions from 1160, the colon 60
+// twips left of the values, values 2240 - 4760, logo 2 4200 - 4760.
+constexpr float kLogoSize = 560;
+constexpr float kLogoTop = 110;
+constexpr float kLogo1Left = 100;
+constexpr float kLogo2Left = 4200;
+constexpr float kSchoolTextLeft = 760;
+
+constexpr float kRowsTop = 740;
+constexpr float kRowPitch = 170;
+constexpr float kCaptionLeft = 1160;
+constexpr float kValueLeft = 2240;
+// 30 characters of a name in capitals ("MUHAMMAD RIZKY PRATAMA WIJAYAN") take
+// about 2430 twips in Arial 6.5 points; a line of it 145 twips.
+constexpr float kValueWidth = 2520;
+constexpr float kValueHeight = 160;
+constexpr float kRowFontSize = 6.5f;
+
+// The photo in 3:4, centred over the QR code.
+constexpr float kPhotoLeft = 176;
+constexpr float kPhotoWidth = 848;
+constexpr float kPhotoHeight = 1130;
+
+// Barcode 2, a QR code: the box less 20 twips on each side, less a quiet
+// zone of four modules on each side, leaves a symbol of 21 modules (version
+// 1, up to 10 characters at the highest error correction) about 695 twips
+// (12.3 mm) high, of 25 modules 727 twips.
+constexpr float kQrLeft = 100;
+constexpr float kQrTop = 1905;
+constexpr float kQrSize = 1000;
+
+// Barcode 1, a Code 128: the symbol takes the box less 80 twips on either
+// side, with a quiet zone of ten modules on each side. A student number of
+// ten characters in code set B is 145 modules, 165 with the quiet zones:
+// 3440 / 165 = 20.8 twips (0.37 mm) a module; eight digits come to 0.6 mm.
+constexpr float kCode128Left = kCaptionLeft;
+constexpr float kCode128Top = 2260;
+constexpr float kCode128Width = 3600;
+constexpr float kCode128Height = 550;
+
+// The names of the ten student fields as a school office uses them.
+const char* const kFieldCaptions[10] = {"NIS",    "NISN",          "Nama",   "Tempat/Tgl Lahir", "Agama",
+                                        "Jenis Kelamin", "Alamat", "Kelas", "Gol. Darah",       "No. Telepon"};
+
+// The school texts: the card's title, and the school's name and address for
+// the school to type over.
+struct SchoolText {
+    int index; // Label3 member
+    const char* text;
+    float top;
+    float size;
+    bool bold;
+    qint32 color;
+};
+const SchoolText kSchoolTexts[] = {
+    {0, "KARTU PELAJAR", 100, 8, true, kNavy},
+    {1, "NAMA SEKOLAH", 300, 8, true, kNavy},
+    {2, "Alamat sekolah", 510, kRowFontSize, false, kBlack},
+};
+
+void styleText(CardLayout& layout, LabelId id, float size, bool bold, qint32 color = kBlack)
+{
+    FontStyle f;
+    f.name = kFace;
+    f.size = size;
+    f.bold = bold;
+    layout.setLabelFont(id, f);
+    layout.setLabelColor(id, color);
+}
+
+void placePicture(CardLayout& layout, PictureId id, float left, float top, float width, float height)
+{
+    PictureElement& p = layout.picture(id);
+    p.left = left;
+    p.top = top;
+    p.width = width;
+    p.height = height;
+    layout.setPictureShown(id, true);
+}
+
+void placeBarcode(CardLayout& layout, int which, const char* type, float left, float top, float width,
+                  float height)
+{
+    layout.setBarcodeType(which, QString::fromLatin1(type));
+    BarcodeBox& b = layout.barcode(which);
+    b.left = left;
+    b.top = top;
+    b.width = width;
+    b.height = height;
+    layout.applyBarcodeSample(which);
+    layout.chooseBarcodeValue(which, layout.keyFieldCaption());
+}
+
+} // namespace
+
+void applyStarterLayout(CardLayout& layout)
+{
+    // Field names; the extra fields' sample texts are their names too. The
+    // back's last four texts start empty, as the other back texts do.
+    for (int i = 0; i < 10; ++i)
+        layout.setFieldCaption(i, QString::fromUtf8(kFieldCaptions[i]));
+    layout.setFieldSample(8, layout.text3(8));
+    layout.setFieldSample(9, layout.text3(9));
+    for (int i = 8; i <= 11; ++i)
+        layout.setText2(i, QString());
+
+    // Header: the school texts between the two logos; the other free texts
+    // start hidden.
+    for (int i : {0, 1, 2, 3, 11, 12, 13, 14})
+        layout.setLabelShown(frontText(i), false);
+    for (const SchoolText& t : kSchoolTexts) {
+        const LabelId id = frontText(t.index);
+        layout.setText1(t.index, QString::fromUtf8(t.text));
+        styleText(layout, id, t.size, t.bold, t.color);
+        layout.moveLabel(id, kSchoolTextLeft, t.top);
+        layout.setLabelShown(id, true);
+    }
+    placePicture(layout, PictureId::Logo, kLogo1Left, kLogoTop, kLogoSize, kLogoSize);
+    placePicture(layout, PictureId::Logo2, kLogo2Left, kLogoTop, kLogoSize, kLogoSize);
+
+    // The eight fields of the student table, one row each; the two extra
+    // fields start hidden.
+    for (int i = 0; i < 8; ++i) {
+        const float top = kRowsTop + kRowPitch * float(i);
+        styleText(layout, fieldCaption(i), kRowFontSize, false);
+        layout.moveLabel(fieldCaption(i), kCaptionLeft, top);
+        layout.setLabelShown(fieldCaption(i), true);
+        styleText(layout, fieldValue(i), kRowFontSize, false);
+        layout.moveLabel(fieldValue(i), kValueLeft, top);
+        layout.setLabelWidth(fieldValue(i), kValueWidth);
+        layout.setLabelHeight(fieldValue(i), kValueHeight);
+        layout.setLabelAlignment(fieldValue(i), AlignLeft);
+        layout.setLabelShown(fieldValue(i), true);
+    }
+    // The class's caption keeps its size rather than fitting its text: one
+    // row high, wide enough for its name.
+    layout.setLabelHeight(fieldCaption(7), kValueHeight);
+    for (int i : {8, 9}) {
+        layout.setLabelShown(fieldCaption(i), false);
+        layout.setLabelShown(fieldValue(i), false);
+    }
+
+    placePicture(layout, PictureId::Photo, kPhotoLeft, kRowsTop, kPhotoWidth, kPhotoHeight);
+    layout.setPictureBorder(PictureId::Photo, true);
+    // No room is kept for a signature, a stamp or the extra picture; the
+    // designer shows them where the school wants them.
+    for (PictureId id : {PictureId::Signature, PictureId::Stamp, PictureId::Extra})
+        layout.setPictureShown(id, false);
+
+    placeBarcode(layout, 1, kBarcodeCode128, kCode128Left, kCode128Top, kCode128Width, kCode128Height);
+    placeBarcode(layout, 2, kBarcodeQr, kQrLeft, kQrTop, kQrSize, kQrSize);
+
+    // A4 card stock with its usual margins.
+    layout.setPaperType(QStringLiteral("A4 HVS"));
+}
+
+void writeStarterTables(const CardLayout& starter, Connection& c)
+{
+    const bool written = saveUkuran(starter, c) && saveUkuran2(starter, c) && saveUkuran3(starter, c);
+    const CaptionTablesSaved captions = saveCaptionTables(starter, c);
+    if (!written || !captions.templete || !captions.templete2)
+        throw DbError(QStringLiteral("the starter card's layout tables could not be written"));
+}
+
+} // namespace lumadex
