@@ -29,8 +29,18 @@ bool CardBandReport::startPrint()
     restorePageDesign(*this);
     settings_.clear();
     pictures_.clear();
+    // A layout not read whole would print defaults in place of the stored
+    // captions and places: no card is printed.
+    const auto refuseUnread = [](const LayoutLoadReport& load) {
+        if (!load.complete())
+            throw report::ReportError(layoutUnreadText(load)
+                                      + QStringLiteral("\nKartu tidak dicetak. Coba lagi setelah database dapat dibaca."));
+    };
     CardLayout& layout = sharedLayout();
+    refuseUnread(sharedLayoutLoad());
     extraFields_.read(hasDbConnection() ? &dbConnection() : nullptr);
+    if (extraFields_.unread())
+        refuseUnread({{*extraFields_.unread()}});
     band_.setContext({&layout, &settings_, &pictures_, &extraFields_});
     return setUpCardPage(*this, band_, layout);
 }

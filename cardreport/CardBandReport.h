@@ -55,7 +55,8 @@ protected:
     // The start of every print: the stored design of band and page, then the
     // layout, settings, extra fields' row and pictures read afresh, then the
     // page set up by the layout's paper type. Returns whether the paper type
-    // was one the page is set up for.
+    // was one the page is set up for. Throws report::ReportError, and prints
+    // nothing, when a table of the layout could not be read.
     bool startPrint();
 
     // Asks the workers for the photos of this card and of the cards after

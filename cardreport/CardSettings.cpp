@@ -73,19 +73,12 @@ std::optional<int> CardSettings::wholeNumber(const QString& key, int current) co
 void ExtraFieldsRow::read(Connection* db)
 {
     clear();
-    if (!db || !db->isOpen())
+    const Recordset rs = readLayoutTable(db, layoutTableName(LayoutTable::Ukuran3), &unread_);
+    if (rs.recordCount() == 0)
         return;
-    try {
-        const Recordset rs = db->query(QStringLiteral("select * from ") + layoutTableName(LayoutTable::Ukuran3));
-        if (rs.recordCount() == 0)
-            return;
-        names_ = rs.fieldNames();
-        values_ = QVariantList(rs.row(0).begin(), rs.row(0).end());
-        available_ = true;
-    } catch (const std::exception& e) {
-        qCWarning(lcStores) << "the extra fields' row is not read:" << e.what();
-        clear();
-    }
+    names_ = rs.fieldNames();
+    values_ = QVariantList(rs.row(0).begin(), rs.row(0).end());
+    available_ = true;
 }
 
 std::optional<QVariant> ExtraFieldsRow::value(const QString& column) const

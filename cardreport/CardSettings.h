@@ -4,6 +4,7 @@
 // kept for its cards: nothing can change them while a print is formatted
 // (the preview is modal), so every card sees what a read of its own would see.
 
+#include "layout/LayoutLoader.h"
 #include "platform/Database.h"
 
 #include <QHash>
@@ -51,9 +52,11 @@ private:
 class ExtraFieldsRow {
 public:
     // Reads "select * from ukuran3" on the connection; a missing table, a
-    // failing statement or an empty table leaves the row unavailable.
+    // failing statement or an empty table leaves the row unavailable. A
+    // table that is there but could not be read is told by unread().
     void read(Connection* db);
-    void clear() { available_ = false; names_.clear(); values_.clear(); }
+    void clear() { available_ = false; names_.clear(); values_.clear(); unread_.reset(); }
+    const std::optional<UnreadStore>& unread() const { return unread_; }
 
     bool available() const { return available_; }
     // The column's value; std::nullopt when there is no row or no such column.
@@ -63,6 +66,7 @@ private:
     bool available_ = false;
     QStringList names_;
     QVariantList values_;
+    std::optional<UnreadStore> unread_;
 };
 
 // A text read as VB's Val reads it: blanks are ignored wherever they stand,

@@ -763,10 +763,35 @@ void CardDesigner::reloadBarcodeValues(int which)
     refresh();
 }
 
+namespace {
+
+// Where the layout shown was not read whole, what the operator is told
+// (opening, and "Simpan" refused); empty when it was.
+QString unreadLayoutMessage(bool saving)
+{
+    const LayoutLoadReport& load = sharedLayoutLoad();
+    if (load.complete())
+        return QString();
+    return layoutUnreadText(load) + QLatin1Char('\n')
+        + (saving ? QStringLiteral("Desain tidak disimpan. ")
+                  : QStringLiteral("Desain yang tampil bukan desain yang tersimpan dan tidak dapat disimpan. "))
+        + QStringLiteral("Tutup Setting Card lalu buka kembali setelah database dapat dibaca.");
+}
+
+} // namespace
+
 void CardDesigner::save()
 {
     if (!layout_)
         return;
+    // A layout not read whole holds defaults where the stored values are:
+    // saving it would write them over the stored layout.
+    const QString unread = unreadLayoutMessage(true);
+    if (!unread.isEmpty()) {
+        qCWarning(lcStores) << "the card layout was not saved: it was not read whole";
+        msgBox(this, unread, MsgIcon::Exclamation, QStringLiteral("Simpan"));
+        return;
+    }
     SaveReport report = saveCardLayout(*layout_, hasDbConnection() ? &dbConnection() : nullptr);
     // The chosen pictures go to images/ after the layout's own stores.
     const QDir program(programFolder());
@@ -847,6 +872,17 @@ void CardDesigner::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!centred_) {
         centred_ = true;
+        // Once the window is on screen, the operator learns that the layout
+        // shown is not the stored one.
+        if (!unreadLayoutMessage(false).isEmpty())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const QString unread = unreadLayoutMessage(false);
+                    if (!unread.isEmpty())
+                        msgBox(this, unread, MsgIcon::Exclamation, windowTitle());
+                },
+                Qt::QueuedConnection);
         if (QScreen* s = screen()) {
             const QRect area = s->availableGeometry();
             const QRect frame = frameGeometry();

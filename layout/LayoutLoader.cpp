@@ -15,21 +15,31 @@ namespace lumadex {
 
 namespace {
 
+// The table reads of one load: what could not be read goes into the report,
+// and once a table is found locked the later ones are not tried.
+struct TableReads {
+    Connection* db = nullptr;
+    LayoutLoadReport* report = nullptr;
+    bool locked = false;
+};
+
 // The one row of a table, or none when the table cannot be read or is empty.
 class TableRow {
 public:
-    TableRow(Connection* db, const QString& table)
+    TableRow(TableReads& reads, const QString& table)
     {
-        if (!db)
-            return;
-        try {
-            rs_ = db->query(QStringLiteral("select * from ") + table);
+        std::optional<UnreadStore> unread;
+        if (reads.locked) {
+            qCInfo(lcStores) << "layout table" << table << "not tried: the database is locked";
+            unread = UnreadStore{table, DbFault::Locked};
+        } else {
+            rs_ = readLayoutTable(reads.db, table, &unread);
             open_ = rs_.recordCount() > 0;
-            if (!open_)
-                qCInfo(lcStores) << "layout table" << table << "holds no row; its values keep their defaults";
-        } catch (const std::exception& e) {
-            qCWarning(lcStores) << "layout table" << table << "not read, its values keep their defaults:" << e.what();
-            open_ = false;
+        }
+        if (unread) {
+            reads.locked = reads.locked || unread->fault == DbFault::Locked;
+            if (reads.report)
+                reads.report->unread << *unread;
         }
     }
     bool open() const { return open_; }
@@ -329,9 +339,9 @@ void loadSettingsFlag(CardLayout& layout, PictureId id)
         layout.setPictureShown(id, v == 1);
 }
 
-void loadCaptions(CardLayout& layout, Connection* db, CaptionTable table)
+void loadCaptions(CardLayout& layout, TableReads& reads, CaptionTable table)
 {
-    const TableRow row(db, captionTableName(table));
+    const TableRow row(reads, captionTableName(table));
     for (const LabelNumber* n : captionMembers(table)) {
         QVariant v;
         // The caption of the class field is read by its name; every other
@@ -353,11 +363,9 @@ QImage loadImage(const QString& fileName)
     return image;
 }
 
-} // namespace
-
-bool loadExtraFields(CardLayout& layout, Connection* db)
+bool loadExtraFieldsFrom(CardLayout& layout, TableReads& reads)
 {
-    const TableRow row(db, layoutTableName(LayoutTable::Ukuran3));
+    const TableRow row(reads, layoutTableName(LayoutTable::Ukuran3));
     if (!row.open())
         return false;
     std::vector<const LabelNumber*> members;
@@ -378,8 +386,92 @@ bool loadExtraFields(CardLayout& layout, Connection* db)
     return true;
 }
 
-void loadCardLayout(CardLayout& layout, Connection* db, const LayoutLoadOptions& options)
+// Whether the database holds the table; true when that cannot be told.
+bool tableThere(Connection& db, const QString& table)
 {
+    try {
+        return db.hasTable(table);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+QString faultText(const std::optional<DbFault>& fault)
+{
+    if (!fault)
+        return QStringLiteral("database tidak terbuka");
+    switch (*fault) {
+    case DbFault::Locked: return QStringLiteral("database sedang dikunci program lain");
+    case DbFault::Damaged: return QStringLiteral("database rusak");
+    default: return QStringLiteral("tabel tidak dapat dibaca");
+    }
+}
+
+} // namespace
+
+Recordset readLayoutTable(Connection* db, const QString& table, std::optional<UnreadStore>* unread)
+{
+    if (unread)
+        unread->reset();
+    const auto failed = [&](std::optional<DbFault> fault) {
+        if (unread)
+            *unread = UnreadStore{table, fault};
+        return Recordset();
+    };
+    if (!db || !db->isOpen()) {
+        qCInfo(lcStores) << "layout table" << table << "not read: no database is open";
+        return failed(std::nullopt);
+    }
+    try {
+        Recordset rs = db->query(QStringLiteral("select * from ") + table);
+        if (rs.recordCount() == 0)
+            qCInfo(lcStores) << "layout table" << table << "holds no row; its values keep their defaults";
+        return rs;
+    } catch (const DbError& e) {
+        if (e.fault() == DbFault::Other && !tableThere(*db, table)) {
+            qCInfo(lcStores) << "layout table" << table << "is missing; its values keep their defaults";
+            return Recordset();
+        }
+        qCWarning(lcStores) << "layout table" << table << "not read, its values keep their defaults:" << e.text();
+        return failed(e.fault());
+    } catch (const std::exception& e) {
+        qCWarning(lcStores) << "layout table" << table << "not read, its values keep their defaults:" << e.what();
+        return failed(DbFault::Other);
+    }
+}
+
+QString layoutUnreadText(const LayoutLoadReport& report)
+{
+    // The tables grouped by their reason, in the order of the load.
+    QStringList reasons;
+    QList<QStringList> tables;
+    for (const UnreadStore& u : report.unread) {
+        const QString reason = faultText(u.fault);
+        qsizetype i = reasons.indexOf(reason);
+        if (i < 0) {
+            reasons << reason;
+            tables << QStringList();
+            i = reasons.size() - 1;
+        }
+        if (!tables[i].contains(u.table))
+            tables[i] << u.table;
+    }
+    QStringList parts;
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        parts << QStringLiteral("tabel %1 (%2)").arg(tables.at(i).join(QStringLiteral(", ")), reasons.at(i));
+    return QStringLiteral("Desain kartu tidak dapat dibaca: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+bool loadExtraFields(CardLayout& layout, Connection* db, LayoutLoadReport* report)
+{
+    TableReads reads{db, report};
+    return loadExtraFieldsFrom(layout, reads);
+}
+
+LayoutLoadReport loadCardLayout(CardLayout& layout, Connection* db, const LayoutLoadOptions& options)
+{
+    LayoutLoadReport report;
+    TableReads reads{db, &report};
     const auto setting = [&](const char* key, const QString& current) {
         return layout.readSetting(QString::fromLatin1(key), current);
     };
@@ -405,12 +497,12 @@ void loadCardLayout(CardLayout& layout, Connection* db, const LayoutLoadOptions&
     }
 
     // Caption tables.
-    loadCaptions(layout, db, CaptionTable::Templete);
-    loadCaptions(layout, db, CaptionTable::Templete2);
+    loadCaptions(layout, reads, CaptionTable::Templete);
+    loadCaptions(layout, reads, CaptionTable::Templete2);
 
     // ukuran: picture frames, then labels 1..24 in their order.
     {
-        const TableRow row(db, layoutTableName(LayoutTable::Ukuran));
+        const TableRow row(reads, layoutTableName(LayoutTable::Ukuran));
         loadPictureFromRow(layout, row, PictureId::Photo);
         loadPictureFromRow(layout, row, PictureId::Logo);
         loadPictureFromRow(layout, row, PictureId::Extra);
@@ -418,7 +510,7 @@ void loadCardLayout(CardLayout& layout, Connection* db, const LayoutLoadOptions&
     }
     // ukuran2: back texts 25..30, the signature and the barcode 1 box, then 31..36.
     {
-        const TableRow row(db, layoutTableName(LayoutTable::Ukuran2));
+        const TableRow row(reads, layoutTableName(LayoutTable::Ukuran2));
         loadLabels(layout, row, LayoutTable::Ukuran2, 25, 30);
         loadPictureFromRow(layout, row, PictureId::Signature);
         BarcodeBox& b1 = layout.barcode(1);
@@ -452,7 +544,8 @@ void loadCardLayout(CardLayout& layout, Connection* db, const LayoutLoadOptions&
         layout.setLabelCaption(fieldCaption(i), layout.text3(i));
 
     // The extra fields last; their load ends at its first failing step.
-    loadExtraFields(layout, db);
+    loadExtraFieldsFrom(layout, reads);
+    return report;
 }
 
 } // namespace lumadex

@@ -1,6 +1,5 @@
 #include "layout/SharedLayout.h"
 
-#include "layout/LayoutLoader.h"
 #include "platform/Database.h"
 
 #include <memory>
@@ -8,34 +7,48 @@
 namespace lumadex {
 
 namespace {
-std::unique_ptr<CardLayout>& instance()
+struct Shared {
+    std::unique_ptr<CardLayout> layout;
+    LayoutLoadReport load;
+};
+
+Shared& shared()
 {
-    static std::unique_ptr<CardLayout> layout;
-    return layout;
+    static Shared s;
+    return s;
 }
 } // namespace
 
 CardLayout& sharedLayout()
 {
-    auto& layout = instance();
-    if (!layout) {
+    Shared& s = shared();
+    if (!s.layout || !s.load.complete()) {
         auto fresh = std::make_unique<CardLayout>(&qtTextMeasure());
         // Without a database the layout is what the settings and defaults give.
         Connection* db = hasDbConnection() ? &dbConnection() : nullptr;
-        loadCardLayout(*fresh, db);
-        layout = std::move(fresh);
+        s.load = loadCardLayout(*fresh, db);
+        if (s.layout)
+            *s.layout = std::move(*fresh);
+        else
+            s.layout = std::move(fresh);
     }
-    return *layout;
+    return *s.layout;
 }
 
 void discardSharedLayout()
 {
-    instance().reset();
+    shared().layout.reset();
+    shared().load = {};
 }
 
 bool sharedLayoutLoaded()
 {
-    return instance() != nullptr;
+    return shared().layout != nullptr;
+}
+
+const LayoutLoadReport& sharedLayoutLoad()
+{
+    return shared().load;
 }
 
 } // namespace lumadex

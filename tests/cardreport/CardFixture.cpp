@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/ui/ReportPreview.h"
 #include "shell/Db.h"
+#include "tests/layout/LayoutTestSupport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -351,6 +352,48 @@ void expectBarcodeMix(const report::Document& doc)
     EXPECT_EQ(numbers, expectedNumbers);
     EXPECT_EQ(codes, expectedCodes);
     EXPECT_EQ(qrs, expectedQrs);
+}
+
+} // namespace lumadex::test
+
+namespace lumadex::test {
+
+void CardReportTest::expectRefusedWhileLocked(const std::function<void(QWidget*)>& print,
+                                              const std::function<bool(const QString&, QString*, int*)>& writePdf)
+{
+    dbConnection().execute(QStringLiteral("UPDATE templete SET Label5 = 'NIS'"));
+    reopenWithShortWait(QStringLiteral("kunci"));
+    discardSharedLayout();
+    int previews = 0;
+    report::setPreviewHandler([&](report::Report&, report::DocumentPtr, QWidget*) { ++previews; });
+    QWidget owner;
+    const QString pdf = folder.file(QStringLiteral("locked.pdf"));
+    QString error;
+    int cards = -1;
+    const size_t shown = prompts.messages.size();
+    {
+        ExclusiveLock lock(QStringLiteral("kunci"));
+        print(&owner);
+        ASSERT_EQ(prompts.messages.size(), shown + 1);
+        const ShownMessage& m = prompts.messages.back();
+        EXPECT_TRUE(m.text.startsWith(
+            QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
+                           "(database sedang dikunci program lain).\nKartu tidak dicetak.")))
+            << m.text.toStdString();
+        EXPECT_EQ(m.icon, MsgIcon::Critical);
+        EXPECT_EQ(previews, 0);
+        EXPECT_FALSE(writePdf(pdf, &error, &cards));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Desain kartu tidak dapat dibaca: "))) << error.toStdString();
+        EXPECT_EQ(cards, 0);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+    print(&owner);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(prompts.messages.size(), shown + 1);
+    EXPECT_TRUE(sharedLayoutLoad().complete());
+    EXPECT_EQ(layout().keyFieldCaption(), QStringLiteral("NIS"));
+    EXPECT_TRUE(writePdf(pdf, &error, &cards)) << error.toStdString();
+    EXPECT_EQ(cards, 1);
 }
 
 } // namespace lumadex::test

@@ -75,6 +75,15 @@ public:
     // With LUMADEX_KEEP_PDF=folder set, keeps a copy of a test's PDF there to look at.
     static void keepPdf(const QString& path, const QString& name);
 
+    // The stored key field caption "NIS"; then, while another program holds
+    // the database, `print` (under an owner, previews counted) and
+    // `writePdf` (into a file of the program folder) refuse with the
+    // layout's message; the lock gone, both print one card. Leaves the
+    // process's connection with a short wait for locks, and the messages
+    // shown in prompts.
+    void expectRefusedWhileLocked(const std::function<void(QWidget*)>& print,
+                                  const std::function<bool(const QString&, QString*, int*)>& writePdf);
+
     // The draw operations a control made on a page.
     static std::vector<report::DrawOp> ops(const report::Document& doc, int page, const QString& control);
     static std::vector<report::DrawOp> ops(const report::Document& doc, int page, const QString& control,

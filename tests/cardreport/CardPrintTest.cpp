@@ -4,6 +4,7 @@
 #include "tests/cardreport/CardFixture.h"
 
 #include "platform/ui/ReportPreview.h"
+#include "tests/layout/LayoutTestSupport.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -170,6 +171,34 @@ TEST_F(CardReportTest, HeadlessPdfReportsFailures)
     // The report lives on; the printed document and pictures do not.
     EXPECT_TRUE(holdsNothingOfTheLastPrint(cardReport()));
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// While another program holds the database the layout cannot be read: no
+// card is printed with the design values in place of the stored ones, and
+// once the lock is gone the next print reads the layout.
+TEST_F(CardReportTest, ALayoutNotReadWholeIsNotPrinted)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    const QString sql = QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS");
+    const auto writePdf = [&](const QString& file, QString* error, int* cards) {
+        return writeCardsPdf(file, sql, {}, error, cards);
+    };
+    expectRefusedWhileLocked([&](QWidget* owner) { printCards(owner, sql); }, writePdf);
+
+    // The layout read whole, the extra fields' own table locked at the print.
+    QWidget owner;
+    QString error;
+    int cards = -1;
+    {
+        ExclusiveLock lock(QStringLiteral("kunci"));
+        printCards(&owner, sql);
+        ASSERT_EQ(prompts.messages.size(), 2u);
+        EXPECT_TRUE(prompts.messages.at(1).text.startsWith(
+            QStringLiteral("Desain kartu tidak dapat dibaca: tabel ukuran3 (database sedang dikunci program lain).")))
+            << prompts.messages.at(1).text.toStdString();
+        EXPECT_FALSE(writePdf(folder.file(QStringLiteral("extra.pdf")), &error, &cards));
+    }
+    EXPECT_TRUE(writePdf(folder.file(QStringLiteral("extra.pdf")), &error, &cards)) << error.toStdString();
 }
 
 } // namespace lumadex::test

@@ -163,6 +163,64 @@ TEST_F(CardDesignerTest, SimpanTwiceLeavesOneRowPerTableAndTheEditSurvives)
     EXPECT_EQ(again->cardLayout()->label(backText(0)).caption, QStringLiteral("Alamat\r\nSekolah"));
 }
 
+// While another program holds the database the layout cannot be read: the
+// designer says so, and "Simpan" never writes the defaults shown over the
+// stored layout. Once the lock is gone, opening the designer again reads it.
+TEST_F(CardDesignerTest, ALayoutNotReadWholeIsToldAndSimpanWritesNothing)
+{
+    stores.db().execute(QStringLiteral("UPDATE templete SET Label5 = 'NIS', Label6 = 'NISN', Label7 = 'Nama'"));
+    ASSERT_TRUE(writeIni(QStringLiteral("Form12"), QStringLiteral("cmbkertas"), QStringLiteral("A4 PVC")));
+    QList<QList<QVariantList>> tables;
+    const QStringList names{QStringLiteral("ukuran"), QStringLiteral("ukuran2"), QStringLiteral("ukuran3"),
+                            QStringLiteral("templete"), QStringLiteral("templete2")};
+    for (const QString& t : names)
+        tables << stores.dump(t);
+    const QByteArray ini = stores.iniBytes();
+    reopenWithShortWait(QStringLiteral("test-key"));
+    discardSharedLayout();
+    const QByteArray dbFile = fileBytes(databasePath());
+    {
+        ExclusiveLock lock(QStringLiteral("test-key"));
+        auto w = open();
+        QCoreApplication::processEvents(); // the message follows the window onto the screen
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        const ShownMessage& told = prompts.messages.at(0);
+        EXPECT_TRUE(told.text.startsWith(QStringLiteral(
+            "Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
+            "(database sedang dikunci program lain).\n")))
+            << told.text.toStdString();
+        EXPECT_EQ(told.icon, MsgIcon::Exclamation);
+        EXPECT_EQ(told.title, QStringLiteral("Setting Card"));
+        EXPECT_EQ(line(*w, "Text3(0)")->text(), QStringLiteral("Text3"));
+
+        // The lock gone, the defaults shown are still not saved.
+        lock.release();
+        click(*w, QStringLiteral("Command3"));
+        ASSERT_EQ(prompts.messages.size(), 2u);
+        const ShownMessage& refused = prompts.messages.at(1);
+        EXPECT_TRUE(refused.text.startsWith(QStringLiteral("Desain kartu tidak dapat dibaca: ")));
+        EXPECT_TRUE(refused.text.contains(QStringLiteral("Desain tidak disimpan.")));
+        EXPECT_EQ(refused.title, QStringLiteral("Simpan"));
+        EXPECT_EQ(messagesWith(QStringLiteral("Simpan Sukses")), 0);
+        EXPECT_EQ(fileBytes(databasePath()), dbFile);
+        EXPECT_EQ(stores.iniBytes(), ini);
+        click(*w, QStringLiteral("Command2"));
+    }
+    EXPECT_EQ(fileBytes(databasePath()), dbFile);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(stores.dump(names.at(i)), tables.at(i)) << qPrintable(names.at(i));
+
+    auto w = open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.messages.size(), 2u) << "read whole: nothing to tell";
+    EXPECT_EQ(line(*w, "Text3(0)")->text(), QStringLiteral("NIS"));
+    EXPECT_EQ(line(*w, "Text3(2)")->text(), QStringLiteral("Nama"));
+    click(*w, QStringLiteral("Command3"));
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages.at(2).text, QStringLiteral("Simpan Sukses"));
+    EXPECT_EQ(stores.value(QStringLiteral("templete"), QStringLiteral("Label5")), QStringLiteral("NIS"));
+}
+
 TEST_F(CardDesignerTest, RightButtonDragMovesBackTextAndSimpanStoresIt)
 {
     auto w = open();

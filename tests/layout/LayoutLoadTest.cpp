@@ -483,6 +483,113 @@ TEST(LayoutLoadPictures, CardPicturesComeFromTheImagesFolder)
     EXPECT_TRUE(layout.picture(PictureId::Logo).visible);
 }
 
+// ---- Tables that cannot be read ------------------------------------------------
+
+QStringList unreadTables(const LayoutLoadReport& r)
+{
+    QStringList out;
+    for (const UnreadStore& u : r.unread)
+        out << u.table;
+    return out;
+}
+
+const QStringList kAllTables{QStringLiteral("templete"), QStringLiteral("templete2"), QStringLiteral("ukuran"),
+                             QStringLiteral("ukuran2"), QStringLiteral("ukuran3")};
+
+TEST(LayoutLoadUnread, ALockOfAnotherProgramIsToldAndTheLaterTablesAreNotTried)
+{
+    LayoutStores stores;
+    stores.setColumn(QStringLiteral("templete"), QStringLiteral("Label5"), QStringLiteral("NIS"));
+    stores.setColumn(QStringLiteral("ukuran"), QStringLiteral("Left2"), 777);
+    auto reader = Connection::open(databasePath(), QStringLiteral("test-key"), 100);
+    ExclusiveLock lock(QStringLiteral("test-key"));
+    LogCapture log;
+    CardLayout layout(&kMeasure);
+    const LayoutLoadReport r = loadCardLayout(layout, reader.get(), {false});
+    EXPECT_FALSE(r.complete());
+    EXPECT_EQ(unreadTables(r), kAllTables);
+    for (const UnreadStore& u : r.unread)
+        EXPECT_EQ(u.fault, DbFault::Locked) << qPrintable(u.table);
+    EXPECT_EQ(layoutUnreadText(r),
+              QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
+                             "(database sedang dikunci program lain)."));
+    EXPECT_TRUE(log.holds(QStringLiteral("lumadex.stores"), QtWarningMsg, QStringLiteral("templete")));
+    EXPECT_EQ(layout.keyFieldCaption(), QStringLiteral("Text3")) << "the design value stands in";
+
+    // The lock gone, the same stores read whole.
+    lock.release();
+    CardLayout again(&kMeasure);
+    const LayoutLoadReport whole = loadCardLayout(again, reader.get(), {false});
+    EXPECT_TRUE(whole.complete()) << qPrintable(layoutUnreadText(whole));
+    EXPECT_EQ(again.keyFieldCaption(), QStringLiteral("NIS"));
+    EXPECT_EQ(again.label(frontText(1)).left, 777);
+}
+
+TEST(LayoutLoadUnread, ADamagedTableIsToldAndTheOthersAreRead)
+{
+    LayoutStores stores;
+    stores.setColumn(QStringLiteral("ukuran"), QStringLiteral("Left2"), 777);
+    const qint64 page = stores.db().scalar(QStringLiteral("PRAGMA cipher_page_size")).toLongLong();
+    const qint64 root =
+        stores.db().scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'templete'")).toLongLong();
+    ASSERT_GT(page, 0);
+    ASSERT_GT(root, 1);
+    stores.take();
+    {
+        QFile f(databasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * page + page / 2));
+        ASSERT_EQ(f.write(QByteArray(64, '\x5a')), 64);
+    }
+    auto reader = Connection::open(databasePath(), QStringLiteral("test-key"), 100);
+    CardLayout layout(&kMeasure);
+    const LayoutLoadReport r = loadCardLayout(layout, reader.get(), {false});
+    ASSERT_EQ(unreadTables(r), QStringList{QStringLiteral("templete")});
+    EXPECT_EQ(r.unread.first().fault, DbFault::Damaged);
+    EXPECT_EQ(layoutUnreadText(r), QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete (database rusak)."));
+    EXPECT_EQ(layout.label(frontText(1)).left, 777) << "the other tables are read";
+}
+
+// A table without a row or missing altogether is a new installation's state,
+// not a failure; only a table that is there and cannot be read is.
+TEST(LayoutLoadUnread, EmptyAndMissingTablesAreNoFailureWhileNoDatabaseIs)
+{
+    struct Case {
+        const char* name;
+        QStringList sql;
+        bool withDb;
+        QStringList unread;
+    };
+    const std::vector<Case> cases{
+        {"Seeded", {}, true, {}},
+        {"EveryTableWithoutRow",
+         {QStringLiteral("DELETE FROM templete"), QStringLiteral("DELETE FROM templete2"),
+          QStringLiteral("DELETE FROM ukuran"), QStringLiteral("DELETE FROM ukuran2"),
+          QStringLiteral("DELETE FROM ukuran3")},
+         true, {}},
+        {"CaptionAndExtraTablesMissing",
+         {QStringLiteral("DROP TABLE templete"), QStringLiteral("DROP TABLE templete2"),
+          QStringLiteral("DROP TABLE ukuran3")},
+         true, {}},
+        {"NoDatabase", {}, false, kAllTables},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutStores stores;
+        for (const QString& q : c.sql)
+            stores.sql(q);
+        CardLayout layout(&kMeasure);
+        const LayoutLoadReport r = loadCardLayout(layout, c.withDb ? &stores.db() : nullptr, {false});
+        EXPECT_EQ(unreadTables(r), c.unread);
+        EXPECT_EQ(r.complete(), c.unread.isEmpty());
+    }
+    LayoutStores stores;
+    CardLayout layout(&kMeasure);
+    EXPECT_EQ(layoutUnreadText(loadCardLayout(layout, nullptr, {false})),
+              QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
+                             "(database tidak terbuka)."));
+}
+
 // ---- The shared instance ---------------------------------------------------
 
 class SharedLayoutTest : public ::testing::Test {
@@ -518,6 +625,37 @@ TEST_F(SharedLayoutTest, LoadsAtFirstUseAndAgainAfterDiscard)
     EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("NIS"));
     discardSharedLayout();
     EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("No. Induk"));
+}
+
+TEST_F(SharedLayoutTest, ALoadThatWasNotCompleteIsReadAgainAtTheNextUse)
+{
+    LayoutStores stores;
+    stores.setColumn(QStringLiteral("templete"), QStringLiteral("Label5"), QStringLiteral("NIS"));
+    stores.take();
+    reopenWithShortWait(QStringLiteral("test-key"));
+    discardSharedLayout();
+    EXPECT_TRUE(sharedLayoutLoad().complete()) << "nothing loaded, nothing failed";
+    ExclusiveLock lock(QStringLiteral("test-key"));
+    CardLayout* first = &sharedLayout();
+    EXPECT_EQ(first->keyFieldCaption(), QStringLiteral("Text3"));
+    EXPECT_FALSE(sharedLayoutLoad().complete());
+    EXPECT_TRUE(sharedLayoutLoad().unread.first().fault == DbFault::Locked);
+
+    // Still locked: read again, still not complete.
+    sharedLayout();
+    EXPECT_FALSE(sharedLayoutLoad().complete());
+
+    // Released: the next use reads the stored layout, in the same place.
+    lock.release();
+    EXPECT_EQ(&sharedLayout(), first);
+    EXPECT_TRUE(sharedLayoutLoad().complete());
+    EXPECT_EQ(first->keyFieldCaption(), QStringLiteral("NIS"));
+
+    // A complete load stays with its edits until it is discarded.
+    first->setFieldCaption(0, QStringLiteral("Nomor"));
+    EXPECT_EQ(sharedLayout().keyFieldCaption(), QStringLiteral("Nomor"));
+    discardSharedLayout();
+    EXPECT_TRUE(sharedLayoutLoad().complete());
 }
 
 TEST_F(SharedLayoutTest, LoadsWithoutAnOpenConnection)

@@ -98,6 +98,35 @@ private:
     }();
 };
 
+// A second connection on the program folder's database that holds its
+// exclusive lock, as another program would, until release() or its end.
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(const QString& key)
+        : c_(Connection::open(databasePath(), key, 100))
+    {
+        c_->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~ExclusiveLock() { release(); }
+    void release()
+    {
+        if (c_ && c_->inTransaction())
+            c_->rollback();
+        c_.reset();
+    }
+
+private:
+    std::unique_ptr<Connection> c_;
+};
+
+// The process's connection opened again on the same file with a short wait
+// for another program's lock, so that a test of a lock runs quickly.
+inline void reopenWithShortWait(const QString& key)
+{
+    setDbConnection(nullptr);
+    setDbConnection(Connection::open(databasePath(), key, 100));
+}
+
 // A file's bytes; empty when it cannot be read.
 inline QByteArray fileBytes(const QString& path)
 {

@@ -206,6 +206,18 @@ TEST_F(QueueCardPrintTest, ACollectionWithoutRecordsGivesAReportWithoutCards)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// While another program holds the database the layout cannot be read: the
+// queue's cards are not printed with the design values in place of the
+// stored ones; once the lock is gone the next print reads the layout.
+TEST_F(QueueReportTest, ALayoutNotReadWholeIsNotPrinted)
+{
+    const StudentRecordCollection records = queueOf({student(QStringLiteral("A-01"), QStringLiteral("Ani"))});
+    expectRefusedWhileLocked([&](QWidget* owner) { printQueueCards(owner, records); },
+                             [&](const QString& file, QString* error, int* cards) {
+                                 return writeQueueCardsPdf(file, records, error, cards);
+                             });
+}
+
 TEST_F(QueueCardPrintTest, ACardWhoseShownBarcodeCannotBeMadeIsNamedAndPrintsWithoutIt)
 {
     // Barcode 1 on one field of the second student; the first student's card is sound.
