@@ -131,7 +131,7 @@ void ExcelImportWindow::setupColumns()
         captions_ = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Error"));
         captions_.clear();
         for (const char* name : kColumnNames)
@@ -153,7 +153,7 @@ void ExcelImportWindow::onTemplate()
         writeImportTemplate(path, headers);
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "import template: captions not read:" << e.text();
-        msgBox(this, e.text());
+        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e));
         return;
     } catch (const XlsxError& e) {
         qCWarning(lcRegister) << "import template" << path << "not written:" << e.code() << e.description();
@@ -263,7 +263,7 @@ void ExcelImportWindow::onImport()
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         qCWarning(lcRegister) << "import of" << chosen_ << "failed, nothing added:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal diimport, tidak ada data yang ditambahkan.\n") + e.text(),
+        msgBox(this, QStringLiteral("Data gagal diimport, tidak ada data yang ditambahkan.\n") + databaseErrorText(e),
                MsgIcon::Critical, kImportTitle);
         return;
     }
