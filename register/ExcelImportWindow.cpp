@@ -220,7 +220,10 @@ void ExcelImportWindow::onReadingEnded()
     // Taken out of the future: the rows live on in the list alone.
     PreviewReading r = watcher_.future().takeResult();
     setBusy(false);
-    if (r.read) {
+    if (r.read && isStudentExportHeader(r.preview.header, captions_.value(0))) {
+        qCInfo(lcRegister) << "preview of" << readingPath_ << "refused: row 1 is the student list's export header";
+        msgBox(this, exportNotImportText(readingPath_), MsgIcon::Exclamation, windowTitle());
+    } else if (r.read) {
         list_->setRows(std::move(r.preview.rows));
         numbers_ = std::move(r.preview.numbers);
     } else if (r.cancelled) {
