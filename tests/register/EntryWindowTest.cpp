@@ -614,7 +614,8 @@ TEST_F(EntryWindowTest, FailuresWhileLoadingLeaveAUsableWindow)
     prompts.messages.clear();
     EntryWindow broken;
     ASSERT_EQ(prompts.messages.size(), 3u);
-    EXPECT_TRUE(prompts.messages[2].text.contains(QStringLiteral("tblanggota")));
+    EXPECT_EQ(prompts.messages[2].text,
+              QStringLiteral("Data siswa tidak dapat dibaca.\n") + databaseFaultText(DbFault::Other));
     EXPECT_EQ(broken.studentList()->count(), 0);
 }
 
