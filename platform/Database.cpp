@@ -11,27 +11,61 @@
 
 namespace lumadex {
 
-namespace {
-
-// The fault behind an SQLite result code met while running a statement.
-DbFault faultOfCode(int rc)
+DbFault dbFaultOfCode(int rc)
 {
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
         return DbFault::Locked;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: // a page that no longer decrypts
         return DbFault::Damaged;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbFault::ReadOnly;
+    case SQLITE_FULL:
+        return DbFault::Full;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOLFS:
+        return DbFault::Io;
     default:
         return DbFault::Other;
     }
 }
 
+QString databaseFaultText(DbFault fault)
+{
+    switch (fault) {
+    case DbFault::Missing:
+        return QStringLiteral("File database tidak ditemukan.");
+    case DbFault::Locked:
+        return QStringLiteral("Database sedang dikunci oleh program lain.");
+    case DbFault::WrongKey:
+        return QStringLiteral("File tidak dapat dibuka dengan kata sandi database program ini.");
+    case DbFault::NotADatabase:
+        return QStringLiteral("File tersebut bukan database program ini.");
+    case DbFault::Damaged:
+        return QStringLiteral("File database rusak atau tidak utuh.");
+    case DbFault::ReadOnly:
+        return QStringLiteral("File database hanya dapat dibaca, perubahan tidak dapat disimpan.");
+    case DbFault::Full:
+        return QStringLiteral("Disk penuh, database tidak dapat ditulis.");
+    case DbFault::Io:
+        return QStringLiteral("File database tidak dapat dibaca atau ditulis.");
+    case DbFault::Other:
+        break;
+    }
+    return QStringLiteral("Terjadi kesalahan pada database.");
+}
+
+namespace {
+
 DbError errorOf(sqlite3* db, const QString& prefix = QString())
 {
     const int rc = sqlite3_extended_errcode(db);
-    return DbError(prefix + QString::fromUtf8(sqlite3_errmsg(db)), faultOfCode(rc));
+    return DbError(prefix + QString::fromUtf8(sqlite3_errmsg(db)), dbFaultOfCode(rc));
 }
 
 // Whether bytes look like encrypted pages: nearly as many different byte
@@ -269,11 +303,11 @@ void Connection::openHandle(bool create)
         throw DbError(QStringLiteral("Database file not found: %1").arg(path_), DbFault::Missing);
     const QByteArray p = QFile::encodeName(path_);
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(p.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(p.constData(), &db_, flags, nullptr); rc != SQLITE_OK) {
         const QString err = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("Cannot open database: ") + err);
+        throw DbError(QStringLiteral("Cannot open database: ") + err, dbFaultOfCode(rc));
     }
     try {
         // Another program's lock is waited out from the very first read.
@@ -284,7 +318,7 @@ void Connection::openHandle(bool create)
         if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
             const int rc = sqlite3_extended_errcode(db_) & 0xff;
             const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
-            DbFault fault = faultOfCode(rc);
+            DbFault fault = dbFaultOfCode(rc);
             if (rc == SQLITE_NOTADB) {
                 qint64 pageSize = 0;
                 try {
@@ -306,7 +340,7 @@ void Connection::openHandle(bool create)
             case DbFault::Damaged:
                 throw DbError(QStringLiteral("Database is damaged: ") + err, DbFault::Damaged);
             default:
-                throw DbError(QStringLiteral("Database cannot be read: ") + err);
+                throw DbError(QStringLiteral("Database cannot be read: ") + err, fault);
             }
         }
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -451,22 +485,27 @@ void Connection::backupTo(const QString& destPath)
     QFile::remove(tmp);
     sqlite3* dest = nullptr;
     const QByteArray p = QFile::encodeName(tmp);
-    bool ok = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
-        && sqlite3_key(dest, key_.constData(), key_.size()) == SQLITE_OK;
+    int rc = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(dest, key_.constData(), key_.size());
+    bool ok = rc == SQLITE_OK;
     QString err;
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
         if (b) {
-            const int rc = sqlite3_backup_step(b, -1);
+            rc = sqlite3_backup_step(b, -1);
             sqlite3_backup_finish(b);
             ok = rc == SQLITE_DONE;
         } else {
+            rc = sqlite3_errcode(dest);
             ok = false;
         }
         if (!ok)
             err = QString::fromUtf8(sqlite3_errmsg(dest));
-        if (ok)
-            ok = sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) {
+            rc = sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            ok = rc == SQLITE_OK;
+        }
     } else if (dest) {
         err = QString::fromUtf8(sqlite3_errmsg(dest));
     }
@@ -474,12 +513,14 @@ void Connection::backupTo(const QString& destPath)
     if (ok) {
         QFile::remove(destPath);
         ok = QFile::rename(tmp, destPath);
-        if (!ok)
+        if (!ok) {
             err = QStringLiteral("cannot write %1").arg(destPath);
+            rc = SQLITE_CANTOPEN;
+        }
     }
     if (!ok) {
         QFile::remove(tmp);
-        throw DbError(QStringLiteral("Backup failed: ") + err);
+        throw DbError(QStringLiteral("Backup failed: ") + err, dbFaultOfCode(rc));
     }
 }
 

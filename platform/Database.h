@@ -21,12 +21,15 @@ namespace lumadex {
 
 // What is wrong with a database file, as far as the operator can act on it.
 enum class DbFault {
-    Other,        // a failing statement, a file that cannot be opened
+    Other,        // a failing statement of no kind below
     Missing,      // no such file
     Locked,       // another program held a lock longer than the wait
     WrongKey,     // an encrypted database that the key does not open
     NotADatabase, // not one of our databases (plain file, unencrypted, empty)
     Damaged,      // one of our databases, cut short or corrupt
+    ReadOnly,     // the file or its folder may not be written
+    Full,         // the disk (or the database's page limit) is full
+    Io,           // the file cannot be opened, read or written on its disk
 };
 
 class DbError : public std::runtime_error {
@@ -38,6 +41,15 @@ public:
 private:
     DbFault fault_;
 };
+
+// The fault behind an SQLite result code (basic or extended).
+DbFault dbFaultOfCode(int sqliteResultCode);
+
+// What a fault means for the operator, in a sentence of the program's own.
+QString databaseFaultText(DbFault fault);
+// The operator's text for a failed database operation: its fault's sentence,
+// never SQLite's own words (those belong in the log).
+inline QString databaseErrorText(const DbError& e) { return databaseFaultText(e.fault()); }
 
 // A fully read result: rows are kept in memory, so the record count is known
 // (the static cursor the program relies on) and the set can be walked freely.

@@ -160,7 +160,7 @@ void PrintDialog::printFound(const CardSelection& selection, const QString& empt
         found = selectionHasStudents(dbConnection(), selection);
     } catch (const DbError& e) {
         qCWarning(lcPrinting) << "print selection cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Data tidak dapat dibaca.\n") + e.text(), MsgIcon::Critical, kTitle);
+        msgBox(this, QStringLiteral("Data tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical, kTitle);
         return;
     }
     if (!found) {
@@ -205,7 +205,7 @@ PrintByGroupDialog::PrintByGroupDialog(QWidget* owner)
         combo_->addItems(filterGroupNames(dbConnection()));
     } catch (const DbError& e) {
         qCWarning(lcPrinting) << "filter groups cannot be read:" << e.text();
-        msgBox(owner, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + e.text(), MsgIcon::Critical,
+        msgBox(owner, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
                kTitle);
     }
     combo_->setCurrentIndex(-1);

@@ -318,7 +318,7 @@ void PrintQueueWindow::onMarkPrinted()
     } catch (const DbError& e) {
         qCWarning(lcPrinting) << "queued students not marked printed:" << e.text();
         msgBox(this,
-               QStringLiteral("Gagal ditambahkan ke daftar sudah cetak, tidak ada data yang diubah.\n") + e.text(),
+               QStringLiteral("Gagal ditambahkan ke daftar sudah cetak, tidak ada data yang diubah.\n") + databaseErrorText(e),
                MsgIcon::Critical, kTitle);
         return;
     }

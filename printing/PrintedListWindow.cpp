@@ -100,7 +100,7 @@ void PrintedListWindow::onReturn()
         changed = returnToCandidates(dbConnection(), nis);
     } catch (const DbError& e) {
         qCWarning(lcPrinting) << "student" << nis << "not returned to the print queue:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal dikeluarkan dari daftar cetak.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Data gagal dikeluarkan dari daftar cetak.\n") + databaseErrorText(e), MsgIcon::Critical,
                kTitle);
         return;
     }

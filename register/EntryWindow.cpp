@@ -203,7 +203,7 @@ void EntryWindow::loadCaptions()
         captions = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Error"));
         for (const char* caption : kDesignCaptions)
             captions << QString::fromUtf8(caption);
@@ -220,7 +220,7 @@ void EntryWindow::loadGroups()
         group_->addItems(filterGroupNames(dbConnection()));
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "filter groups cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Error"));
     }
     group_->setCurrentIndex(-1);
@@ -233,7 +233,7 @@ void EntryWindow::loadStudents()
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "student list cannot be read:" << e.text();
         list_->clear();
-        msgBox(this, QStringLiteral("Data siswa tidak dapat dibaca.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Data siswa tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Error"));
     }
 }
@@ -396,7 +396,7 @@ void EntryWindow::onSave()
         insertStudent(db, entry);
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "student" << nis << "not saved:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal disimpan.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Data gagal disimpan.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Simpan"));
         return;
     }
@@ -427,7 +427,7 @@ void EntryWindow::onUpdate()
         stored = updateStudent(dbConnection(), entry);
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "student" << entry.number() << "not updated:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal diupdate.\n") + e.text(), MsgIcon::Critical, kTavimora);
+        msgBox(this, QStringLiteral("Data gagal diupdate.\n") + databaseErrorText(e), MsgIcon::Critical, kTavimora);
         return;
     }
     if (!stored) {
@@ -459,7 +459,7 @@ void EntryWindow::onDelete()
         deleted = deleteStudent(dbConnection(), nis);
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "student" << nis << "not deleted:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal dihapus.\n") + e.text(), MsgIcon::Critical, kTavimora);
+        msgBox(this, QStringLiteral("Data gagal dihapus.\n") + databaseErrorText(e), MsgIcon::Critical, kTavimora);
         return;
     }
     if (deleted.isEmpty()) {

@@ -66,6 +66,8 @@ ImportPreview readImportPreview(const QString& path, const std::function<bool(do
     const std::vector<QStringList> cells = readFirstWorksheet(path, reading);
 
     ImportPreview preview;
+    if (!cells.empty())
+        preview.header = cells.front();
     for (std::size_t r = 1; r < cells.size() && !cells[r].value(0).isEmpty(); ++r) {
         if (int(r) > kMaxImportRows)
             throw WorkbookError(WorkbookFault::TooLarge, tooManyRowsReason());
@@ -73,6 +75,24 @@ ImportPreview readImportPreview(const QString& path, const std::function<bool(do
         preview.numbers << cells[r].value(1);
     }
     return preview;
+}
+
+bool isStudentExportHeader(const QStringList& header, const QString& numberCaption)
+{
+    const auto same = [](const QString& cell, const QString& text) {
+        return !text.trimmed().isEmpty() && cell.trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    const QString filter = QStringLiteral("Filter");
+    return same(header.value(0), numberCaption) && same(header.value(10), filter) && !same(header.value(11), filter);
+}
+
+QString exportNotImportText(const QString& path)
+{
+    return QStringLiteral("File \"%1\" adalah hasil Export Data, bukan Form Import.\n"
+                          "Tidak ada data yang ditampilkan.\n\n"
+                          "Gunakan \"Buat Form Import\", salin data siswa ke form tersebut mulai baris 2 "
+                          "(kolom A diisi nomor urut), lalu pilih form itu dengan \"Browser\".")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 namespace {

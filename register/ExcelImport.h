@@ -43,7 +43,17 @@ struct ImportPreview {
     std::vector<ListRow> rows;
     // Column B of each row as the workbook holds it (apostrophes kept).
     QStringList numbers;
+    // Row 1 as the workbook holds it; never taken in, only looked at.
+    QStringList header;
 };
+
+// Whether a workbook's row 1 is the header of the student list's export
+// rather than of the import template: the number's caption in A and
+// "Filter" in K (where the template has "No" in A and "Filter" in L).
+// Letter case and surrounding blanks are ignored.
+bool isStudentExportHeader(const QStringList& header, const QString& numberCaption);
+// The message that refuses an export chosen for the import.
+QString exportNotImportText(const QString& path);
 
 // A preview row of a workbook row's twelve texts.
 ListRow previewRow(const QStringList& cells);

@@ -131,7 +131,7 @@ void ExcelImportWindow::setupColumns()
         captions_ = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Error"));
         captions_.clear();
         for (const char* name : kColumnNames)
@@ -153,7 +153,7 @@ void ExcelImportWindow::onTemplate()
         writeImportTemplate(path, headers);
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "import template: captions not read:" << e.text();
-        msgBox(this, e.text());
+        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e));
         return;
     } catch (const XlsxError& e) {
         qCWarning(lcRegister) << "import template" << path << "not written:" << e.code() << e.description();
@@ -220,7 +220,10 @@ void ExcelImportWindow::onReadingEnded()
     // Taken out of the future: the rows live on in the list alone.
     PreviewReading r = watcher_.future().takeResult();
     setBusy(false);
-    if (r.read) {
+    if (r.read && isStudentExportHeader(r.preview.header, captions_.value(0))) {
+        qCInfo(lcRegister) << "preview of" << readingPath_ << "refused: row 1 is the student list's export header";
+        msgBox(this, exportNotImportText(readingPath_), MsgIcon::Exclamation, windowTitle());
+    } else if (r.read) {
         list_->setRows(std::move(r.preview.rows));
         numbers_ = std::move(r.preview.numbers);
     } else if (r.cancelled) {
@@ -263,7 +266,7 @@ void ExcelImportWindow::onImport()
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         qCWarning(lcRegister) << "import of" << chosen_ << "failed, nothing added:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal diimport, tidak ada data yang ditambahkan.\n") + e.text(),
+        msgBox(this, QStringLiteral("Data gagal diimport, tidak ada data yang ditambahkan.\n") + databaseErrorText(e),
                MsgIcon::Critical, kImportTitle);
         return;
     }

@@ -25,7 +25,11 @@ QString exportFilePath(const QString& chosen)
 {
     if (chosen.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         return chosen;
-    return chosen + QStringLiteral(".xlsx");
+    // The old ".xls" ending names the same workbook: its place goes to ".xlsx".
+    const QString extension = QStringLiteral(".xlsx");
+    if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return chosen.chopped(4) + extension;
+    return chosen + extension;
 }
 
 bool isTextExportColumn(int column)

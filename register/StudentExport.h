@@ -23,8 +23,9 @@ class ListModel;
 
 // The name the save dialog offers: "Export" + caption + the day as ddmmyyyy.
 QString offeredExportName(const QString& windowCaption, const QDate& day);
-// The file written for a path the save dialog returned: ".xlsx" is added
-// unless the name already ends so.
+// The file written for a path the save dialog returned: a name ending in
+// ".xls" ends in ".xlsx" instead; ".xlsx" is added to any other name that
+// does not already end so.
 QString exportFilePath(const QString& chosen);
 // Whether sheet column c (from 0) carries the text format.
 bool isTextExportColumn(int column);

@@ -135,7 +135,7 @@ bool StudentListWindow::fill(const StudentQuery& query, QString* failure)
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "student list not read:" << e.text() << "statement:" << query.sql;
         if (failure)
-            *failure = e.text();
+            *failure = databaseErrorText(e);
         read = false;
     }
     list_->setRows(std::move(rows));
@@ -244,7 +244,7 @@ void StudentListWindow::onDelete()
         deleted = !deleteStudent(dbConnection(), nis).isEmpty();
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "student" << nis << "not deleted:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal dihapus: ") + e.text(), MsgIcon::Critical, kTitle);
+        msgBox(this, QStringLiteral("Data gagal dihapus: ") + databaseErrorText(e), MsgIcon::Critical, kTitle);
         return;
     }
     if (!deleted) {

@@ -314,7 +314,7 @@ bool deleteStudentPhotos(Connection& db, const QString& nis, QString* error)
             return true;
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "photo files of" << nis << "kept, the check of other students failed:" << e.text();
-        return fail(error, e.text());
+        return fail(error, databaseErrorText(e));
     }
     bool ok = true;
     for (const QString& file : photoFilesOfName(name)) {

@@ -104,7 +104,8 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
                 slot.setAutoRemove(false);
                 copy = slot.fileName();
             } catch (const DbError& e) {
-                why = e.text();
+                qCWarning(lcDb) << "backup of" << databaseFile << "failed:" << e.text();
+                why = databaseErrorText(e);
             }
         } else {
             why = slot.errorString();

@@ -36,25 +36,6 @@ void checkDatabaseCopy(const QString& file)
     c->checkWhole();
 }
 
-QString databaseFaultText(DbFault fault)
-{
-    switch (fault) {
-    case DbFault::Missing:
-        return QStringLiteral("File database tidak ditemukan.");
-    case DbFault::Locked:
-        return QStringLiteral("Database sedang dikunci oleh program lain.");
-    case DbFault::WrongKey:
-        return QStringLiteral("File tidak dapat dibuka dengan kata sandi database program ini.");
-    case DbFault::NotADatabase:
-        return QStringLiteral("File tersebut bukan database program ini.");
-    case DbFault::Damaged:
-        return QStringLiteral("File database rusak atau tidak utuh.");
-    case DbFault::Other:
-        break;
-    }
-    return QStringLiteral("File database tidak dapat dibaca.");
-}
-
 const QStringList& studentColumns()
 {
     static const QStringList cols = {

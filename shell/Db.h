@@ -28,9 +28,6 @@ void requireProgramTables(Connection& c);
 // is wrong.
 void checkDatabaseCopy(const QString& file);
 
-// What a fault means for the operator, in a sentence.
-QString databaseFaultText(DbFault fault);
-
 // Creates the shell's tables (tblanggota, t_kelas, t_kelamin) in an empty database.
 void createShellTables(Connection& c);
 

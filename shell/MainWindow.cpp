@@ -236,7 +236,7 @@ void MainWindow::runCommand(const QString& id)
         }
     } catch (const DbError& e) {
         qCWarning(lcShell) << "command" << n << "failed:" << e.text();
-        msgBox(this, e.text(), MsgIcon::Critical, QStringLiteral("Error"));
+        msgBox(this, databaseErrorText(e), MsgIcon::Critical, QStringLiteral("Error"));
     } catch (const std::exception& e) {
         qCWarning(lcShell) << "command" << n << "failed:" << e.what();
         msgBox(this, QString::fromLocal8Bit(e.what()), MsgIcon::Critical, QStringLiteral("Error"));

@@ -156,7 +156,7 @@ void MasterFilterWindow::loadList()
         names = masterFilterNames(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcShell) << "filter groups not read:" << e.text();
-        msgBox(this, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + e.text(),
+        msgBox(this, QStringLiteral("Daftar filter tidak dapat dibaca.\n") + databaseErrorText(e),
                MsgIcon::Critical, kTitle);
         return;
     }
@@ -189,7 +189,7 @@ void MasterFilterWindow::onAdd()
         addFilterGroup(c, name);
     } catch (const DbError& e) {
         qCWarning(lcShell) << "filter group" << name << "not added:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal disimpan.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Data gagal disimpan.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Simpan"));
         loadList();
         return;
@@ -215,7 +215,7 @@ void MasterFilterWindow::onDelete()
         deleteFilterGroup(dbConnection(), name);
     } catch (const DbError& e) {
         qCWarning(lcShell) << "filter group" << name << "not deleted:" << e.text();
-        msgBox(this, QStringLiteral("Data gagal dihapus.\n") + e.text(), MsgIcon::Critical,
+        msgBox(this, QStringLiteral("Data gagal dihapus.\n") + databaseErrorText(e), MsgIcon::Critical,
                QStringLiteral("Hapus"));
         loadList();
         return;

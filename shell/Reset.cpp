@@ -15,7 +15,7 @@ bool resetRegister(Connection& c, QString* error)
     } catch (const DbError& e) {
         qCWarning(lcShell) << "the register was not emptied:" << e.text();
         if (error)
-            *error = e.text();
+            *error = databaseErrorText(e);
         return false;
     }
     // A folder that is missing or holds a file in use is no reason to stop.
@@ -35,7 +35,7 @@ void runReset(QWidget* owner)
         ok = resetRegister(dbConnection(), &error);
     } catch (const DbError& e) {
         qCWarning(lcShell) << "the register was not emptied:" << e.text();
-        error = e.text();
+        error = databaseErrorText(e);
     }
     if (!ok) {
         msgBox(owner, QStringLiteral("Data gagal dihapus.\n") + error, MsgIcon::Critical,

@@ -129,7 +129,8 @@ RestoreResult restoreDatabaseFrom(const QString& source)
             } catch (const DbError& again) {
                 qCCritical(lcDb) << "restore: the old database does not open again:" << again.text();
             }
-            return failed(e.text());
+            qCWarning(lcDb) << "restore: the restored database does not open:" << e.text();
+            return failed(databaseErrorText(e));
         }
     }
     // The card layout in memory came from the old file.

@@ -242,6 +242,9 @@ DocumentPtr Report::run(const ProgressFn& progress, const std::function<void(con
     } catch (const ReportError& e) {
         qCWarning(lcReport) << "report" << title_ << "stopped at record" << record_ << ":" << e.text();
         throw;
+    } catch (const DbError& e) {
+        qCWarning(lcReport) << "report" << title_ << "stopped at record" << record_ << ":" << e.text();
+        throw ReportError(databaseErrorText(e));
     } catch (const std::exception& e) {
         qCWarning(lcReport) << "report" << title_ << "stopped at record" << record_ << ":" << e.what();
         throw ReportError(QString::fromUtf8(e.what()));

@@ -175,7 +175,8 @@ public:
     // also kept as document(). The document of an earlier run is let go
     // first. Returns nullptr when `progress` stopped it.
     // An exception thrown by a hook, or a failing statement, ends the run:
-    // it is thrown on as ReportError.
+    // it is thrown on as ReportError (a statement's with the operator's text
+    // for its fault, SQLite's words logged).
     DocumentPtr run(const ProgressFn& progress = {});
     // The same, handing every page to `pageDone` as soon as it is complete
     // (its last band placed), in order.

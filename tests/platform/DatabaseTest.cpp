@@ -1,11 +1,15 @@
 #include "platform/Database.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -292,4 +296,108 @@ TEST_F(DatabaseTest, StreamedRowsReadAsTheRecordsetShowsThem)
     EXPECT_THROW(c->forEachRow(QStringLiteral("SELECT * FROM t WHERE n = ?"), {}, [&](const RowReader&) { ++rows; }),
                  DbError);
     EXPECT_EQ(rows, 0);
+}
+
+namespace {
+
+DbFault faultOf(const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const DbError& e) {
+        return e.fault();
+    }
+    ADD_FAILURE() << "the statement did not fail";
+    return DbFault::Other;
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, ResultCodesAreSortedIntoTheFaultsTheOperatorCanActOn)
+{
+    const struct {
+        int code;
+        DbFault fault;
+    } codes[] = {
+        {SQLITE_BUSY, DbFault::Locked},
+        {SQLITE_BUSY_SNAPSHOT, DbFault::Locked},
+        {SQLITE_LOCKED, DbFault::Locked},
+        {SQLITE_LOCKED_SHAREDCACHE, DbFault::Locked},
+        {SQLITE_CORRUPT, DbFault::Damaged},
+        {SQLITE_CORRUPT_VTAB, DbFault::Damaged},
+        {SQLITE_NOTADB, DbFault::Damaged},
+        {SQLITE_READONLY, DbFault::ReadOnly},
+        {SQLITE_READONLY_DBMOVED, DbFault::ReadOnly},
+        {SQLITE_PERM, DbFault::ReadOnly},
+        {SQLITE_FULL, DbFault::Full},
+        {SQLITE_IOERR, DbFault::Io},
+        {SQLITE_IOERR_WRITE, DbFault::Io},
+        {SQLITE_IOERR_FSYNC, DbFault::Io},
+        {SQLITE_CANTOPEN, DbFault::Io},
+        {SQLITE_ERROR, DbFault::Other},
+        {SQLITE_CONSTRAINT_UNIQUE, DbFault::Other},
+        {SQLITE_NOMEM, DbFault::Other},
+    };
+    for (const auto& c : codes)
+        EXPECT_EQ(dbFaultOfCode(c.code), c.fault) << c.code;
+}
+
+TEST_F(DatabaseTest, EveryFaultHasItsOwnSentenceAndSQLitesWordsStayOutOfIt)
+{
+    const DbFault faults[] = {DbFault::Other,   DbFault::Missing,  DbFault::Locked,
+                              DbFault::WrongKey, DbFault::NotADatabase, DbFault::Damaged,
+                              DbFault::ReadOnly, DbFault::Full,     DbFault::Io};
+    QStringList texts;
+    for (DbFault f : faults) {
+        const QString text = databaseFaultText(f);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+        texts << text;
+    }
+    const DbError locked(QStringLiteral("database is locked"), DbFault::Locked);
+    EXPECT_EQ(databaseErrorText(locked), QStringLiteral("Database sedang dikunci oleh program lain."));
+    EXPECT_EQ(databaseErrorText(DbError(QStringLiteral("no such table: x"))), databaseFaultText(DbFault::Other));
+}
+
+// A statement that fails on a lock, a database that takes no changes, a
+// full database and a damaged page says which of them it met.
+TEST_F(DatabaseTest, FailingStatementsTellTheirFault)
+{
+    freshOfManyPages().reset();
+    auto db = Connection::open(path(), QStringLiteral("sandema"), 50);
+    const auto insert = [&] {
+        db->execute(QStringLiteral("INSERT INTO t VALUES ('x', ?, 1)"), {QString(20000, QLatin1Char('y'))});
+    };
+
+    auto other = Connection::open(path(), QStringLiteral("sandema"));
+    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_EQ(faultOf(insert), DbFault::Locked);
+    other->execute(QStringLiteral("ROLLBACK"));
+    other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(faultOf([&] { db->query(QStringLiteral("SELECT * FROM t")); }), DbFault::Locked);
+    other->rollback();
+    other.reset();
+
+    db->execute(QStringLiteral("PRAGMA query_only = ON"));
+    EXPECT_EQ(faultOf(insert), DbFault::ReadOnly);
+    db->execute(QStringLiteral("PRAGMA query_only = OFF"));
+
+    const qint64 pages = db->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    db->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    EXPECT_EQ(faultOf(insert), DbFault::Full);
+    db.reset();
+
+    // A page in the middle of the table no longer decrypts.
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 at = (file.size() / 4096 / 2) * 4096 + 100;
+    file.seek(at);
+    QByteArray bytes = file.read(64);
+    for (char& b : bytes)
+        b = char(~b);
+    file.seek(at);
+    file.write(bytes);
+    file.close();
+    db = Connection::open(path(), QStringLiteral("sandema"), 50);
+    EXPECT_EQ(faultOf([&] { db->query(QStringLiteral("SELECT * FROM t")); }), DbFault::Damaged);
 }

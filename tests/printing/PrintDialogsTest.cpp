@@ -249,7 +249,9 @@ TEST_F(PrintDialogsTest, AStatementThatFailsIsReportedAndPrintsNothing)
     PrintByGroupDialog groups;
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("t_kelas"), Qt::CaseInsensitive)) << prompts.last()->text.toStdString();
+    // The program's own words; SQLite's ("no such table") stay in the log.
+    EXPECT_EQ(prompts.last()->text,
+              QStringLiteral("Daftar filter tidak dapat dibaca.\n") + databaseFaultText(DbFault::Other));
     EXPECT_EQ(groups.groups()->count(), 0);
     prompts.messages.clear();
 
@@ -261,5 +263,5 @@ TEST_F(PrintDialogsTest, AStatementThatFailsIsReportedAndPrintsNothing)
     EXPECT_TRUE(previews.empty());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("tblanggota")));
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Data tidak dapat dibaca.\n") + databaseFaultText(DbFault::Other));
 }

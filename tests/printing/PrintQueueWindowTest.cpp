@@ -442,7 +442,8 @@ TEST_F(QueueWindowTest, ARefusedMarkingChangesNoStatusAndKeepsTheQueue)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
+    EXPECT_TRUE(prompts.last()->text.endsWith(databaseFaultText(DbFault::ReadOnly))) << qPrintable(prompts.last()->text);
+    EXPECT_FALSE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
     EXPECT_EQ(numbers(queue()), (QStringList{QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}));
     EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah Siswa : 3"));
     EXPECT_EQ(statuses({QStringLiteral("B-02"), QStringLiteral("A-01"), QStringLiteral("C-03")}),

@@ -162,7 +162,8 @@ TEST_F(PrintedListTest, AReturnThatChangesNothingSaysSoAndAFailureKeepsTheList)
     doubleClick(list(), 0);
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
+    EXPECT_TRUE(prompts.last()->text.endsWith(databaseFaultText(DbFault::ReadOnly))) << qPrintable(prompts.last()->text);
+    EXPECT_FALSE(prompts.last()->text.contains(QStringLiteral("readonly"))) << qPrintable(prompts.last()->text);
     EXPECT_EQ(numbers(list()), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("O'07")}));
     db().execute(QStringLiteral("PRAGMA query_only = OFF"));
     EXPECT_EQ(status(QStringLiteral("10")), QStringLiteral("Tercetak"));

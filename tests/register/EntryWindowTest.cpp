@@ -473,7 +473,9 @@ TEST_F(EntryWindowTest, AFailingStatementShowsTheReasonAndChangesNothing)
     click(*w, ew::Cmdsimpan);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("readonly"))) << prompts.last()->text.toStdString();
+    // The program's own words for the fault; SQLite's stay in the log.
+    EXPECT_EQ(prompts.last()->text,
+              QStringLiteral("Data gagal disimpan.\n") + databaseFaultText(DbFault::ReadOnly));
     EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Budi"));
     EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::blue));
 
@@ -619,7 +621,8 @@ TEST_F(EntryWindowTest, FailuresWhileLoadingLeaveAUsableWindow)
     prompts.messages.clear();
     EntryWindow broken;
     ASSERT_EQ(prompts.messages.size(), 3u);
-    EXPECT_TRUE(prompts.messages[2].text.contains(QStringLiteral("tblanggota")));
+    EXPECT_EQ(prompts.messages[2].text,
+              QStringLiteral("Data siswa tidak dapat dibaca.\n") + databaseFaultText(DbFault::Other));
     EXPECT_EQ(broken.studentList()->count(), 0);
 }
 

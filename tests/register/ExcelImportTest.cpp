@@ -1,5 +1,6 @@
 #include "register/ExcelImport.h"
 #include "register/ExcelImportWindow.h"
+#include "register/StudentExport.h"
 #include "shell/StudentRecords.h"
 
 #include "platform/ui/FormTable.h"
@@ -213,6 +214,34 @@ TEST_F(ExcelImportTest, ReadOnlyDatabaseAddsNothing)
     db().execute(QStringLiteral("PRAGMA query_only = OFF"));
     EXPECT_EQ(studentCount(), 0);
     EXPECT_TRUE(filterGroupNames(db()).isEmpty());
+}
+
+TEST_F(ExcelImportTest, OnlyTheStudentListsExportHeaderIsTakenForAnExport)
+{
+    const QStringList exportHeader = studentColumnCaptions(registerCaptions()); // "NIS" ... "Filter"
+    QStringList loose;
+    for (const QString& h : exportHeader)
+        loose << QStringLiteral("  ") + h.toUpper() + QStringLiteral(" ");
+    QStringList numberedExport = exportHeader;
+    numberedExport[0] = QStringLiteral("No");
+    const struct {
+        const char* what;
+        QStringList header;
+        bool isExport;
+    } cases[] = {
+        {"the export's header", exportHeader, true},
+        {"the same in other letter case and blanks", loose, true},
+        {"the export with a column added", exportHeader + QStringList{QStringLiteral("Catatan")}, true},
+        {"the import template's header", expectedHeaders(), false},
+        {"\"Filter\" in L, as the template has it", exportHeader + QStringList{QStringLiteral("Filter")}, false},
+        {"\"No\" in A", numberedExport, false},
+        {"an empty row 1", QStringList(), false},
+        {"the number's caption alone", QStringList{QStringLiteral("NIS")}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isStudentExportHeader(c.header, QStringLiteral("NIS")), c.isExport) << c.what;
+    // Without a caption nothing is taken for an export.
+    EXPECT_FALSE(isStudentExportHeader(QStringList{QString()} + exportHeader.mid(1), QString()));
 }
 
 // ---- The window ------------------------------------------------------------------
@@ -459,3 +488,42 @@ TEST_F(ExcelImportWindowTest, ClosingAndOpeningAgainStartsEmpty)
 }
 
 } // namespace
+
+// The student list's own export chosen in "Browser": refused with one
+// message before any row is shown, so nothing of it can be imported; the
+// import template is read as before.
+TEST_F(ExcelImportWindowTest, AnExportOfTheStudentListIsRefusedBeforeAnythingIsShown)
+{
+    ListModel exportedList;
+    exportedList.setCaptions(studentColumnCaptions(studentFieldCaptions(db())));
+    std::vector<ListRow> rows;
+    for (int i = 1; i <= 200; ++i)
+        rows.push_back({QString::number(1000 + i), QStringLiteral("00%1").arg(i), QStringLiteral("Siswa %1").arg(i),
+                        QStringLiteral("Bandung, 1 Mei 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
+                        QStringLiteral("Jl. Kenanga"), QStringLiteral("X-1"), QStringLiteral("A"),
+                        QStringLiteral("0812"), QStringLiteral("IPA")});
+    exportedList.setRows(std::move(rows));
+    const QString exported = files.filePath(QStringLiteral("ExportData Siswa13122026.xlsx"));
+    writeStudentWorkbook(exported, exportedList);
+
+    ExcelImportWindow w(hooks());
+    browse(w, filled);
+    ASSERT_EQ(w.list()->count(), 3);
+    prompts.messages.clear();
+
+    browse(w, exported);
+    EXPECT_EQ(w.list()->count(), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, exportNotImportText(exported));
+    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("bukan Form Import")));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Import File Excel"));
+
+    click(w, n::CmdImportToAccess);
+    EXPECT_EQ(studentCount(), 0);
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+
+    browse(w, filled);
+    EXPECT_EQ(w.list()->count(), 3);
+}

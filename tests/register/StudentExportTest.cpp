@@ -55,10 +55,22 @@ TEST(StudentExportNames, TheOfferedNameAndTheWrittenExtension)
               QStringLiteral("ExportData Siswa01032024"));
     EXPECT_EQ(offeredExportName(QStringLiteral("Data Siswa"), QDate(2031, 12, 25)),
               QStringLiteral("ExportData Siswa25122031"));
-    EXPECT_EQ(exportFilePath(QStringLiteral("/x/daftar")), QStringLiteral("/x/daftar.xlsx"));
-    EXPECT_EQ(exportFilePath(QStringLiteral("/x/daftar.XLSX")), QStringLiteral("/x/daftar.XLSX"));
-    EXPECT_EQ(exportFilePath(QStringLiteral("/x/kelas 1.2")), QStringLiteral("/x/kelas 1.2.xlsx"));
-    EXPECT_EQ(exportFilePath(QStringLiteral("/x/lama.xls")), QStringLiteral("/x/lama.xls.xlsx"));
+    const struct {
+        const char* typed;
+        const char* written;
+    } names[] = {
+        {"/x/daftar", "/x/daftar.xlsx"},
+        {"/x/daftar.XLSX", "/x/daftar.XLSX"},
+        {"/x/kelas 1.2", "/x/kelas 1.2.xlsx"},
+        // The old ending gives its place to the new one.
+        {"/x/siswa.xls", "/x/siswa.xlsx"},
+        {"/x/SISWA.XLS", "/x/SISWA.xlsx"},
+        {"/x/siswa.xls.bak", "/x/siswa.xls.bak.xlsx"},
+        {"/x/.xls", "/x/.xlsx"},
+        {"/x/siswaxls", "/x/siswaxls.xlsx"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(exportFilePath(QString::fromUtf8(n.typed)), QString::fromUtf8(n.written)) << n.typed;
 }
 
 TEST_F(StudentExportTest, ANarrowedListIsWrittenAsShownWithTextColumnsNumbersAndWidths)
@@ -191,4 +203,18 @@ TEST_F(StudentExportTest, AnAddedExtensionAsksBeforeReplacingAndAFileNoProgramOp
     EXPECT_EQ(save.messages[2].text, QStringLiteral("Export Completed"));
     EXPECT_TRUE(save.messages[3].text.contains(QDir::toNativeSeparators(path))) << save.messages[3].text.toStdString();
     EXPECT_EQ(exported(), QStringList{QStringLiteral("daftar.xlsx")});
+}
+
+// "siswa.xls" typed in the save dialog is written as siswa.xlsx, never as
+// siswa.xls.xlsx.
+TEST_F(StudentExportTest, ANameTypedWithTheOldEndingIsWrittenWithTheNewOne)
+{
+    addRegister();
+    openWindow();
+    save.files.push_back(exportFolder() + QStringLiteral("/siswa.xls"));
+    click(n::Export);
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("siswa.xlsx")});
+    EXPECT_EQ(readFirstSheet(exportFolder() + QStringLiteral("/siswa.xlsx")).rowRefs.size(), 5);
+    ASSERT_FALSE(save.messages.empty());
+    EXPECT_EQ(save.messages[0].text, QStringLiteral("Export Completed"));
 }

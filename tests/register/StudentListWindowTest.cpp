@@ -380,8 +380,8 @@ TEST_F(StudentListTest, AFailedOrEmptyDeletionIsShownAndRemovesNothing)
     EXPECT_EQ(list()->count(), 4);
     EXPECT_TRUE(photosDeleted.isEmpty());
     ASSERT_EQ(prompts.messages.size(), 4u);
-    EXPECT_TRUE(prompts.messages[3].text.startsWith(QStringLiteral("Data gagal dihapus: ")));
-    EXPECT_TRUE(prompts.messages[3].text.contains(QStringLiteral("tblanggota")));
+    // The program's own words; SQLite's ("no such table") stay in the log.
+    EXPECT_EQ(prompts.messages[3].text, QStringLiteral("Data gagal dihapus: ") + databaseFaultText(DbFault::Other));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota_old")).toInt(), 3);
 }
 
@@ -404,7 +404,8 @@ TEST_F(StudentListTest, AStatementTheDatabaseRefusesLeavesTheListUsableAndEmpty)
     for (int i = 0; i < 3; ++i) {
         const ShownMessage& m = prompts.messages[std::size_t(i)];
         EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(starts[i]))) << m.text.toStdString();
-        EXPECT_TRUE(m.text.contains(QStringLiteral("tblanggota"), Qt::CaseInsensitive)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.endsWith(databaseFaultText(DbFault::Other))) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral("tblanggota"), Qt::CaseInsensitive)) << m.text.toStdString();
         EXPECT_EQ(list()->count(), 0);
     }
     db().execute(QStringLiteral("ALTER TABLE tblanggota_old RENAME TO tblanggota"));

@@ -139,7 +139,8 @@ TEST_F(MainWindowCommandsTest, PrintAllReportsADatabaseFailure)
     w.runCommand(QStringLiteral("10"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("tblanggota"))) << prompts.last()->text.toStdString();
+    // The program's own words; SQLite's ("no such table") stay in the log.
+    EXPECT_EQ(prompts.last()->text, databaseFaultText(DbFault::Other));
 }
 
 TEST_F(MainWindowCommandsTest, WallpaperCancelChangesNothing)
