@@ -10,6 +10,7 @@
 #include "shell/KeyFieldCaption.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/register/RegisterTestSupport.h"
+#include "tests/support/RealMessageBoxes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -290,4 +291,47 @@ TEST_F(PhotoImportTest, CancelStopsTheImport)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.last()->text.startsWith(QStringLiteral("Import foto dibatalkan.")));
     EXPECT_TRUE(lists.empty());
+}
+
+// The messages in their own event loops, as the operator meets them: the
+// window's timers and deferred work run inside them. However soon an import
+// ends, its messages stay until answered, no progress window shows over
+// them, and the window lives on and imports again.
+TEST_F(PhotoImportTest, FastImportLivesThroughItsRealMessages)
+{
+    const struct {
+        int good;
+        bool damaged; // a damaged picture after the good ones: the question, answered Yes
+    } cases[] = {{1, false}, {2, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.good);
+        QTemporaryDir pictures;
+        for (int i = 0; i < c.good; ++i) {
+            QFile f(pictures.filePath(QStringLiteral("%1.jpg").arg(1001 + i)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pictureBytes(Qt::red, "JPG"));
+        }
+        if (c.damaged) {
+            QFile f(pictures.filePath(QStringLiteral("2001.jpg")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        QDir(photosFolder()).removeRecursively();
+
+        RealMessageBoxes boxes(prompts);
+        PhotoImportWindow w(hooks());
+        w.show();
+        for (int run = 0; run < 2; ++run) {
+            boxes.answered.clear();
+            runImport(w, pictures.path());
+            QTest::qWait(600); // past the moment the progress would show
+            EXPECT_TRUE(w.isVisible());
+            ASSERT_EQ(boxes.answered.size(), c.damaged ? 2 : 1);
+            if (c.damaged)
+                EXPECT_TRUE(boxes.answered.first().endsWith(QStringLiteral("\nContinue?")));
+            EXPECT_EQ(boxes.answered.last(), QStringLiteral("Foto Berhasil di import"));
+            EXPECT_FALSE(boxes.progressShown);
+            EXPECT_EQ(photoFolder().size(), c.good);
+        }
+    }
 }
