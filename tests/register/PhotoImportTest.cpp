@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace lumadex;
 using namespace lumadex::test;
 namespace n = photoimportwindow;
@@ -333,5 +335,30 @@ TEST_F(PhotoImportTest, FastImportLivesThroughItsRealMessages)
             EXPECT_FALSE(boxes.progressShown);
             EXPECT_EQ(photoFolder().size(), c.good);
         }
+    }
+}
+
+// Each import first removes what a cut-short import left in photos/, and
+// writes its photos with the mode any new file of the user's gets.
+TEST_F(PhotoImportTest, ImportSweepsLeftoversAndFollowsTheUmask)
+{
+    folder.write(QStringLiteral("photos/.photo-aB3dEf.part"), "cut short");
+    folder.write(QStringLiteral("photos/.photo-keep.part"), "other");
+    folder.write(QStringLiteral("photos/sub/.photo-aB3dEf.part"), "in a sub-folder");
+    put(QStringLiteral("1001.jpg"), pictureBytes(Qt::red, "JPG"));
+    put(QStringLiteral("1002.png"), pictureBytes(Qt::blue, "PNG"));
+    const mode_t before = ::umask(022);
+    {
+        PhotoImportWindow w(hooks());
+        runImport(w, source.path());
+    }
+    ::umask(before);
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral(".photo-keep.part"), QStringLiteral("1001.jpg"),
+                                          QStringLiteral("1002.png")}));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("photos/sub/.photo-aB3dEf.part"))));
+    for (const char* name : {"1001.jpg", "1002.png"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(photosFolder()).filePath(QLatin1String(name))).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0644)) << name;
     }
 }
