@@ -9,6 +9,7 @@
 #include "register/ExcelImportWindow.h"
 #include "register/PhotoImportWindow.h"
 #include "register/StudentListWindow.h"
+#include "register/StudentPhoto.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
     case lumadex::StartupOutcome::Running:
         break;
     }
+
+    // Photo files whose writing was cut short (the program ended during it) go.
+    lumadex::sweepPhotoStaging();
 
     std::unique_ptr<lumadex::MainWindow> window = std::move(start.window);
     QObject::connect(window.get(), &lumadex::MainWindow::unloaded, &app, &QCoreApplication::quit,

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/Prompts.h"
 #include "platform/WorkbookReader.h"
 #include "platform/XlsxWriter.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace lumadex {
 
@@ -212,11 +215,8 @@ void ExcelImportWindow::cancelReading()
 void ExcelImportWindow::onReadingEnded()
 {
     progressTimer_->stop();
-    if (progressDialog_) {
-        progressDialog_->disconnect(this);
-        progressDialog_->deleteLater();
-        progressDialog_ = nullptr;
-    }
+    // Gone before any message: its own delay would show it over the message.
+    discardProgress(std::exchange(progressDialog_, nullptr));
     // Taken out of the future: the rows live on in the list alone.
     PreviewReading r = watcher_.future().takeResult();
     setBusy(false);

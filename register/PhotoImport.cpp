@@ -97,6 +97,8 @@ void PhotoImportRun::start()
     if (started_)
         return;
     started_ = true;
+    // What an import cut short left behind goes before this one lists photos/.
+    sweepPhotoStaging();
     listing_ = std::make_unique<PhotoFolderListing>();
     launchMore();
     if (plan_.files.empty())

@@ -1,6 +1,7 @@
 #include "register/PhotoImportWindow.h"
 
 #include "platform/ui/FormTable.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/Prompts.h"
 #include "register/PhotoImport.h"
 #include "register/RegisterLog.h"
@@ -73,6 +74,16 @@ PhotoImportWindow::PhotoImportWindow(ImportHooks hooks, QWidget* owner)
     connect(button(n::Cmdimport), &QPushButton::clicked, this, &PhotoImportWindow::onImport);
     connect(button(n::Cmdtutup), &QPushButton::clicked, this, &QDialog::close);
 
+    // The progress shows after a moment, never by itself while a question
+    // waits, and never once the import has ended.
+    progressDelay_ = new QTimer(this);
+    progressDelay_->setSingleShot(true);
+    progressDelay_->setInterval(400);
+    connect(progressDelay_, &QTimer::timeout, this, [this] {
+        if (progress_ && !asking_)
+            progress_->show();
+    });
+
     form::find<QLabel>(this, n::Label3)
         ->setText(QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + keyFieldCaption()
                   + QStringLiteral(" masing-masing siswa dan berformat *.jpg."));
@@ -117,7 +128,8 @@ void PhotoImportWindow::onImport()
                                  MsgButtons::YesNo)
             == MsgResult::Yes;
         asking_ = false;
-        if (progressShown && progress_)
+        // Back once its moment has come (also when it came during the question).
+        if (progress_ && (progressShown || !progressDelay_->isActive()))
             progress_->show();
         return goOn;
     }, this);
@@ -125,15 +137,12 @@ void PhotoImportWindow::onImport()
                                     std::max(1, run_->total()), this);
     progress_->setWindowTitle(windowTitle());
     progress_->setWindowModality(Qt::WindowModal);
-    // Shown here, after a moment, never by itself while a question waits.
+    // Shown by progressDelay_ alone.
     progress_->setMinimumDuration(std::numeric_limits<int>::max());
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     progress_->setValue(0);
-    QTimer::singleShot(400, progress_, [this] {
-        if (!asking_)
-            progress_->show();
-    });
+    progressDelay_->start();
     connect(progress_, &QProgressDialog::canceled, this, &PhotoImportWindow::cancelImport);
     connect(run_, &PhotoImportRun::progressed, progress_, &QProgressDialog::setValue);
     connect(run_, &PhotoImportRun::finished, this, &PhotoImportWindow::onImportEnded);
@@ -151,9 +160,7 @@ void PhotoImportWindow::onImportEnded()
 {
     PhotoImportRun* run = run_;
     run_ = nullptr;
-    progress_->disconnect(this);
-    progress_->deleteLater();
-    progress_ = nullptr;
+    endProgress();
     setBusy(false);
     run->deleteLater();
     qCInfo(lcRegister) << "photo import:" << run->written() << "of" << run->total() << "written"
@@ -171,6 +178,14 @@ void PhotoImportWindow::onImportEnded()
             hooks_.showList(this, QStringLiteral("Foto yang tidak diimport"),
                             QStringLiteral("File berikut tidak diimport:"), notImported);
     }
+}
+
+void PhotoImportWindow::endProgress()
+{
+    // Nothing shows the progress again; it is gone before any message.
+    progressDelay_->stop();
+    discardProgress(progress_.data());
+    progress_ = nullptr;
 }
 
 void PhotoImportWindow::setBusy(bool busy)
@@ -203,8 +218,7 @@ void PhotoImportWindow::closeEvent(QCloseEvent* event)
         run_->cancel();
         run_->deleteLater();
         run_ = nullptr;
-        progress_->deleteLater();
-        progress_ = nullptr;
+        endProgress();
         setBusy(false);
     }
     QDialog::closeEvent(event);

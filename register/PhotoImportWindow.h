@@ -8,9 +8,11 @@
 #include "register/ImportLists.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QProgressDialog;
+class QTimer;
 
 namespace lumadex {
 
@@ -49,11 +51,13 @@ private:
     void onImport();
     void onImportEnded();
     void setBusy(bool busy);
+    void endProgress();
 
     ImportHooks hooks_;
     QLineEdit* folder_ = nullptr;
     PhotoImportRun* run_ = nullptr;
-    QProgressDialog* progress_ = nullptr;
+    QPointer<QProgressDialog> progress_;
+    QTimer* progressDelay_ = nullptr; // shows the progress after a moment
     bool asking_ = false; // a question about a failed photo waits
 };
 

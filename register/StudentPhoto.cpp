@@ -14,12 +14,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lumadex {
@@ -182,6 +183,73 @@ QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString
     return bytes;
 }
 
+namespace {
+
+// A staging file's name: ".photo-", six letters or digits, ".part".
+const QLatin1String kStagingPrefix(".photo-");
+const QLatin1String kStagingSuffix(".part");
+constexpr int kStagingRandomLength = 6;
+
+QString newStagingName()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = kStagingPrefix;
+    for (int i = 0; i < kStagingRandomLength; ++i)
+        name += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
+    return name + kStagingSuffix;
+}
+
+// Writes all of bytes to fd; 0 or the errno of the failure.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        left -= n;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool isPhotoStagingName(const QString& fileName)
+{
+    if (fileName.size() != kStagingPrefix.size() + kStagingRandomLength + kStagingSuffix.size()
+        || !fileName.startsWith(kStagingPrefix) || !fileName.endsWith(kStagingSuffix))
+        return false;
+    for (const QChar c : QStringView(fileName).mid(kStagingPrefix.size(), kStagingRandomLength)) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int sweepPhotoStaging()
+{
+    const QDir folder(photosFolder());
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isPhotoStagingName(name))
+            continue;
+        QFile staged(folder.filePath(name));
+        if (staged.remove())
+            ++removed;
+        else
+            qCWarning(lcRegister) << "unfinished photo file cannot be removed:" << staged.fileName()
+                                  << staged.errorString();
+    }
+    if (removed > 0)
+        qCInfo(lcRegister) << removed << "unfinished photo files removed from" << folder.path();
+    return removed;
+}
+
 QString stageStudentPhoto(const QByteArray& encoded, QString* error)
 {
     const QString folder = photosFolder();
@@ -189,31 +257,44 @@ QString stageStudentPhoto(const QByteArray& encoded, QString* error)
         fail(error, QStringLiteral("Foto tidak disimpan: folder %1 tidak dapat dibuat.").arg(QDir::toNativeSeparators(folder)));
         return QString();
     }
-    QTemporaryFile staged(QDir(folder).filePath(QStringLiteral(".photo-XXXXXX.part")));
-    staged.setAutoRemove(false);
-    const auto failed = [&](const QString& reason) {
-        fail(error, QStringLiteral("Foto tidak dapat disimpan di folder %1.\n%2")
-                        .arg(QDir::toNativeSeparators(folder), reason));
+    const auto failed = [&](int code) {
+        const QString why = QString::fromLocal8Bit(std::strerror(code));
+        qCWarning(lcRegister) << "photo not staged in" << folder << ":" << why;
+        fail(error, QStringLiteral("Foto tidak dapat disimpan di folder %1.\n%2").arg(QDir::toNativeSeparators(folder), why));
         return QString();
     };
-    if (!staged.open())
-        return failed(staged.errorString());
-    if (staged.write(encoded) != encoded.size() || !staged.flush() || ::fsync(staged.handle()) != 0) {
-        const QString why = staged.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
-                                                           : staged.errorString();
-        staged.close();
-        staged.remove();
-        return failed(why);
+    // A new file of a name no file has; made with the mode 0666 less the
+    // user's umask, as every new file of the user's is, so the photo it
+    // becomes is readable as the user's other files are.
+    QString path;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        path = QDir(folder).filePath(newStagingName());
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    staged.close();
-    return staged.fileName();
+    if (fd < 0)
+        return failed(errno);
+    int code = writeAll(fd, encoded);
+    if (code == 0 && ::fsync(fd) != 0)
+        code = errno;
+    if (::close(fd) != 0 && code == 0 && errno != EINTR)
+        code = errno;
+    if (code != 0) {
+        // Nothing of a failed write stays behind.
+        ::unlink(QFile::encodeName(path).constData());
+        return failed(code);
+    }
+    return path;
 }
 
 bool placeStudentPhoto(const QString& nis, const QString& staged, PhotoFormat format, QString* error,
                        PhotoFolderListing* listing)
 {
     const auto refuse = [&](const QString& reason) {
-        QFile::remove(staged);
+        if (!staged.isEmpty())
+            QFile::remove(staged);
         return fail(error, reason);
     };
     const PhotoNameProblem problem = photoNameProblem(nis);

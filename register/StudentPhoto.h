@@ -105,9 +105,18 @@ private:
 // The photo file's content: JPEG at quality 90 (on white), or PNG. Empty,
 // with the reason in *error, when the picture cannot be encoded.
 QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString* error = nullptr);
-// Writes encoded content to a new hidden temporary file in photos/ (made
-// when missing) and flushes it to the disk: its path, or "" with the reason.
+// Writes encoded content to a new hidden staging file in photos/ (made when
+// missing), ".photo-" followed by six letters or digits and ".part", with
+// the mode any new file of the user's gets (0666 less the umask), and
+// flushes it to the disk: its path, or "" with the reason; a file whose
+// write failed is removed.
 QString stageStudentPhoto(const QByteArray& encoded, QString* error = nullptr);
+// Whether a file name is a staging file's name.
+bool isPhotoStagingName(const QString& fileName);
+// Removes the staging files that a write cut short (the program ended
+// during it) left directly in photos/; files of other names and
+// sub-folders stay. Returns how many went.
+int sweepPhotoStaging();
 // Renames a staged file into place as the photo file of nis, replacing one
 // there, then removes the student's photo files of the other extension and
 // any other letter case (found in `listing`, kept up to date, when given).

@@ -58,10 +58,15 @@ Prompts*& current()
 
 } // namespace
 
-Prompts& prompts()
+Prompts& widgetPrompts()
 {
     static WidgetPrompts real;
-    return current() ? *current() : real;
+    return real;
+}
+
+Prompts& prompts()
+{
+    return current() ? *current() : widgetPrompts();
 }
 
 void setPrompts(Prompts* p)

@@ -30,6 +30,8 @@ public:
 Prompts& prompts();
 // Installs p (not owned); nullptr restores the real dialogs.
 void setPrompts(Prompts* p);
+// The real dialogs, whatever is installed.
+Prompts& widgetPrompts();
 
 // Shorthand for a message box.
 inline MsgResult msgBox(QWidget* owner, const QString& text, MsgIcon icon = MsgIcon::None,

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace lumadex::report {
 
@@ -379,6 +380,7 @@ void setPreviewHandler(PreviewHandler handler)
 void previewReport(Report& report, QWidget* owner, const std::function<void()>& formatted)
 {
     DocumentPtr doc;
+    std::optional<QString> failure;
     {
         QProgressDialog progress(owner);
         progress.setWindowTitle(report.title());
@@ -406,10 +408,13 @@ void previewReport(Report& report, QWidget* owner, const std::function<void()>& 
                 return !progress.wasCanceled();
             });
         } catch (const ReportError& e) {
-            progress.close();
-            msgBox(owner, e.text(), MsgIcon::Critical, report.title());
-            return;
+            failure = e.text();
         }
+    }
+    // The progress window is gone before the message.
+    if (failure) {
+        msgBox(owner, *failure, MsgIcon::Critical, report.title());
+        return;
     }
     if (!doc)
         return;

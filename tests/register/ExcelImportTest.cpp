@@ -7,6 +7,7 @@
 #include "platform/WorkbookReader.h"
 #include "shell/MasterFilter.h"
 #include "tests/register/RegisterTestSupport.h"
+#include "tests/support/RealMessageBoxes.h"
 #include "tests/support/WorkbookFixtures.h"
 #include "tests/support/XlsxParts.h"
 
@@ -526,4 +527,22 @@ TEST_F(ExcelImportWindowTest, AnExportOfTheStudentListIsRefusedBeforeAnythingIsS
 
     browse(w, filled);
     EXPECT_EQ(w.list()->count(), 3);
+}
+
+// The message about an unreadable file in its own event loop, as the
+// operator meets it: the reading's progress window went with the reading
+// and never shows over the message, however long the message stands.
+TEST_F(ExcelImportWindowTest, UnreadableFileMessageStandsWithoutTheProgress)
+{
+    const QString text = write(QStringLiteral("catatan.xlsx"), "NIS,Nama\n1,Budi\n");
+    RealMessageBoxes boxes(prompts);
+    ExcelImportWindow w(hooks());
+    w.show();
+    browse(w, text);
+    QTest::qWait(600);
+    ASSERT_EQ(boxes.answered.size(), 1);
+    EXPECT_TRUE(boxes.answered[0].contains(QStringLiteral("bukan file Excel"))) << boxes.answered[0].toStdString();
+    EXPECT_FALSE(boxes.progressShown);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(form::find<QPushButton>(&w, n::CmdCariFileExcel)->isEnabled());
 }

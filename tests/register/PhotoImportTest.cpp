@@ -10,6 +10,7 @@
 #include "shell/KeyFieldCaption.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/register/RegisterTestSupport.h"
+#include "tests/support/RealMessageBoxes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace lumadex;
 using namespace lumadex::test;
@@ -290,4 +293,73 @@ TEST_F(PhotoImportTest, CancelStopsTheImport)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.last()->text.startsWith(QStringLiteral("Import foto dibatalkan.")));
     EXPECT_TRUE(lists.empty());
+}
+
+// The messages in their own event loops, as the operator meets them: the
+// window's timers and deferred work run inside them. However soon an import
+// ends, its messages stay until answered, no progress window shows over
+// them, and the window lives on and imports again.
+TEST_F(PhotoImportTest, FastImportLivesThroughItsRealMessages)
+{
+    const struct {
+        int good;
+        bool damaged; // a damaged picture after the good ones: the question, answered Yes
+    } cases[] = {{1, false}, {2, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.good);
+        QTemporaryDir pictures;
+        for (int i = 0; i < c.good; ++i) {
+            QFile f(pictures.filePath(QStringLiteral("%1.jpg").arg(1001 + i)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pictureBytes(Qt::red, "JPG"));
+        }
+        if (c.damaged) {
+            QFile f(pictures.filePath(QStringLiteral("2001.jpg")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        QDir(photosFolder()).removeRecursively();
+
+        RealMessageBoxes boxes(prompts);
+        PhotoImportWindow w(hooks());
+        w.show();
+        for (int run = 0; run < 2; ++run) {
+            boxes.answered.clear();
+            runImport(w, pictures.path());
+            QTest::qWait(600); // past the moment the progress would show
+            EXPECT_TRUE(w.isVisible());
+            ASSERT_EQ(boxes.answered.size(), c.damaged ? 2 : 1);
+            if (c.damaged) {
+                EXPECT_TRUE(boxes.answered.first().endsWith(QStringLiteral("\nContinue?")));
+            }
+            EXPECT_EQ(boxes.answered.last(), QStringLiteral("Foto Berhasil di import"));
+            EXPECT_FALSE(boxes.progressShown);
+            EXPECT_EQ(photoFolder().size(), c.good);
+        }
+    }
+}
+
+// Each import first removes what a cut-short import left in photos/, and
+// writes its photos with the mode any new file of the user's gets.
+TEST_F(PhotoImportTest, ImportSweepsLeftoversAndFollowsTheUmask)
+{
+    folder.write(QStringLiteral("photos/.photo-aB3dEf.part"), "cut short");
+    folder.write(QStringLiteral("photos/.photo-keep.part"), "other");
+    folder.write(QStringLiteral("photos/sub/.photo-aB3dEf.part"), "in a sub-folder");
+    put(QStringLiteral("1001.jpg"), pictureBytes(Qt::red, "JPG"));
+    put(QStringLiteral("1002.png"), pictureBytes(Qt::blue, "PNG"));
+    const mode_t before = ::umask(022);
+    {
+        PhotoImportWindow w(hooks());
+        runImport(w, source.path());
+    }
+    ::umask(before);
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral(".photo-keep.part"), QStringLiteral("1001.jpg"),
+                                          QStringLiteral("1002.png")}));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("photos/sub/.photo-aB3dEf.part"))));
+    for (const char* name : {"1001.jpg", "1002.png"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(photosFolder()).filePath(QLatin1String(name))).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0644)) << name;
+    }
 }

@@ -8,6 +8,11 @@
 
 #include <QFile>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using namespace lumadex;
 using namespace lumadex::test;
 
@@ -199,4 +204,89 @@ TEST_F(StudentPhotoTest, DeletingKeepsAFileAnotherStudentStillShows)
     addStudent({QStringLiteral("AB/1")});
     EXPECT_TRUE(photoNameInUse(db(), QStringLiteral("ab-1")));
     EXPECT_FALSE(photoNameInUse(db(), QStringLiteral("ab-2")));
+}
+
+// A write cut short leaves a staging file, ".photo-" six letters or digits
+// ".part", directly in photos/; the sweep removes exactly those.
+TEST_F(StudentPhotoTest, SweepRemovesOnlyStagingFilesDirectlyInPhotos)
+{
+    const QStringList staging = {QStringLiteral(".photo-AbC123.part"), QStringLiteral(".photo-abcdef.part"),
+                                 QStringLiteral(".photo-ZZZZZZ.part"), QStringLiteral(".photo-000000.part")};
+    const QStringList others = {
+        QStringLiteral(".photo-abcde.part"),   QStringLiteral(".photo-abcdefg.part"),
+        QStringLiteral("photo-abcdef.part"),   QStringLiteral(".photo-abcdef.part.jpg"),
+        QStringLiteral(".photo-abc_ef.part"),  QStringLiteral(".Photo-abcdef.part"),
+        QStringLiteral(".photo-abcdef.PART"),  QStringLiteral(".photo-abcdef.part~"),
+        QStringLiteral(".photo-abcd\u00e9f.part"), QStringLiteral("1001.jpg"),
+        QStringLiteral(".photo-abcdef"),       QStringLiteral("x.photo-abcdef.part"),
+    };
+    for (const QString& name : staging + others) {
+        EXPECT_EQ(isPhotoStagingName(name), staging.contains(name)) << name.toStdString();
+        folder.write(QStringLiteral("photos/") + name, "x");
+    }
+    folder.write(QStringLiteral("photos/sub/.photo-abcdef.part"), "x");
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("photos/.photo-qwerty.part"))));
+
+    EXPECT_EQ(sweepPhotoStaging(), staging.size());
+    QStringList left = others;
+    left << QStringLiteral(".photo-qwerty.part") << QStringLiteral("sub");
+    left.sort();
+    EXPECT_EQ(QDir(photosFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              left);
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("photos/sub/.photo-abcdef.part"))));
+    EXPECT_EQ(sweepPhotoStaging(), 0);
+
+    // A missing photos/ is no fault.
+    QDir(photosFolder()).removeRecursively();
+    EXPECT_EQ(sweepPhotoStaging(), 0);
+}
+
+// A staging file whose write fails (here the file-size limit cuts it off)
+// goes at once; the old photo stays whole.
+TEST_F(StudentPhotoTest, FailedWriteLeavesNoStagingFile)
+{
+    folder.write(QStringLiteral("photos/1001.png"), pictureBytes(Qt::red, "PNG"));
+    const QByteArray old = read(QStringLiteral("photos/1001.png"));
+    QImage noise(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x + 3 * y) % 256));
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString stagingError, writeError;
+    const QString staged = stageStudentPhoto(QByteArray(64 * 1024, 'x'), &stagingError);
+    const bool written = writeStudentPhoto(QStringLiteral("1001"), noise, PhotoFormat::Png, &writeError);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(staged.isEmpty());
+    EXPECT_TRUE(stagingError.startsWith(QStringLiteral("Foto tidak dapat disimpan di folder"))) << stagingError.toStdString();
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(writeError.isEmpty());
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1001.png")});
+    EXPECT_EQ(read(QStringLiteral("photos/1001.png")), old);
+}
+
+// A photo gets the mode any new file of the user's gets: 0666 less the umask.
+TEST_F(StudentPhotoTest, PhotosFollowTheUmask)
+{
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {002, 0664}};
+    const mode_t before = ::umask(022);
+    for (const auto& c : cases) {
+        ::umask(c.umask);
+        ASSERT_TRUE(writeStudentPhoto(QStringLiteral("7/B"), QImage::fromData(pictureBytes(Qt::red, "PNG")),
+                                      PhotoFormat::Jpeg));
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.file(QStringLiteral("photos/7-B.jpg"))).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.umask;
+    }
+    ::umask(before);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/RealMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,32 @@ TEST_F(BackupTest, MissingDestinationIsReportedOnce)
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("NISN"));
     EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+// The messages in their own event loops, on the worker's own timer, as the
+// operator meets them: no tick runs while a message stands, so each shows
+// once, and the window lives on until it closes.
+TEST_F(BackupTest, RealMessagesShowOnceOnTheWorkersTimer)
+{
+    const QString gone = target.path() + QStringLiteral("/gone");
+    const struct {
+        QString folder;
+        QString message;
+        bool closes;
+    } cases[] = {{gone, gone + QStringLiteral("tidak ditemukan"), false},
+                 {target.path(), QStringLiteral("Backup database complete"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        test::RealMessageBoxes boxes(prompts);
+        BackupWindow w;
+        w.show();
+        prompts.folders.push_back(c.folder);
+        QTest::mouseClick(form::find<QPushButton>(&w, bw::cmdbrowse), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.answered.isEmpty(); }, 30000));
+        QTest::qWait(300);
+        EXPECT_EQ(boxes.answered, QStringList{c.message});
+        EXPECT_EQ(w.isVisible(), !c.closes);
+    }
 }
 
 TEST_F(BackupTest, FailedDatabaseCopyIsAnErrorNotCompletion)

@@ -4,6 +4,7 @@
 #include "platform/printer/Printing.h"
 #include "platform/ui/ReportPreview.h"
 
+#include "tests/support/RealMessageBoxes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,21 @@ TEST_F(ReportPreviewTest, ShowFormatsOnceThenHandsOverTheDocument)
     EXPECT_EQ(prompts.messages.front().text, QStringLiteral("broken card"));
     EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Lumadex"));
+}
+
+// The failure's message in its own event loop, standing past the moment
+// the progress window would show: the progress went before the message.
+TEST_F(ReportPreviewTest, FailureMessageStandsWithoutTheProgress)
+{
+    CardReport r;
+    r.failInFormat = true;
+    QWidget owner;
+    owner.show();
+    test::RealMessageBoxes boxes(prompts);
+    previewReport(r, &owner);
+    QTest::qWait(300);
+    EXPECT_EQ(boxes.answered, QStringList{QStringLiteral("broken card")});
+    EXPECT_FALSE(boxes.progressShown);
 }
 
 TEST_F(ReportPreviewTest, ShowOpensTheModalPreview)
