@@ -404,26 +404,29 @@ QString sendDocument(PrintSystem& system, const QString& queue, int job, const Q
 // "" while it may still print as it should.
 QString jobWarning(const JobStatus& status, const QString& queue)
 {
-    auto with = [](const QString& text, const QString& reason) {
-        return reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, reason);
+    // What happened, the print system's reason with it, then what it means
+    // for the cards.
+    auto told = [](const QString& what, const QString& reason, const QString& cards) {
+        return (reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason)) + QStringLiteral("; ")
+            + cards;
     };
-    const QString job = QStringLiteral("Pekerjaan cetak pada printer \"%1\"").arg(queue);
+    const QString job = QStringLiteral("Pekerjaan cetak pada printer \"%1\" ").arg(queue);
+    const QString notYet = QStringLiteral("kartu belum dicetak.");
+    const QString notPrinted = QStringLiteral("kartu tidak dicetak.");
     switch (status.state) {
     case JobStatus::State::Held:
-        return with(job + QStringLiteral(" ditahan oleh sistem cetak; kartu belum dicetak."), status.reason);
+        return told(job + QStringLiteral("ditahan oleh sistem cetak"), status.reason, notYet);
     case JobStatus::State::Stopped:
-        return with(job + QStringLiteral(" dihentikan oleh sistem cetak; kartu belum dicetak."), status.reason);
+        return told(job + QStringLiteral("dihentikan oleh sistem cetak"), status.reason, notYet);
     case JobStatus::State::Aborted:
-        return with(job + QStringLiteral(" digagalkan oleh sistem cetak; kartu tidak dicetak."), status.reason);
+        return told(job + QStringLiteral("digagalkan oleh sistem cetak"), status.reason, notPrinted);
     case JobStatus::State::Cancelled:
-        return with(job + QStringLiteral(" dibatalkan; kartu tidak dicetak."), status.reason);
+        return told(job + QStringLiteral("dibatalkan"), status.reason, notPrinted);
     default: break;
     }
     if (status.queueStopped)
-        return with(QStringLiteral("Printer \"%1\" sedang dihentikan; kartu akan dicetak setelah printer "
-                                   "dijalankan kembali.")
-                        .arg(queue),
-                    status.queueReason);
+        return told(QStringLiteral("Printer \"%1\" sedang dihentikan").arg(queue), status.queueReason,
+                    QStringLiteral("kartu akan dicetak setelah printer dijalankan kembali."));
     return QString();
 }
 

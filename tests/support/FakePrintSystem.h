@@ -3,6 +3,8 @@
 
 #include "platform/printer/Printing.h"
 
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QStringList>
 
 #include <deque>
@@ -37,6 +39,14 @@ public:
     int waits = 0;
 
     FakePrintSystem() { report::setPrintSystem(this); }
+    // Sets up `printer` as a printer of this print system, on `queue` (a
+    // QPrinter itself forgets the name of a printer the real print system
+    // does not have).
+    static void onQueue(QPrinter& printer, const QString& queue = QStringLiteral("Kartu"))
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, queue);
+    }
     ~FakePrintSystem() override { report::setPrintSystem(nullptr); }
 
     report::Printers printers() const override { return {unreachable.isEmpty() ? names : QStringList(), unreachable}; }

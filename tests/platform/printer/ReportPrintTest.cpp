@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,13 +71,6 @@ protected:
     ReportPreview preview{doc, nullptr};
 
     QString file(const QString& name) const { return dir.filePath(name); }
-    // A printer of the print system, its queue "Kartu" (QPrinter itself
-    // forgets the name of a printer the real print system does not have).
-    static void onQueue(QPrinter& printer)
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("Kartu"));
-    }
     // A printer that writes what reaches it into `name`.
     void printInto(QPrinter& printer, const QString& name) const
     {
@@ -195,7 +187,7 @@ TEST_F(ReportPrintTest, AQueueThatRefusesBeforeTheJobIsReportedAndNothingIsSent)
 {
     preview.show();
     QPrinter printer(QPrinter::HighResolution);
-    onQueue(printer);
+    FakePrintSystem::onQueue(printer);
     system.refusals = {kRefused};
     EXPECT_FALSE(preview.printOn(printer));
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -240,12 +232,12 @@ const JobCase kJobCases[] = {
      "Kartu tidak dapat dicetak: printer \"Kartu\" tidak menerima kartu yang dikirim", false, true, {}},
     {"held", Step::None, {}, {{S::Held, QStringLiteral("job-hold-until-specified"), false, {}}}, 0, 0, false,
      MsgIcon::Exclamation,
-     "Pekerjaan cetak pada printer \"Kartu\" ditahan oleh sistem cetak; kartu belum dicetak. "
-     "(job-hold-until-specified)",
+     "Pekerjaan cetak pada printer \"Kartu\" ditahan oleh sistem cetak (job-hold-until-specified); "
+     "kartu belum dicetak.",
      true, false, kAll},
     {"queue stopped", Step::None, {}, {{S::Pending, {}, false, {}}, {S::Pending, {}, true, QStringLiteral("Paused")}},
      0, 0, false, MsgIcon::Exclamation,
-     "Printer \"Kartu\" sedang dihentikan; kartu akan dicetak setelah printer dijalankan kembali. (Paused)", true,
+     "Printer \"Kartu\" sedang dihentikan (Paused); kartu akan dicetak setelah printer dijalankan kembali.", true,
      false, kAll},
     {"aborted", Step::None, {}, {{S::Aborted, {}, false, {}}}, 0, 0, false, MsgIcon::Exclamation,
      "Pekerjaan cetak pada printer \"Kartu\" digagalkan oleh sistem cetak; kartu tidak dicetak.", true, false,
@@ -281,7 +273,7 @@ TEST_F(ReportPrintTest, EveryAnswerOfThePrintSystemToTheJobIsTold)
         fake.states.assign(c.states.begin(), c.states.end());
         prompts.messages.clear();
         QPrinter printer(QPrinter::HighResolution);
-        onQueue(printer);
+        FakePrintSystem::onQueue(printer);
         printer.setCopyCount(2);
         printer.setCollateCopies(true);
         if (c.from > 0) {
