@@ -32,6 +32,8 @@ LUMADEX_LOGGING_CATEGORY(lcStores, "lumadex.stores")
 LUMADEX_LOGGING_CATEGORY(lcSettings, "lumadex.settings")
 // The report engine: formatting, pictures, barcodes, PDF and printing.
 LUMADEX_LOGGING_CATEGORY(lcReport, "lumadex.report")
+// Printing: the print windows, and the jobs handed to the print system.
+LUMADEX_LOGGING_CATEGORY(lcPrinting, "lumadex.printing")
 // Excel workbooks read for an import.
 LUMADEX_LOGGING_CATEGORY(lcWorkbook, "lumadex.workbook")
 // The webcam and its list of cameras.

@@ -2,7 +2,5 @@
 // The printing windows' logging category: caught failures keep their reason here.
 
 #include "platform/Logging.h"
-
-namespace lumadex {
-LUMADEX_LOGGING_CATEGORY(lcPrinting, "lumadex.printing")
-} // namespace lumadex
+// (lumadex.printing, defined with the platform's categories: the jobs handed
+// to the print system log there too).

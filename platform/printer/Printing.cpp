@@ -2,9 +2,15 @@
 
 #include "platform/Logging.h"
 
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -14,11 +20,31 @@ namespace lumadex::report {
 
 namespace {
 
-// The printers Qt knows and their sizes; the queue's state from CUPS, the
-// print system Qt's own printing hands its jobs to.
+// CUPS, asked through libcups on its default connection (the server and
+// encryption of the user's CUPS settings).
 class CupsPrintSystem : public PrintSystem {
 public:
-    QStringList printerNames() const override { return QPrinterInfo::availablePrinterNames(); }
+    Printers printers() const override
+    {
+        Printers out;
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        if (count == 0 && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+            const QString why = QString::fromLocal8Bit(cupsLastErrorString());
+            qCWarning(lcPrinting) << "print system not reached:" << why;
+            out.unreachable = unreachableText(why);
+            return out;
+        }
+        // Named as the print dialog names them: "queue" or "queue/instance".
+        for (int i = 0; i < count; ++i) {
+            QString name = QString::fromLocal8Bit(dests[i].name);
+            if (dests[i].instance)
+                name += QLatin1Char('/') + QString::fromLocal8Bit(dests[i].instance);
+            out.names << name;
+        }
+        cupsFreeDests(count, dests);
+        return out;
+    }
 
     PrinterPapers papers(const QPrinter& printer) const override
     {
@@ -34,16 +60,10 @@ public:
         return papers;
     }
 
-    QString refusal(const QPrinter& printer) const override
+    QString refusal(const QString& queue) const override
     {
-        if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
-            return QString();
-        // "queue/instance": the instance is a set of options on the queue.
-        const QString full = printer.printerName();
-        const QByteArray name = full.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
-        const QByteArray instance = full.section(QLatin1Char('/'), 1).toLocal8Bit();
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                             instance.isEmpty() ? nullptr : instance.constData());
+        const QByteArray name = queue.toLocal8Bit();
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
         if (!dest) {
             const QString why = QString::fromLocal8Bit(cupsLastErrorString());
             // A scheduler that is not running reads as an unknown printer:
@@ -51,17 +71,135 @@ public:
             http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                         5000, nullptr);
             if (!http)
-                return QStringLiteral("sistem cetak tidak dapat dihubungi (%1)")
-                    .arg(QString::fromLocal8Bit(cupsLastErrorString()));
+                return unreachableText(QString::fromLocal8Bit(cupsLastErrorString()));
             httpClose(http);
-            return QStringLiteral("printer \"%1\" tidak ditemukan pada sistem cetak (%2)").arg(full, why);
+            return QStringLiteral("printer \"%1\" tidak ditemukan pada sistem cetak (%2)").arg(queue, why);
         }
         const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
         const bool refuses = accepting && qstrcmp(accepting, "false") == 0;
         cupsFreeDests(1, dest);
         if (refuses)
-            return QStringLiteral("printer \"%1\" sedang tidak menerima pekerjaan cetak").arg(full);
+            return QStringLiteral("printer \"%1\" sedang tidak menerima pekerjaan cetak").arg(queue);
         return QString();
+    }
+
+    int createJob(const QString& queue, const QString& title, const JobOptions& options) override
+    {
+        QList<cups_option_t> list;
+        list.reserve(options.size());
+        for (const auto& [name, value] : options)
+            list.append(cups_option_t{const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+        return cupsCreateJob(CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(), title.toUtf8().constData(),
+                             int(list.size()), list.isEmpty() ? nullptr : list.data());
+    }
+
+    bool startDocument(const QString& queue, int job, const QString& name) override
+    {
+        return cupsStartDocument(CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(), job, name.toUtf8().constData(),
+                                 CUPS_FORMAT_PDF, 1)
+            == HTTP_STATUS_CONTINUE;
+    }
+
+    bool writeData(const QByteArray& data) override
+    {
+        return cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
+    }
+
+    bool finishDocument(const QString& queue) override
+    {
+        return succeeded(cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData()));
+    }
+
+    bool cancelJob(const QString& queue, int job) override
+    {
+        return succeeded(cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(), job, 0));
+    }
+
+    PrintSystemError lastError() const override
+    {
+        return {QString::fromLocal8Bit(cupsLastErrorString()),
+                cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE};
+    }
+
+    JobStatus jobStatus(const QString& queue, int job) override
+    {
+        JobStatus status;
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        static const char* const jobAttrs[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, jobAttrs);
+        if (ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+            if (succeeded(ippGetStatusCode(answer))) {
+                if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+                    status.state = stateOf(ippGetInteger(a, 0));
+                status.reason = textOf(answer, "job-printer-state-message", IPP_TAG_TEXT);
+                if (status.reason.isEmpty())
+                    status.reason = reasonsOf(answer, "job-state-reasons");
+            }
+            ippDelete(answer);
+        }
+
+        request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                         queue.toLocal8Bit().constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        static const char* const queueAttrs[] = {"printer-state", "printer-state-message"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, queueAttrs);
+        if (ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+            if (succeeded(ippGetStatusCode(answer))) {
+                if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM))
+                    status.queueStopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+                status.queueReason = textOf(answer, "printer-state-message", IPP_TAG_TEXT);
+            }
+            ippDelete(answer);
+        }
+        return status;
+    }
+
+    void wait(int ms) override
+    {
+        // Painting goes on; a click does not start another print meanwhile.
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    static bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+    static JobStatus::State stateOf(int state)
+    {
+        switch (state) {
+        case IPP_JSTATE_PENDING: return JobStatus::State::Pending;
+        case IPP_JSTATE_HELD: return JobStatus::State::Held;
+        case IPP_JSTATE_PROCESSING: return JobStatus::State::Processing;
+        case IPP_JSTATE_STOPPED: return JobStatus::State::Stopped;
+        case IPP_JSTATE_CANCELED: return JobStatus::State::Cancelled;
+        case IPP_JSTATE_ABORTED: return JobStatus::State::Aborted;
+        case IPP_JSTATE_COMPLETED: return JobStatus::State::Completed;
+        default: return JobStatus::State::Unknown;
+        }
+    }
+
+    static QString textOf(ipp_t* answer, const char* name, ipp_tag_t tag)
+    {
+        ipp_attribute_t* a = ippFindAttribute(answer, name, tag);
+        return a ? QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed() : QString();
+    }
+
+    // The job's reasons, "none" left out.
+    static QString reasonsOf(ipp_t* answer, const char* name)
+    {
+        QStringList reasons;
+        if (ipp_attribute_t* a = ippFindAttribute(answer, name, IPP_TAG_KEYWORD))
+            for (int i = 0; i < ippGetCount(a); ++i)
+                if (const char* r = ippGetString(a, i, nullptr); qstrcmp(r, "none") != 0)
+                    reasons << QString::fromUtf8(r);
+        return reasons.join(QStringLiteral(", "));
     }
 };
 
@@ -121,8 +259,7 @@ QString printerLabel(const QPrinter& printer)
 }
 } // namespace
 
-QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset,
-                   const std::function<QString()>& refusal)
+QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset)
 {
     printer.setDocName(doc.title);
     int first = 0;
@@ -135,11 +272,6 @@ QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toP
     }
     if (first > last)
         return QString(); // no page in the range: nothing to print
-    if (refusal) {
-        const QString why = refusal();
-        if (!why.isEmpty())
-            return why;
-    }
     QPainter painter;
     if (!painter.begin(&printer) || printer.printerState() == QPrinter::Error) {
         if (painter.isActive())
@@ -162,12 +294,7 @@ QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toP
         doc.renderPage(painter, i, pxPerTwip, &parts);
         painter.restore();
     }
-    // Ending the painter hands the job on to the print system: whether the
-    // queue takes it is asked at this moment.
-    const QString refused = refusal ? refusal() : QString();
     const bool ended = painter.end();
-    if (!refused.isEmpty())
-        return refused;
     if (!ended || printer.printerState() == QPrinter::Error)
         return QStringLiteral("%1 tidak dapat menyelesaikan pekerjaan cetak").arg(printerLabel(printer));
     return QString();
@@ -190,15 +317,199 @@ QString setUpPaper(QPrinter& printer, const PaperChoice& choice)
     return QString();
 }
 
-QString printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage, int toPage)
+QString unreachableText(const QString& reason)
 {
-    QString why = setUpPaper(printer, choice);
-    if (why.isEmpty())
-        why = printPages(doc, printer, fromPage, toPage, choice.offset,
-                         [&printer] { return printSystem().refusal(printer); });
-    if (!why.isEmpty())
-        qCWarning(lcReport) << "printing" << doc.title << "failed:" << why;
-    return why;
+    const QString text = QStringLiteral("sistem cetak tidak dapat dihubungi");
+    return reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, reason);
+}
+
+JobOptions jobOptions(const QPrinter& printer)
+{
+    JobOptions options;
+    auto add = [&options](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+    const QPageLayout layout = printer.pageLayout();
+    add("media", layout.pageSize().key().toLocal8Bit());
+    const int copies = printer.copyCount();
+    if (copies > 1) {
+        add("copies", QByteArray::number(copies));
+        if (printer.collateCopies())
+            add("Collate", "True");
+    }
+    const bool landscape = layout.orientation() == QPageLayout::Landscape;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone: add("sides", "one-sided"); break;
+    case QPrinter::DuplexAuto:
+        add("sides", landscape ? "two-sided-short-edge" : "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
+    }
+    if (landscape)
+        add("landscape", "");
+    // The printer's own options chosen in the print dialog (its page set,
+    // the driver's settings), which Qt's CUPS support keeps in the printer's
+    // engine as name, value, name, value...
+    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList more = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < more.size(); i += 2)
+        add(more.at(i).toLocal8Bit(), more.at(i + 1).toLocal8Bit());
+    return options;
+}
+
+namespace {
+
+// The parts of a job's hand-off: how long the job is watched once taken,
+// and the size of the pieces the PDF goes in.
+constexpr int kStatusReads = 10;
+constexpr int kStatusPauseMs = 200; // kStatusReads pauses at most: two seconds
+constexpr qint64 kPieceBytes = 64 * 1024;
+
+PrintOutcome failed(const QString& why)
+{
+    return {PrintOutcome::Kind::Failed, why};
+}
+
+// Why the print system did not take its part of the job.
+QString refusedText(PrintSystem& system, const QString& queue, const QString& what)
+{
+    const PrintSystemError error = system.lastError();
+    if (error.unreachable)
+        return unreachableText(error.reason);
+    const QString text = QStringLiteral("printer \"%1\" %2").arg(queue, what);
+    return error.reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, error.reason);
+}
+
+// Sends the spooled PDF as the document of `job`; "" when the print system
+// took it, else why not.
+QString sendDocument(PrintSystem& system, const QString& queue, int job, const QString& name, QFile& pdf)
+{
+    const QString unsent = QStringLiteral("tidak menerima kartu yang dikirim");
+    if (!system.startDocument(queue, job, name))
+        return refusedText(system, queue, unsent);
+    if (!pdf.seek(0))
+        return QStringLiteral("berkas cetak sementara tidak dapat dibaca (%1)").arg(pdf.errorString());
+    while (!pdf.atEnd()) {
+        const QByteArray piece = pdf.read(kPieceBytes);
+        if (piece.isEmpty() && pdf.error() != QFileDevice::NoError)
+            return QStringLiteral("berkas cetak sementara tidak dapat dibaca (%1)").arg(pdf.errorString());
+        if (!system.writeData(piece))
+            return refusedText(system, queue, unsent);
+    }
+    if (!system.finishDocument(queue))
+        return refusedText(system, queue, QStringLiteral("menolak pekerjaan cetak"));
+    return QString();
+}
+
+// What the operator is told of a job that was taken but does not print now;
+// "" while it may still print as it should.
+QString jobWarning(const JobStatus& status, const QString& queue)
+{
+    // What happened, the print system's reason with it, then what it means
+    // for the cards.
+    auto told = [](const QString& what, const QString& reason, const QString& cards) {
+        return (reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason)) + QStringLiteral("; ")
+            + cards;
+    };
+    const QString job = QStringLiteral("Pekerjaan cetak pada printer \"%1\" ").arg(queue);
+    const QString notYet = QStringLiteral("kartu belum dicetak.");
+    const QString notPrinted = QStringLiteral("kartu tidak dicetak.");
+    switch (status.state) {
+    case JobStatus::State::Held:
+        return told(job + QStringLiteral("ditahan oleh sistem cetak"), status.reason, notYet);
+    case JobStatus::State::Stopped:
+        return told(job + QStringLiteral("dihentikan oleh sistem cetak"), status.reason, notYet);
+    case JobStatus::State::Aborted:
+        return told(job + QStringLiteral("digagalkan oleh sistem cetak"), status.reason, notPrinted);
+    case JobStatus::State::Cancelled:
+        return told(job + QStringLiteral("dibatalkan"), status.reason, notPrinted);
+    default: break;
+    }
+    if (status.queueStopped)
+        return told(QStringLiteral("Printer \"%1\" sedang dihentikan").arg(queue), status.queueReason,
+                    QStringLiteral("kartu akan dicetak setelah printer dijalankan kembali."));
+    return QString();
+}
+
+// Watches a job just taken for a moment: a warning when it does not print
+// as it should, else Printed (also when it still waits behind other jobs).
+PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job)
+{
+    for (int read = 0; read < kStatusReads; ++read) {
+        if (read > 0)
+            system.wait(kStatusPauseMs);
+        const JobStatus status = system.jobStatus(queue, job);
+        const QString warning = jobWarning(status, queue);
+        if (!warning.isEmpty()) {
+            qCWarning(lcPrinting) << "job" << job << "on" << queue << "does not print now:" << warning;
+            return {PrintOutcome::Kind::Warning, warning};
+        }
+        if (status.state == JobStatus::State::Unknown) {
+            qCInfo(lcPrinting) << "state of job" << job << "on" << queue << "not read:" << system.lastError().reason;
+            break;
+        }
+        if (status.state != JobStatus::State::Pending)
+            break; // printing or printed
+    }
+    return {};
+}
+
+// Draws the pages into a PDF as the printer's paper is set up and hands it
+// on to the print system as one job on the printer's queue.
+PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int fromPage, int toPage)
+{
+    PrintSystem& system = printSystem();
+    // "queue/instance": the instance is a set of options on the queue.
+    const QString queue = printer.printerName().section(QLatin1Char('/'), 0, 0);
+    if (queue.isEmpty())
+        return failed(QStringLiteral("tidak ada printer yang dipilih"));
+    if (const QString why = system.refusal(queue); !why.isEmpty())
+        return failed(why);
+
+    QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("lumadex-XXXXXX.pdf")));
+    if (!spool.open())
+        return failed(QStringLiteral("berkas cetak sementara tidak dapat dibuat (%1)").arg(spool.errorString()));
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(spool.fileName());
+    pdf.setResolution(printer.resolution());
+    pdf.setColorMode(printer.colorMode());
+    pdf.setCreator(printer.creator());
+    pdf.setFullPage(true);
+    pdf.setPageLayout(printer.pageLayout());
+    if (const QString why = printPages(doc, pdf, fromPage, toPage, offset); !why.isEmpty())
+        return failed(why);
+    if (spool.size() == 0)
+        return {}; // no page in the range: nothing to print
+
+    const QString title = doc.title.isEmpty() ? QStringLiteral("Lumadex") : doc.title;
+    const int job = system.createJob(queue, title, jobOptions(printer));
+    if (job <= 0)
+        return failed(refusedText(system, queue, QStringLiteral("menolak pekerjaan cetak")));
+    if (const QString why = sendDocument(system, queue, job, title, spool); !why.isEmpty()) {
+        if (!system.cancelJob(queue, job))
+            qCWarning(lcPrinting) << "job" << job << "on" << queue
+                                  << "not withdrawn:" << system.lastError().reason;
+        return failed(why);
+    }
+    qCInfo(lcPrinting) << "job" << job << "taken by" << queue;
+    return watchJob(system, queue, job);
+}
+
+} // namespace
+
+PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage,
+                           int toPage)
+{
+    PrintOutcome outcome;
+    if (const QString why = setUpPaper(printer, choice); !why.isEmpty())
+        outcome = failed(why);
+    else if (!writesFile(printer))
+        outcome = handOn(doc, printer, choice.offset, fromPage, toPage);
+    else if (const QString why = printPages(doc, printer, fromPage, toPage, choice.offset); !why.isEmpty())
+        outcome = failed(why);
+    if (outcome.kind == PrintOutcome::Kind::Failed)
+        qCWarning(lcPrinting) << "printing" << doc.title << "failed:" << outcome.text;
+    return outcome;
 }
 
 } // namespace lumadex::report

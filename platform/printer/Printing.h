@@ -1,35 +1,103 @@
 #pragma once
 // Printing a formatted document on a printer (Qt Print Support): its pages
-// go on the paper that choosePaper() picks, the print system is asked
-// whether the printer's queue takes the job, and whatever fails comes back
+// go on the paper that choosePaper() picks and are handed to the print system
+// (CUPS) as one job whose every answer is checked; whatever fails comes back
 // with its reason.
 
 #include "platform/report/PaperChoice.h"
 #include "platform/report/ReportDocument.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringList>
-
-#include <functional>
 
 class QPrinter;
 
 namespace lumadex::report {
 
-// What printing needs of the print system. The one in use asks the real one
-// (the printers Qt knows, their sizes, and CUPS for the queue's state); a
-// test installs its own.
+// The printers of the print system.
+struct Printers {
+    QStringList names;
+    // Not empty: the print system could not be reached (nothing is known of
+    // its printers), and why, in the operator's language.
+    QString unreachable;
+};
+
+// What the print system said about the last of its calls that failed.
+struct PrintSystemError {
+    QString reason;           // in its own words; may be empty
+    bool unreachable = false; // it could not be reached at all
+};
+
+// A job's options as the print system takes them: name and value.
+using JobOptions = QList<QPair<QByteArray, QByteArray>>;
+
+// A job as the print system reports it a moment after taking it, and the
+// state of its queue.
+struct JobStatus {
+    enum class State { Unknown, Pending, Held, Processing, Stopped, Cancelled, Aborted, Completed };
+    State state = State::Unknown; // Unknown: the print system gave no answer
+    QString reason;               // what it says of the job; may be empty
+    bool queueStopped = false;    // the queue is paused: its jobs wait
+    QString queueReason;          // what it says of the queue; may be empty
+};
+
+// What printing needs of the print system, each call one request of it. The
+// one in use asks CUPS; a test installs its own.
 class PrintSystem {
 public:
     virtual ~PrintSystem() = default;
-    // Names of the printers installed.
-    virtual QStringList printerNames() const = 0;
+    // The printers installed, or why the print system cannot be asked.
+    virtual Printers printers() const = 0;
     // The paper sizes `printer` offers (a printer writing a PDF file takes
     // any size).
     virtual PrinterPapers papers(const QPrinter& printer) const = 0;
-    // Why the queue of `printer` would not take a job now, in the operator's
-    // language; "" when it would, or when `printer` writes a file.
-    virtual QString refusal(const QPrinter& printer) const = 0;
+    // Why `queue` would not take a job now, in the operator's language; ""
+    // when it would.
+    virtual QString refusal(const QString& queue) const = 0;
+
+    // Handing a job on. Each returns false (createJob 0) when the print
+    // system refused or could not be reached; lastError() says why.
+    // A new job on `queue`; returns its number.
+    virtual int createJob(const QString& queue, const QString& title, const JobOptions& options) = 0;
+    // The job's one document, a PDF, begins...
+    virtual bool startDocument(const QString& queue, int job, const QString& name) = 0;
+    // ... goes on in pieces ...
+    virtual bool writeData(const QByteArray& data) = 0;
+    // ... and ends: the print system says whether it takes the job.
+    virtual bool finishDocument(const QString& queue) = 0;
+    // Withdraws a job that could not be handed on whole.
+    virtual bool cancelJob(const QString& queue, int job) = 0;
+    virtual PrintSystemError lastError() const = 0;
+
+    // The state of `job` on `queue` now.
+    virtual JobStatus jobStatus(const QString& queue, int job) = 0;
+    // Waits `ms` milliseconds, the program's windows kept painted.
+    virtual void wait(int ms) = 0;
 };
+
+// How a print ended.
+struct PrintOutcome {
+    enum class Kind {
+        Printed, // every page went to the printer or file
+        Warning, // the print system took the job, but it does not print now
+        Failed,  // nothing was printed
+    };
+    Kind kind = Kind::Printed;
+    // Warning: what the operator is told; Failed: why not. In the operator's
+    // language.
+    QString text;
+    bool printed() const { return kind == Kind::Printed; }
+};
+
+// "sistem cetak tidak dapat dihubungi", with the print system's reason.
+QString unreachableText(const QString& reason);
+
+// The options for a job on `printer` as the print dialog set them up: the
+// paper, copies and their collation, both sides, the orientation and the
+// printer's own options chosen in the dialog.
+JobOptions jobOptions(const QPrinter& printer);
 
 // The print system in use: the real one unless a test installed another.
 PrintSystem& printSystem();
@@ -49,22 +117,22 @@ bool print(const Document& doc, QPrinter& printer, int fromPage = 0, int toPage 
 
 // Draws pages fromPage..toPage of `doc` (as print()) on `printer` as its
 // paper is set up, each page's top-left corner `offset` twips from the
-// paper's and nothing drawn outside the page. `refusal`, when given, is asked
-// before the job starts and again before it is handed on; a reason it gives
-// stops the job. Returns "" when the printer took every page, else the
-// reason, in the operator's language.
-QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset = QPointF(),
-                   const std::function<QString()>& refusal = {});
+// paper's and nothing drawn outside the page. Returns "" when the printer
+// took every page, else the reason, in the operator's language.
+QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset = QPointF());
 
 // The paper of `printer` set up as `choice` says, full page, no margins.
 // Returns "" when the printer has it so afterwards; else why not.
 QString setUpPaper(QPrinter& printer, const PaperChoice& choice);
 
 // Prints pages fromPage..toPage (1-based, inclusive; 0,0 = all) of `doc` on
-// `printer` as `choice` places them: the paper set up, the queue asked before
-// the job starts and again before it is handed on. Returns "" when printed,
-// else the reason, in the operator's language.
-QString printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage = 0,
-                      int toPage = 0);
+// `printer` as `choice` places them, the paper set up first. A printer that
+// writes a file is drawn on directly. For a printer of the print system, the
+// queue is asked first; the pages are then drawn into a PDF and handed on as
+// one job with the options of the print dialog, each answer of the print
+// system checked, and the job watched for a moment (at most two seconds) so
+// that a job held, stopped or cancelled, or a paused queue, is told.
+PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage = 0,
+                           int toPage = 0);
 
 } // namespace lumadex::report

@@ -267,7 +267,15 @@ void ReportPreview::printDocument()
         return;
     // Without a printer the dialog would only offer to print into a file,
     // which Save PDF does plainly.
-    if (printSystem().printerNames().isEmpty()) {
+    const Printers printers = printSystem().printers();
+    if (!printers.unreachable.isEmpty()) {
+        msgBox(this,
+               QStringLiteral("Kartu tidak dapat dicetak: %1. Gunakan Save PDF... untuk menyimpan kartu.")
+                   .arg(printers.unreachable),
+               MsgIcon::Critical, QString::fromLatin1(kPrintTitle));
+        return;
+    }
+    if (printers.names.isEmpty()) {
         msgBox(this, QStringLiteral("Tidak ada printer yang terpasang. Gunakan Save PDF... untuk menyimpan kartu."),
                MsgIcon::Exclamation, QString::fromLatin1(kPrintTitle));
         return;
@@ -302,12 +310,14 @@ bool ReportPreview::printOn(QPrinter& printer)
                != MsgResult::Yes)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString failure = report::printDocument(*doc_, printer, choice, from, to);
+    const PrintOutcome outcome = report::printDocument(*doc_, printer, choice, from, to);
     QApplication::restoreOverrideCursor();
-    if (!failure.isEmpty())
-        msgBox(this, QStringLiteral("Kartu tidak dapat dicetak: %1").arg(failure), MsgIcon::Critical,
+    if (outcome.kind == PrintOutcome::Kind::Failed)
+        msgBox(this, QStringLiteral("Kartu tidak dapat dicetak: %1").arg(outcome.text), MsgIcon::Critical,
                QString::fromLatin1(kPrintTitle));
-    return failure.isEmpty();
+    else if (outcome.kind == PrintOutcome::Kind::Warning)
+        msgBox(this, outcome.text, MsgIcon::Exclamation, QString::fromLatin1(kPrintTitle));
+    return outcome.printed();
 }
 
 void ReportPreview::savePdf()

@@ -67,8 +67,9 @@ public:
     // Prints the range the print dialog set on `printer` (all, pages, or the
     // current page) on the paper choosePaper() picks for it, asking first
     // when the page's own size is not to be had. A print that fails is
-    // reported with its reason; the preview stays open. Returns whether it
-    // printed.
+    // reported with its reason, a job the print system took but does not
+    // print now (held, a paused queue) with a warning; the preview stays
+    // open. Returns whether it printed.
     bool printOn(QPrinter& printer);
 
 public slots:
@@ -83,7 +84,8 @@ public slots:
     void fitWidth();
     void fitPage();
     // "Print…": the print dialog, then printOn(); with no printer installed,
-    // a message pointing to Save PDF instead.
+    // or a print system that cannot be reached, a message pointing to Save
+    // PDF instead.
     void printDocument();
     void savePdf();               // "Save PDF…": asks for a file, writes it
 

@@ -21,7 +21,11 @@
 //   lpadmin -p OfficeA4 -E -v cups-pdf:/ -P tests/cardreport/printers/office-a4.ppd
 // The card printer offers CR80 (153 x 243 pt) only, without custom sizes; the
 // office printer A4 only. cups-pdf writes each job to ~/PDF/; cupsreject and
-// cupsaccept make a queue refuse and take jobs again.
+// cupsaccept make a queue refuse and take jobs again, cupsdisable pauses it.
+// A queue that refuses the job itself when it is created, its quota used up
+// by two jobs:
+//   lpadmin -p Quota -E -v cups-pdf:/ -P tests/cardreport/printers/office-a4.ppd -o job-quota-period=3600 -o job-k-limit=1
+//   lp -d Quota /etc/services; lp -d Quota /etc/services
 
 #include "tests/cardreport/CardFixture.h"
 

@@ -11,8 +11,10 @@
 #include "platform/ui/FormTable.h"
 #include "platform/ui/ReportPreview.h"
 #include "printing/PrintQueueWindow.h"
+#include "tests/support/FakePrintSystem.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -158,6 +160,44 @@ TEST_F(QueueCardPrintTest, CetakKartuPreviewsTheQueueInItsOrderEachCardWithItsOw
         ASSERT_NE(at, found.end()) << n;
         EXPECT_NEAR(at->yMin, (top + 700 + 35) / 20, 2) << n;
     }
+}
+
+TEST_F(QueueCardPrintTest, APrintThePrintSystemRefusesMarksNobodyAndKeepsTheQueue)
+{
+    addStudent(QStringLiteral("A-01"), QStringLiteral("Ani"));
+    addStudent(QStringLiteral("B-02"), QStringLiteral("Budi"));
+    PrintQueueWindow window(printQueueCards);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(window.candidates()->viewport(), Qt::LeftButton, {}, window.candidates()->rowRect(0).center());
+        QTest::mouseClick(form::find<QPushButton>(&window, printqueuewindow::Command1), Qt::LeftButton);
+    }
+    ASSERT_EQ(window.queue()->count(), 2);
+
+    // A queue whose quota is used up: the job is refused when it is created.
+    FakePrintSystem system;
+    system.refuseAt = FakePrintSystem::Step::Create;
+    system.error.reason = QStringLiteral("Quota limit reached.");
+    bool printed = true;
+    const bool shown = withPreview(
+        [&] { QTest::mouseClick(form::find<QPushButton>(&window, printqueuewindow::Command6), Qt::LeftButton); },
+        [&](report::ReportPreview& preview) {
+            QPrinter printer(QPrinter::HighResolution);
+            FakePrintSystem::onQueue(printer);
+            printed = preview.printOn(printer);
+        });
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(printed);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text,
+              QStringLiteral("Kartu tidak dapat dicetak: printer \"Kartu\" menolak pekerjaan cetak (Quota limit reached.)"));
+    EXPECT_TRUE(system.jobs.empty());
+    EXPECT_EQ(window.queue()->count(), 2);
+    EXPECT_EQ(dbConnection()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM tblanggota WHERE status = ?"), {QStringLiteral("0")})
+                  .toInt(),
+              2);
 }
 
 TEST_F(QueueCardPrintTest, EveryPrintCountsItsRecordsFromTheFirst)

@@ -3,27 +3,55 @@
 
 #include "platform/printer/Printing.h"
 
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 namespace lumadex::test {
 
-// Stands in for the print system: its printers, the sizes they offer and
-// what their queue answers, one answer per question.
+// Stands in for the print system: its printers, the sizes they offer, what
+// their queue answers (one answer per question), and the jobs handed to it,
+// refused at the step `refuseAt` names, then reported in the states of
+// `states`, one a read (the last one stays; none: printed at once).
 class FakePrintSystem : public report::PrintSystem {
 public:
-    QStringList printers{QStringLiteral("Kartu")};
+    enum class Step { None, Create, Start, Write, Finish };
+    struct Job {
+        QString queue, title;
+        report::JobOptions options;
+        QByteArray pdf;
+        bool finished = false;
+        bool cancelled = false;
+    };
+
+    QStringList names{QStringLiteral("Kartu")};
+    QString unreachable;
     report::PrinterPapers offered{{}, true, {}};
     mutable std::deque<QString> refusals; // "" once they run out
     mutable int asked = 0;
+    Step refuseAt = Step::None;
+    report::PrintSystemError error;
+    std::deque<report::JobStatus> states;
+    std::vector<Job> jobs;
+    int waits = 0;
 
     FakePrintSystem() { report::setPrintSystem(this); }
+    // Sets up `printer` as a printer of this print system, on `queue` (a
+    // QPrinter itself forgets the name of a printer the real print system
+    // does not have).
+    static void onQueue(QPrinter& printer, const QString& queue = QStringLiteral("Kartu"))
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, queue);
+    }
     ~FakePrintSystem() override { report::setPrintSystem(nullptr); }
 
-    QStringList printerNames() const override { return printers; }
+    report::Printers printers() const override { return {unreachable.isEmpty() ? names : QStringList(), unreachable}; }
     report::PrinterPapers papers(const QPrinter&) const override { return offered; }
-    QString refusal(const QPrinter&) const override
+    QString refusal(const QString&) const override
     {
         ++asked;
         if (refusals.empty())
@@ -32,6 +60,40 @@ public:
         refusals.pop_front();
         return why;
     }
+    int createJob(const QString& queue, const QString& title, const report::JobOptions& options) override
+    {
+        if (refuseAt == Step::Create)
+            return 0;
+        jobs.push_back({queue, title, options, {}, false, false});
+        return int(jobs.size());
+    }
+    bool startDocument(const QString&, int, const QString&) override { return refuseAt != Step::Start; }
+    bool writeData(const QByteArray& data) override
+    {
+        jobs.back().pdf += data;
+        return refuseAt != Step::Write;
+    }
+    bool finishDocument(const QString&) override
+    {
+        jobs.back().finished = refuseAt != Step::Finish;
+        return jobs.back().finished;
+    }
+    bool cancelJob(const QString&, int job) override
+    {
+        jobs.at(job - 1).cancelled = true;
+        return true;
+    }
+    report::PrintSystemError lastError() const override { return error; }
+    report::JobStatus jobStatus(const QString&, int) override
+    {
+        if (states.empty())
+            return {report::JobStatus::State::Completed, {}, false, {}};
+        const report::JobStatus status = states.front();
+        if (states.size() > 1)
+            states.pop_front();
+        return status;
+    }
+    void wait(int) override { ++waits; }
 };
 
 } // namespace lumadex::test

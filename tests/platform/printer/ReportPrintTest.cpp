@@ -1,7 +1,9 @@
 // Printing from the preview on printers as the print system describes them:
 // the card on a card printer's own size where Save PDF puts it, a question
-// before an office printer gets the card on A4, refusals of the queue
-// reported, and no print dialog when there is no printer at all.
+// before an office printer gets the card on A4, the job handed to the print
+// system and every answer of it told (refused, held, a paused queue, not
+// reached), and no print dialog when there is no printer at all or the print
+// system cannot be reached.
 #include "platform/printer/Printing.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ReportPreview.h"
@@ -12,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <vector>
 
 
 using namespace lumadex;
@@ -47,7 +52,7 @@ public:
         detail().addImage(QStringLiteral("front"), 0, 0, 4870, 3050).setPicture(bg);
         detail().addLabel(QStringLiteral("Nama"), 600, 400, 3000, 300, QString());
     }
-    void fetchData(bool& eof) override { eof = currentRecord() >= 2; }
+    void fetchData(bool& eof) override { eof = currentRecord() >= 3; }
     void detailFormat() override
     {
         detail().label(QStringLiteral("Nama")).setCaption(QStringLiteral("Siswa%1").arg(currentRecord()));
@@ -82,7 +87,7 @@ protected:
 
 TEST_F(ReportPrintTest, NoPrinterPointsToSavePdfInsteadOfADialog)
 {
-    system.printers.clear();
+    system.names.clear();
     bool dialogShown = false;
     QTimer::singleShot(0, &preview, [&] {
         if (QWidget* w = QApplication::activeModalWidget()) {
@@ -165,35 +170,149 @@ TEST_F(ReportPrintTest, AnA4OfficePrinterAsksBeforePrintingTheCardAtActualSize)
     EXPECT_NEAR(printed.xMax - printed.xMin, saved.xMax - saved.xMin, 0.5); // actual size
 }
 
-TEST_F(ReportPrintTest, AQueueThatRefusesIsReportedAndThePreviewStaysOpen)
+TEST_F(ReportPrintTest, TheUnreachablePrintSystemIsNamedBeforeTheDialog)
+{
+    system.unreachable = QStringLiteral("sistem cetak tidak dapat dihubungi (Connection refused)");
+    preview.printDocument();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text,
+              QStringLiteral("Kartu tidak dapat dicetak: sistem cetak tidak dapat dihubungi (Connection refused). "
+                             "Gunakan Save PDF... untuk menyimpan kartu."));
+    EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
+    EXPECT_TRUE(prompts.dialogTitles.isEmpty());
+}
+
+TEST_F(ReportPrintTest, AQueueThatRefusesBeforeTheJobIsReportedAndNothingIsSent)
 {
     preview.show();
     QPrinter printer(QPrinter::HighResolution);
-    printInto(printer, QStringLiteral("refused.pdf"));
-
-    // Refused before the job starts: nothing is drawn.
+    FakePrintSystem::onQueue(printer);
     system.refusals = {kRefused};
     EXPECT_FALSE(preview.printOn(printer));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages.front().text, QStringLiteral("Kartu tidak dapat dicetak: ") + kRefused);
     EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
-    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("refused.pdf"))));
+    EXPECT_TRUE(system.jobs.empty());
     EXPECT_TRUE(preview.isVisible());
+}
 
-    // Refused at the moment the job is handed on: no success either.
-    const QString down = QStringLiteral("sistem cetak tidak dapat dihubungi (Connection refused)");
-    system.asked = 0;
-    system.refusals = {QString(), down};
-    EXPECT_FALSE(preview.printOn(printer));
-    EXPECT_EQ(system.asked, 2);
-    ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages.back().text, QStringLiteral("Kartu tidak dapat dicetak: ") + down);
-    EXPECT_TRUE(preview.isVisible());
+// Every answer of the print system to a job, and what the operator is told.
+struct JobCase {
+    const char* name;
+    FakePrintSystem::Step refuseAt;
+    PrintSystemError error;
+    std::vector<JobStatus> states;
+    int from, to;          // the page range set in the print dialog (0, 0: all)
+    bool printed;          // printOn's answer
+    MsgIcon icon;          // of the one message, when `text` is given
+    const char* text;      // the message; nullptr: none
+    bool finished;         // the job's document was taken whole
+    bool cancelled;        // the job was withdrawn
+    QStringList pages;     // the students of the pages sent
+};
 
-    // A queue that takes the job: printed, nothing said.
-    EXPECT_TRUE(preview.printOn(printer));
-    EXPECT_EQ(prompts.messages.size(), 2u);
+using S = JobStatus::State;
+using Step = FakePrintSystem::Step;
+const QStringList kAll{QStringLiteral("Siswa1"), QStringLiteral("Siswa2"), QStringLiteral("Siswa3")};
+
+const JobCase kJobCases[] = {
+    {"accepted", Step::None, {}, {{S::Pending, {}, false, {}}, {S::Processing, {}, false, {}}}, 0, 0, true,
+     MsgIcon::Information, nullptr, true, false, kAll},
+    {"refused at create", Step::Create, {QStringLiteral("Quota limit reached."), false}, {}, 0, 0, false,
+     MsgIcon::Critical,
+     "Kartu tidak dapat dicetak: printer \"Kartu\" menolak pekerjaan cetak (Quota limit reached.)", false,
+     false, {}},
+    {"refused at finish", Step::Finish, {QStringLiteral("Unsupported document-format."), false}, {}, 0, 0, false,
+     MsgIcon::Critical,
+     "Kartu tidak dapat dicetak: printer \"Kartu\" menolak pekerjaan cetak (Unsupported document-format.)",
+     false, true, kAll},
+    {"refused while sent", Step::Write, {}, {}, 0, 0, false, MsgIcon::Critical,
+     "Kartu tidak dapat dicetak: printer \"Kartu\" tidak menerima kartu yang dikirim", false, true, {}},
+    {"held", Step::None, {}, {{S::Held, QStringLiteral("job-hold-until-specified"), false, {}}}, 0, 0, false,
+     MsgIcon::Exclamation,
+     "Pekerjaan cetak pada printer \"Kartu\" ditahan oleh sistem cetak (job-hold-until-specified); "
+     "kartu belum dicetak.",
+     true, false, kAll},
+    {"queue stopped", Step::None, {}, {{S::Pending, {}, false, {}}, {S::Pending, {}, true, QStringLiteral("Paused")}},
+     0, 0, false, MsgIcon::Exclamation,
+     "Printer \"Kartu\" sedang dihentikan (Paused); kartu akan dicetak setelah printer dijalankan kembali.", true,
+     false, kAll},
+    {"aborted", Step::None, {}, {{S::Aborted, {}, false, {}}}, 0, 0, false, MsgIcon::Exclamation,
+     "Pekerjaan cetak pada printer \"Kartu\" digagalkan oleh sistem cetak; kartu tidak dicetak.", true, false,
+     kAll},
+    {"unreachable", Step::Create, {QStringLiteral("Connection refused"), true}, {}, 0, 0, false, MsgIcon::Critical,
+     "Kartu tidak dapat dicetak: sistem cetak tidak dapat dihubungi (Connection refused)", false, false, {}},
+    {"accepted with a page range", Step::None, {}, {}, 2, 3, true, MsgIcon::Information, nullptr, true, false,
+     {QStringLiteral("Siswa2"), QStringLiteral("Siswa3")}},
+};
+
+// The students of the pages of a PDF, page by page.
+QStringList studentsOf(const QString& pdf)
+{
+    QStringList out;
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& page : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+        if (!page.trimmed().isEmpty())
+            out << page.trimmed();
+    return out;
+}
+
+TEST_F(ReportPrintTest, EveryAnswerOfThePrintSystemToTheJobIsTold)
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "poppler-utils missing";
+    const QPageSize cr80(QSizeF(153, 243), QPageSize::Point, QStringLiteral("CR80"), QPageSize::ExactMatch);
+    for (const JobCase& c : kJobCases) {
+        SCOPED_TRACE(c.name);
+        FakePrintSystem fake;
+        fake.offered = PrinterPapers{{cr80}, false, cr80};
+        fake.refuseAt = c.refuseAt;
+        fake.error = c.error;
+        fake.states.assign(c.states.begin(), c.states.end());
+        prompts.messages.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        FakePrintSystem::onQueue(printer);
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+        }
+        EXPECT_EQ(preview.printOn(printer), c.printed);
+        if (c.text) {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages.front().text, QString::fromUtf8(c.text));
+            EXPECT_EQ(prompts.messages.front().icon, c.icon);
+            EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
+        } else {
+            EXPECT_TRUE(prompts.messages.empty());
+        }
+        EXPECT_LE(fake.waits, 9); // two seconds at most
+        if (c.refuseAt == Step::Create) {
+            EXPECT_TRUE(fake.jobs.empty());
+            continue;
+        }
+        ASSERT_EQ(fake.jobs.size(), 1u);
+        const FakePrintSystem::Job& job = fake.jobs.front();
+        EXPECT_EQ(job.queue, QStringLiteral("Kartu"));
+        EXPECT_EQ(job.finished, c.finished);
+        EXPECT_EQ(job.cancelled, c.cancelled);
+        // The paper as the printer has it set up (a printer of Qt's own has
+        // no name for the card's size).
+        const QByteArray media = printer.pageLayout().pageSize().key().toLocal8Bit();
+        EXPECT_EQ(job.options,
+                  (JobOptions{{"media", media}, {"copies", "2"}, {"Collate", "True"}, {"sides", "one-sided"},
+                              {"landscape", ""}}));
+        if (c.pages.isEmpty())
+            continue;
+        QFile sent(file(QStringLiteral("sent.pdf")));
+        ASSERT_TRUE(sent.open(QIODevice::WriteOnly));
+        sent.write(job.pdf);
+        sent.close();
+        EXPECT_EQ(studentsOf(sent.fileName()), c.pages);
+    }
 }
 
 TEST_F(ReportPrintTest, APageThePrinterDoesNotTakeIsReported)
