@@ -356,7 +356,7 @@ CardDesigner::CardDesigner(QWidget* parent)
     // Check boxes keep the classic narrow gap between box and caption, so
     // "Show" fits the narrow columns.
     setStyleSheet(QStringLiteral(
-        "#Form12 QCheckBox { spacing: 3px; }"
+        "#Form12 > QGroupBox QCheckBox { spacing: 3px; }"
         "#Form12 > QGroupBox { font-weight: bold; }"
         "#Form12 > QGroupBox::title { color: rgb(0, 0, 255); }"
         "#Form12 > QGroupBox#Frame16 { font-family: \"Trebuchet MS\", \"Liberation Sans\"; font-size: 9pt; }"
