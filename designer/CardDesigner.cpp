@@ -353,7 +353,10 @@ CardDesigner::CardDesigner(QWidget* parent)
     setSizeGripEnabled(false);
     // Frame titles: bold, blue; the "Proses" frame in dark blue Trebuchet.
     // Only the window's own frames: the dialogs it opens keep their look.
+    // Check boxes keep the classic narrow gap between box and caption, so
+    // "Show" fits the narrow columns.
     setStyleSheet(QStringLiteral(
+        "#Form12 > QGroupBox QCheckBox { spacing: 3px; }"
         "#Form12 > QGroupBox { font-weight: bold; }"
         "#Form12 > QGroupBox::title { color: rgb(0, 0, 255); }"
         "#Form12 > QGroupBox#Frame16 { font-family: \"Trebuchet MS\", \"Liberation Sans\"; font-size: 9pt; }"

@@ -1,6 +1,7 @@
 #include "designer/FontDialog.h"
 
 #include "platform/report/ReportDocument.h"
+#include "platform/ui/FormTable.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -92,6 +93,7 @@ FontColorDialog::FontColorDialog(const FontChoice& preset, QWidget* parent)
     setWindowTitle(QStringLiteral("Font"));
 
     family_ = new QComboBox(this);
+    form::dropDownBelow(family_);
     family_->setEditable(true); // a name may be typed, as in the system's font dialog
     family_->setInsertPolicy(QComboBox::NoInsert);
     QStringList families = QFontDatabase::families();
@@ -105,6 +107,7 @@ FontColorDialog::FontColorDialog(const FontChoice& preset, QWidget* parent)
     family_->setMinimumContentsLength(24);
 
     size_ = new QComboBox(this);
+    form::dropDownBelow(size_);
     size_->setEditable(true);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         size_->addItem(QString::number(s));

@@ -4,37 +4,49 @@ namespace lumadex {
 
 namespace {
 
-// The classic Windows faces and the installed faces with their metrics (the
-// Liberation faces share Arial's, Times New Roman's and Courier New's
-// widths), so captions take the width they were laid out for.
-struct CompatibleFace {
+// The classic Windows faces the windows and cards are designed in, and the
+// installed face drawn in their place, so a text takes the width it was laid
+// out for. Where Debian has a metric twin (same advance, glyph for glyph) it
+// stands in; otherwise the installed face closest in width does.
+struct StandInFace {
     const char* windows;
     const char* installed;
 };
-const CompatibleFace kCompatibleFaces[] = {
-    {"MS Sans Serif", "Liberation Sans"},    {"Microsoft Sans Serif", "Liberation Sans"},
-    {"Tahoma", "Liberation Sans"},           {"Arial", "Liberation Sans"},
-    {"Verdana", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
-    {"MS Serif", "Liberation Serif"},        {"Courier New", "Liberation Mono"},
+const StandInFace kStandInFaces[] = {
+    // Metric twins.
+    {"Arial", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    // Chosen for their widths: Tahoma, Trebuchet MS and the sans serif of the
+    // classic dialogs run about as wide as Arial; Verdana and the heavy Arial
+    // Black as wide as DejaVu Sans (drawn bold where they are designed bold).
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Microsoft Sans Serif", "Liberation Sans"},
+    {"Tahoma", "Liberation Sans"},
+    {"Trebuchet MS", "Liberation Sans"},
+    {"Verdana", "DejaVu Sans"},
+    {"Arial Black", "DejaVu Sans"},
+    {"MS Serif", "Liberation Serif"},
     {"Courier", "Liberation Mono"},
 };
 
 } // namespace
 
-void installMetricCompatibleSubstitutions()
+void installStandInSubstitutions()
 {
     static const bool installed = [] {
-        for (const CompatibleFace& row : kCompatibleFaces)
+        for (const StandInFace& row : kStandInFaces)
             QFont::insertSubstitution(QString::fromLatin1(row.windows), QString::fromLatin1(row.installed));
         return true;
     }();
     Q_UNUSED(installed);
 }
 
-QString metricCompatibleFamily(const QString& family)
+QString standInFamily(const QString& family)
 {
     const QString name = family.trimmed();
-    for (const CompatibleFace& row : kCompatibleFaces) {
+    for (const StandInFace& row : kStandInFaces) {
         if (name.compare(QLatin1String(row.windows), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(row.installed);
     }
@@ -43,9 +55,9 @@ QString metricCompatibleFamily(const QString& family)
 
 QFont compatibleFont(const QString& family)
 {
-    installMetricCompatibleSubstitutions();
+    installStandInSubstitutions();
     QFont f;
-    const QString compatible = metricCompatibleFamily(family);
+    const QString compatible = standInFamily(family);
     if (compatible.isEmpty())
         f.setFamily(family);
     else

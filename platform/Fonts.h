@@ -1,5 +1,5 @@
 #pragma once
-// Classic Windows font faces and the installed faces with their metrics.
+// Classic Windows font faces and the installed faces drawn in their place.
 
 #include <QFont>
 #include <QString>
@@ -7,19 +7,21 @@
 
 namespace lumadex {
 
-// The installed face with the metrics of a classic Windows face: "MS Sans
-// Serif", "Microsoft Sans Serif", "Tahoma", "Arial", "Verdana" give
-// "Liberation Sans"; "Times New Roman", "MS Serif" give "Liberation Serif";
-// "Courier New", "Courier" give "Liberation Mono" (names compared without
-// case); empty for any other face.
-QString metricCompatibleFamily(const QString& family);
+// The installed face drawn in place of a classic Windows face (names
+// compared without case): its metric twin where there is one ("Arial" gives
+// "Liberation Sans", "Arial Narrow" "Liberation Sans Narrow", "Times New
+// Roman" "Liberation Serif", "Courier New" "Liberation Mono"), else a face
+// of about its width ("Tahoma", "Trebuchet MS", "MS Sans Serif" give
+// "Liberation Sans", "Verdana" and "Arial Black" "DejaVu Sans"); empty for
+// any other face.
+QString standInFamily(const QString& family);
 // Registers these faces as Qt font substitutions, so that any QFont naming a
-// classic face (not only cardFont's) resolves to its compatible face. Runs
-// once; cardFont calls it.
-void installMetricCompatibleSubstitutions();
+// classic face (not only cardFont's) resolves to its stand-in. Runs once;
+// compatibleFont calls it.
+void installStandInSubstitutions();
 
 // A QFont asking for family first and, where it is a classic face, its
-// metric-compatible face next.
+// stand-in next.
 QFont compatibleFont(const QString& family);
 
 } // namespace lumadex

@@ -13,6 +13,8 @@ PACKAGES=(
   libzint-dev
   # Printing asks CUPS whether a printer's queue takes the job.
   libcups2-dev
+  # The status bar reads the Caps Lock and Num Lock indicators through XKB.
+  libxcb-xkb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zbar-tools poppler-utils
   fonts-liberation fonts-dejavu-core

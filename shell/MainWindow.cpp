@@ -11,6 +11,9 @@
 #include "platform/ui/FormTable.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QPainter>
 #include <QStatusBar>
@@ -87,9 +90,10 @@ void WallpaperArea::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------
 
-MainWindow::MainWindow(Clock& clock, QWidget* parent)
+MainWindow::MainWindow(Clock& clock, LockKeys& lockKeys, QWidget* parent)
     : QMainWindow(parent)
     , ticker_(clock)
+    , lockKeys_(&lockKeys)
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(mainWindowTitle());
@@ -105,7 +109,15 @@ MainWindow::MainWindow(Clock& clock, QWidget* parent)
     runningTextTimer = new QTimer(this);
     connect(runningTextTimer, &QTimer::timeout, this, &MainWindow::runningTextTick);
     buildStatusBar();
+    refreshLockKeys();
     clockTimer->start();
+    // The lock keys change with a key pressed in any window of the program,
+    // and in other programs while the program is in the background.
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            refreshLockKeys();
+    });
 
     // The load proper.
     ticker_.resetCounter();
@@ -146,7 +158,8 @@ void MainWindow::buildStatusBar()
     bar->setStyleSheet(QStringLiteral(
         "QStatusBar { background: #eef0f3; border-top: 1px solid #c3c8cf; color: #2b2f36; }"
         "QStatusBar::item { border: none; }"
-        "QStatusBar QLabel { border: none; border-right: 1px solid #cfd3d9; padding: 2px 6px; color: #2b2f36; }"));
+        "QStatusBar QLabel { border: none; border-right: 1px solid #cfd3d9; padding: 2px 6px; color: #2b2f36; }"
+        "QStatusBar QLabel:disabled { color: #a3a8b0; }"));
 }
 
 void MainWindow::buildRibbon()
@@ -196,6 +209,29 @@ void MainWindow::clockTick()
     const StatusTicker::ClockTexts t = ticker_.clockTick();
     panels_[0]->setText(t.date);
     panels_[1]->setText(t.time);
+    refreshLockKeys();
+}
+
+void MainWindow::refreshLockKeys()
+{
+    const LockKeyStates states = lockKeys_->read();
+    panels_[2]->setEnabled(states.caps != LockState::Off);
+    panels_[3]->setEnabled(states.num != LockState::Off);
+}
+
+void MainWindow::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshLockKeys();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    // A key reaches its window first and then the widgets: one read a key.
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched->isWindowType())
+        refreshLockKeys();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void MainWindow::runningTextTick()

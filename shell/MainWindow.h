@@ -3,6 +3,7 @@
 // the client area, the status bar with date, time, key states and the running
 // text across the bottom. Closing it closes the database and ends the program.
 
+#include "platform/LockKeys.h"
 #include "shell/StatusText.h"
 
 #include <QImage>
@@ -51,7 +52,9 @@ class MainWindow : public QMainWindow {
 public:
     // Builds the window as its load does once the database is open and the
     // program runs with "/admin": status bar, timers, ribbon, wallpaper.
-    explicit MainWindow(Clock& clock = systemClock(), QWidget* parent = nullptr);
+    // The lock keys' panels read lockKeys.
+    explicit MainWindow(Clock& clock = systemClock(), LockKeys& lockKeys = systemLockKeys(),
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Ribbon* ribbon = nullptr;
@@ -66,6 +69,9 @@ public:
     // Timer ticks (the timers call these; tests call them directly).
     void clockTick();
     void runningTextTick();
+    // Panels 3 and 4 from the lock keys: the text drawn normally when the
+    // lock is on, greyed when it is off, as designed when the state is unknown.
+    void refreshLockKeys();
     int runningCounter() const { return ticker_.counter(); }
 
     // Runs the command of a ribbon button id.
@@ -77,6 +83,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent*) override;
+    void changeEvent(QEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildStatusBar();
@@ -84,6 +92,7 @@ private:
     void onButtonClick(const QString& id, const QString& caption);
 
     StatusTicker ticker_;
+    LockKeys* lockKeys_;
     QVector<QLabel*> panels_;
     int themeNumber_ = 0;
 };

@@ -12,6 +12,9 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -80,6 +83,7 @@ QWidget* makeControl(const form::Control& c, QWidget* parent, const form::Custom
     case Kind::DropDownList:
     case Kind::DropDownEdit: {
         auto* box = new QComboBox(parent);
+        form::dropDownBelow(box);
         box->setEditable(c.kind == Kind::DropDownEdit);
         if (box->isEditable())
             box->setEditText(caption);
@@ -189,9 +193,8 @@ QFont designFont(const Font& f, const QFont& base)
     if (f.face) {
         const QFont face = compatibleFont(QString::fromUtf8(f.face));
         QStringList families = face.families();
-        // A window face that is not installed and has no face of its own
-        // metrics (Trebuchet MS) takes the narrow sans face, so captions fit
-        // the places they were designed for.
+        // A face that is neither installed nor in the table of stand-ins
+        // takes the sans face of Arial's widths.
         if (families.size() == 1 && !QFontDatabase::hasFamily(families.first()))
             families << QStringLiteral("Liberation Sans");
         font.setFamilies(families);
@@ -218,6 +221,7 @@ void build(QWidget* window, const Window& design, const Control* controls, std::
         window->setFixedSize(size);
 
     QHash<QByteArray, QWidget*> frames;
+    QAbstractButton* cancel = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         const Control& c = controls[i];
         QWidget* parent = window;
@@ -259,7 +263,10 @@ void build(QWidget* window, const Window& design, const Control* controls, std::
             w->hide();
         if (c.kind == Kind::Frame)
             frames.insert(QByteArray(c.name), w);
+        if ((c.flags & Cancel) && c.kind == Kind::Button)
+            cancel = static_cast<QPushButton*>(w);
     }
+    answerEscape(window, cancel);
 }
 
 void centreOnScreen(QWidget* window)
@@ -288,6 +295,76 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// Takes the Escape that reaches its window: presses the window's cancel
+// button, if it has one that can be pressed, and otherwise lets the key go
+// unanswered (a dialog would close on it, its input lost).
+class EscapeKey : public QObject {
+public:
+    EscapeKey(QWidget* window, QAbstractButton* cancel)
+        : QObject(window), cancel_(cancel)
+    {
+    }
+
+    void setCancel(QAbstractButton* cancel) { cancel_ = cancel; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Cancel))
+            return false;
+        if (cancel_ && cancel_->isVisible() && cancel_->isEnabled())
+            cancel_->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> cancel_;
+};
+
+// The application's style, except that a drop-down list opens below its box.
+class DropDownBelowStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+} // namespace
+
+void answerEscape(QWidget* window, QAbstractButton* cancel)
+{
+    // Escape goes up from the focused control to the top-level window, which
+    // may hold the table's widget inside its own.
+    QWidget* top = window->window();
+    static const char* const kProperty = "lumadexEscapeKey";
+    if (auto* existing = static_cast<EscapeKey*>(top->property(kProperty).value<QObject*>())) {
+        if (cancel)
+            existing->setCancel(cancel);
+        return;
+    }
+    auto* filter = new EscapeKey(top, cancel);
+    top->setProperty(kProperty, QVariant::fromValue<QObject*>(filter));
+    top->installEventFilter(filter);
+}
+
+void dropDownBelow(QComboBox* box)
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownBelowStyle;
+        style->setParent(qApp);
+    }
+    box->setStyle(style);
+}
 
 void centreWhenFirstShown(QWidget* window)
 {

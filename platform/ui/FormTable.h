@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
+class QComboBox;
 class QWidget;
 
 namespace lumadex {
@@ -68,6 +70,7 @@ enum Flag : unsigned {
     NoFocus = 1u << 8,    // takes no keyboard focus (labels, pictures)
     Opaque = 1u << 9,     // paints its own background (a label; a frame hides what it is moved over)
     AlignMiddle = 1u << 10, // a label's text centred from top to bottom (else at the top)
+    Cancel = 1u << 11,    // the button Escape presses; a window without one ignores Escape
 };
 
 // A font as designed: face and points; a null face keeps the window's font.
@@ -131,7 +134,7 @@ QString indexed(const char* array, int index);
 using CustomFactory = std::function<QWidget*(const Control& control, QWidget* parent)>;
 
 // The QFont of a designed font (classic Windows faces drawn with their
-// metric-compatible faces), based on base.
+// stand-in faces), based on base.
 QFont designFont(const Font& f, const QFont& base);
 
 // Makes every control of the table on window, in table order (which is the
@@ -151,6 +154,17 @@ inline void build(QWidget* window, const Window& design, const Table& controls, 
 {
     build(window, design, controls.data(), controls.size(), custom);
 }
+
+// Escape reaching window (no control of it took the key) presses cancel where
+// it is given, visible and enabled, and does nothing otherwise: a window closes
+// on Escape only through a control that answers it, never with its input lost.
+// build() does this for every window, with the button flagged Cancel.
+void answerEscape(QWidget* window, QAbstractButton* cancel = nullptr);
+
+// The drop-down list of box opens below the box (above it at the screen's
+// edge), never over it with the current entry under the pointer. build() does
+// this for every drop-down list it makes.
+void dropDownBelow(QComboBox* box);
 
 // Moves a window to the centre of its screen (windows open centred).
 void centreOnScreen(QWidget* window);

@@ -18,7 +18,7 @@ const form::Window kDesign = {Window, "Daftar Cameras", 4275, 5130, {"Tahoma", 9
 const form::Control kControls[] = {
     {LstFilters, form::Kind::Custom, "", 0, 0, 4275, 4470},
     {CmdOk, form::Kind::Button, "Ok", 2220, 4680, 855, 375, {}, form::Default | form::Disabled},
-    {CmdCancel, form::Kind::Button, "Cancel", 3300, 4680, 855, 375},
+    {CmdCancel, form::Kind::Button, "Cancel", 3300, 4680, 855, 375, {}, form::Cancel},
 };
 
 } // namespace

@@ -363,18 +363,20 @@ TEST_F(CardDesignerEditors, DoubleClickOpensTheSizeDialogAndSimpanStoresItsValue
     EXPECT_EQ(stores.setting(QStringLiteral("label4w")), QStringLiteral("300"));
 }
 
-TEST_F(CardDesignerEditors, EscClosesTheSizeDialogAsItsButton)
+TEST_F(CardDesignerEditors, EscLeavesTheSizeDialogOpenItsButtonClosesIt)
 {
     auto w = open();
     const LabelId target = backText(11);
     whenSizeDialogOpen([](LabelSizeDialog& d) {
         EXPECT_EQ(QString::fromLatin1(d.info().name), QStringLiteral("f611"));
         d.rightOption()->click();
-        QTest::keyClick(&d, Qt::Key_Escape);
+        QTest::keyClick(d.rightOption(), Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible()) << "the dialog has no cancel";
+        d.button()->click();
     });
     doubleClickLabel(*w, target);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(w->cardLayout()->label(target).alignment, AlignRight) << "Esc keeps what was applied";
+    EXPECT_EQ(w->cardLayout()->label(target).alignment, AlignRight) << "what was applied stays";
     EXPECT_TRUE(w->cardStrip()->markedElement().isNone());
     simpan(*w);
     EXPECT_EQ(stores.setting(QStringLiteral("label6110aligment")), QStringLiteral("1"));

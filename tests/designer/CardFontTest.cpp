@@ -27,14 +27,15 @@ TEST(CardFont, ClassicWindowsFacesMapToMetricCompatibleOnes)
     const Row rows[] = {
         {"MS Sans Serif", "Liberation Sans"},   {"Microsoft Sans Serif", "Liberation Sans"},
         {"Tahoma", "Liberation Sans"},          {"Arial", "Liberation Sans"},
-        {"Verdana", "Liberation Sans"},         {"ms sans serif", "Liberation Sans"},
+        {"Verdana", "DejaVu Sans"},             {"ms sans serif", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"}, {"MS Serif", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},     {"Courier", "Liberation Mono"},
-        {"Trebuchet MS", ""},                   {"DejaVu Serif", ""},
+        {"Arial Narrow", "Liberation Sans Narrow"}, {"Trebuchet MS", "Liberation Sans"},
+        {"Arial Black", "DejaVu Sans"},         {"DejaVu Serif", ""},
         {"", ""},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(metricCompatibleFamily(QString::fromLatin1(r.stored)), QString::fromLatin1(r.compatible))
+        EXPECT_EQ(standInFamily(QString::fromLatin1(r.stored)), QString::fromLatin1(r.compatible))
             << r.stored;
 }
 

@@ -198,15 +198,20 @@ TEST(LabelSizeDialogs, MarkLastsUntilTheButtonAndNothingIsStored)
     EXPECT_EQ(marks.size(), 2u);
 }
 
-TEST(LabelSizeDialogs, EscAndCloseBoxActAsTheButton)
+TEST(LabelSizeDialogs, EscLeavesTheDialogOpenTheCloseBoxActsAsTheButton)
 {
     CardLayout layout;
     int unmarked = 0;
     auto setMark = [&](LabelId, bool on) { unmarked += on ? 0 : 1; };
 
-    whenOpen([](LabelSizeDialog& d) {
+    // No cancel: Esc changes nothing, the button is the way out.
+    whenOpen([&](LabelSizeDialog& d) {
         d.widthBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QTest::keyClick(&d, Qt::Key_Escape);
+        QTest::keyClick(d.widthBar(), Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(unmarked, 0);
+        d.close();
     });
     openLabelSizeDialog(nullptr, layout, backText(10), setMark);
     EXPECT_EQ(unmarked, 1);

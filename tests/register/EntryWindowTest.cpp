@@ -233,6 +233,25 @@ TEST_F(EntryWindowTest, EnterMovesThroughTheBoxesToTheGroupAndAddFoto)
     EXPECT_EQ(w->focusWidget(), box(*w, ew::TextNama));
 }
 
+TEST_F(EntryWindowTest, EscapeLeavesTheWindowAndATypedStudentAsTheyWere)
+{
+    auto w = open();
+    const QStringList student = {QStringLiteral("2024/001"), QStringLiteral("0012345678"),
+                                 QStringLiteral("Siswa Baru"), QStringLiteral("Kota, 01-01-2010")};
+    type(*w, student);
+    for (const char* focused : {ew::TextNama, ew::Combo1}) {
+        QWidget* control = form::find<QWidget>(w.get(), focused);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible()) << focused;
+    }
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->result(), 0);
+    for (int i = 0; i < student.size(); ++i)
+        EXPECT_EQ(box(*w, ew::FieldBoxes[i])->text(), student[i]);
+}
+
 TEST_F(EntryWindowTest, SimpanAddsTheStudentWithItsPhotoAndClearsForTheNext)
 {
     addGroup(QStringLiteral("IPA"));

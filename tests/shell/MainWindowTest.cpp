@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QKeyEvent>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,18 @@ class FixedClock : public Clock {
 public:
     QDateTime at{QDate(2025, 3, 4), QTime(15, 6, 7)};
     QDateTime now() const override { return at; }
+};
+
+// Lock keys whose states the test sets; counts the reads.
+class FakeLockKeys : public LockKeys {
+public:
+    LockKeyStates states;
+    int reads = 0;
+    LockKeyStates read() override
+    {
+        ++reads;
+        return states;
+    }
 };
 
 void writeJpeg(const QString& path, const QSize& size, const QColor& colour)
@@ -157,6 +171,70 @@ TEST(MainWindowTest, StatusBarPanels)
     w.runningTextTick();
     EXPECT_EQ(w.panelText(5), runningSentence(2025).left(2));
     EXPECT_EQ(w.runningCounter(), 2);
+}
+
+TEST(MainWindowTest, LockKeyPanelsAreGreyWhileTheLockIsOff)
+{
+    OpenShellDatabase db;
+    FixedClock clock;
+    FakeLockKeys keys;
+    MainWindow w(clock, keys);
+    const struct { LockState caps, num; bool capsNormal, numNormal; } cases[] = {
+        {LockState::Unknown, LockState::Unknown, true, true}, // no keyboard to ask: the design texts
+        {LockState::On, LockState::Off, true, false},
+        {LockState::Off, LockState::On, false, true},
+        {LockState::Off, LockState::Off, false, false},
+        {LockState::On, LockState::On, true, true},
+    };
+    for (const auto& c : cases) {
+        keys.states = {c.caps, c.num};
+        w.clockTick(); // the clock timer's tick reads them
+        EXPECT_EQ(w.panel(3)->isEnabled(), c.capsNormal) << int(c.caps);
+        EXPECT_EQ(w.panel(4)->isEnabled(), c.numNormal) << int(c.num);
+        EXPECT_EQ(w.panelText(3), QStringLiteral("CAPS"));
+        EXPECT_EQ(w.panelText(4), QStringLiteral("NUM"));
+    }
+    // Greyed: drawn in another colour than the text of a lock that is on.
+    keys.states = {LockState::Off, LockState::On};
+    w.clockTick();
+    w.resize(1280, 800);
+    const QImage caps = w.panel(3)->grab().toImage(), num = w.panel(4)->grab().toImage();
+    auto darkest = [](const QImage& img) {
+        int best = 255;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width() - 4; ++x) // the border at the right is left out
+                best = qMin(best, qGray(img.pixel(x, y)));
+        return best;
+    };
+    EXPECT_GT(darkest(caps), darkest(num) + 40);
+}
+
+TEST(MainWindowTest, LockKeysAreReadOnKeysAndWhenTheWindowGainsFocus)
+{
+    OpenShellDatabase db;
+    FixedClock clock;
+    FakeLockKeys keys;
+    MainWindow w(clock, keys);
+    w.clockTimer->stop();
+    w.runningTextTimer->stop();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    // A key pressed in the window, as Caps Lock is.
+    keys.states = {LockState::On, LockState::Off};
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.windowHandle(), &press);
+    EXPECT_TRUE(w.panel(3)->isEnabled());
+    EXPECT_FALSE(w.panel(4)->isEnabled());
+
+    // Changed in another program; read again when the window is active again.
+    keys.states = {LockState::Off, LockState::On};
+    QEvent activation(QEvent::ActivationChange);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QCoreApplication::sendEvent(&w, &activation);
+    EXPECT_FALSE(w.panel(3)->isEnabled());
+    EXPECT_TRUE(w.panel(4)->isEnabled());
 }
 
 TEST(MainWindowTest, WallpaperIsStretchedToTheClientArea)

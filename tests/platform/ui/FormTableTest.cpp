@@ -1,5 +1,6 @@
 #include "platform/ui/FormTable.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -131,4 +133,69 @@ TEST(FormTable, AWindowSizedByItsLayoutOpensCentredOnceAndKeepsAPlaceMovedTo)
     window.move(10, 20);
     window.show();
     EXPECT_EQ(window.pos(), QPoint(10, 20)) << "a second showing keeps the place";
+}
+
+TEST(FormTable, EscapeClosesAWindowOnlyThroughItsCancelButton)
+{
+    const form::Control plain[] = {
+        {"Text1", form::Kind::TextBox, "", 120, 120, 2000, 375},
+        {"Command1", form::Kind::Button, "Tutup", 120, 720, 1215, 495},
+    };
+    const form::Control withCancel[] = {
+        {"Text1", form::Kind::TextBox, "", 120, 120, 2000, 375},
+        {"Command1", form::Kind::Button, "Cancel", 120, 720, 1215, 495, {}, form::Cancel},
+    };
+    const struct {
+        const form::Control* controls;
+        bool cancelEnabled;
+        bool closes;
+    } cases[] = {
+        {plain, true, false},       // no control answers Escape: the window and its input stay
+        {withCancel, true, true},   // Escape presses "Cancel"
+        {withCancel, false, false}, // a disabled "Cancel" is not pressed
+    };
+    for (const auto& c : cases) {
+        QDialog d;
+        form::build(&d, kWindow, c.controls, 2);
+        auto* button = form::find<QPushButton>(&d, "Command1");
+        QObject::connect(button, &QPushButton::clicked, &d, &QDialog::reject);
+        button->setEnabled(c.cancelEnabled);
+        d.show();
+        auto* text = form::find<QLineEdit>(&d, "Text1");
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("Siswa Baru"));
+        QTest::keyClick(text, Qt::Key_Escape);
+        EXPECT_EQ(d.isVisible(), !c.closes) << button->text().toStdString() << c.cancelEnabled;
+        EXPECT_EQ(text->text(), QStringLiteral("Siswa Baru"));
+        QTest::keyClick(&d, Qt::Key_Escape); // reaching the window itself, not through a control
+        EXPECT_EQ(d.isVisible(), !c.closes);
+    }
+}
+
+TEST(FormTable, ADropDownListOpensBelowItsBoxOrAboveAtTheScreensEdge)
+{
+    const form::Control controls[] = {
+        {"Combo1", form::Kind::DropDownList, "", 120, 120, 1695, 360},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (bool atBottom : {false, true}) {
+        QWidget w;
+        form::build(&w, {"frmSample", "Contoh", 2400, 900}, controls);
+        auto* combo = form::find<QComboBox>(&w, "Combo1");
+        for (int i = 1; i <= 8; ++i)
+            combo->addItem(QStringLiteral("Kelas %1").arg(i));
+        combo->setCurrentIndex(5); // the current entry is in the middle of the list
+        w.move(screen.left() + 40, atBottom ? screen.bottom() - w.height() : screen.top() + 40);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        combo->showPopup();
+        QWidget* popup = combo->view()->window();
+        ASSERT_TRUE(popup->isVisible());
+        const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        if (atBottom)
+            EXPECT_LE(popup->geometry().bottom(), box.top()) << "the popup stands over its box";
+        else
+            EXPECT_GE(popup->geometry().top(), box.bottom()) << "the popup stands over its box";
+        combo->hidePopup();
+    }
 }
