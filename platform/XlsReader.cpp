@@ -938,10 +938,10 @@ std::vector<QStringList> readXls(const QString& path, const SheetReading& readin
             FreeXL_CellValue v{};
             if (freexl_get_cell_value(xls.handle, row, column, &v) != FREEXL_OK)
                 continue;
-            QString text = cellText(v);
-            if (v.type == FREEXL_CELL_NULL)
-                text = extra.texts.value(key(int(row), column));
-            rows.set(int(row), column, text);
+            // libfreexl gives a truth value as the number 1 or 0, and no
+            // value for a formula: the walk has their texts.
+            const auto walked = extra.texts.constFind(key(int(row), column));
+            rows.set(int(row), column, walked != extra.texts.constEnd() ? *walked : cellText(v));
         }
         if (reading.progress && row % 256 == 0 && !reading.progress(0.5 + 0.5 * double(row) / lastRow))
             fail(WorkbookFault::Cancelled);

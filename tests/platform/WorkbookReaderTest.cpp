@@ -178,6 +178,23 @@ TEST_F(WorkbookReaderTest, FilledTemplateReadsAlikeInBothFormats)
     }
 }
 
+// A workbook stream in the FAT's sectors (the filled template's lies in the
+// mini stream): shared strings split over a CONTINUE record, a date, RK and
+// MULRK numbers, a label, a truth value, a formula's cached text.
+TEST_F(WorkbookReaderTest, XlsStreamInTheFatSectorsReadsEveryKindOfCell)
+{
+    const std::vector<QStringList> rows =
+        readFirstWorksheet(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/minimal-biff8.xls"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], QStringList{QStringLiteral("No")});
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("1"), QStringLiteral("Siti Nur'aini"), QString(), QString(),
+                                    QStringLiteral("15/03/2009"), QString(), QString(), QStringLiteral("Jl. Merdeka"),
+                                    QString(), QStringLiteral("42"), QStringLiteral("TRUE")}));
+    EXPECT_EQ(rows[2], (QStringList{QStringLiteral("2"), QStringLiteral("7"), QString(), QStringLiteral("Budi")}));
+    EXPECT_EQ(rows[3].value(0), QStringLiteral("3"));
+    EXPECT_EQ(rows[3].value(7), QStringLiteral("Jalan Asia Afrika Nomor ").repeated(4));
+}
+
 TEST_F(WorkbookReaderTest, ReadsOnlyTheColumnsAndRowsAsked)
 {
     const QString xlsx = file(QStringLiteral("filled.xlsx"));
