@@ -528,6 +528,8 @@ public:
                 break;
         }
         endOfSubstream();
+        if (!out_.encrypted)
+            checkSheetSizes();
         return std::move(out_);
     }
 
@@ -555,6 +557,10 @@ private:
                 afterEof_ = false;
                 inFirstSheet_ = firstSheetAt_ >= 0 && r.at == firstSheetAt_;
                 hasDimensions_ = false;
+                activeSheet_ = -1;
+                for (std::size_t i = 0; i < sheets_.size() && activeSheet_ < 0; ++i)
+                    if (sheets_[i].at == r.at)
+                        activeSheet_ = int(i);
             }
             break;
         case RecEof:
@@ -644,6 +650,7 @@ private:
         } else if (7 + length > d.size()) {
             damaged("sheet name runs past its record");
         }
+        sheets_.push_back({u32(d, 0), false});
         if (firstSheetAt_ < 0 && quint8(d[5]) == 0) { // the first worksheet
             firstSheetAt_ = u32(d, 0);
             if (biff8_)
@@ -686,6 +693,8 @@ private:
     void dimensions(const Record& r)
     {
         const QByteArray& d = r.data;
+        if (hasDimensions_) // libfreexl would lose the cells of the first
+            damaged("a second DIMENSIONS record in a sheet");
         qint64 rows = 0;
         qint64 columns = 0;
         if (biff8_) {
@@ -702,6 +711,8 @@ private:
                 damaged("sheet size past a sheet's bounds");
         }
         hasDimensions_ = true;
+        if (activeSheet_ >= 0)
+            sheets_[std::size_t(activeSheet_)].sized = true;
         countCells(rows * columns);
     }
 
@@ -723,6 +734,17 @@ private:
         cellBytes_ += cells * kMaxCellBytes;
         if (cellBytes_ > kMaxWorkbookBytes)
             fail(WorkbookFault::TooLarge, QStringLiteral("sheets of %1 bytes of cells").arg(cellBytes_));
+    }
+
+    // libfreexl sizes a sheet without a DIMENSIONS record after reading
+    // the stream, but makes the cells of the sheet it read last instead:
+    // another sheet would lose its cells, or none be there to make. Such a
+    // sheet can only be the sheet read last.
+    void checkSheetSizes() const
+    {
+        for (std::size_t i = 0; i < sheets_.size(); ++i)
+            if (!sheets_[i].sized && int(i) != activeSheet_)
+                damaged("a sheet without its substream or dimensions");
     }
 
     // A substream without dimensions is as large as its cells.
@@ -810,6 +832,12 @@ private:
     bool inFirstSheet_ = false;
     bool hasDimensions_ = false;
     qint64 firstSheetAt_ = -1;
+    struct Sheet {
+        quint32 at; // offset of its BOF
+        bool sized; // a DIMENSIONS record in its substream
+    };
+    std::vector<Sheet> sheets_;
+    int activeSheet_ = -1; // the sheet whose substream is being read, or was read last
     quint16 lastType_ = RecBof;
     int xfCount_ = 0;
     std::vector<quint16> xfFormats_;

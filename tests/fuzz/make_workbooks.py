@@ -265,6 +265,10 @@ def damaged_xls(template, minimal):
          record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<H', 0x7FFF))))
     edit(minimal, 'minimal-sheet-name-past-its-record.xls',
          record_edit(0x0085, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, bytes([200, 1]))))
+    # The sheet's offset leads to no substream: libfreexl would make the
+    # cells of no sheet.
+    edit(minimal, 'minimal-sheet-without-its-substream.xls',
+         record_edit(0x0085, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<I', 100))))
     edit(minimal, 'minimal-format-past-its-record.xls',
          record_edit(0x041E, lambda c, o, s, r: c.poke(o, r[1] + 4 + 2, struct.pack('<H', 0x4000))))
     # The continued shared string claims to be UTF-16 with more characters
