@@ -557,6 +557,9 @@ private:
                 afterEof_ = false;
                 inFirstSheet_ = firstSheetAt_ >= 0 && r.at == firstSheetAt_;
                 hasDimensions_ = false;
+                for (const std::size_t at : cellsSeen_)
+                    cellSeen_[at] = false;
+                cellsSeen_.clear();
                 activeSheet_ = -1;
                 for (std::size_t i = 0; i < sheets_.size() && activeSheet_ < 0; ++i)
                     if (sheets_[i].at == r.at)
@@ -598,8 +601,11 @@ private:
         case RecMulRk:
             checkLength(r, 4);
             cell(r);
-            for (qint64 at = 4; at + 6 < d.size(); at += 6)
+            for (qint64 at = 4, column = u16(d, 2); at + 6 < d.size(); at += 6, ++column) {
+                if (at > 4)
+                    once(u16(d, 0), column);
                 dateCell(u16(d, at), rkValue(u32(d, at + 2)));
+            }
             break;
         case RecLabelSst: checkLength(r, 10); cell(r); break;
         case RecLabel: label(r); break;
@@ -720,9 +726,10 @@ private:
     // cells, which therefore stay within a sheet's columns.
     void cell(const Record& r)
     {
+        const qint64 row = u16(r.data, 0), column = u16(r.data, 2);
+        once(row, column);
         if (hasDimensions_)
             return;
-        const qint64 row = u16(r.data, 0), column = u16(r.data, 2);
         if (column >= kMaxSheetColumns)
             damaged("cell past a sheet's last column");
         undeclaredRows_ = std::max(undeclaredRows_, row + 1);
@@ -734,6 +741,21 @@ private:
         cellBytes_ += cells * kMaxCellBytes;
         if (cellBytes_ > kMaxWorkbookBytes)
             fail(WorkbookFault::TooLarge, QStringLiteral("sheets of %1 bytes of cells").arg(cellBytes_));
+    }
+
+    // A cell given a value twice: libfreexl would lose the first value's
+    // memory.
+    void once(qint64 row, qint64 column)
+    {
+        if (row >= kMaxSheetRows || column >= kMaxSheetColumns)
+            return; // refused by libfreexl
+        const std::size_t at = std::size_t(row * kMaxSheetColumns + column);
+        if (cellSeen_.empty())
+            cellSeen_.resize(std::size_t(kMaxSheetRows * kMaxSheetColumns));
+        if (cellSeen_[at])
+            damaged("two values for one cell");
+        cellSeen_[at] = true;
+        cellsSeen_.push_back(at);
     }
 
     // libfreexl sizes a sheet without a DIMENSIONS record after reading
@@ -838,6 +860,8 @@ private:
     };
     std::vector<Sheet> sheets_;
     int activeSheet_ = -1; // the sheet whose substream is being read, or was read last
+    std::vector<bool> cellSeen_; // by row * 256 + column, in the substream being read
+    std::vector<std::size_t> cellsSeen_;
     quint16 lastType_ = RecBof;
     int xfCount_ = 0;
     std::vector<quint16> xfFormats_;

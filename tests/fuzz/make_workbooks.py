@@ -277,6 +277,9 @@ def damaged_xls(template, minimal):
          record_edit(0x003C, lambda c, o, s, r: c.poke(o, r[1] + 4, bytes([1]))))
     edit(minimal, 'minimal-shared-string-with-phonetic-text.xls',
          record_edit(0x00FC, lambda c, o, s, r: c.poke(o, r[1] + 4 + 8, struct.pack('<H', 0x1FFF) + bytes([0x0C]))))
+    # The label's cell given a second value by the number after it.
+    edit(minimal, 'minimal-two-values-for-one-cell.xls',
+         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<HH', 2, 3)), nth=2))
     edit(minimal, 'minimal-date-after-9999.xls',
          record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', 2.0e9)), nth=1))
     return out
@@ -301,6 +304,8 @@ def damaged_xlsx(seed):
     sheet = 'xl/worksheets/sheet1.xml'
     out['sheet-empty.xlsx'] = rezip(lambda n, d: b'' if n == sheet else d)
     out['sheet-xml-broken.xlsx'] = rezip(lambda n, d: d.replace(b'</sheetData>', b'<sheetData>') if n == sheet else d)
+    out['row-past-the-last-row.xlsx'] = rezip(lambda n, d: d.replace(b'<row r="2"', b'<row r="2000000000"')
+                                              if n == sheet else d)
     out['sheet-missing.xlsx'] = rezip(lambda n, d: None if n == sheet else d)
     out['shared-string-missing.xlsx'] = rezip(lambda n, d: b'<sst xmlns="http://schemas.openxmlformats.org/'
                                               b'spreadsheetml/2006/main"/>' if n == 'xl/sharedStrings.xml' else d)
