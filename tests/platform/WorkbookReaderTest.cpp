@@ -279,6 +279,32 @@ TEST_F(WorkbookReaderTest, ProgressIsReportedAndCanCancel)
     }
 }
 
+// The walk over a long .xls workbook stream reports progress, and stops
+// when asked.
+TEST_F(WorkbookReaderTest, XlsStreamWalkReportsProgressAndCanBeCancelled)
+{
+    QByteArray stream = biffRecord(0x0809, QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0'));
+    for (int i = 0; i < 4200; ++i) // blank cells, in the one FAT sector compoundFile() writes
+        stream += biffRecord(0x0201, QByteArray(6, '\0'));
+    stream += biffRecord(0x000A, QByteArray());
+    const QString path = write(QStringLiteral("long.xls"), compoundFile({{QStringLiteral("Workbook"), stream}}));
+    std::vector<double> seen;
+    SheetReading reading;
+    reading.progress = [&](double done) {
+        seen.push_back(done);
+        return false;
+    };
+    try {
+        readFirstWorksheet(path, reading);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.fault(), WorkbookFault::Cancelled);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GT(seen[0], 0.0);
+    EXPECT_LT(seen[0], 0.5);
+}
+
 TEST_F(WorkbookReaderTest, FilesThatAreNoReadableWorkbookAreRefusedWithTheirReason)
 {
     const QString xlsx = file(QStringLiteral("filled.xlsx"));
