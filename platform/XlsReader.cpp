@@ -27,7 +27,6 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QtEndian>
 
 #include <cmath>
@@ -473,27 +472,35 @@ constexpr qint64 kMaxCellBytes = 16; // libfreexl's cell
 constexpr double kLastSerialDay = 2958465; // 31/12/9999
 constexpr double kMaxDateDays = 2e9;
 
-// Whether libfreexl takes a format code for a date (with or without a
-// time of day), by the letters it holds.
-bool dateCodeForLibrary(const QByteArray& code)
+// What libfreexl takes a format code for, by the letters it holds: a date
+// (with or without a time of day), a time, or neither.
+NumberKind libraryKindOfCode(const QByteArray& code)
 {
-    int y = 0, m = 0, d = 0;
+    int y = 0, m = 0, d = 0, h = 0, s = 0;
     for (const char c : code) {
         switch (c) {
         case 'y': case 'Y': ++y; break;
         case 'm': case 'M': ++m; break;
         case 'd': case 'D': ++d; break;
+        case 'h': case 'H': ++h; break;
+        case 's': case 'S': ++s; break;
         default: break;
         }
     }
-    return (y && m) || (m && d);
+    if ((y && m) || (m && d))
+        return NumberKind::Date;
+    return (h && m) || (m && s) ? NumberKind::Time : NumberKind::Plain;
 }
 
-// Whether libfreexl takes a format for a date: the built-in dates, or a
-// format code of the workbook (`dates`) it takes for one.
-bool dateFormatForLibrary(int id, const QSet<int>& dates)
+// What libfreexl takes a format for: the built-in dates and times, or a
+// format code of the workbook (`codes`).
+NumberKind libraryKindOfFormat(int id, const QHash<int, NumberKind>& codes)
 {
-    return (id >= 14 && id <= 17) || id == 22 || dates.contains(id);
+    if ((id >= 14 && id <= 17) || id == 22)
+        return NumberKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+        return NumberKind::Time;
+    return codes.value(id, NumberKind::Plain);
 }
 
 // The value of an RK number.
@@ -671,16 +678,14 @@ private:
             checkLength(r, 5);
             checkString(r, 4, u16(d, 2));
             const QString code = unicodeString(d, 2, 2);
-            if (dateCodeForLibrary(code.toUtf8()))
-                dateFormats_.insert(u16(d, 0));
+            libraryKinds_.insert(u16(d, 0), libraryKindOfCode(code.toUtf8()));
             formatKinds_.insert(u16(d, 0), numberKindOfCode(code));
         } else {
             checkLength(r, 4);
             const int length = quint8(d[3]); // libfreexl takes its length from here
             if (3 + length > d.size())
                 damaged("format runs past its record");
-            if (dateCodeForLibrary(d.mid(3, length)))
-                dateFormats_.insert(u16(d, 0));
+            libraryKinds_.insert(u16(d, 0), libraryKindOfCode(d.mid(3, length)));
         }
     }
 
@@ -717,6 +722,8 @@ private:
                 damaged("sheet size past a sheet's bounds");
         }
         hasDimensions_ = true;
+        dimensionRows_ = rows;
+        dimensionColumns_ = columns;
         if (activeSheet_ >= 0)
             sheets_[std::size_t(activeSheet_)].sized = true;
         countCells(rows * columns);
@@ -743,10 +750,15 @@ private:
             fail(WorkbookFault::TooLarge, QStringLiteral("sheets of %1 bytes of cells").arg(cellBytes_));
     }
 
-    // A cell given a value twice: libfreexl would lose the first value's
-    // memory.
+    // A cell given a value: within the sheet's dimensions (libfreexl fails
+    // on another, and loses its text's memory), and only once (libfreexl
+    // would lose the first value's memory).
     void once(qint64 row, qint64 column)
     {
+        if (activeSheet_ < 0)
+            damaged("cell outside any sheet");
+        if (hasDimensions_ && (row >= dimensionRows_ || column >= dimensionColumns_))
+            damaged("cell outside the sheet's dimensions");
         if (row >= kMaxSheetRows || column >= kMaxSheetColumns)
             return; // refused by libfreexl
         const std::size_t at = std::size_t(row * kMaxSheetColumns + column);
@@ -778,13 +790,19 @@ private:
         undeclaredColumns_ = 0;
     }
 
-    // A number in a format libfreexl may take for a date: it counts the
-    // days one by one.
+    // A number in a format libfreexl takes for a date or a time: it turns
+    // the number into a whole count of days, and counts a date's days one
+    // by one.
     void dateCell(int xf, double value)
     {
-        if (xf >= int(xfFormats_.size()) || !dateFormatForLibrary(xfFormats_[std::size_t(xf)], dateFormats_))
+        if (xf >= int(xfFormats_.size()))
             return;
-        if (!(value >= 1))
+        const NumberKind kind = libraryKindOfFormat(xfFormats_[std::size_t(xf)], libraryKinds_);
+        if (kind == NumberKind::Plain)
+            return;
+        if (!(value > -2147483648.0 && value < 2147483648.0))
+            damaged("date or time outside the calendar");
+        if (kind == NumberKind::Time || value < 1)
             return;
         if (value > kLastSerialDay + 1)
             damaged("date after the year 9999");
@@ -853,6 +871,8 @@ private:
     bool afterEof_ = false;
     bool inFirstSheet_ = false;
     bool hasDimensions_ = false;
+    qint64 dimensionRows_ = 0; // past the last row
+    qint64 dimensionColumns_ = 0;
     qint64 firstSheetAt_ = -1;
     struct Sheet {
         quint32 at; // offset of its BOF
@@ -865,7 +885,7 @@ private:
     quint16 lastType_ = RecBof;
     int xfCount_ = 0;
     std::vector<quint16> xfFormats_;
-    QSet<int> dateFormats_;
+    QHash<int, NumberKind> libraryKinds_; // of the workbook's format codes, as libfreexl takes them
     QHash<int, NumberKind> formatKinds_;
     SharedStrings strings_;
     qint64 cellBytes_ = 0;

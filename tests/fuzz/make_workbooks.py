@@ -280,6 +280,10 @@ def damaged_xls(template, minimal):
     # The label's cell given a second value by the number after it.
     edit(minimal, 'minimal-two-values-for-one-cell.xls',
          record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<HH', 2, 3)), nth=2))
+    edit(minimal, 'minimal-cell-outside-the-dimensions.xls',
+         record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<H', 9))))
+    edit(minimal, 'minimal-date-not-a-number.xls',
+         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', float('nan'))), nth=1))
     edit(minimal, 'minimal-date-after-9999.xls',
          record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', 2.0e9)), nth=1))
     return out
