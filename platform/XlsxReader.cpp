@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kChunkBytes = 64 * 1024;
 constexpr qint64 kMaxEntries = 100000;
+// The rows of a sheet.
+constexpr qint64 kMaxSheetRows = 1048576;
 
 // ---- The archive -------------------------------------------------------------
 
@@ -437,6 +439,8 @@ public:
                 const QString r = attribute(x.xml, QLatin1String("r"));
                 row = r.isEmpty() ? row + 1 : r.toLongLong() - 1;
                 column = -1;
+                if (row >= kMaxSheetRows)
+                    fail(WorkbookFault::Damaged, QStringLiteral("row %1 past a sheet's last row").arg(row + 1));
                 // Rows stand in ascending order: past the rows read, the
                 // rest of the sheet is not needed.
                 if (!rows_.wantsRow(row) && row >= 0)

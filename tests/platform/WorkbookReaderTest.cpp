@@ -178,6 +178,23 @@ TEST_F(WorkbookReaderTest, FilledTemplateReadsAlikeInBothFormats)
     }
 }
 
+// A workbook stream in the FAT's sectors (the filled template's lies in the
+// mini stream): shared strings split over a CONTINUE record, a date, RK and
+// MULRK numbers, a label, a truth value, a formula's cached text.
+TEST_F(WorkbookReaderTest, XlsStreamInTheFatSectorsReadsEveryKindOfCell)
+{
+    const std::vector<QStringList> rows =
+        readFirstWorksheet(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/minimal-biff8.xls"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], QStringList{QStringLiteral("No")});
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("1"), QStringLiteral("Siti Nur'aini"), QString(), QString(),
+                                    QStringLiteral("15/03/2009"), QString(), QString(), QStringLiteral("Jl. Merdeka"),
+                                    QString(), QStringLiteral("42"), QStringLiteral("TRUE")}));
+    EXPECT_EQ(rows[2], (QStringList{QStringLiteral("2"), QStringLiteral("7"), QString(), QStringLiteral("Budi")}));
+    EXPECT_EQ(rows[3].value(0), QStringLiteral("3"));
+    EXPECT_EQ(rows[3].value(7), QStringLiteral("Jalan Asia Afrika Nomor ").repeated(4));
+}
+
 TEST_F(WorkbookReaderTest, ReadsOnlyTheColumnsAndRowsAsked)
 {
     const QString xlsx = file(QStringLiteral("filled.xlsx"));
@@ -262,6 +279,32 @@ TEST_F(WorkbookReaderTest, ProgressIsReportedAndCanCancel)
     }
 }
 
+// The walk over a long .xls workbook stream reports progress, and stops
+// when asked.
+TEST_F(WorkbookReaderTest, XlsStreamWalkReportsProgressAndCanBeCancelled)
+{
+    QByteArray stream = biffRecord(0x0809, QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0'));
+    for (int i = 0; i < 4200; ++i) // blank cells, in the one FAT sector compoundFile() writes
+        stream += biffRecord(0x0201, QByteArray(6, '\0'));
+    stream += biffRecord(0x000A, QByteArray());
+    const QString path = write(QStringLiteral("long.xls"), compoundFile({{QStringLiteral("Workbook"), stream}}));
+    std::vector<double> seen;
+    SheetReading reading;
+    reading.progress = [&](double done) {
+        seen.push_back(done);
+        return false;
+    };
+    try {
+        readFirstWorksheet(path, reading);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.fault(), WorkbookFault::Cancelled);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GT(seen[0], 0.0);
+    EXPECT_LT(seen[0], 0.5);
+}
+
 TEST_F(WorkbookReaderTest, FilesThatAreNoReadableWorkbookAreRefusedWithTheirReason)
 {
     const QString xlsx = file(QStringLiteral("filled.xlsx"));
@@ -296,6 +339,9 @@ TEST_F(WorkbookReaderTest, FilesThatAreNoReadableWorkbookAreRefusedWithTheirReas
         {"no workbook part", zip(QStringLiteral("noworkbook.xlsx"), withoutWorkbook), WorkbookFault::NotWorkbook},
         {"only a chart sheet", zip(QStringLiteral("chart.xlsx"), withoutWorksheet), WorkbookFault::NoWorksheet},
         {"broken sheet XML", zip(QStringLiteral("broken.xlsx"), brokenXml), WorkbookFault::Damaged},
+        {"row past a sheet's last row",
+         zip(QStringLiteral("farrow.xlsx"), minimalXlsxParts("<row r=\"2000000000\"><c><v>1</v></c></row>")),
+         WorkbookFault::Damaged},
         {"encrypted package",
          write(QStringLiteral("locked.xlsx"),
                compoundFile({{QStringLiteral("EncryptionInfo"), QByteArray(200, 'i')},

@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""Writes the hand-made workbooks of tests/data:
+
+- workbook-corpus/minimal-biff8.xls: a small Excel 97-2003 workbook whose
+  workbook stream lies in the FAT's sectors (filled-template.xls keeps its
+  stream in the mini stream), with shared strings split over a CONTINUE
+  record, a date, RK and MULRK numbers, a label, a truth value and a formula
+  with its cached text;
+- workbook-damaged/*: workbooks cut short or corrupt, each made from a seed
+  of workbook-corpus by one change, every one of which the readers refuse as
+  damaged.
+
+The .xlsx seeds come from `workbook_fuzz --make-seeds` (the program's own
+XlsxWriter); run that first. Usage: make_workbooks.py [tests/data]
+"""
+
+import io
+import os
+import struct
+import sys
+import zipfile
+
+END, FREE, FATSECT = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
+
+
+def rec(rtype, data):
+    return struct.pack('<HH', rtype, len(data)) + data
+
+
+def narrow(text):
+    return bytes([0]) + text.encode('latin-1')
+
+
+def compound(streams):
+    """A compound document of 512-byte sectors holding the streams (each of
+    4,096 bytes or more, so in the FAT's sectors)."""
+    datas = []
+    for _, d in streams:
+        assert len(d) >= 4096
+        datas.append(d + bytes((-len(d)) % 512))
+    dir_sectors = (len(streams) + 1 + 3) // 4
+    fat = [FATSECT] + [i + 2 if i + 1 < dir_sectors else END for i in range(dir_sectors)]
+    starts = []
+    for d in datas:
+        starts.append(len(fat))
+        n = len(d) // 512
+        fat += [len(fat) + 1 + i if i + 1 < n else END for i in range(n)]
+    assert len(fat) <= 128
+    fat += [FREE] * (128 - len(fat))
+    header = bytearray(512)
+    header[0:8] = b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1'
+    struct.pack_into('<HHHHH', header, 24, 0x3E, 3, 0xFFFE, 9, 6)
+    struct.pack_into('<IIIIIIIII', header, 40, 0, 1, 1, 0, 4096, END, 0, END, 0)
+    struct.pack_into('<109I', header, 76, 0, *([FREE] * 108))
+    directory = bytearray()
+
+    def entry(name, etype, right, child, start, size):
+        e = bytearray(128)
+        raw = name.encode('utf-16-le')
+        e[0:len(raw)] = raw
+        struct.pack_into('<HBB', e, 64, len(raw) + 2, etype, 1)
+        struct.pack_into('<III', e, 68, FREE, right, child)
+        struct.pack_into('<II', e, 116, start, size)
+        directory.extend(e)
+
+    entry('Root Entry', 5, FREE, 1, END, 0)
+    for i, (name, d) in enumerate(streams):
+        entry(name, 2, i + 2 if i + 1 < len(streams) else FREE, FREE, starts[i], len(d))
+    directory.extend(bytes(dir_sectors * 512 - len(directory)))
+    return bytes(header) + struct.pack('<128I', *fat) + bytes(directory) + b''.join(datas)
+
+
+def minimal_biff8():
+    def bof(kind):
+        return rec(0x0809, struct.pack('<HHHHII', 0x0600, kind, 0x0DBB, 0x07CC, 0, 0x0206))
+
+    def xf(fmt):
+        return rec(0x00E0, struct.pack('<HHHHHHIHH', 0, fmt, 0xFFF5 if fmt == 0 else 1, 0x20, 0, 0, 0, 0x20C0, 0))
+
+    def cell(rtype, row, col, xfi, tail):
+        return rec(rtype, struct.pack('<HHH', row, col, xfi) + tail)
+
+    long_text = 'Jalan Asia Afrika Nomor ' * 4
+    sst = struct.pack('<II', 3, 3)
+    for s in ('No', "Siti Nur'aini"):
+        sst += struct.pack('<H', len(s)) + narrow(s)
+    # The third string: its header and first half here, the rest in a CONTINUE.
+    half = len(long_text) // 2
+    sst += struct.pack('<H', len(long_text)) + narrow(long_text[:half])
+    cont = narrow(long_text[half:])
+    fmt = rec(0x041E, struct.pack('<HH', 164, 10) + narrow('dd/mm/yyyy'))
+    globals_head = (bof(0x0005) + rec(0x0042, struct.pack('<H', 1200)) + rec(0x0022, struct.pack('<H', 0)) + fmt
+                    + b''.join(xf(0) for _ in range(16)) + xf(164))
+    name = narrow('Data')
+    boundsheet_len = 4 + len(rec(0x0085, struct.pack('<IBBB', 0, 0, 0, 4) + name))
+    globals_tail = rec(0x00FC, sst) + rec(0x003C, cont) + rec(0x000A, b'')
+    sheet_at = len(globals_head) + boundsheet_len - 4 + len(globals_tail)
+    boundsheet = rec(0x0085, struct.pack('<IBBB', sheet_at, 0, 0, 4) + name)
+    sheet = bof(0x0010) + rec(0x0200, struct.pack('<IIHHH', 0, 4, 0, 12, 0))
+    sheet += cell(0x00FD, 0, 0, 15, struct.pack('<I', 0))
+    sheet += cell(0x0203, 1, 0, 15, struct.pack('<d', 1.0))
+    sheet += cell(0x00FD, 1, 1, 15, struct.pack('<I', 1))
+    sheet += cell(0x0203, 1, 4, 16, struct.pack('<d', 39887.0))
+    sheet += cell(0x027E, 1, 9, 15, struct.pack('<I', (42 << 2) | 2))
+    sheet += cell(0x0205, 1, 10, 15, struct.pack('<BB', 1, 0))
+    # A formula whose cached value is a text (the value's last two bytes
+    # 0xFFFF), that text in the STRING record after it.
+    formula = struct.pack('<HHH', 1, 7, 15) + bytes(6) + b'\xff\xff'
+    formula += struct.pack('<HIH', 0, 0, 3) + bytes([0x1E, 1, 0])
+    sheet += rec(0x0006, formula) + rec(0x0207, struct.pack('<H', 11) + narrow('Jl. Merdeka'))
+    sheet += rec(0x00BD, struct.pack('<HH', 2, 0) + struct.pack('<HI', 15, (2 << 2) | 2)
+                 + struct.pack('<HI', 15, (7 << 2) | 2) + struct.pack('<H', 2))
+    sheet += rec(0x0204, struct.pack('<HHHH', 2, 3, 15, 4) + narrow('Budi'))
+    sheet += cell(0x00FD, 3, 7, 15, struct.pack('<I', 2))
+    sheet += cell(0x0203, 3, 0, 15, struct.pack('<d', 3.0))
+    sheet += rec(0x000A, b'')
+    stream = globals_head + boundsheet + globals_tail + sheet
+    assert stream[sheet_at:sheet_at + 2] == b'\x09\x08'
+    return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+
+
+class Cfb:
+    """The sectors of a compound document of 512-byte sectors and one FAT
+    sector, enough to find where a stream's bytes lie in the file."""
+
+    def __init__(self, data):
+        self.data = bytearray(data)
+        fat_sector = struct.unpack_from('<I', data, 76)[0]
+        self.fat = list(struct.unpack_from('<128I', data, self.at(fat_sector)))
+        self.dir_start = struct.unpack_from('<I', data, 48)[0]
+        self.entries = []
+        for s in self.chain(self.dir_start):
+            for i in range(4):
+                self.entries.append(self.at(s) + 128 * i)
+
+    @staticmethod
+    def at(sector):
+        return (sector + 1) * 512
+
+    def chain(self, start):
+        out = []
+        while start != END:
+            out.append(start)
+            start = self.fat[start]
+        return out
+
+    def entry(self, name):
+        for e in self.entries:
+            n = struct.unpack_from('<H', self.data, e + 64)[0]
+            if self.data[e:e + n].decode('utf-16-le').rstrip('\0') == name:
+                return e
+        raise KeyError(name)
+
+    def stream_offsets(self, name):
+        """File offsets of the stream's bytes, in order."""
+        e = self.entry(name)
+        start, size = struct.unpack_from('<II', self.data, e + 116)
+        if size >= 4096:
+            sectors = self.chain(start)
+            return [self.at(sectors[k // 512]) + k % 512 for k in range(size)]
+        root = self.entries[0]
+        root_sectors = self.chain(struct.unpack_from('<I', self.data, root + 116)[0])
+        assert start == 0  # the seed's workbook stream opens the mini stream
+        return [self.at(root_sectors[k // 512]) + k % 512 for k in range(size)]
+
+    def records(self, name):
+        """(type, offset of the header in the stream, length) of each record."""
+        offsets = self.stream_offsets(name)
+        stream = bytes(self.data[o] for o in offsets)
+        out, at = [], 0
+        while at + 4 <= len(stream):
+            t, n = struct.unpack_from('<HH', stream, at)
+            if t == 0 and n == 0:
+                break
+            out.append((t, at, n))
+            at += 4 + n
+        return offsets, stream, out
+
+    def poke(self, offsets, at, raw):
+        for i, b in enumerate(raw):
+            self.data[offsets[at + i]] = b
+
+
+def damaged_xls(template, minimal):
+    out = {}
+
+    def edit(seed, name, change):
+        c = Cfb(seed)
+        change(c)
+        out[name] = bytes(c.data)
+
+    def header(offset, fmt, value):
+        return lambda c: struct.pack_into(fmt, c.data, offset, value)
+
+    def record_edit(rtype, change, nth=0):
+        def run(c):
+            offsets, stream, records = c.records('Workbook')
+            found = [r for r in records if r[0] == rtype][nth]
+            change(c, offsets, stream, found)
+        return run
+
+    out['cut-at-512.xls'] = template[:512]
+    out['cut-in-half.xls'] = template[:len(template) // 2]
+    out['cut-in-the-fat.xls'] = template[:700]
+    out['minimal-cut-in-the-stream.xls'] = minimal[:len(minimal) - 1000]
+    out['minimal-cut-by-one-byte.xls'] = minimal[:-1]
+    edit(template, 'sector-shift-65535.xls', header(30, '<H', 0xFFFF))
+    edit(template, 'mini-sector-shift-65535.xls', header(32, '<H', 0xFFFF))
+    edit(template, 'sector-shift-13.xls', header(30, '<H', 13))
+    edit(template, 'fat-count-huge.xls', header(44, '<I', 0x7FFFFFFF))
+    edit(template, 'difat-count-without-a-difat.xls', lambda c: (struct.pack_into('<II', c.data, 68, 7, 3)))
+
+    def fat_loop(c):
+        c.fat[c.dir_start] = c.dir_start
+        struct.pack_into('<128I', c.data, c.at(struct.unpack_from('<I', c.data, 76)[0]), *c.fat)
+    edit(template, 'directory-chain-loops.xls', fat_loop)
+
+    def minimal_fat_loop(c):
+        e = c.entry('Workbook')
+        sectors = c.chain(struct.unpack_from('<I', c.data, e + 116)[0])
+        c.fat[sectors[3]] = sectors[1]
+        struct.pack_into('<128I', c.data, c.at(struct.unpack_from('<I', c.data, 76)[0]), *c.fat)
+    edit(minimal, 'minimal-stream-chain-loops.xls', minimal_fat_loop)
+
+    def minifat_loop(c):
+        mini_fat = struct.unpack_from('<I', c.data, 60)[0]
+        struct.pack_into('<I', c.data, c.at(mini_fat) + 4 * 5, 2)
+    edit(template, 'mini-fat-chain-loops.xls', minifat_loop)
+
+    edit(template, 'workbook-size-zero.xls', lambda c: struct.pack_into('<I', c.data, c.entry('Workbook') + 120, 0))
+    edit(template, 'workbook-size-huge.xls',
+         lambda c: struct.pack_into('<I', c.data, c.entry('Workbook') + 120, 0xFFFFFFF0))
+    edit(minimal, 'minimal-stream-longer-than-its-chain.xls',
+         lambda c: struct.pack_into('<I', c.data, c.entry('Workbook') + 120, 6000))
+    edit(template, 'directory-name-size-65535.xls',
+         lambda c: struct.pack_into('<H', c.data, c.entries[2] + 64, 0xFFFF))
+
+    def first_bof(c, offsets, stream, r):
+        c.poke(offsets, r[1], struct.pack('<H', 0x0001))
+    edit(template, 'no-bof.xls', record_edit(0x0809, first_bof))
+
+    def past_end(c, offsets, stream, r):
+        c.poke(offsets, r[1] + 2, struct.pack('<H', len(stream) - r[1]))
+    edit(template, 'record-past-the-stream-end.xls', record_edit(0x000A, past_end, nth=-1))
+    edit(minimal, 'minimal-record-longer-than-8224.xls', record_edit(0x000A, lambda c, o, s, r:
+                                                                     c.poke(o, r[1] + 2, struct.pack('<H', 0x2100)),
+                                                                     nth=-1))
+
+    # The STRING after a formula with a text result turned into another
+    # record that runs past the end of the stream: the search for the
+    # STRING must stop.
+    def string_past_end(c, offsets, stream, r):
+        c.poke(offsets, r[1], struct.pack('<HH', 0x04BC, len(stream) - r[1]))
+    edit(template, 'string-after-formula-past-the-stream-end.xls', record_edit(0x0207, string_past_end))
+    edit(minimal, 'minimal-string-after-formula-past-the-stream-end.xls', record_edit(0x0207, string_past_end))
+
+    def huge_dimensions(c, offsets, stream, r):
+        c.poke(offsets, r[1] + 4, struct.pack('<IIHH', 0, 0xFFFFFFFF, 0, 0xFFFF))
+    edit(template, 'dimensions-huge.xls', record_edit(0x0200, huge_dimensions))
+    edit(minimal, 'minimal-dimensions-columns-65535.xls', record_edit(0x0200, lambda c, o, s, r:
+                                                                      c.poke(o, r[1] + 4 + 10,
+                                                                             struct.pack('<H', 0xFFFF))))
+
+    edit(minimal, 'minimal-label-past-its-record.xls',
+         record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<H', 0x7FFF))))
+    edit(minimal, 'minimal-sheet-name-past-its-record.xls',
+         record_edit(0x0085, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, bytes([200, 1]))))
+    # The sheet's offset leads to no substream: libfreexl would make the
+    # cells of no sheet.
+    edit(minimal, 'minimal-sheet-without-its-substream.xls',
+         record_edit(0x0085, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<I', 100))))
+    edit(minimal, 'minimal-format-past-its-record.xls',
+         record_edit(0x041E, lambda c, o, s, r: c.poke(o, r[1] + 4 + 2, struct.pack('<H', 0x4000))))
+    # The continued shared string claims to be UTF-16 with more characters
+    # than its CONTINUE record holds.
+    edit(minimal, 'minimal-shared-string-past-its-continue.xls',
+         record_edit(0x003C, lambda c, o, s, r: c.poke(o, r[1] + 4, bytes([1]))))
+    edit(minimal, 'minimal-shared-string-with-phonetic-text.xls',
+         record_edit(0x00FC, lambda c, o, s, r: c.poke(o, r[1] + 4 + 8, struct.pack('<H', 0x1FFF) + bytes([0x0C]))))
+    # The label's cell given a second value by the number after it.
+    edit(minimal, 'minimal-two-values-for-one-cell.xls',
+         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<HH', 2, 3)), nth=2))
+    edit(minimal, 'minimal-cell-outside-the-dimensions.xls',
+         record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<H', 9))))
+    edit(minimal, 'minimal-date-not-a-number.xls',
+         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', float('nan'))), nth=1))
+    edit(minimal, 'minimal-date-after-9999.xls',
+         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', 2.0e9)), nth=1))
+    return out
+
+
+def damaged_xlsx(seed):
+    out = {'cut-in-half.xlsx': seed[:len(seed) // 2], 'cut-in-the-directory.xlsx': seed[:-30]}
+    parts = []
+    with zipfile.ZipFile(io.BytesIO(seed)) as z:
+        for info in z.infolist():
+            parts.append((info.filename, z.read(info.filename)))
+
+    def rezip(change):
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, 'w', zipfile.ZIP_DEFLATED) as z:
+            for name, data in parts:
+                data = change(name, data)
+                if data is not None:
+                    z.writestr(name, data)
+        return buf.getvalue()
+
+    sheet = 'xl/worksheets/sheet1.xml'
+    out['sheet-empty.xlsx'] = rezip(lambda n, d: b'' if n == sheet else d)
+    out['sheet-xml-broken.xlsx'] = rezip(lambda n, d: d.replace(b'</sheetData>', b'<sheetData>') if n == sheet else d)
+    out['row-past-the-last-row.xlsx'] = rezip(lambda n, d: d.replace(b'<row r="2"', b'<row r="2000000000"')
+                                              if n == sheet else d)
+    out['sheet-missing.xlsx'] = rezip(lambda n, d: None if n == sheet else d)
+    out['shared-string-missing.xlsx'] = rezip(lambda n, d: b'<sst xmlns="http://schemas.openxmlformats.org/'
+                                              b'spreadsheetml/2006/main"/>' if n == 'xl/sharedStrings.xml' else d)
+    # A byte of the sheet's compressed data changed: it no longer unpacks,
+    # or fails its check sum.
+    data = bytearray(seed)
+    name = sheet.encode()
+    local = data.find(b'PK\x03\x04')
+    while local >= 0:
+        n, m = struct.unpack_from('<HH', data, local + 26)
+        if data[local + 30:local + 30 + n] == name:
+            body = local + 30 + n + m
+            data[body + 20] ^= 0xFF
+            break
+        local = data.find(b'PK\x03\x04', local + 4)
+    out['sheet-data-corrupt.xlsx'] = bytes(data)
+    return out
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'data')
+    corpus = os.path.join(root, 'workbook-corpus')
+    damaged = os.path.join(root, 'workbook-damaged')
+    os.makedirs(damaged, exist_ok=True)
+    minimal = minimal_biff8()
+    with open(os.path.join(corpus, 'minimal-biff8.xls'), 'wb') as f:
+        f.write(minimal)
+    with open(os.path.join(corpus, 'filled-template.xls'), 'rb') as f:
+        template = f.read()
+    with open(os.path.join(corpus, 'template.xlsx'), 'rb') as f:
+        xlsx = f.read()
+    files = damaged_xls(template, minimal)
+    files.update(damaged_xlsx(xlsx))
+    for name, data in files.items():
+        with open(os.path.join(damaged, name), 'wb') as f:
+            f.write(data)
+
+
+if __name__ == '__main__':
+    main()
