@@ -398,13 +398,7 @@ bool tableThere(Connection& db, const QString& table)
 
 QString faultText(const std::optional<DbFault>& fault)
 {
-    if (!fault)
-        return QStringLiteral("database tidak terbuka");
-    switch (*fault) {
-    case DbFault::Locked: return QStringLiteral("database sedang dikunci program lain");
-    case DbFault::Damaged: return QStringLiteral("database rusak");
-    default: return QStringLiteral("tabel tidak dapat dibaca");
-    }
+    return fault ? databaseFaultText(*fault) : QStringLiteral("Database tidak terbuka.");
 }
 
 } // namespace
@@ -458,8 +452,8 @@ QString layoutUnreadText(const LayoutLoadReport& report)
     }
     QStringList parts;
     for (qsizetype i = 0; i < reasons.size(); ++i)
-        parts << QStringLiteral("tabel %1 (%2)").arg(tables.at(i).join(QStringLiteral(", ")), reasons.at(i));
-    return QStringLiteral("Desain kartu tidak dapat dibaca: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+        parts << QStringLiteral("tabel %1. %2").arg(tables.at(i).join(QStringLiteral(", ")), reasons.at(i));
+    return QStringLiteral("Desain kartu tidak dapat dibaca: ") + parts.join(QStringLiteral(" "));
 }
 
 bool loadExtraFields(CardLayout& layout, Connection* db, LayoutLoadReport* report)

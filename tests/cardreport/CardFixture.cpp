@@ -377,8 +377,8 @@ void CardReportTest::expectRefusedWhileLocked(const std::function<void(QWidget*)
         ASSERT_EQ(prompts.messages.size(), shown + 1);
         const ShownMessage& m = prompts.messages.back();
         EXPECT_TRUE(m.text.startsWith(
-            QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
-                           "(database sedang dikunci program lain).\nKartu tidak dicetak.")))
+            QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3. "
+                           "Database sedang dikunci oleh program lain.\nKartu tidak dicetak.")))
             << m.text.toStdString();
         EXPECT_EQ(m.icon, MsgIcon::Critical);
         EXPECT_EQ(previews, 0);

@@ -194,7 +194,7 @@ TEST_F(CardReportTest, ALayoutNotReadWholeIsNotPrinted)
         printCards(&owner, sql);
         ASSERT_EQ(prompts.messages.size(), 2u);
         EXPECT_TRUE(prompts.messages.at(1).text.startsWith(
-            QStringLiteral("Desain kartu tidak dapat dibaca: tabel ukuran3 (database sedang dikunci program lain).")))
+            QStringLiteral("Desain kartu tidak dapat dibaca: tabel ukuran3. Database sedang dikunci oleh program lain.")))
             << prompts.messages.at(1).text.toStdString();
         EXPECT_FALSE(writePdf(folder.file(QStringLiteral("extra.pdf")), &error, &cards));
     }

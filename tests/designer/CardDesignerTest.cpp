@@ -186,8 +186,8 @@ TEST_F(CardDesignerTest, ALayoutNotReadWholeIsToldAndSimpanWritesNothing)
         ASSERT_EQ(prompts.messages.size(), 1u);
         const ShownMessage& told = prompts.messages.at(0);
         EXPECT_TRUE(told.text.startsWith(QStringLiteral(
-            "Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
-            "(database sedang dikunci program lain).\n")))
+            "Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3. "
+            "Database sedang dikunci oleh program lain.\n")))
             << told.text.toStdString();
         EXPECT_EQ(told.icon, MsgIcon::Exclamation);
         EXPECT_EQ(told.title, QStringLiteral("Setting Card"));

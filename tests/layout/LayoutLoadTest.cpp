@@ -511,8 +511,8 @@ TEST(LayoutLoadUnread, ALockOfAnotherProgramIsToldAndTheLaterTablesAreNotTried)
     for (const UnreadStore& u : r.unread)
         EXPECT_EQ(u.fault, DbFault::Locked) << qPrintable(u.table);
     EXPECT_EQ(layoutUnreadText(r),
-              QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
-                             "(database sedang dikunci program lain)."));
+              QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3. "
+                             "Database sedang dikunci oleh program lain."));
     EXPECT_TRUE(log.holds(QStringLiteral("lumadex.stores"), QtWarningMsg, QStringLiteral("templete")));
     EXPECT_EQ(layout.keyFieldCaption(), QStringLiteral("Text3")) << "the design value stands in";
 
@@ -546,7 +546,7 @@ TEST(LayoutLoadUnread, ADamagedTableIsToldAndTheOthersAreRead)
     const LayoutLoadReport r = loadCardLayout(layout, reader.get(), {false});
     ASSERT_EQ(unreadTables(r), QStringList{QStringLiteral("templete")});
     EXPECT_EQ(r.unread.first().fault, DbFault::Damaged);
-    EXPECT_EQ(layoutUnreadText(r), QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete (database rusak)."));
+    EXPECT_EQ(layoutUnreadText(r), QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete. File database rusak atau tidak utuh."));
     EXPECT_EQ(layout.label(frontText(1)).left, 777) << "the other tables are read";
 }
 
@@ -586,8 +586,8 @@ TEST(LayoutLoadUnread, EmptyAndMissingTablesAreNoFailureWhileNoDatabaseIs)
     LayoutStores stores;
     CardLayout layout(&kMeasure);
     EXPECT_EQ(layoutUnreadText(loadCardLayout(layout, nullptr, {false})),
-              QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3 "
-                             "(database tidak terbuka)."));
+              QStringLiteral("Desain kartu tidak dapat dibaca: tabel templete, templete2, ukuran, ukuran2, ukuran3. "
+                             "Database tidak terbuka."));
 }
 
 // ---- The shared instance ---------------------------------------------------
