@@ -14,6 +14,7 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 
@@ -68,8 +69,8 @@ public:
             const QString why = QString::fromLocal8Bit(cupsLastErrorString());
             // A scheduler that is not running reads as an unknown printer:
             // tell the two apart.
-            if (!schedulerAnswers())
-                return {QueueRefusal::Kind::Unreachable, why};
+            if (QString notReached; !schedulerAnswers(&notReached))
+                return {QueueRefusal::Kind::Unreachable, notReached};
             return {QueueRefusal::Kind::NoSuchQueue, why};
         }
         const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
@@ -164,12 +165,15 @@ private:
 
     static bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
-    // Whether the scheduler can be connected to now.
-    static bool schedulerAnswers()
+    // Whether the scheduler can be connected to now; when not, why not.
+    static bool schedulerAnswers(QString* why = nullptr)
     {
         http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
-        if (!http)
+        if (!http) {
+            if (why)
+                *why = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(cupsServer()), qt_error_string(errno));
             return false;
+        }
         httpClose(http);
         return true;
     }
@@ -480,8 +484,11 @@ QString jobWarning(const JobStatus& status, const QString& queue)
         return told(job + QStringLiteral("dibatalkan"), status.reason, notPrinted);
     default: break;
     }
+    // A queue the scheduler stopped on this job's fault may carry the
+    // fault in the job's message only.
     if (status.queueStopped)
-        return told(QStringLiteral("Printer \"%1\" sedang dihentikan").arg(queue), status.queueReason,
+        return told(QStringLiteral("Printer \"%1\" sedang dihentikan").arg(queue),
+                    status.queueReason.isEmpty() ? status.reason : status.queueReason,
                     QStringLiteral("kartu akan dicetak setelah printer dijalankan kembali."));
     return QString();
 }

@@ -296,6 +296,12 @@ const JobCase kJobCases[] = {
      {{S::Processing, {}, false, {}}, {S::Pending, {}, true, {}}}, 0, 0, false, MsgIcon::Exclamation,
      "Printer \"Kartu\" sedang dihentikan; kartu akan dicetak setelah printer dijalankan kembali.", true, false,
      kAll, 1},
+    // The fault in the job's message when the queue has none yet.
+    {"processing then the queue stopped, the job's message", Step::None, {},
+     {{S::Processing, {}, false, {}}, {S::Pending, QStringLiteral("Kertas macet"), true, {}}}, 0, 0, false,
+     MsgIcon::Exclamation,
+     "Printer \"Kartu\" sedang dihentikan (Kertas macet); kartu akan dicetak setelah printer dijalankan kembali.",
+     true, false, kAll, 1},
     {"processing then completed", Step::None, {}, {{S::Processing, {}, false, {}}, {S::Completed, {}, false, {}}}, 0,
      0, true, MsgIcon::Information, nullptr, true, false, kAll, 1},
     {"pending, processing, completed", Step::None, {},
