@@ -14,7 +14,6 @@
 
 #include <cups/cups.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 
@@ -171,7 +170,7 @@ private:
         http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
         if (!http) {
             if (why)
-                *why = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(cupsServer()), qt_error_string(errno));
+                *why = QStringLiteral("no connection to %1").arg(QString::fromLocal8Bit(cupsServer()));
             return false;
         }
         httpClose(http);
