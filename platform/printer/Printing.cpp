@@ -14,6 +14,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace lumadex::report {
@@ -29,10 +30,9 @@ public:
         Printers out;
         cups_dest_t* dests = nullptr;
         const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-        if (count == 0 && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-            const QString why = QString::fromLocal8Bit(cupsLastErrorString());
-            qCWarning(lcPrinting) << "print system not reached:" << why;
-            out.unreachable = unreachableText(why);
+        if (count == 0 && notReached(cupsLastError())) {
+            out.unreachable = true;
+            out.reason = QString::fromLocal8Bit(cupsLastErrorString());
             return out;
         }
         // Named as the print dialog names them: "queue" or "queue/instance".
@@ -60,7 +60,7 @@ public:
         return papers;
     }
 
-    QString refusal(const QString& queue) const override
+    QueueRefusal refusal(const QString& queue) const override
     {
         const QByteArray name = queue.toLocal8Bit();
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
@@ -68,19 +68,17 @@ public:
             const QString why = QString::fromLocal8Bit(cupsLastErrorString());
             // A scheduler that is not running reads as an unknown printer:
             // tell the two apart.
-            http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                        5000, nullptr);
-            if (!http)
-                return unreachableText(QString::fromLocal8Bit(cupsLastErrorString()));
-            httpClose(http);
-            return QStringLiteral("printer \"%1\" tidak ditemukan pada sistem cetak (%2)").arg(queue, why);
+            if (QString notReached; !schedulerAnswers(&notReached))
+                return {QueueRefusal::Kind::Unreachable, notReached};
+            return {QueueRefusal::Kind::NoSuchQueue, why};
         }
         const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
         const bool refuses = accepting && qstrcmp(accepting, "false") == 0;
         cupsFreeDests(1, dest);
-        if (refuses)
-            return QStringLiteral("printer \"%1\" sedang tidak menerima pekerjaan cetak").arg(queue);
-        return QString();
+        if (!refuses)
+            return {};
+        // Why it rejects jobs, as set with the rejection (cupsreject -r).
+        return {QueueRefusal::Kind::NotAccepting, queueState(queue).message};
     }
 
     int createJob(const QString& queue, const QString& title, const JobOptions& options) override
@@ -117,46 +115,29 @@ public:
 
     PrintSystemError lastError() const override
     {
-        return {QString::fromLocal8Bit(cupsLastErrorString()),
-                cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE};
+        const ipp_status_t status = cupsLastError();
+        const QString reason = QString::fromLocal8Bit(cupsLastErrorString());
+        return {reason, notReached(status)};
     }
 
     JobStatus jobStatus(const QString& queue, int job) override
     {
         JobStatus status;
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        static const char* const jobAttrs[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, jobAttrs);
-        if (ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+        static const char* const jobAttrs[] = {"job-state", "job-printer-state-message"};
+        if (ipp_t* answer = ask(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "/jobs/" + QByteArray::number(job), jobAttrs)) {
             if (succeeded(ippGetStatusCode(answer))) {
                 if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
                     status.state = stateOf(ippGetInteger(a, 0));
+                // The scheduler's own message only: its keywords for the job
+                // ("job-printing") are not words for the operator.
                 status.reason = textOf(answer, "job-printer-state-message", IPP_TAG_TEXT);
-                if (status.reason.isEmpty())
-                    status.reason = reasonsOf(answer, "job-state-reasons");
             }
             ippDelete(answer);
         }
 
-        request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                         queue.toLocal8Bit().constData());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        static const char* const queueAttrs[] = {"printer-state", "printer-state-message"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, queueAttrs);
-        if (ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
-            if (succeeded(ippGetStatusCode(answer))) {
-                if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM))
-                    status.queueStopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-                status.queueReason = textOf(answer, "printer-state-message", IPP_TAG_TEXT);
-            }
-            ippDelete(answer);
-        }
+        const QueueState queueNow = queueState(queue);
+        status.queueStopped = queueNow.stopped;
+        status.queueReason = queueNow.message;
         return status;
     }
 
@@ -168,8 +149,77 @@ public:
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
+    qint64 clockMs() const override
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+
 private:
+    // A queue as the scheduler reports it.
+    struct QueueState {
+        bool stopped = false; // paused: its jobs wait
+        QString message;      // the scheduler's message for it; may be empty
+    };
+
     static bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+    // Whether the scheduler can be connected to now; when not, why not.
+    static bool schedulerAnswers(QString* why = nullptr)
+    {
+        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+        if (!http) {
+            if (why)
+                *why = QStringLiteral("no connection to %1").arg(QString::fromLocal8Bit(cupsServer()));
+            return false;
+        }
+        httpClose(http);
+        return true;
+    }
+
+    // Whether a call failed because the scheduler was not reached. libcups
+    // tells a connection it could not make as "service unavailable", and a
+    // connection lost on the way as an internal error carrying the operating
+    // system's error text; the scheduler's own internal errors come while it
+    // still answers.
+    static bool notReached(ipp_status_t status)
+    {
+        if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            return true;
+        return status == IPP_STATUS_ERROR_INTERNAL && !schedulerAnswers();
+    }
+
+    // Asks the scheduler for the two attributes `attrs` of the job or printer
+    // at `path` (the name of its address `uriName`); its answer, to be
+    // deleted, or nullptr when none came.
+    static ipp_t* ask(ipp_op_t op, const char* uriName, const QByteArray& path, const char* const (&attrs)[2])
+    {
+        ipp_t* request = ippNewRequest(op);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, path.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attrs);
+        return cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    }
+
+    // The state of `queue` and the scheduler's message for it; nothing when
+    // it gives no answer.
+    static QueueState queueState(const QString& queue)
+    {
+        QueueState state;
+        static const char* const queueAttrs[] = {"printer-state", "printer-state-message"};
+        if (ipp_t* answer =
+                ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", "/printers/" + queue.toLocal8Bit(), queueAttrs)) {
+            if (succeeded(ippGetStatusCode(answer))) {
+                if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM))
+                    state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+                state.message = textOf(answer, "printer-state-message", IPP_TAG_TEXT);
+            }
+            ippDelete(answer);
+        }
+        return state;
+    }
 
     static JobStatus::State stateOf(int state)
     {
@@ -189,17 +239,6 @@ private:
     {
         ipp_attribute_t* a = ippFindAttribute(answer, name, tag);
         return a ? QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed() : QString();
-    }
-
-    // The job's reasons, "none" left out.
-    static QString reasonsOf(ipp_t* answer, const char* name)
-    {
-        QStringList reasons;
-        if (ipp_attribute_t* a = ippFindAttribute(answer, name, IPP_TAG_KEYWORD))
-            for (int i = 0; i < ippGetCount(a); ++i)
-                if (const char* r = ippGetString(a, i, nullptr); qstrcmp(r, "none") != 0)
-                    reasons << QString::fromUtf8(r);
-        return reasons.join(QStringLiteral(", "));
     }
 };
 
@@ -319,8 +358,25 @@ QString setUpPaper(QPrinter& printer, const PaperChoice& choice)
 
 QString unreachableText(const QString& reason)
 {
-    const QString text = QStringLiteral("sistem cetak tidak dapat dihubungi");
-    return reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, reason);
+    qCWarning(lcPrinting) << "print system not reached:" << reason;
+    return QStringLiteral("sistem cetak tidak dapat dihubungi");
+}
+
+QString refusalText(const QueueRefusal& refusal, const QString& queue)
+{
+    const QString printer = QStringLiteral("printer \"%1\" ").arg(queue);
+    auto because = [&refusal](const QString& text) {
+        return refusal.reason.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, refusal.reason);
+    };
+    switch (refusal.kind) {
+    case QueueRefusal::Kind::None: return QString();
+    case QueueRefusal::Kind::NoSuchQueue:
+        return because(printer + QStringLiteral("tidak ditemukan pada sistem cetak"));
+    case QueueRefusal::Kind::NotAccepting:
+        return because(printer + QStringLiteral("sedang tidak menerima pekerjaan cetak"));
+    case QueueRefusal::Kind::Unreachable: return unreachableText(refusal.reason);
+    }
+    return QString();
 }
 
 JobOptions jobOptions(const QPrinter& printer)
@@ -359,9 +415,9 @@ JobOptions jobOptions(const QPrinter& printer)
 namespace {
 
 // The parts of a job's hand-off: how long the job is watched once taken,
-// and the size of the pieces the PDF goes in.
-constexpr int kStatusReads = 10;
-constexpr int kStatusPauseMs = 200; // kStatusReads pauses at most: two seconds
+// how often it is read meanwhile, and the size of the pieces the PDF goes in.
+constexpr qint64 kWatchMs = 2000;
+constexpr int kStatusPauseMs = 200;
 constexpr qint64 kPieceBytes = 64 * 1024;
 
 PrintOutcome failed(const QString& why)
@@ -404,12 +460,15 @@ QString sendDocument(PrintSystem& system, const QString& queue, int job, const Q
 // "" while it may still print as it should.
 QString jobWarning(const JobStatus& status, const QString& queue)
 {
-    // What happened, the print system's reason with it, then what it means
+    // What happened, the print system's message with it, then what it means
     // for the cards.
     auto told = [](const QString& what, const QString& reason, const QString& cards) {
         return (reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason)) + QStringLiteral("; ")
             + cards;
     };
+    // A job the printer stopped or failed: when the scheduler says nothing
+    // of the job itself, what it says of the printer is why.
+    const QString printerFault = status.reason.isEmpty() ? status.queueReason : status.reason;
     const QString job = QStringLiteral("Pekerjaan cetak pada printer \"%1\" ").arg(queue);
     const QString notYet = QStringLiteral("kartu belum dicetak.");
     const QString notPrinted = QStringLiteral("kartu tidak dicetak.");
@@ -417,27 +476,32 @@ QString jobWarning(const JobStatus& status, const QString& queue)
     case JobStatus::State::Held:
         return told(job + QStringLiteral("ditahan oleh sistem cetak"), status.reason, notYet);
     case JobStatus::State::Stopped:
-        return told(job + QStringLiteral("dihentikan oleh sistem cetak"), status.reason, notYet);
+        return told(job + QStringLiteral("dihentikan oleh sistem cetak"), printerFault, notYet);
     case JobStatus::State::Aborted:
-        return told(job + QStringLiteral("digagalkan oleh sistem cetak"), status.reason, notPrinted);
+        return told(job + QStringLiteral("digagalkan oleh sistem cetak"), printerFault, notPrinted);
     case JobStatus::State::Cancelled:
         return told(job + QStringLiteral("dibatalkan"), status.reason, notPrinted);
     default: break;
     }
+    // A queue the scheduler stopped on this job's fault may carry the
+    // fault in the job's message only.
     if (status.queueStopped)
-        return told(QStringLiteral("Printer \"%1\" sedang dihentikan").arg(queue), status.queueReason,
+        return told(QStringLiteral("Printer \"%1\" sedang dihentikan").arg(queue),
+                    status.queueReason.isEmpty() ? status.reason : status.queueReason,
                     QStringLiteral("kartu akan dicetak setelah printer dijalankan kembali."));
     return QString();
 }
 
-// Watches a job just taken for a moment: a warning when it does not print
-// as it should, else Printed (also when it still waits behind other jobs).
+// Watches a job just taken until it completes or two seconds end: a warning
+// when it does not print as it should, else Printed (also when it still
+// waits behind other jobs or prints when the time is up).
 PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job)
 {
-    for (int read = 0; read < kStatusReads; ++read) {
-        if (read > 0)
-            system.wait(kStatusPauseMs);
+    const qint64 start = system.clockMs();
+    for (;;) {
+        const qint64 readStart = system.clockMs();
         const JobStatus status = system.jobStatus(queue, job);
+        const qint64 now = system.clockMs();
         const QString warning = jobWarning(status, queue);
         if (!warning.isEmpty()) {
             qCWarning(lcPrinting) << "job" << job << "on" << queue << "does not print now:" << warning;
@@ -447,8 +511,17 @@ PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job)
             qCInfo(lcPrinting) << "state of job" << job << "on" << queue << "not read:" << system.lastError().reason;
             break;
         }
-        if (status.state != JobStatus::State::Pending)
-            break; // printing or printed
+        if (status.state == JobStatus::State::Completed)
+            break;
+        // Waiting or printing: read again when another pause and another
+        // read as long as this one still end within the time.
+        if (now - start + kStatusPauseMs + (now - readStart) >= kWatchMs) {
+            qCInfo(lcPrinting) << "job" << job << "on" << queue << "still"
+                               << (status.state == JobStatus::State::Processing ? "printing" : "waiting")
+                               << "after the watch";
+            break;
+        }
+        system.wait(kStatusPauseMs);
     }
     return {};
 }
@@ -462,7 +535,7 @@ PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int 
     const QString queue = printer.printerName().section(QLatin1Char('/'), 0, 0);
     if (queue.isEmpty())
         return failed(QStringLiteral("tidak ada printer yang dipilih"));
-    if (const QString why = system.refusal(queue); !why.isEmpty())
+    if (const QString why = refusalText(system.refusal(queue), queue); !why.isEmpty())
         return failed(why);
 
     QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("lumadex-XXXXXX.pdf")));

@@ -19,15 +19,32 @@ namespace lumadex::report {
 // The printers of the print system.
 struct Printers {
     QStringList names;
-    // Not empty: the print system could not be reached (nothing is known of
-    // its printers), and why, in the operator's language.
-    QString unreachable;
+    // The print system could not be reached: nothing is known of its
+    // printers.
+    bool unreachable = false;
+    QString reason; // why not, in the system's words (for the log only)
 };
 
 // What the print system said about the last of its calls that failed.
 struct PrintSystemError {
-    QString reason;           // in its own words; may be empty
+    // In its own words; may be empty. When it was not reached this is the
+    // system's error text (for the log only), never shown.
+    QString reason;
     bool unreachable = false; // it could not be reached at all
+};
+
+// Why a queue would not take a job now.
+struct QueueRefusal {
+    enum class Kind {
+        None,         // it would take one
+        NoSuchQueue,  // the print system has no such printer
+        NotAccepting, // the queue rejects jobs
+        Unreachable,  // the print system could not be reached
+    };
+    Kind kind = Kind::None;
+    // The print system's own words: its message for the queue (why it
+    // rejects jobs), or its error; Unreachable: for the log only.
+    QString reason;
 };
 
 // A job's options as the print system takes them: name and value.
@@ -38,9 +55,9 @@ using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 struct JobStatus {
     enum class State { Unknown, Pending, Held, Processing, Stopped, Cancelled, Aborted, Completed };
     State state = State::Unknown; // Unknown: the print system gave no answer
-    QString reason;               // what it says of the job; may be empty
+    QString reason;               // its message for the job; may be empty
     bool queueStopped = false;    // the queue is paused: its jobs wait
-    QString queueReason;          // what it says of the queue; may be empty
+    QString queueReason;          // its message for the queue; may be empty
 };
 
 // What printing needs of the print system, each call one request of it. The
@@ -53,9 +70,8 @@ public:
     // The paper sizes `printer` offers (a printer writing a PDF file takes
     // any size).
     virtual PrinterPapers papers(const QPrinter& printer) const = 0;
-    // Why `queue` would not take a job now, in the operator's language; ""
-    // when it would.
-    virtual QString refusal(const QString& queue) const = 0;
+    // Whether `queue` would take a job now, and why not.
+    virtual QueueRefusal refusal(const QString& queue) const = 0;
 
     // Handing a job on. Each returns false (createJob 0) when the print
     // system refused or could not be reached; lastError() says why.
@@ -75,6 +91,9 @@ public:
     virtual JobStatus jobStatus(const QString& queue, int job) = 0;
     // Waits `ms` milliseconds, the program's windows kept painted.
     virtual void wait(int ms) = 0;
+    // A clock in milliseconds that only goes forward, for how long a job
+    // has been watched.
+    virtual qint64 clockMs() const = 0;
 };
 
 // How a print ended.
@@ -91,8 +110,14 @@ struct PrintOutcome {
     bool printed() const { return kind == Kind::Printed; }
 };
 
-// "sistem cetak tidak dapat dihubungi", with the print system's reason.
+// What the operator is told of a print system that could not be reached:
+// one fixed sentence ("sistem cetak tidak dapat dihubungi"). The system's own
+// reason, an error text of the operating system, goes to the log only.
 QString unreachableText(const QString& reason);
+
+// Why `queue` would not take a job, in the operator's language; "" when it
+// would.
+QString refusalText(const QueueRefusal& refusal, const QString& queue);
 
 // The options for a job on `printer` as the print dialog set them up: the
 // paper, copies and their collation, both sides, the orientation and the
@@ -130,8 +155,10 @@ QString setUpPaper(QPrinter& printer, const PaperChoice& choice);
 // writes a file is drawn on directly. For a printer of the print system, the
 // queue is asked first; the pages are then drawn into a PDF and handed on as
 // one job with the options of the print dialog, each answer of the print
-// system checked, and the job watched for a moment (at most two seconds) so
-// that a job held, stopped or cancelled, or a paused queue, is told.
+// system checked, and the job watched until it completes or two seconds
+// end, so that a job held, stopped, aborted or cancelled, or a paused queue,
+// is told as a warning; a job still waiting or printing then is taken as
+// printed.
 PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage = 0,
                            int toPage = 0);
 

@@ -268,10 +268,10 @@ void ReportPreview::printDocument()
     // Without a printer the dialog would only offer to print into a file,
     // which Save PDF does plainly.
     const Printers printers = printSystem().printers();
-    if (!printers.unreachable.isEmpty()) {
+    if (printers.unreachable) {
         msgBox(this,
                QStringLiteral("Kartu tidak dapat dicetak: %1. Gunakan Save PDF... untuk menyimpan kartu.")
-                   .arg(printers.unreachable),
+                   .arg(unreachableText(printers.reason)),
                MsgIcon::Critical, QString::fromLatin1(kPrintTitle));
         return;
     }

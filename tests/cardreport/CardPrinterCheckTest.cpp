@@ -26,6 +26,16 @@
 // by two jobs:
 //   lpadmin -p Quota -E -v cups-pdf:/ -P tests/cardreport/printers/office-a4.ppd -o job-quota-period=3600 -o job-k-limit=1
 //   lp -d Quota /etc/services; lp -d Quota /etc/services
+// A printer that fails every job half a second after it began: a backend
+// /usr/lib/cups/backend/failing (mode 0755) that answers a call without
+// arguments with `echo 'direct failing "Unknown" "Failing printer"'` and
+// otherwise reads its input, sleeps 0.5 s, may write "ERROR: <why>" to
+// standard error and exits 1, on a raw queue that aborts the failed job, or
+// one whose printer stops instead (the error policy CUPS sets by default):
+//   lpadmin -p Failing -E -v failing:/ -o printer-error-policy=abort-job
+//   lpadmin -p FailStop -E -v failing:/ -o printer-error-policy=stop-printer
+// A queue that rejects jobs with a reason: cupsreject -r "why" OfficeA4
+// (a restarted scheduler forgets the reason).
 
 #include "tests/cardreport/CardFixture.h"
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <deque>
+
 namespace lumadex::test {
 
 using report::DrawOp;
@@ -175,29 +177,49 @@ TEST_F(QueueCardPrintTest, APrintThePrintSystemRefusesMarksNobodyAndKeepsTheQueu
     }
     ASSERT_EQ(window.queue()->count(), 2);
 
-    // A queue whose quota is used up: the job is refused when it is created.
-    FakePrintSystem system;
-    system.refuseAt = FakePrintSystem::Step::Create;
-    system.error.reason = QStringLiteral("Quota limit reached.");
-    bool printed = true;
-    const bool shown = withPreview(
-        [&] { QTest::mouseClick(form::find<QPushButton>(&window, printqueuewindow::Command6), Qt::LeftButton); },
-        [&](report::ReportPreview& preview) {
-            QPrinter printer(QPrinter::HighResolution);
-            FakePrintSystem::onQueue(printer);
-            printed = preview.printOn(printer);
-        });
-    ASSERT_TRUE(shown);
-    EXPECT_FALSE(printed);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages.front().text,
-              QStringLiteral("Kartu tidak dapat dicetak: printer \"Kartu\" menolak pekerjaan cetak (Quota limit reached.)"));
-    EXPECT_TRUE(system.jobs.empty());
-    EXPECT_EQ(window.queue()->count(), 2);
-    EXPECT_EQ(dbConnection()
-                  .scalar(QStringLiteral("SELECT COUNT(*) FROM tblanggota WHERE status = ?"), {QStringLiteral("0")})
-                  .toInt(),
-              2);
+    using S = report::JobStatus::State;
+    const struct {
+        const char* name;
+        FakePrintSystem::Step refuseAt;
+        QString reason;
+        std::deque<report::JobStatus> states;
+        size_t jobs;
+        QString text;
+    } cases[] = {
+        // A queue whose quota is used up: the job is refused when it is created.
+        {"quota used up", FakePrintSystem::Step::Create, QStringLiteral("Quota limit reached."), {}, 0,
+         QStringLiteral("Kartu tidak dapat dicetak: printer \"Kartu\" menolak pekerjaan cetak (Quota limit reached.)")},
+        // A printer that fails the job a moment after it began printing.
+        {"aborted while printing", FakePrintSystem::Step::None, {},
+         {{S::Processing, {}, false, {}}, {S::Aborted, {}, false, {}}}, 1,
+         QStringLiteral("Pekerjaan cetak pada printer \"Kartu\" digagalkan oleh sistem cetak; kartu tidak dicetak.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.messages.clear();
+        FakePrintSystem system;
+        system.refuseAt = c.refuseAt;
+        system.error.reason = c.reason;
+        system.states = c.states;
+        bool printed = true;
+        const bool shown = withPreview(
+            [&] { QTest::mouseClick(form::find<QPushButton>(&window, printqueuewindow::Command6), Qt::LeftButton); },
+            [&](report::ReportPreview& preview) {
+                QPrinter printer(QPrinter::HighResolution);
+                FakePrintSystem::onQueue(printer);
+                printed = preview.printOn(printer);
+            });
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(printed);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages.front().text, c.text);
+        EXPECT_EQ(system.jobs.size(), c.jobs);
+        EXPECT_EQ(window.queue()->count(), 2);
+        EXPECT_EQ(dbConnection()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM tblanggota WHERE status = ?"), {QStringLiteral("0")})
+                      .toInt(),
+                  2);
+    }
 }
 
 TEST_F(QueueCardPrintTest, EveryPrintCountsItsRecordsFromTheFirst)

@@ -15,7 +15,8 @@ namespace lumadex::test {
 // Stands in for the print system: its printers, the sizes they offer, what
 // their queue answers (one answer per question), and the jobs handed to it,
 // refused at the step `refuseAt` names, then reported in the states of
-// `states`, one a read (the last one stays; none: printed at once).
+// `states`, one a read (the last one stays; none: printed at once). Its clock
+// moves only when it is waited on (`wait`) or read (`readMs` a read).
 class FakePrintSystem : public report::PrintSystem {
 public:
     enum class Step { None, Create, Start, Write, Finish };
@@ -28,15 +29,19 @@ public:
     };
 
     QStringList names{QStringLiteral("Kartu")};
-    QString unreachable;
+    bool unreachable = false;
+    QString unreachableReason; // the system's error text when not reached
     report::PrinterPapers offered{{}, true, {}};
-    mutable std::deque<QString> refusals; // "" once they run out
+    mutable std::deque<report::QueueRefusal> refusals; // none once they run out
     mutable int asked = 0;
     Step refuseAt = Step::None;
     report::PrintSystemError error;
     std::deque<report::JobStatus> states;
     std::vector<Job> jobs;
     int waits = 0;
+    int reads = 0;   // of a job's state
+    int readMs = 0;  // how long a read of a job's state takes
+    qint64 clock = 0;
 
     FakePrintSystem() { report::setPrintSystem(this); }
     // Sets up `printer` as a printer of this print system, on `queue` (a
@@ -49,14 +54,17 @@ public:
     }
     ~FakePrintSystem() override { report::setPrintSystem(nullptr); }
 
-    report::Printers printers() const override { return {unreachable.isEmpty() ? names : QStringList(), unreachable}; }
+    report::Printers printers() const override
+    {
+        return {unreachable ? QStringList() : names, unreachable, unreachableReason};
+    }
     report::PrinterPapers papers(const QPrinter&) const override { return offered; }
-    QString refusal(const QString&) const override
+    report::QueueRefusal refusal(const QString&) const override
     {
         ++asked;
         if (refusals.empty())
-            return QString();
-        const QString why = refusals.front();
+            return {};
+        const report::QueueRefusal why = refusals.front();
         refusals.pop_front();
         return why;
     }
@@ -86,6 +94,8 @@ public:
     report::PrintSystemError lastError() const override { return error; }
     report::JobStatus jobStatus(const QString&, int) override
     {
+        ++reads;
+        clock += readMs;
         if (states.empty())
             return {report::JobStatus::State::Completed, {}, false, {}};
         const report::JobStatus status = states.front();
@@ -93,7 +103,12 @@ public:
             states.pop_front();
         return status;
     }
-    void wait(int) override { ++waits; }
+    void wait(int ms) override
+    {
+        ++waits;
+        clock += ms;
+    }
+    qint64 clockMs() const override { return clock; }
 };
 
 } // namespace lumadex::test

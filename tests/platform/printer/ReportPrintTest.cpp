@@ -172,11 +172,13 @@ TEST_F(ReportPrintTest, AnA4OfficePrinterAsksBeforePrintingTheCardAtActualSize)
 
 TEST_F(ReportPrintTest, TheUnreachablePrintSystemIsNamedBeforeTheDialog)
 {
-    system.unreachable = QStringLiteral("sistem cetak tidak dapat dihubungi (Connection refused)");
+    // The operating system's error text is no reason for the operator.
+    system.unreachable = true;
+    system.unreachableReason = QStringLiteral("Host is down");
     preview.printDocument();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages.front().text,
-              QStringLiteral("Kartu tidak dapat dicetak: sistem cetak tidak dapat dihubungi (Connection refused). "
+              QStringLiteral("Kartu tidak dapat dicetak: sistem cetak tidak dapat dihubungi. "
                              "Gunakan Save PDF... untuk menyimpan kartu."));
     EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
@@ -185,17 +187,35 @@ TEST_F(ReportPrintTest, TheUnreachablePrintSystemIsNamedBeforeTheDialog)
 
 TEST_F(ReportPrintTest, AQueueThatRefusesBeforeTheJobIsReportedAndNothingIsSent)
 {
+    // What the queue answers, and why the cards are not printed.
+    using K = QueueRefusal::Kind;
+    const struct {
+        QueueRefusal refusal;
+        QString text;
+    } cases[] = {
+        {{K::NotAccepting, {}}, kRefused},
+        // The reason given with the rejection (cupsreject -r).
+        {{K::NotAccepting, QStringLiteral("Printer sedang diperbaiki")}, kRefused + QStringLiteral(" (Printer sedang diperbaiki)")},
+        {{K::NoSuchQueue, QStringLiteral("The printer or class does not exist.")},
+         QStringLiteral("printer \"Kartu\" tidak ditemukan pada sistem cetak (The printer or class does not exist.)")},
+        // The operating system's error text is no reason for the operator.
+        {{K::Unreachable, QStringLiteral("Bad file descriptor")}, QStringLiteral("sistem cetak tidak dapat dihubungi")},
+    };
     preview.show();
-    QPrinter printer(QPrinter::HighResolution);
-    FakePrintSystem::onQueue(printer);
-    system.refusals = {kRefused};
-    EXPECT_FALSE(preview.printOn(printer));
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages.front().text, QStringLiteral("Kartu tidak dapat dicetak: ") + kRefused);
-    EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
-    EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
-    EXPECT_TRUE(system.jobs.empty());
-    EXPECT_TRUE(preview.isVisible());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        prompts.messages.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        FakePrintSystem::onQueue(printer);
+        system.refusals = {c.refusal};
+        EXPECT_FALSE(preview.printOn(printer));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages.front().text, QStringLiteral("Kartu tidak dapat dicetak: ") + c.text);
+        EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
+        EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
+        EXPECT_TRUE(system.jobs.empty());
+        EXPECT_TRUE(preview.isVisible());
+    }
 }
 
 // Every answer of the print system to a job, and what the operator is told.
@@ -211,6 +231,7 @@ struct JobCase {
     bool finished;         // the job's document was taken whole
     bool cancelled;        // the job was withdrawn
     QStringList pages;     // the students of the pages sent
+    int waits;             // pauses while the job was watched
 };
 
 using S = JobStatus::State;
@@ -218,34 +239,74 @@ using Step = FakePrintSystem::Step;
 const QStringList kAll{QStringLiteral("Siswa1"), QStringLiteral("Siswa2"), QStringLiteral("Siswa3")};
 
 const JobCase kJobCases[] = {
+    // Still printing when the two seconds end: taken as printed.
     {"accepted", Step::None, {}, {{S::Pending, {}, false, {}}, {S::Processing, {}, false, {}}}, 0, 0, true,
-     MsgIcon::Information, nullptr, true, false, kAll},
+     MsgIcon::Information, nullptr, true, false, kAll, 9},
     {"refused at create", Step::Create, {QStringLiteral("Quota limit reached."), false}, {}, 0, 0, false,
      MsgIcon::Critical,
      "Kartu tidak dapat dicetak: printer \"Kartu\" menolak pekerjaan cetak (Quota limit reached.)", false,
-     false, {}},
+     false, {}, 0},
     {"refused at finish", Step::Finish, {QStringLiteral("Unsupported document-format."), false}, {}, 0, 0, false,
      MsgIcon::Critical,
      "Kartu tidak dapat dicetak: printer \"Kartu\" menolak pekerjaan cetak (Unsupported document-format.)",
-     false, true, kAll},
+     false, true, kAll, 0},
     {"refused while sent", Step::Write, {}, {}, 0, 0, false, MsgIcon::Critical,
-     "Kartu tidak dapat dicetak: printer \"Kartu\" tidak menerima kartu yang dikirim", false, true, {}},
-    {"held", Step::None, {}, {{S::Held, QStringLiteral("job-hold-until-specified"), false, {}}}, 0, 0, false,
-     MsgIcon::Exclamation,
-     "Pekerjaan cetak pada printer \"Kartu\" ditahan oleh sistem cetak (job-hold-until-specified); "
-     "kartu belum dicetak.",
-     true, false, kAll},
+     "Kartu tidak dapat dicetak: printer \"Kartu\" tidak menerima kartu yang dikirim", false, true, {}, 0},
+    {"held", Step::None, {}, {{S::Held, {}, false, {}}}, 0, 0, false, MsgIcon::Exclamation,
+     "Pekerjaan cetak pada printer \"Kartu\" ditahan oleh sistem cetak; kartu belum dicetak.", true, false, kAll,
+     0},
     {"queue stopped", Step::None, {}, {{S::Pending, {}, false, {}}, {S::Pending, {}, true, QStringLiteral("Paused")}},
      0, 0, false, MsgIcon::Exclamation,
      "Printer \"Kartu\" sedang dihentikan (Paused); kartu akan dicetak setelah printer dijalankan kembali.", true,
-     false, kAll},
+     false, kAll, 1},
     {"aborted", Step::None, {}, {{S::Aborted, {}, false, {}}}, 0, 0, false, MsgIcon::Exclamation,
      "Pekerjaan cetak pada printer \"Kartu\" digagalkan oleh sistem cetak; kartu tidak dicetak.", true, false,
-     kAll},
-    {"unreachable", Step::Create, {QStringLiteral("Connection refused"), true}, {}, 0, 0, false, MsgIcon::Critical,
-     "Kartu tidak dapat dicetak: sistem cetak tidak dapat dihubungi (Connection refused)", false, false, {}},
+     kAll, 0},
+    // The operating system's error text is no reason for the operator.
+    {"unreachable", Step::Create, {QStringLiteral("Bad file descriptor"), true}, {}, 0, 0, false, MsgIcon::Critical,
+     "Kartu tidak dapat dicetak: sistem cetak tidak dapat dihubungi", false, false, {}, 0},
+    {"connection lost while sent", Step::Write, {QStringLiteral("Broken pipe"), true}, {}, 0, 0, false,
+     MsgIcon::Critical, "Kartu tidak dapat dicetak: sistem cetak tidak dapat dihubungi", false, true, {}, 0},
     {"accepted with a page range", Step::None, {}, {}, 2, 3, true, MsgIcon::Information, nullptr, true, false,
-     {QStringLiteral("Siswa2"), QStringLiteral("Siswa3")}},
+     {QStringLiteral("Siswa2"), QStringLiteral("Siswa3")}, 0},
+    // A job seen printing is read again until it ends or the time is up.
+    {"processing then aborted", Step::None, {}, {{S::Processing, {}, false, {}}, {S::Aborted, {}, false, {}}}, 0, 0,
+     false, MsgIcon::Exclamation,
+     "Pekerjaan cetak pada printer \"Kartu\" digagalkan oleh sistem cetak; kartu tidak dicetak.", true, false,
+     kAll, 1},
+    // The printer's message when the scheduler has none for the job.
+    {"processing then stopped", Step::None, {},
+     {{S::Processing, {}, false, {}}, {S::Stopped, {}, false, QStringLiteral("Kertas macet")}}, 0, 0, false,
+     MsgIcon::Exclamation,
+     "Pekerjaan cetak pada printer \"Kartu\" dihentikan oleh sistem cetak (Kertas macet); kartu belum dicetak.",
+     true, false, kAll, 1},
+    // The job's own message before the printer's.
+    {"processing then aborted with its message", Step::None, {},
+     {{S::Processing, {}, false, {}}, {S::Processing, {}, false, {}},
+      {S::Aborted, QStringLiteral("Printer tidak menjawab"), false, QStringLiteral("Siap")}},
+     0, 0, false, MsgIcon::Exclamation,
+     "Pekerjaan cetak pada printer \"Kartu\" digagalkan oleh sistem cetak (Printer tidak menjawab); kartu tidak "
+     "dicetak.",
+     true, false, kAll, 2},
+    {"processing then cancelled", Step::None, {}, {{S::Processing, {}, false, {}}, {S::Cancelled, {}, false, {}}},
+     0, 0, false, MsgIcon::Exclamation, "Pekerjaan cetak pada printer \"Kartu\" dibatalkan; kartu tidak dicetak.",
+     true, false, kAll, 1},
+    // The printer stops on the job's fault; the job waits again.
+    {"processing then the queue stopped", Step::None, {},
+     {{S::Processing, {}, false, {}}, {S::Pending, {}, true, {}}}, 0, 0, false, MsgIcon::Exclamation,
+     "Printer \"Kartu\" sedang dihentikan; kartu akan dicetak setelah printer dijalankan kembali.", true, false,
+     kAll, 1},
+    // The fault in the job's message when the queue has none yet.
+    {"processing then the queue stopped, the job's message", Step::None, {},
+     {{S::Processing, {}, false, {}}, {S::Pending, QStringLiteral("Kertas macet"), true, {}}}, 0, 0, false,
+     MsgIcon::Exclamation,
+     "Printer \"Kartu\" sedang dihentikan (Kertas macet); kartu akan dicetak setelah printer dijalankan kembali.",
+     true, false, kAll, 1},
+    {"processing then completed", Step::None, {}, {{S::Processing, {}, false, {}}, {S::Completed, {}, false, {}}}, 0,
+     0, true, MsgIcon::Information, nullptr, true, false, kAll, 1},
+    {"pending, processing, completed", Step::None, {},
+     {{S::Pending, {}, false, {}}, {S::Processing, {}, false, {}}, {S::Completed, {}, false, {}}}, 0, 0, true,
+     MsgIcon::Information, nullptr, true, false, kAll, 2},
 };
 
 // The students of the pages of a PDF, page by page.
@@ -290,6 +351,8 @@ TEST_F(ReportPrintTest, EveryAnswerOfThePrintSystemToTheJobIsTold)
             EXPECT_TRUE(prompts.messages.empty());
         }
         EXPECT_LE(fake.waits, 9); // two seconds at most
+        EXPECT_EQ(fake.waits, c.waits);
+        EXPECT_EQ(fake.reads, c.refuseAt == Step::None ? c.waits + 1 : 0);
         if (c.refuseAt == Step::Create) {
             EXPECT_TRUE(fake.jobs.empty());
             continue;
@@ -313,6 +376,21 @@ TEST_F(ReportPrintTest, EveryAnswerOfThePrintSystemToTheJobIsTold)
         sent.close();
         EXPECT_EQ(studentsOf(sent.fileName()), c.pages);
     }
+}
+
+TEST_F(ReportPrintTest, AJobIsWatchedTwoSecondsHoweverLongItsReadsTake)
+{
+    // Each read of the job's state takes 700 ms: after the second the time
+    // is up, and the job still printing is taken as printed.
+    system.readMs = 700;
+    system.states = {{S::Processing, {}, false, {}}};
+    QPrinter printer(QPrinter::HighResolution);
+    FakePrintSystem::onQueue(printer);
+    EXPECT_TRUE(preview.printOn(printer));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(system.reads, 2);
+    EXPECT_EQ(system.waits, 1);
+    EXPECT_LE(system.clock, 2000);
 }
 
 TEST_F(ReportPrintTest, APageThePrinterDoesNotTakeIsReported)
