@@ -137,10 +137,11 @@ const form::Control kControls[] = {
     {ew::Cmdtutup, Kind::Button, "Tutu&p", 8280, 7320, 975, 495, kButtonFont},
 };
 
-// The design captions of the ten field labels: what they show when the
-// caption tables cannot be read.
+// What the ten field labels show when the caption tables cannot be read:
+// the design's words, and nothing for the two extra fields, whose design
+// captions are only the labels' names.
 const char* const kDesignCaptions[10] = {"N I S", "NISN", "Nama", "Tempat, Tgl. Lahir", "Agama",
-                                         "Jenis Kelamin", "Alamat", "Kelas", "Label15", "Label16"};
+                                         "Jenis Kelamin", "Alamat", "Kelas", "", ""};
 constexpr int kColumnWidths[11] = {750, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000, 1000};
 
 } // namespace
@@ -203,7 +204,7 @@ void EntryWindow::loadCaptions()
         captions = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
+        msgBox(this, fieldCaptionsUnreadText(databaseErrorText(e)), MsgIcon::Critical,
                QStringLiteral("Error"));
         for (const char* caption : kDesignCaptions)
             captions << QString::fromUtf8(caption);
