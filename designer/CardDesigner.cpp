@@ -796,9 +796,10 @@ void CardDesigner::save()
         return;
     }
     SaveReport report = saveCardLayout(*layout_, hasDbConnection() ? &dbConnection() : nullptr);
-    // The chosen pictures go to images/ after the layout's own stores.
+    // The chosen pictures go to images/ after the layout's own stores, and
+    // not at all when the database refused the save: they stay chosen.
     const QDir program(programFolder());
-    for (const QString& path : pending_.commit()) {
+    for (const QString& path : report.refused ? pending_.paths() : pending_.commit()) {
         const QString failed = QDir::fromNativeSeparators(program.relativeFilePath(path));
         if (!report.failed.contains(failed))
             report.failed << failed;

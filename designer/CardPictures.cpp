@@ -151,6 +151,14 @@ QStringList PendingPictures::commit()
     return failed;
 }
 
+QStringList PendingPictures::paths() const
+{
+    QStringList out;
+    for (auto it = pending_.begin(); it != pending_.end(); ++it)
+        out << cardPicturePath(it.key());
+    return out;
+}
+
 void PendingPictures::discard()
 {
     pending_.clear();

@@ -71,6 +71,8 @@ public:
     // creating images/ when missing. Returns the paths that could not be
     // written; those stay pending, the written ones are done.
     QStringList commit();
+    // The files of the pending pictures, not written.
+    QStringList paths() const;
     // Forgets every pending picture.
     void discard();
 

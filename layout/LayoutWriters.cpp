@@ -210,7 +210,19 @@ SettingValues cardSettings(const CardLayout& layout)
     return keys;
 }
 
-bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
+namespace {
+
+// Whether a failure refuses every write to the database (another program's
+// lock, a read-only file, a full disk, damage, the disk itself), not just
+// this table's.
+bool refusesTheDatabase(const DbError& e)
+{
+    return e.fault() != DbFault::Other;
+}
+
+// rewriteTable; a failure that refuses the whole database is thrown, a
+// table's own refusal (missing, a rule of its own) gives false.
+bool rewriteTableOrThrow(Connection& db, const QString& table, const ColumnValues& row)
 {
     try {
         if (!db.hasTable(table)) {
@@ -243,19 +255,35 @@ bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
                        values);
         t.commit();
         return true;
+    } catch (const DbError& e) {
+        qCWarning(lcStores) << "layout table" << table << "not saved:" << e.what();
+        if (refusesTheDatabase(e))
+            throw;
+        return false;
     } catch (const std::exception& e) {
         qCWarning(lcStores) << "layout table" << table << "not saved:" << e.what();
         return false;
     }
 }
 
-bool writeSettings(const QString& iniFile, const QString& section, const SettingValues& keys)
+} // namespace
+
+bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row)
+{
+    try {
+        return rewriteTableOrThrow(db, table, row);
+    } catch (const DbError&) {
+        return false; // logged
+    }
+}
+
+bool writeSettings(const QString& iniFile, const QString& section, const SettingValues& keys, QString* error)
 {
     QList<QPair<QString, QVariant>> values;
     values.reserve(keys.size());
     for (const auto& kv : keys)
         values.append({kv.first, protectedValue(kv.second)});
-    return writeIniKeys(iniFile, section, values);
+    return writeIniKeys(iniFile, section, values, error);
 }
 
 bool saveUkuran(const CardLayout& layout, Connection& db)
@@ -281,49 +309,60 @@ CaptionTablesSaved saveCaptionTables(const CardLayout& layout, Connection& db)
     return r;
 }
 
-bool saveLayoutSettings(const CardLayout& layout)
+bool saveLayoutSettings(const CardLayout& layout, QString* error)
 {
     return writeSettings(iniPath(), QString::fromLatin1(kCardSection),
-                         extraFieldSettings(layout) + cardSettings(layout));
+                         extraFieldSettings(layout) + cardSettings(layout), error);
 }
 
 namespace {
 
-// Stores the layout tables in one transaction; the names of the tables not
-// written, in the order of the save.
-QStringList saveLayoutTables(const CardLayout& layout, Connection* db)
+const QString kSettingsStore = QStringLiteral("setting.ini");
+
+// The layout tables, in the order of the save.
+QStringList layoutTables()
 {
-    const QStringList all{layoutTableName(LayoutTable::Ukuran), layoutTableName(LayoutTable::Ukuran2),
-                          layoutTableName(LayoutTable::Ukuran3), captionTableName(CaptionTable::Templete),
-                          captionTableName(CaptionTable::Templete2)};
-    if (!db) {
-        qCWarning(lcStores) << "the card layout's tables were not saved: no database is open";
-        return all;
+    return {layoutTableName(LayoutTable::Ukuran), layoutTableName(LayoutTable::Ukuran2),
+            layoutTableName(LayoutTable::Ukuran3), captionTableName(CaptionTable::Templete),
+            captionTableName(CaptionTable::Templete2)};
+}
+
+// Stores the layout tables in one transaction. A table that refuses its own
+// row keeps it while the others are written; a refusal of the database as a
+// whole (a lock, a read-only file, a full disk, damage) or a failed commit
+// undoes every table: report.refused, with the fault.
+void saveLayoutTables(const CardLayout& layout, Connection* db, SaveReport& report)
+{
+    const QStringList all = layoutTables();
+    if (!db || !db->isOpen()) {
+        qCWarning(lcStores) << "the card layout was not saved: no database is open";
+        report.failed = all;
+        report.refused = true;
+        return;
     }
     try {
         Transaction save(*db);
-        // A failure that ends the whole transaction (a full disk) must not let
-        // the later tables be written one by one: they count as not written.
+        const ColumnValues rows[5] = {ukuranRow(layout), ukuran2Row(layout), ukuran3Row(layout),
+                                      templeteRow(layout), templete2Row(layout)};
         bool written[5] = {};
-        written[0] = db->inTransaction() && saveUkuran(layout, *db);
-        written[1] = db->inTransaction() && saveUkuran2(layout, *db);
-        written[2] = db->inTransaction() && saveUkuran3(layout, *db);
-        if (db->inTransaction()) {
-            const CaptionTablesSaved t = saveCaptionTables(layout, *db);
-            written[3] = t.templete;
-            written[4] = t.templete2;
+        for (int i = 0; i < 5; ++i) {
+            // A failure that ended the whole transaction must not let the
+            // later tables be written one by one.
+            if (!db->inTransaction())
+                throw DbError(QStringLiteral("the save's transaction ended early"));
+            written[i] = rewriteTableOrThrow(*db, all.at(i), rows[i]);
         }
         if (!db->inTransaction())
             throw DbError(QStringLiteral("the save's transaction ended early"));
         save.commit();
-        QStringList failed;
         for (int i = 0; i < all.size(); ++i)
             if (!written[i])
-                failed << all.at(i);
-        return failed;
+                report.failed << all.at(i);
     } catch (const DbError& e) {
-        qCWarning(lcStores) << "the card layout's tables were not saved:" << e.text();
-        return all;
+        qCWarning(lcStores) << "the card layout was not saved, no table changed:" << e.text();
+        report.failed = all;
+        report.refused = true;
+        report.fault = e.fault();
     }
 }
 
@@ -332,9 +371,18 @@ QStringList saveLayoutTables(const CardLayout& layout, Connection* db)
 SaveReport saveCardLayout(const CardLayout& layout, Connection* db)
 {
     SaveReport report;
-    report.failed = saveLayoutTables(layout, db);
-    if (!saveLayoutSettings(layout))
-        report.failed << QStringLiteral("setting.ini");
+    saveLayoutTables(layout, db, report);
+    // setting.ini only follows tables that were stored: settings keys of a
+    // save beside the tables of an older one would mix two layouts.
+    if (report.refused) {
+        report.failed << kSettingsStore;
+        return report;
+    }
+    QString why;
+    if (!saveLayoutSettings(layout, &why)) {
+        report.failed << kSettingsStore;
+        report.settingsError = why.isEmpty() ? QStringLiteral("File tidak dapat ditulis.") : why;
+    }
     return report;
 }
 
@@ -342,7 +390,20 @@ QString saveMessage(const SaveReport& report)
 {
     if (report.ok())
         return QStringLiteral("Simpan Sukses");
-    return QStringLiteral("Gagal menyimpan: ") + report.failed.join(QStringLiteral(", "));
+    QString text = QStringLiteral("Gagal menyimpan: ") + report.failed.join(QStringLiteral(", "));
+    if (report.refused) {
+        text += QLatin1Char('\n')
+            + (report.fault ? databaseFaultText(*report.fault) : QStringLiteral("Database tidak terbuka."))
+            + QStringLiteral("\nDesain yang tersimpan tidak berubah.");
+    } else if (!report.settingsError.isEmpty()) {
+        bool tablesWritten = true;
+        for (const QString& table : layoutTables())
+            tablesWritten = tablesWritten && !report.failed.contains(table);
+        text += tablesWritten ? QStringLiteral("\nTabel desain kartu sudah tersimpan, tetapi setting.ini tidak dapat ditulis: ")
+                              : QStringLiteral("\nsetting.ini tidak dapat ditulis: ");
+        text += report.settingsError;
+    }
+    return text;
 }
 
 } // namespace lumadex

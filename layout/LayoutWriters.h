@@ -10,7 +10,7 @@
 // column the table lacks is passed over. A whole save commits its tables in
 // one transaction, so a save cut off at any moment leaves every table from
 // the same save; its settings keys go into setting.ini in one atomic
-// replacement of the file.
+// replacement of the file, and only once the tables are committed.
 
 #include "layout/CardLayout.h"
 #include "platform/Database.h"
@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace lumadex {
 
@@ -55,8 +57,10 @@ QString settingNumberText(float value);
 bool rewriteTable(Connection& db, const QString& table, const ColumnValues& row);
 
 // Writes the keys into section of the settings file as one replacement of
-// the whole file: either every key is written or the file is unchanged.
-bool writeSettings(const QString& iniFile, const QString& section, const SettingValues& keys);
+// the whole file: either every key is written or the file is unchanged (and
+// *error, when given, holds the file system's reason).
+bool writeSettings(const QString& iniFile, const QString& section, const SettingValues& keys,
+                   QString* error = nullptr);
 
 // Each table rewritten with the layout's row (rewriteTable above).
 bool saveUkuran(const CardLayout& layout, Connection& db);
@@ -70,21 +74,29 @@ struct CaptionTablesSaved {
 CaptionTablesSaved saveCaptionTables(const CardLayout& layout, Connection& db);
 // Every key of section "Form12" that the layout keeps (the six keys of the
 // extra value labels, then the others) in one replacement of setting.ini.
-bool saveLayoutSettings(const CardLayout& layout);
+bool saveLayoutSettings(const CardLayout& layout, QString* error = nullptr);
 
 // The whole save, in its order: ukuran, ukuran2, ukuran3, templete,
-// templete2 in one transaction, then setting.ini. A table whose rewrite
-// fails keeps its row while the others are written; every step runs
-// whatever the earlier ones did. db null counts as a database that cannot
-// be written.
+// templete2 in one transaction, then, once it is committed, setting.ini.
+// A table that refuses its own row (missing, a rule of its own) keeps it
+// while the others are written. When the database refuses the save as a
+// whole (another program's lock past the wait, a read-only file, a full
+// disk, damage) or the commit fails, no table changes and setting.ini is
+// not touched: the save is refused. db null counts as such a refusal.
 struct SaveReport {
     QStringList failed; // names of the stores not written: "ukuran", ..., "setting.ini"
+    bool refused = false;         // nothing was written: the database refused the tables
+    std::optional<DbFault> fault; // why, when refused; none: no database was open
+    QString settingsError;        // the file system's reason when setting.ini was not written
     bool ok() const { return failed.isEmpty(); }
 };
 SaveReport saveCardLayout(const CardLayout& layout, Connection* db);
 
 // The closing message of a save: "Simpan Sukses" when every store was
-// written; otherwise a text naming the stores that were not.
+// written; otherwise a text naming the stores that were not and why: the
+// database's fault in the program's words when it refused the save (then
+// nothing changed), the file system's reason when setting.ini could not be
+// written after the tables were stored.
 QString saveMessage(const SaveReport& report);
 
 } // namespace lumadex

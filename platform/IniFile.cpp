@@ -126,13 +126,15 @@ struct IniLines {
 // so one stray byte does not change how the other lines read. Values are
 // written in UTF-8 when the whole file is UTF-8 (a new file is), else in
 // Windows-1252. A read for a lookup only keeps the lines' texts.
-bool readLines(const QString& file, IniLines& out, bool keepBytes = true)
+bool readLines(const QString& file, IniLines& out, bool keepBytes = true, QString* error = nullptr)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         // No file is no failure: every key has its default.
         if (f.exists())
             qCWarning(lcSettings) << file << "cannot be read:" << f.errorString();
+        if (error)
+            *error = f.errorString();
         return false;
     }
     QByteArray bytes = f.readAll();
@@ -326,10 +328,11 @@ bool writeIniFile(const QString& file, const QString& section, const QString& ke
     return writeIniKeys(file, section, {{key, value}});
 }
 
-bool writeIniKeys(const QString& file, const QString& section, const QList<QPair<QString, QVariant>>& keys)
+bool writeIniKeys(const QString& file, const QString& section, const QList<QPair<QString, QVariant>>& keys,
+                  QString* error)
 {
     IniLines ini;
-    if (QFile::exists(file) && !readLines(file, ini))
+    if (QFile::exists(file) && !readLines(file, ini, true, error))
         return false;
     for (const auto& kv : keys)
         setEntry(ini, section, kv.first, kv.second);
@@ -337,6 +340,8 @@ bool writeIniKeys(const QString& file, const QString& section, const QList<QPair
     const QByteArray bytes = ini.bytes();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         qCWarning(lcSettings) << "section" << section << "of" << file << "not written:" << out.errorString();
+        if (error)
+            *error = out.errorString();
         return false;
     }
     return true;

@@ -34,8 +34,9 @@ bool writeIniFile(const QString& file, const QString& section, const QString& ke
 
 // Writes several keys of one section, each as writeIniFile writes it and in
 // this order, in one rewrite of the file: either every key is written or the
-// file stays as it was.
-bool writeIniKeys(const QString& file, const QString& section, const QList<QPair<QString, QVariant>>& keys);
+// file stays as it was; then *error, when given, holds the file system's reason.
+bool writeIniKeys(const QString& file, const QString& section, const QList<QPair<QString, QVariant>>& keys,
+                  QString* error = nullptr);
 
 // Text of a value as the settings file stores it: a number in its shortest
 // decimal form with a point, whatever the locale.

@@ -224,7 +224,12 @@ PrintByNumberDialog::PrintByNumberDialog(QWidget* owner)
     text_ = form::find<QLineEdit>(this, pd::Text1);
     text_->setAlignment(Qt::AlignCenter);
     // The prompt names the key field by the caption the card layout gives it.
-    form::find<QLabel>(this, pd::Label1)->setText(QStringLiteral("Masukkan ") + keyFieldCaption());
+    // A caption that cannot be read is told, never replaced by the design name.
+    QString unread;
+    if (const std::optional<QString> caption = readKeyFieldCaption(&unread))
+        form::find<QLabel>(this, pd::Label1)->setText(QStringLiteral("Masukkan ") + *caption);
+    else
+        msgBox(this, unread, MsgIcon::Critical, kTitle);
     setUp();
     setTabOrder(showButton(), text_);
 }

@@ -32,13 +32,15 @@ const int kColumnWidths[StudentColumnCount] = {950, 1450, 2500, 1500, 1500, 1500
 
 } // namespace
 
-QVector<ListView::Column> printQueueColumns()
+QVector<ListView::Column> printQueueColumns(QString* unread)
 {
     QStringList captions;
     try {
         captions = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcPrinting) << "field captions not read:" << e.text();
+        if (unread)
+            *unread = fieldCaptionsUnreadText(databaseErrorText(e));
     }
     return studentColumns(captions, kColumnWidths);
 }

@@ -25,8 +25,9 @@ inline constexpr char kStatusPrinted[] = "Tercetak";
 
 // The eleven columns of the print queue's lists and of the list of printed
 // students: the field captions and "Filter", with their widths. Captions
-// that cannot be read stay empty (the reason is logged).
-QVector<ListView::Column> printQueueColumns();
+// that cannot be read stay empty (the reason is logged), and *unread, when
+// given, holds what the window tells (fieldCaptionsUnreadText).
+QVector<ListView::Column> printQueueColumns(QString* unread = nullptr);
 
 // Every student whose card is not printed, ordered by NIS as text.
 StudentQuery queueCandidatesQuery();

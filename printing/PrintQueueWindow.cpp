@@ -159,9 +159,12 @@ PrintQueueWindow::PrintQueueWindow(QueuePrinter printQueue, QWidget* owner)
 
 void PrintQueueWindow::setupColumns()
 {
-    const QVector<ListView::Column> columns = printQueueColumns();
+    QString unread;
+    const QVector<ListView::Column> columns = printQueueColumns(&unread);
     candidates_->setColumns(columns);
     queue_->setColumns(columns);
+    if (!unread.isEmpty())
+        msgBox(this, unread, MsgIcon::Critical, QStringLiteral("Error"));
 }
 
 void PrintQueueWindow::loadQueueCandidates()

@@ -58,7 +58,10 @@ PrintedListWindow::PrintedListWindow(QWidget* owner)
     connect(list_, &ListView::rowDoubleClicked, this, &PrintedListWindow::onReturn);
     connect(form::find<QPushButton>(this, n::Command1), &QPushButton::clicked, this, &QDialog::accept);
 
-    list_->setColumns(printQueueColumns());
+    QString unread;
+    list_->setColumns(printQueueColumns(&unread));
+    if (!unread.isEmpty())
+        msgBox(this, unread, MsgIcon::Critical, QStringLiteral("Error"));
     loadPrintedList();
 }
 

@@ -137,10 +137,11 @@ const form::Control kControls[] = {
     {ew::Cmdtutup, Kind::Button, "Tutu&p", 8280, 7320, 975, 495, kButtonFont},
 };
 
-// The design captions of the ten field labels: what they show when the
-// caption tables cannot be read.
+// What the ten field labels show when the caption tables cannot be read:
+// the design's words, and nothing for the two extra fields, whose design
+// captions are only the labels' names.
 const char* const kDesignCaptions[10] = {"N I S", "NISN", "Nama", "Tempat, Tgl. Lahir", "Agama",
-                                         "Jenis Kelamin", "Alamat", "Kelas", "Label15", "Label16"};
+                                         "Jenis Kelamin", "Alamat", "Kelas", "", ""};
 constexpr int kColumnWidths[11] = {750, 1250, 2500, 1500, 1500, 1500, 1000, 1000, 1000, 1000, 1000};
 
 } // namespace
@@ -203,7 +204,7 @@ void EntryWindow::loadCaptions()
         captions = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
+        msgBox(this, fieldCaptionsUnreadText(databaseErrorText(e)), MsgIcon::Critical,
                QStringLiteral("Error"));
         for (const char* caption : kDesignCaptions)
             captions << QString::fromUtf8(caption);
@@ -347,20 +348,33 @@ bool EntryWindow::numberStillShown(const QString& number)
     return false;
 }
 
-void EntryWindow::writeChosenPhoto(const QString& nis)
+bool EntryWindow::writeChosenPhoto(const QString& nis, QString* error)
 {
     if (newPhoto_.isNull())
-        return;
-    QString error;
-    if (writeStudentPhoto(nis, newPhoto_, newPhotoFormat_, &error)) {
+        return true;
+    if (writeStudentPhoto(nis, newPhoto_, newPhotoFormat_, error)) {
         newPhoto_ = QImage();
+        return true;
+    }
+    qCWarning(lcRegister) << "photo of" << nis << "not written:" << *error;
+    return false;
+}
+
+void EntryWindow::tellSaved(const QString& nis, const QString& saved, const QString& title)
+{
+    // The student's row is stored; the chosen photo is written before the
+    // operator is told, so nothing promised is still to be done.
+    QString error;
+    if (writeChosenPhoto(nis, &error)) {
+        msgBox(this, saved, MsgIcon::Information, title);
         return;
     }
     // A number that cannot name a photo file is the operator's to mend; any
     // other failure is the system's.
     const bool badName = photoNameProblem(nis) != PhotoNameProblem::None;
-    qCWarning(lcRegister) << "photo of" << nis << "not written:" << error;
-    msgBox(this, error, badName ? MsgIcon::Exclamation : MsgIcon::Critical, kTavimora);
+    // Every reason of a photo write tells what became of the photo.
+    msgBox(this, saved + QStringLiteral(".\n") + error,
+           badName ? MsgIcon::Exclamation : MsgIcon::Critical, title);
 }
 
 void EntryWindow::onAdd()
@@ -400,8 +414,7 @@ void EntryWindow::onSave()
                QStringLiteral("Simpan"));
         return;
     }
-    msgBox(this, QStringLiteral("Data Sudah Tersimpan"), MsgIcon::Information, QStringLiteral("Simpan"));
-    writeChosenPhoto(nis);
+    tellSaved(nis, QStringLiteral("Data Sudah Tersimpan"), QStringLiteral("Simpan"));
     onAdd();
     saveButton_->setEnabled(false);
     box(0)->setFocus();
@@ -437,9 +450,8 @@ void EntryWindow::onUpdate()
                MsgIcon::Critical, kTavimora);
         return;
     }
-    msgBox(this, QStringLiteral("Data Terupdate"), MsgIcon::Information, kTavimora);
+    tellSaved(*stored, QStringLiteral("Data Terupdate"), kTavimora);
     loadStudents();
-    writeChosenPhoto(*stored);
 }
 
 void EntryWindow::onDelete()

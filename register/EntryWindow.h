@@ -116,9 +116,13 @@ private:
     StudentEntry cleanBoxes(bool keepNumber);
     void clearBoxes();
     void forgetShownStudent();
-    // Writes a newly chosen picture as the photo of `nis`, telling the
-    // operator when it cannot be written. Nothing to do without one.
-    void writeChosenPhoto(const QString& nis);
+    // Writes a newly chosen picture as the photo of `nis` (nothing to do
+    // without one); false with the reason in *error when it cannot.
+    bool writeChosenPhoto(const QString& nis, QString* error);
+    // After the student's row was stored: writes the chosen photo, then
+    // shows `saved`, or, when the photo could not be written, `saved` with
+    // the photo's failure and its reason.
+    void tellSaved(const QString& nis, const QString& saved, const QString& title);
     // Refuses (with a message) when the number box no longer holds the
     // number of the student shown.
     bool numberStillShown(const QString& number);

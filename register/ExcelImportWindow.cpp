@@ -134,7 +134,7 @@ void ExcelImportWindow::setupColumns()
         captions_ = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions cannot be read:" << e.text();
-        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e), MsgIcon::Critical,
+        msgBox(this, fieldCaptionsUnreadText(databaseErrorText(e)), MsgIcon::Critical,
                QStringLiteral("Error"));
         captions_.clear();
         for (const char* name : kColumnNames)
@@ -156,7 +156,7 @@ void ExcelImportWindow::onTemplate()
         writeImportTemplate(path, headers);
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "import template: captions not read:" << e.text();
-        msgBox(this, QStringLiteral("Keterangan field tidak dapat dibaca.\n") + databaseErrorText(e));
+        msgBox(this, fieldCaptionsUnreadText(databaseErrorText(e)));
         return;
     } catch (const XlsxError& e) {
         qCWarning(lcRegister) << "import template" << path << "not written:" << e.code() << e.description();

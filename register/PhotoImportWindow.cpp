@@ -84,9 +84,17 @@ PhotoImportWindow::PhotoImportWindow(ImportHooks hooks, QWidget* owner)
             progress_->show();
     });
 
-    form::find<QLabel>(this, n::Label3)
-        ->setText(QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + keyFieldCaption()
-                  + QStringLiteral(" masing-masing siswa dan berformat *.jpg."));
+    // The note names the key field by its caption; a caption that cannot be
+    // read is told, never replaced by the design name.
+    QString unread;
+    auto* note = form::find<QLabel>(this, n::Label3);
+    if (const std::optional<QString> caption = readKeyFieldCaption(&unread)) {
+        note->setText(QStringLiteral("Catatatan : Nama File foto harus sama dengan ") + *caption
+                      + QStringLiteral(" masing-masing siswa dan berformat *.jpg."));
+    } else {
+        note->setText(QStringLiteral("Catatatan : ") + QString(unread).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        msgBox(this, unread, MsgIcon::Critical, kErrorTitle);
+    }
 }
 
 PhotoImportWindow::~PhotoImportWindow() = default;

@@ -119,6 +119,7 @@ void StudentListWindow::setupColumns()
         captions = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions not read:" << e.text();
+        msgBox(this, fieldCaptionsUnreadText(databaseErrorText(e)), MsgIcon::Critical, QStringLiteral("Error"));
     }
     list_->setColumns(studentColumns(captions, kColumnWidths));
     hint_->setText(keywordHint(captions));

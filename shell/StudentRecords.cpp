@@ -21,6 +21,11 @@ QStringList studentFieldCaptions(Connection& db)
     return captions;
 }
 
+QString fieldCaptionsUnreadText(const QString& reason)
+{
+    return QStringLiteral("Keterangan field tidak dapat dibaca.\n") + reason;
+}
+
 QStringList studentColumnCaptions(const QStringList& fieldCaptions)
 {
     QStringList captions = fieldCaptions.mid(0, 10);

@@ -39,6 +39,11 @@ enum StudentColumn {
 // tables hold no row.
 QStringList studentFieldCaptions(Connection& db);
 
+// What a window tells when it cannot read the field captions it shows:
+// "Keterangan field tidak dapat dibaca." and, on its own line, the reason
+// (the database fault's sentence).
+QString fieldCaptionsUnreadText(const QString& reason);
+
 // The eleven column headers over a student row: the ten field captions and
 // "Filter".
 QStringList studentColumnCaptions(const QStringList& fieldCaptions);

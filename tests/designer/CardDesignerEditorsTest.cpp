@@ -227,6 +227,55 @@ TEST_F(CardDesignerEditors, LogoLoadIsShownAtOnceAndReachesImagesAtSimpan)
     EXPECT_EQ(stores.value(QStringLiteral("ukuran"), QStringLiteral("LogoW")).toDouble(), 700);
 }
 
+// A "Simpan" that the database refuses (another program holds it) lands
+// nothing: no table, not a byte of setting.ini, no chosen picture. The
+// picture stays chosen, and the next "Simpan" stores it all.
+TEST_F(CardDesignerEditors, SimpanRefusedByALockWritesNoTableSettingOrPicture)
+{
+    const QString target = QDir(imagesFolder()).filePath(QStringLiteral("logo.gif"));
+    stores.folder().write(QStringLiteral("images/logo.gif"), encoded(QSize(5, 5), Qt::green, "PNG"));
+    const QByteArray png = encoded(QSize(16, 9), Qt::red, "PNG");
+    prompts.files.push_back(chosen(QStringLiteral("baru.png"), png));
+    reopenWithShortWait(QStringLiteral("test-key"));
+    discardSharedLayout();
+    auto w = open();
+    simpan(*w); // setting.ini holds every key of the layout shown
+    const QStringList tables{QStringLiteral("ukuran"), QStringLiteral("ukuran2"), QStringLiteral("ukuran3"),
+                             QStringLiteral("templete"), QStringLiteral("templete2")};
+    QList<QList<QVariantList>> before;
+    for (const QString& t : tables)
+        before << stores.dump(t);
+    const QByteArray ini = stores.iniBytes();
+    const QByteArray logo = fileBytes(target);
+
+    click(*w, QStringLiteral("CmdLoadLogo"));
+    QLineEdit* left = w->control<QLineEdit>(QStringLiteral("TextLeft"));
+    left->setText(QString());
+    QTest::keyClicks(left, QStringLiteral("2.5"));
+    ASSERT_EQ(w->cardLayout()->marginLeft(), QStringLiteral("2.5"));
+    const size_t shown = prompts.messages.size();
+    {
+        ExclusiveLock lock(QStringLiteral("test-key"));
+        click(*w, QStringLiteral("Command3"));
+    }
+    ASSERT_EQ(prompts.messages.size(), shown + 1);
+    const ShownMessage& told = prompts.messages.back();
+    EXPECT_EQ(told.text, QStringLiteral("Gagal menyimpan: ukuran, ukuran2, ukuran3, templete, templete2, setting.ini, "
+                                        "images/logo.gif\n")
+                             + databaseFaultText(DbFault::Locked)
+                             + QStringLiteral("\nDesain yang tersimpan tidak berubah."));
+    EXPECT_EQ(told.icon, MsgIcon::Exclamation);
+    EXPECT_EQ(told.title, QStringLiteral("Simpan"));
+    EXPECT_EQ(stores.iniBytes(), ini);
+    for (int i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(stores.dump(tables.at(i)), before.at(i)) << qPrintable(tables.at(i));
+    EXPECT_EQ(fileBytes(target), logo);
+
+    simpan(*w);
+    EXPECT_EQ(fileBytes(target), png);
+    EXPECT_EQ(stores.setting(QStringLiteral("textleft")), QStringLiteral("2.5"));
+}
+
 TEST_F(CardDesignerEditors, TutupDiscardsAChosenPicture)
 {
     const QString target = QDir(imagesFolder()).filePath(QStringLiteral("logo.gif"));

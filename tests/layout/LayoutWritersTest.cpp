@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <iostream>
+#include <memory>
 #include <random>
 
 #include <signal.h>
@@ -466,16 +467,83 @@ TEST_F(LayoutWritersTest, MissingColumnIsPassedOverMissingTableFails)
     EXPECT_DOUBLE_EQ(stores.value(QStringLiteral("ukuran3"), QStringLiteral("Top10_8")).toDouble(), 4321);
 }
 
-TEST_F(LayoutWritersTest, WithoutDatabaseOnlyTheSettingsAreWritten)
+TEST_F(LayoutWritersTest, WithoutDatabaseNothingIsWritten)
 {
+    stores.folder().write(QStringLiteral("setting.ini"), "[Form12]\ncmbkertas=A4 HVS\n");
+    const QByteArray ini = stores.iniBytes();
     CardLayout l;
     l.setPaperType(QStringLiteral("ID Card CR80i"));
     const SaveReport report = saveCardLayout(l, nullptr);
     EXPECT_EQ(report.failed,
               QStringList({QStringLiteral("ukuran"), QStringLiteral("ukuran2"), QStringLiteral("ukuran3"),
-                           QStringLiteral("templete"), QStringLiteral("templete2")}));
-    EXPECT_EQ(stores.setting(QStringLiteral("cmbkertas")), QStringLiteral("ID Card CR80i"));
-    EXPECT_EQ(stores.setting(QStringLiteral("label9_8w")), QStringLiteral("570"));
+                           QStringLiteral("templete"), QStringLiteral("templete2"), QStringLiteral("setting.ini")}));
+    EXPECT_TRUE(report.refused);
+    EXPECT_FALSE(report.fault.has_value());
+    EXPECT_EQ(stores.iniBytes(), ini) << "settings without their tables would mix two layouts";
+    EXPECT_TRUE(saveMessage(report).contains(QStringLiteral("\nDatabase tidak terbuka.\n")))
+        << saveMessage(report).toStdString();
+}
+
+// Another program holding the database, or a database that takes no
+// changes, refuses the save as a whole: no table and not one byte of
+// setting.ini changes, and the message says why in the program's words.
+TEST_F(LayoutWritersTest, SaveRefusedByTheDatabaseChangesNothingAndSaysWhy)
+{
+    reopenWithShortWait(QStringLiteral("test-key"));
+    CardLayout l;
+    loadCardLayout(l, &stores.db(), {false});
+    ASSERT_TRUE(saveCardLayout(l, &stores.db()).ok()); // setting.ini holds every key
+    const QStringList tables{QStringLiteral("ukuran"), QStringLiteral("ukuran2"), QStringLiteral("ukuran3"),
+                             QStringLiteral("templete"), QStringLiteral("templete2")};
+
+    enum class Refusal { Locked, ReadOnly };
+    const struct {
+        Refusal refusal;
+        const char* name;
+        DbFault fault;
+    } cases[] = {
+        {Refusal::Locked, "another program holds BEGIN EXCLUSIVE", DbFault::Locked},
+        {Refusal::ReadOnly, "the database takes no changes", DbFault::ReadOnly},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        QList<QList<QVariantList>> before;
+        for (const QString& t : tables)
+            before << stores.dump(t);
+        const QByteArray ini = stores.iniBytes();
+        l.setMarginLeft(QStringLiteral("%1.5").arg(round));
+        l.moveLabel(backText(2), 100.0f * round, 50);
+        l.setText1(0, QStringLiteral("baru %1").arg(round));
+
+        std::unique_ptr<ExclusiveLock> lock;
+        if (c.refusal == Refusal::Locked)
+            lock = std::make_unique<ExclusiveLock>(QStringLiteral("test-key"));
+        else
+            stores.db().execute(QStringLiteral("PRAGMA query_only = ON"));
+        const SaveReport report = saveCardLayout(l, &stores.db());
+        lock.reset();
+        stores.db().execute(QStringLiteral("PRAGMA query_only = OFF"));
+
+        EXPECT_TRUE(report.refused);
+        ASSERT_TRUE(report.fault.has_value());
+        EXPECT_EQ(*report.fault, c.fault);
+        EXPECT_EQ(report.failed, tables + QStringList{QStringLiteral("setting.ini")});
+        EXPECT_EQ(saveMessage(report),
+                  QStringLiteral("Gagal menyimpan: ukuran, ukuran2, ukuran3, templete, templete2, setting.ini\n")
+                      + databaseFaultText(c.fault) + QStringLiteral("\nDesain yang tersimpan tidak berubah."));
+        EXPECT_EQ(stores.iniBytes(), ini);
+        for (int i = 0; i < tables.size(); ++i)
+            EXPECT_EQ(stores.dump(tables.at(i)), before.at(i)) << qPrintable(tables.at(i));
+        EXPECT_FALSE(stores.db().inTransaction()) << "nothing of the save is left open";
+
+        // The fault gone, the same save stores everything.
+        ASSERT_TRUE(saveCardLayout(l, &stores.db()).ok());
+        EXPECT_EQ(stores.setting(QStringLiteral("textleft")), QStringLiteral("%1.5").arg(round));
+        EXPECT_EQ(stores.value(QStringLiteral("templete"), QStringLiteral("Label1")).toString(),
+                  QStringLiteral("baru %1").arg(round));
+    }
 }
 
 TEST_F(LayoutWritersTest, UnwritableSettingsFileIsAFailedStoreAndStaysAsItWas)
@@ -483,10 +551,20 @@ TEST_F(LayoutWritersTest, UnwritableSettingsFileIsAFailedStoreAndStaysAsItWas)
     // A folder where the settings file should be cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(iniPath()));
     CardLayout l;
+    l.setText1(0, QStringLiteral("tersimpan"));
     const SaveReport report = saveCardLayout(l, &stores.db());
     EXPECT_EQ(report.failed, QStringList({QStringLiteral("setting.ini")}));
+    EXPECT_FALSE(report.refused);
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
     EXPECT_EQ(stores.rows(QStringLiteral("ukuran")), 1);
+    EXPECT_EQ(stores.value(QStringLiteral("templete"), QStringLiteral("Label1")).toString(),
+              QStringLiteral("tersimpan"));
+    // The operator learns that the tables were stored and the settings not.
+    EXPECT_FALSE(report.settingsError.isEmpty());
+    EXPECT_EQ(saveMessage(report),
+              QStringLiteral("Gagal menyimpan: setting.ini\nTabel desain kartu sudah tersimpan, tetapi setting.ini "
+                             "tidak dapat ditulis: ")
+                  + report.settingsError);
 }
 
 TEST_F(LayoutWritersTest, SettingsKeepOtherSectionsAndQuotedValues)

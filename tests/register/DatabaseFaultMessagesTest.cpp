@@ -6,15 +6,21 @@
 #include "platform/ui/FormTable.h"
 #include "printing/PrintQueueWindow.h"
 #include "printing/PrintedListWindow.h"
+#include "layout/SharedLayout.h"
+#include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
+#include "register/PhotoImportWindow.h"
 #include "register/ExcelImport.h"
 #include "register/ExcelImportWindow.h"
 #include "register/StudentListWindow.h"
 #include "tests/register/RegisterTestSupport.h"
+#include "shell/StudentRecords.h"
 #include "tests/support/WorkbookFixtures.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -237,6 +243,55 @@ TEST_F(DatabaseFaultTest, EveryWriteShowsTheProgramsTextForTheFaultAndChangesNot
             w.reset();
         }
     }
+}
+
+// A window that shows the field captions, opened while another program
+// holds the database past the wait: it says the captions could not be read
+// and why, in the program's words, and shows no design name ("Text3",
+// "Label15") where a caption would stand.
+TEST_F(DatabaseFaultTest, AWindowOpenedUnderALockSaysItsCaptionsWereNotRead)
+{
+    struct CaptionWindow {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+    };
+    const std::vector<CaptionWindow> windows = {
+        {"Import Foto", [] { return std::make_unique<PhotoImportWindow>(); }},
+        {"Print  (one student)", [] { return std::make_unique<PrintByNumberDialog>(); }},
+        {"Entry Data", [] { return std::make_unique<EntryWindow>(); }},
+        {"Data Siswa", [] { return std::make_unique<StudentListWindow>(StudentListHooks{}); }},
+        {"Import File Excel", [] { return std::make_unique<ExcelImportWindow>(ImportHooks{}); }},
+        {"Custome Print",
+         [] { return std::make_unique<PrintQueueWindow>([](QWidget*, const StudentRecordCollection&) {}); }},
+        {"Daftar data sudah Cetak", [] { return std::make_unique<PrintedListWindow>(); }},
+    };
+    const QRegularExpression designName(QStringLiteral("\\b(Text|Label)\\d"));
+    const QString told = fieldCaptionsUnreadText(databaseFaultText(DbFault::Locked));
+    for (const CaptionWindow& cw : windows) {
+        SCOPED_TRACE(cw.name);
+        prompts.messages.clear();
+        discardSharedLayout(); // as after the designer closed: the next window reads the layout
+        apply(Fault::Locked);
+        std::unique_ptr<QWidget> w = cw.open();
+        w->show();
+        lift(Fault::Locked);
+
+        QStringList texts;
+        for (const ShownMessage& m : prompts.messages)
+            texts << m.text;
+        EXPECT_TRUE(texts.contains(told)) << texts.join(QStringLiteral(" | ")).toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QStringLiteral("database is locked"))) << t.toStdString();
+        QStringList shown;
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            shown << label->text();
+        for (const ListView* list : w->findChildren<ListView*>())
+            shown << list->rows()->captions();
+        for (const QString& t : shown)
+            EXPECT_FALSE(designName.match(t).hasMatch()) << t.toStdString();
+        w.reset();
+    }
+    discardSharedLayout();
 }
 
 } // namespace

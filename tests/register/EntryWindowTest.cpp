@@ -15,6 +15,7 @@
 #include "tests/register/PhotoFixtures.h"
 #include "tests/shell/MainWindowSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/RealMessageBoxes.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -562,13 +563,51 @@ TEST_F(EntryWindowTest, ANumberThatCannotNameAFileIsSavedWithoutAPhotoAndTheOper
         chooseFile(QStringLiteral("a.jpg"), pictureBytes(Qt::red, "JPG"));
         click(*w, ew::cmdfoto);
         click(*w, ew::Cmdsimpan);
-        ASSERT_EQ(prompts.messages.size(), 2u) << nis.toStdString();
-        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Data Sudah Tersimpan"));
-        EXPECT_TRUE(prompts.messages[1].text.startsWith(QStringLiteral("Foto tidak disimpan")));
+        // One message: the student is saved, the photo is not, and why.
+        ASSERT_EQ(prompts.messages.size(), 1u) << nis.toStdString();
+        EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Data Sudah Tersimpan.\nFoto tidak disimpan")))
+            << prompts.messages[0].text.toStdString();
+        EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Simpan"));
         EXPECT_FALSE(row(nis).isEmpty());
     }
     EXPECT_TRUE(photoFolder().isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+// "Data Sudah Tersimpan" and "Data Terupdate" show only once the chosen
+// photo is on disk: a program ended while either stands keeps the photo.
+// The real message box runs its own event loop, as for the operator.
+TEST_F(EntryWindowTest, ThePhotoIsOnDiskWhileTheSavedMessageStands)
+{
+    addStudent({QStringLiteral("1"), QString(), QStringLiteral("Ani")});
+    auto w = open();
+    RealMessageBoxes boxes(prompts, 50);
+    QStringList seen; // each box's text with the photo files there while it stood
+    boxes.onShown = [&](const QString& text) {
+        QStringList photos;
+        for (const QString& file : photoFolder())
+            photos << file + QLatin1Char('=')
+                    + (nearColour(centreColour(QImage(photosFolder() + QLatin1Char('/') + file)), Qt::red)
+                           ? QStringLiteral("red")
+                           : QStringLiteral("blue"));
+        seen << text + QStringLiteral(": ") + photos.join(QLatin1Char(','));
+    };
+
+    click(*w, ew::Cmdtambah);
+    type(*w, {QStringLiteral("7/B"), QString(), QStringLiteral("Budi")});
+    chooseFile(QStringLiteral("budi.png"), pictureBytes(Qt::red, "PNG"));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Data Sudah Tersimpan: 7-B.png=red")});
+
+    clickRow(*w, 0);
+    chooseFile(QStringLiteral("ani.jpg"), pictureBytes(Qt::blue, "JPG"));
+    click(*w, ew::cmdfoto);
+    click(*w, ew::CmdUpdate);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Data Sudah Tersimpan: 7-B.png=red"),
+                                 QStringLiteral("Data Terupdate: 1.jpg=blue,7-B.png=red")}));
+    EXPECT_EQ(boxes.answered, (QStringList{QStringLiteral("Data Sudah Tersimpan"), QStringLiteral("Data Terupdate")}));
 }
 
 TEST_F(EntryWindowTest, CetakPrintsTheShownStudentsCardWithItsPhoto)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace lumadex::test {
@@ -37,6 +38,9 @@ public:
 
     QStringList answered;       // the text of each box, in the order answered
     bool progressShown = false; // a progress window showed while a box stood
+    // Called with each box's text as it first shows, inside its event loop:
+    // a test looks there at what is done while the operator reads it.
+    std::function<void(const QString& text)> onShown;
 
     MsgResult message(QWidget* owner, const QString& text, MsgIcon icon, const QString& title,
                       MsgButtons buttons) override
@@ -75,6 +79,8 @@ private:
         if (box != shown_) {
             shown_ = box;
             since_.start();
+            if (onShown)
+                onShown(box->text());
             return;
         }
         if (since_.elapsed() < standMs_)
