@@ -175,6 +175,10 @@ void applyStarterLayout(CardLayout& layout)
 
     // A4 card stock with its usual margins.
     layout.setPaperType(QStringLiteral("A4 HVS"));
+
+    // Every label as a load leaves it, so that the designer saves back what
+    // is stored (a back text that fits its height measures its own text).
+    layout.showTextBoxTexts();
 }
 
 void writeStarterTables(const CardLayout& starter, Connection& c)

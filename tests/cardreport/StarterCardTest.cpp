@@ -3,6 +3,7 @@
 // comes, without a visit to the designer.
 
 #include "tests/cardreport/CardFixture.h"
+#include "tests/support/SetupFolder.h"
 
 #include "cardreport/CardReport.h"
 #include "layout/SharedLayout.h"
@@ -108,23 +109,8 @@ double modulesAcross(report::BarcodeStyle style, const QString& text)
     return unit.isEmpty() ? 0 : std::round(1.0 / narrowest);
 }
 
-class StarterCardTest : public ::testing::Test {
+class StarterCardTest : public SetupFolderTest {
 protected:
-    void SetUp() override
-    {
-        discardSharedLayout();
-        QProcess setup;
-        setup.start(QStringLiteral(LUMADEX_SETUP_PROGRAM), {folder.path()});
-        ASSERT_TRUE(setup.waitForFinished(60000));
-        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-        setDbConnection(Connection::open(databasePath(), databasePassword()));
-    }
-    void TearDown() override
-    {
-        discardSharedLayout();
-        closeDbConnection();
-    }
-
     void addStudent(const QStringList& values)
     {
         dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, nisn, Nama, ttl, agama, kelamin, "
@@ -142,9 +128,6 @@ protected:
             addStudent({nis, kDigits30, kName30, kBirth30, kReligion30, QStringLiteral("LAKI-LAKI"), kAddress30,
                         kClass30});
     }
-
-    TempProgramFolder folder;
-    ScriptedPrompts prompts;
 };
 
 } // namespace
