@@ -368,6 +368,16 @@ void CardLayout::setText(TextBoxId id, const QString& value)
     }
 }
 
+void CardLayout::showTextBoxTexts()
+{
+    for (int i = 0; i < 12; ++i)
+        setLabelCaption(backText(i), text2(i));
+    for (int i : {0, 1, 2, 3, 11, 12, 13, 14})
+        setLabelCaption(frontText(i), text1(i));
+    for (int i = 0; i < 10; ++i)
+        setLabelCaption(fieldCaption(i), text3(i));
+}
+
 QStringList CardLayout::fieldCaptions() const
 {
     QStringList out;

@@ -100,6 +100,11 @@ public:
     void setFieldCaption(int i, const QString& t) { setText({TextBoxKind::Text3, i}, t); }
     void setFieldSample(int i, const QString& t) { setText({TextBoxKind::Text4, i}, t); }
 
+    // Every front free text, field caption and back text takes its text
+    // box's text once more, each refitting by its sizing rule: the last step
+    // of a load, after which the labels stand as the designer shows them.
+    void showTextBoxTexts();
+
     // The key field's display name (caption box 0), e.g. for "By " + it.
     QString keyFieldCaption() const { return text3(0); }
     // The ten field captions in student-table order.

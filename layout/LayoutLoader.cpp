@@ -530,12 +530,7 @@ LayoutLoadReport loadCardLayout(CardLayout& layout, Connection* db, const Layout
     layout.refillBarcodeValueLists();
 
     // Every label shows its text box's text.
-    for (int i = 0; i < 12; ++i)
-        layout.setLabelCaption(backText(i), layout.text2(i));
-    for (int i : {0, 1, 2, 3, 11, 12, 13, 14})
-        layout.setLabelCaption(frontText(i), layout.text1(i));
-    for (int i = 0; i < 10; ++i)
-        layout.setLabelCaption(fieldCaption(i), layout.text3(i));
+    layout.showTextBoxTexts();
 
     // The extra fields last; their load ends at its first failing step.
     loadExtraFieldsFrom(layout, reads);

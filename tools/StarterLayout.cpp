@@ -6,9 +6,12 @@ namespace lumadex {
 
 namespace {
 
-// The card's face: Arial (Liberation Sans, its metric twin, on Linux); the
-// card's title and the school's name in navy, the rest black.
+// The card's faces: Arial (Liberation Sans, its metric twin, on Linux) for
+// the school's texts, the card's title and the school's name in navy; Arial
+// Narrow (Liberation Sans Narrow) for the student's rows, so that a value
+// typed in capitals fits its one line. The rest is black.
 const QString kFace = QStringLiteral("Arial");
+const QString kRowFace = QStringLiteral("Arial Narrow");
 constexpr qint32 kBlack = 0;
 constexpr qint32 kNavy = 0x623416; // stored as 0x00BBGGRR
 
@@ -17,27 +20,31 @@ constexpr qint32 kNavy = 0x623416; // stored as 0x00BBGGRR
 // bands of the default front picture on every paper):
 //
 //   y  100 -  690  logo 1 | three lines of school texts | logo 2
-//   y  740 - 2125  photo  | eight rows: caption ": " value
+//   y  740 - 2100  photo  | eight rows: caption ": " value
 //   y 1905 - 2905  QR code (barcode 2) under the photo
 //   y 2260 - 2810                 Code 128 (barcode 1) under the rows
 //
-// Columns: photo and QR code 100 - 1100, captions from 1160, the colon 60
-// twips left of the values, values 2240 - 4760, logo 2 4200 - 4760.
+// Columns: photo and QR code 100 - 1100, captions from 1130, the colon 60
+// twips left of the values, values 1950 - 4770, logo 2 4200 - 4760.
 constexpr float kLogoSize = 560;
 constexpr float kLogoTop = 110;
 constexpr float kLogo1Left = 100;
 constexpr float kLogo2Left = 4200;
 constexpr float kSchoolTextLeft = 760;
+constexpr float kSchoolAddressSize = 6.5f;
 
 constexpr float kRowsTop = 740;
 constexpr float kRowPitch = 170;
-constexpr float kCaptionLeft = 1160;
-constexpr float kValueLeft = 2240;
-// 30 characters of a name in capitals ("MUHAMMAD RIZKY PRATAMA WIJAYAN") take
-// about 2430 twips in Arial 6.5 points; a line of it 145 twips.
-constexpr float kValueWidth = 2520;
+// The longest caption, "Tempat/Tgl Lahir", takes 733 twips in Arial Narrow 6
+// points and ends 27 twips before the colons.
+constexpr float kCaptionLeft = 1130;
+constexpr float kValueLeft = 1950;
+// Thirty of the widest capital ("W") take 2786 twips in Arial Narrow 6
+// points, a name of thirty capitals ("MUHAMMAD WAHYU WIRAWAN MAHMUDI") about
+// 1990; a line of them 136.
+constexpr float kValueWidth = 2820;
 constexpr float kValueHeight = 160;
-constexpr float kRowFontSize = 6.5f;
+constexpr float kRowFontSize = 6;
 
 // The photo in 3:4, centred over the QR code.
 constexpr float kPhotoLeft = 176;
@@ -52,10 +59,11 @@ constexpr float kQrLeft = 100;
 constexpr float kQrTop = 1905;
 constexpr float kQrSize = 1000;
 
-// Barcode 1, a Code 128: the symbol takes the box less 80 twips on either
-// side, with a quiet zone of ten modules on each side. A student number of
-// ten characters in code set B is 145 modules, 165 with the quiet zones:
-// 3440 / 165 = 20.8 twips (0.37 mm) a module; eight digits come to 0.6 mm.
+// Barcode 1, a Code 128 under the rows: the symbol takes the box less 80
+// twips on either side, with a quiet zone of ten modules on each side. A
+// student number of ten characters in code set B is 145 modules, 165 with the
+// quiet zones: 3440 / 165 = 20.8 twips (0.37 mm) a module; eight digits come
+// to 0.6 mm.
 constexpr float kCode128Left = kCaptionLeft;
 constexpr float kCode128Top = 2260;
 constexpr float kCode128Width = 3600;
@@ -78,13 +86,13 @@ struct SchoolText {
 const SchoolText kSchoolTexts[] = {
     {0, "KARTU PELAJAR", 100, 8, true, kNavy},
     {1, "NAMA SEKOLAH", 300, 8, true, kNavy},
-    {2, "Alamat sekolah", 510, kRowFontSize, false, kBlack},
+    {2, "Alamat sekolah", 510, kSchoolAddressSize, false, kBlack},
 };
 
-void styleText(CardLayout& layout, LabelId id, float size, bool bold, qint32 color = kBlack)
+void styleText(CardLayout& layout, LabelId id, const QString& face, float size, bool bold, qint32 color = kBlack)
 {
     FontStyle f;
-    f.name = kFace;
+    f.name = face;
     f.size = size;
     f.bold = bold;
     layout.setLabelFont(id, f);
@@ -134,7 +142,7 @@ void applyStarterLayout(CardLayout& layout)
     for (const SchoolText& t : kSchoolTexts) {
         const LabelId id = frontText(t.index);
         layout.setText1(t.index, QString::fromUtf8(t.text));
-        styleText(layout, id, t.size, t.bold, t.color);
+        styleText(layout, id, kFace, t.size, t.bold, t.color);
         layout.moveLabel(id, kSchoolTextLeft, t.top);
         layout.setLabelShown(id, true);
     }
@@ -145,10 +153,10 @@ void applyStarterLayout(CardLayout& layout)
     // fields start hidden.
     for (int i = 0; i < 8; ++i) {
         const float top = kRowsTop + kRowPitch * float(i);
-        styleText(layout, fieldCaption(i), kRowFontSize, false);
+        styleText(layout, fieldCaption(i), kRowFace, kRowFontSize, false);
         layout.moveLabel(fieldCaption(i), kCaptionLeft, top);
         layout.setLabelShown(fieldCaption(i), true);
-        styleText(layout, fieldValue(i), kRowFontSize, false);
+        styleText(layout, fieldValue(i), kRowFace, kRowFontSize, false);
         layout.moveLabel(fieldValue(i), kValueLeft, top);
         layout.setLabelWidth(fieldValue(i), kValueWidth);
         layout.setLabelHeight(fieldValue(i), kValueHeight);
@@ -175,6 +183,10 @@ void applyStarterLayout(CardLayout& layout)
 
     // A4 card stock with its usual margins.
     layout.setPaperType(QStringLiteral("A4 HVS"));
+
+    // Every label as a load leaves it, so that the designer saves back what
+    // is stored (a back text that fits its height measures its own text).
+    layout.showTextBoxTexts();
 }
 
 void writeStarterTables(const CardLayout& starter, Connection& c)

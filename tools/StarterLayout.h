@@ -3,8 +3,9 @@
 // type ("A4 HVS", "A4 PVC", "ID Card CR80i") without a visit to the
 // designer: every element lies on the front of a CR80 card (4870 x 3050
 // twips, the smallest front of the three papers) with a margin, no two
-// elements lie over each other, every value box holds a 30-character value
-// in its face, barcode 1 is a Code 128 of the student number with modules of
+// elements lie over each other, every value box holds a value of 30
+// characters on its one line, typed in capitals or in mixed case (thirty
+// "W" included), barcode 1 is a Code 128 of the student number with modules of
 // at least 0.25 mm, and barcode 2 a QR code of the student number more than
 // 12 mm high.
 //

@@ -237,9 +237,11 @@ void ReportPreview::applyFit()
 {
     if (!doc_ || fit_ == Fit::None)
         return;
+    // The height keeps one pixel spare, so that a page fitted to it never
+    // rounds up into a scroll bar.
     const QSize vp = scroll_->viewport()->size();
     const double availW = std::max(1, vp.width() - 2 * kPageMargin - scroll_->verticalScrollBar()->sizeHint().width());
-    const double availH = std::max(1, vp.height() - 2 * kPageMargin);
+    const double availH = std::max(1, vp.height() - 2 * kPageMargin - 1);
     double scale = availW / std::max(1.0, doc_->pageWidth);
     if (fit_ == Fit::Page)
         scale = std::min(scale, availH / std::max(1.0, doc_->pageHeight));
@@ -361,7 +363,9 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
 void ReportPreview::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    // Fit once the dialog has its size.
+    // Fit to the size the dialog is shown at, so its first paint shows the
+    // fitted page, and again once the window system has settled its size.
+    applyFit();
     QTimer::singleShot(0, this, [this] { applyFit(); });
 }
 

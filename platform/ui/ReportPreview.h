@@ -109,7 +109,8 @@ private:
     QPushButton* prevBtn_ = nullptr;
     QPushButton* nextBtn_ = nullptr;
     QPushButton* lastBtn_ = nullptr;
-    Fit fit_ = Fit::Width;
+    // The preview opens with the whole first page in view.
+    Fit fit_ = Fit::Page;
 };
 
 // The modal preview of `report` under `owner`: formats the report (with a

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ReportPreview.h"
 #include "tests/layout/LayoutTestSupport.h"
+#include "tests/support/PreviewChecks.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -77,6 +78,31 @@ TEST_F(CardReportTest, PreviewOpensModallyUnderItsOwnerAndFormatsOnce)
     EXPECT_TRUE(seen);
     EXPECT_EQ(cardReport().cardsFormatted(), 7);
     EXPECT_TRUE(holdsNothingOfTheLastPrint(cardReport()));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// On every paper the preview opens with the whole first page in view: the A4
+// sheet as much as the card printer's one card a page, also in a window as
+// wide as a full-HD screen gives it.
+TEST_F(CardReportTest, ThePreviewOpensWithTheWholeFirstPageInViewOnEveryPaper)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("N1"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("N2"));
+    QWidget owner;
+    owner.show();
+    for (const QString& paper : paperTypes()) {
+        SCOPED_TRACE(paper.toStdString());
+        ASSERT_TRUE(layout().setPaperType(paper));
+        const bool shown = printToPreview(&owner, QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"),
+                                          [](report::ReportPreview& preview) {
+                                              EXPECT_EQ(preview.currentPage(), 0);
+                                              EXPECT_TRUE(wholePageInView(preview)) << "on opening";
+                                              preview.resize(1360, 850);
+                                              QApplication::processEvents();
+                                              EXPECT_TRUE(wholePageInView(preview)) << "in a wide window";
+                                          });
+        EXPECT_TRUE(shown);
+    }
     EXPECT_TRUE(prompts.messages.empty());
 }
 

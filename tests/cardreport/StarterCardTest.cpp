@@ -3,6 +3,7 @@
 // comes, without a visit to the designer.
 
 #include "tests/cardreport/CardFixture.h"
+#include "tests/support/SetupFolder.h"
 
 #include "cardreport/CardReport.h"
 #include "layout/SharedLayout.h"
@@ -26,13 +27,18 @@ namespace {
 
 constexpr double kTwipsPerMm = 1440.0 / 25.4;
 
-// Values of thirty characters, as a school's students have them.
-const QString kName30 = QStringLiteral("MUHAMMAD RIZKY PRATAMA WIJAYAN");
-const QString kBirth30 = QStringLiteral("Kab. Sidoarjo, 1 Desember 2010");
-const QString kAddress30 = QStringLiteral("Jl. Pendidikan No. 12 RT 01/02");
-const QString kReligion30 = QStringLiteral("Kepercayaan Terhadap Tuhan YME");
-const QString kClass30 = QStringLiteral("XII IPA 1 (Ilmu Pengetahuan A)");
-const QString kDigits30 = QStringLiteral("001234567890123456789012345678");
+// Values of thirty characters as a school's students have them: typed in
+// capitals, as offices often type them, and in mixed case; and the widest
+// letters a name uses, alone and between spaces where a line could break.
+const QStringList kValues30 = {
+    QStringLiteral("MUHAMMAD WAHYU WIRAWAN MAHMUDI"), QStringLiteral("KABUPATEN MUKOMUKO BENGKULU UT"),
+    QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"),
+    QStringLiteral("WAWAN MUHAMMAD WIWIM MAWAR WMW"), QStringLiteral("JL. KH. WAHID HASYIM NO. 12 RW"),
+    QStringLiteral("MUHAMMAD RIZKY PRATAMA WIJAYAN"), QStringLiteral("Muhammad Wahyu Wirawan Mahmudi"),
+    QStringLiteral("Kab. Sidoarjo, 1 Desember 2010"), QStringLiteral("Jl. Pendidikan No. 12 RT 01/02"),
+    QStringLiteral("Kepercayaan Terhadap Tuhan YME"), QStringLiteral("XII IPA 1 (Ilmu Pengetahuan A)"),
+    QStringLiteral("mmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"), QStringLiteral("001234567890123456789012345678"),
+};
 
 // School texts of thirty characters typed into the card's free texts.
 const QString kSchoolTexts30[3] = {QStringLiteral("KARTU TANDA PELAJAR SMA/SMK/MA"),
@@ -40,9 +46,14 @@ const QString kSchoolTexts30[3] = {QStringLiteral("KARTU TANDA PELAJAR SMA/SMK/M
                                    QStringLiteral("Jl. Raya Soreang No. 1 Bandung")};
 
 // Student numbers of eight to ten characters: digits (code set C), and
-// letters and signs (code set B, the widest Code 128).
-const QStringList kNumbers = {QStringLiteral("20240001"), QStringLiteral("2024/002"), QStringLiteral("2024-0003"),
-                              QStringLiteral("A2024/0004"), QStringLiteral("SMA-24-005")};
+// letters and signs (code set B, the widest Code 128); one a value of the
+// table above.
+const QStringList kNumbers = {
+    QStringLiteral("20240001"),   QStringLiteral("2024/002"),   QStringLiteral("2024-0003"), QStringLiteral("A2024/0004"),
+    QStringLiteral("SMA-24-005"), QStringLiteral("2024000006"), QStringLiteral("WMW/24/007"), QStringLiteral("2024/0008"),
+    QStringLiteral("X-2024-009"), QStringLiteral("20240010"),   QStringLiteral("MMWW-0011"), QStringLiteral("2024.0012"),
+    QStringLiteral("B/24/0013"),  QStringLiteral("2024-00014"),
+};
 
 // The back side's report controls; every other control prints on the front.
 bool onBack(const QString& control)
@@ -108,23 +119,8 @@ double modulesAcross(report::BarcodeStyle style, const QString& text)
     return unit.isEmpty() ? 0 : std::round(1.0 / narrowest);
 }
 
-class StarterCardTest : public ::testing::Test {
+class StarterCardTest : public SetupFolderTest {
 protected:
-    void SetUp() override
-    {
-        discardSharedLayout();
-        QProcess setup;
-        setup.start(QStringLiteral(LUMADEX_SETUP_PROGRAM), {folder.path()});
-        ASSERT_TRUE(setup.waitForFinished(60000));
-        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-        setDbConnection(Connection::open(databasePath(), databasePassword()));
-    }
-    void TearDown() override
-    {
-        discardSharedLayout();
-        closeDbConnection();
-    }
-
     void addStudent(const QStringList& values)
     {
         dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, nisn, Nama, ttl, agama, kelamin, "
@@ -134,17 +130,19 @@ protected:
                                 QStringLiteral("0")});
     }
 
-    // Five students whose every value the card shows is thirty characters
-    // long, but the student number.
+    // One student a value of the table, each shown value of a student
+    // another value of it, so that every field shows every value.
     void addLongStudents()
     {
-        for (const QString& nis : kNumbers)
-            addStudent({nis, kDigits30, kName30, kBirth30, kReligion30, QStringLiteral("LAKI-LAKI"), kAddress30,
-                        kClass30});
+        ASSERT_EQ(kNumbers.size(), kValues30.size());
+        const qsizetype n = kValues30.size();
+        for (qsizetype s = 0; s < n; ++s) {
+            QStringList values{kNumbers.at(s)};
+            for (qsizetype field = 1; field < 8; ++field)
+                values << kValues30.at((s + field) % n);
+            addStudent(values);
+        }
     }
-
-    TempProgramFolder folder;
-    ScriptedPrompts prompts;
 };
 
 } // namespace
@@ -169,7 +167,7 @@ TEST_F(StarterCardTest, TheStarterChoosesPaperBarcodesAndFieldsSoNoVisitToTheDes
     EXPECT_EQ(readIni(QStringLiteral("Form12"), QStringLiteral("cmbnilaibarcode2"), QString()), QStringLiteral("NIS"));
 }
 
-TEST_F(StarterCardTest, EveryValueBoxHoldsThirtyCharactersInItsFace)
+TEST_F(StarterCardTest, EveryValueBoxHoldsThirtyCharactersInItsFaceOnOneLine)
 {
     const CardLayout& l = sharedLayout();
     int shown = 0;
@@ -179,7 +177,7 @@ TEST_F(StarterCardTest, EveryValueBoxHoldsThirtyCharactersInItsFace)
             continue;
         ++shown;
         EXPECT_EQ(value.alignment, int(AlignLeft)) << field;
-        for (const QString& text : {kName30, kBirth30, kAddress30, kReligion30, kClass30, kDigits30}) {
+        for (const QString& text : kValues30) {
             ASSERT_EQ(text.size(), 30) << text.toStdString();
             const QSizeF s = qtTextMeasure().textExtent(text, value.font);
             EXPECT_LE(s.width(), value.width) << "field " << field << ": " << text.toStdString();
@@ -331,49 +329,42 @@ TEST_F(StarterCardTest, OnEveryPaperEveryElementLiesInsideTheFrontAndNoneOverAno
     }
 }
 
-TEST_F(StarterCardTest, APdfOfFiveStudentsShowsEveryValueWholeAndBothBarcodesDecode)
+TEST_F(StarterCardTest, OnEveryPaperAPdfShowsEveryThirtyCharacterValueWholeAndBothBarcodesDecode)
 {
-    QStringList numbers;
-    for (int i = 1; i <= 5; ++i) {
-        const QString nis = QStringLiteral("2024/00%1").arg(i);
-        const QString name = QStringLiteral("SISWA PERCOBAAN NO %1").arg(i);
-        ASSERT_EQ(nis.size(), 8);
-        ASSERT_EQ(name.size(), 20);
-        numbers << nis;
-        addStudent({nis, QStringLiteral("00%1234567").arg(i), name, QStringLiteral("Kota %1, 0%1-01-2010").arg(i),
-                    QStringLiteral("Islam"), QStringLiteral("Perempuan"), QStringLiteral("Jl. Melati No. %1").arg(i),
-                    QStringLiteral("X IPA %1").arg(i)});
-    }
+    addLongStudents();
     CardLayout& l = sharedLayout();
-    for (const QString& paper : {QStringLiteral("A4 HVS"), QStringLiteral("ID Card CR80i")}) {
+    for (const QString& paper : paperTypes()) {
         SCOPED_TRACE(paper.toStdString());
         ASSERT_TRUE(l.setPaperType(paper));
         const QString path = folder.file(QStringLiteral("cards.pdf"));
         QString error;
-        ASSERT_TRUE(writeCardsPdf(path, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"), {}, &error))
+        int cards = 0;
+        ASSERT_TRUE(writeCardsPdf(path, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"), {}, &error, &cards))
             << error.toStdString();
+        ASSERT_EQ(cards, kNumbers.size());
         CardReportTest::keepPdf(path, paper + QStringLiteral(".pdf"));
 
-        // Every value whole among the words on the page.
+        // Each value is shown in seven fields of seven cards, each time whole
+        // among the words of its page.
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(60000));
         const QString all = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const QString& value : kValues30)
+            EXPECT_EQ(all.count(value), 7) << value.toStdString();
+
+        // Both symbols of every card decode at 300 dpi (on A4 the fronts
+        // stand in the left 11 cm of the page).
         QStringList decoded;
-        const int pages = paper.startsWith(QLatin1String("A4")) ? 1 : 5;
+        const std::vector<PdfWord> pdfWords = CardReportTest::words(path);
+        const int pages = pdfWords.empty() ? 0 : pdfWords.back().page + 1;
+        ASSERT_GE(pages, 1);
+        const QRect fronts = paper.startsWith(QLatin1String("A4")) ? QRect(0, 0, 1300, 3508) : QRect();
         for (int page = 0; page < pages; ++page)
-            decoded += CardReportTest::zbar(CardReportTest::raster(path, page, 300));
-        for (const QString& nis : numbers) {
+            decoded += CardReportTest::zbar(CardReportTest::raster(path, page, 300, fronts));
+        for (const QString& nis : kNumbers) {
             EXPECT_TRUE(decoded.contains(QStringLiteral("CODE-128:") + nis)) << nis.toStdString();
             EXPECT_TRUE(decoded.contains(QStringLiteral("QR-Code:") + nis)) << nis.toStdString();
-        }
-        for (const QString& nis : numbers) {
-            Recordset row = dbConnection().query(QStringLiteral("SELECT NIS, nisn, Nama, ttl, agama, kelamin, alamat, "
-                                                           "kelas FROM tblanggota WHERE NIS = ?"),
-                                            {nis});
-            row.moveFirst();
-            for (int c = 0; c < 8; ++c)
-                EXPECT_TRUE(all.contains(row.field(c).toString())) << row.field(c).toString().toStdString();
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/printer/Printing.h"
 #include "platform/ui/ReportPreview.h"
 
+#include "tests/support/PreviewChecks.h"
 #include "tests/support/RealMessageBoxes.h"
 #include "tests/support/TestSupport.h"
 
@@ -120,6 +121,72 @@ TEST_F(ReportPreviewTest, PagingZoomAndRepaintNeverFormatAgain)
     EXPECT_EQ(doc->pages.first().ops.size(), opsBefore);
     click("close");
     EXPECT_FALSE(preview.isVisible());
+}
+
+namespace {
+
+// A report of one page of a paper size (twips), landscape or not.
+class PaperReport : public Report {
+public:
+    PaperReport(double width, double height, int orientation)
+    {
+        pageSettings().setPaperSize(PaperCustom);
+        pageSettings().setPaperWidth(width);
+        pageSettings().setPaperHeight(height);
+        pageSettings().setOrientation(orientation);
+        pageSettings().setTopMargin(0);
+        pageSettings().setBottomMargin(0);
+        pageSettings().setLeftMargin(0);
+        pageSettings().setRightMargin(0);
+        detail().setHeight(1000);
+        detail().addLabel(QStringLiteral("Nama"), 300, 300, 3000, 300, QStringLiteral("Kartu"));
+    }
+    void fetchData(bool& eof) override { eof = currentRecord() >= 1; }
+};
+
+} // namespace
+
+// Whatever the paper and the window's shape, the preview opens with the
+// whole first page in view, and keeps it so when the window is resized;
+// "Fit Width" still fills the width, and a zoom button leaves the fit.
+TEST_F(ReportPreviewTest, OpensWithTheWholeFirstPageInViewOnEveryPaper)
+{
+    const struct {
+        const char* paper;
+        double width, height;
+        int orientation;
+    } papers[] = {
+        {"A4", 11906, 16838, Portrait},
+        {"A4 landscape", 11906, 16838, Landscape},
+        {"card, one a page", 3060, 4870, Landscape},
+        {"a strip of two card sides", 9980, 3199, Portrait},
+    };
+    const QSize windows[] = {QSize(1360, 850), QSize(700, 900), QSize(1500, 400)};
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(paper.paper);
+        PaperReport r(paper.width, paper.height, paper.orientation);
+        const DocumentPtr doc = r.run();
+        ASSERT_EQ(doc->pageCount(), 1);
+        ReportPreview preview(doc, nullptr);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        EXPECT_TRUE(test::wholePageInView(preview)) << "on opening";
+        for (const QSize& size : windows) {
+            SCOPED_TRACE(size.width());
+            preview.resize(size);
+            QApplication::processEvents();
+            EXPECT_TRUE(test::wholePageInView(preview)) << "in a window of " << size.width() << " x "
+                                                        << size.height();
+            const double pageZoom = preview.zoom();
+            preview.findChild<QPushButton*>(QStringLiteral("fitWidth"))->click();
+            const double widthZoom = preview.zoom();
+            EXPECT_GE(widthZoom, pageZoom);
+            preview.findChild<QPushButton*>(QStringLiteral("zoomIn"))->click();
+            EXPECT_NEAR(preview.zoom(), std::min(8.0, widthZoom * 1.25), 1e-9);
+            preview.findChild<QPushButton*>(QStringLiteral("fitPage"))->click();
+            EXPECT_NEAR(preview.zoom(), pageZoom, 1e-9);
+        }
+    }
 }
 
 TEST_F(ReportPreviewTest, SavePdfAsksForAFile)
