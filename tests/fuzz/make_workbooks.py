@@ -235,13 +235,16 @@ def small_records():
 
 
 class Cfb:
-    """The sectors of a compound document of 512-byte sectors and one FAT
-    sector, enough to find where a stream's bytes lie in the file."""
+    """The sectors of a compound document of 512-byte sectors and FAT
+    sectors listed in its header, enough to find where a stream's bytes lie
+    in the file."""
 
     def __init__(self, data):
         self.data = bytearray(data)
-        fat_sector = struct.unpack_from('<I', data, 76)[0]
-        self.fat = list(struct.unpack_from('<128I', data, self.at(fat_sector)))
+        self.fat = []
+        for i in range(struct.unpack_from('<I', data, 44)[0]):
+            fat_sector = struct.unpack_from('<I', data, 76 + 4 * i)[0]
+            self.fat += struct.unpack_from('<128I', data, self.at(fat_sector))
         self.dir_start = struct.unpack_from('<I', data, 48)[0]
         self.entries = []
         for s in self.chain(self.dir_start):

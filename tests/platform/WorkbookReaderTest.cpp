@@ -251,6 +251,12 @@ TEST_F(WorkbookReaderTest, LongSharedStringsReadAsTheSameRowsInXlsx)
           {QStringLiteral("2"), QStringLiteral("2024/002"), plain, QStringLiteral("Garut")},
           {QStringLiteral("3"), QStringLiteral("2024/003"), QStringLiteral("Budi"), wide},
           {QStringLiteral("4"), QStringLiteral("2024/004"), mixed, QStringLiteral("Jl. Merdeka")}}},
+        // Saved by LibreOffice 7.4 from a .csv of these rows.
+        {"libreoffice-long-cells.xls",
+         {{QStringLiteral("No"), QStringLiteral("NIS"), QStringLiteral("Nama"), QStringLiteral("Alamat")},
+          {QStringLiteral("1"), QStringLiteral("2027001"), QStringLiteral("Siti Nur'aini"), QStringLiteral("Bandung")},
+          {QStringLiteral("2"), QStringLiteral("2027002"), QStringLiteral("Budi"), plain},
+          {QStringLiteral("3"), QStringLiteral("2027003"), wide, QStringLiteral("Garut")}}},
         {"shared-strings-in-small-records.xls",
          {{QStringLiteral("No"), QStringLiteral("Nama"), QStringLiteral("Alamat")},
           {QStringLiteral("1"), QStringLiteral("Siti Nur'aini"), QStringLiteral("Jalan \u0100badi Nomor 12")},
@@ -266,7 +272,7 @@ TEST_F(WorkbookReaderTest, LongSharedStringsReadAsTheSameRowsInXlsx)
             XlsxSheet sheet = book.addSheet(QStringLiteral("Data"));
             for (std::size_t r = 0; r < c.rows.size(); ++r)
                 for (int col = 0; col < c.rows[r].size(); ++col) {
-                    if (r > 0 && col == 0)
+                    if (r > 0 && (col == 0 || c.rows[r][col].startsWith(QStringLiteral("2027"))))
                         sheet.writeNumber(int(r), col, c.rows[r][col].toDouble());
                     else
                         sheet.writeText(int(r), col, c.rows[r][col]);
