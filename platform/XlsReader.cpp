@@ -427,14 +427,13 @@ public:
         // the records. Strings the count announces but the records lack
         // are refused where a cell asks for one.
         while (quint32(strings_.size()) < count && !atEnd()) {
-            const int length = byte() | (byte() << 8);
-            const quint8 flags = byte();
+            const int length = int(number(2));
+            const quint8 flags = quint8(byte());
             qint64 extra = 0;
             if (flags & 0x08)
-                extra += 4 * qint64(byte() | (byte() << 8));
+                extra += 4 * qint64(number(2));
             if (flags & 0x04)
-                extra += qint64(quint32(byte()) | (quint32(byte()) << 8) | (quint32(byte()) << 16)
-                                | (quint32(byte()) << 24));
+                extra += qint64(number(4));
             strings_.push_back(characters(length, flags & 1));
             skip(extra);
         }
@@ -462,6 +461,14 @@ private:
         if (atEnd())
             runsPast();
         return quint8(parts_[part_][pos_++]);
+    }
+    // A little-endian number of `size` bytes.
+    quint32 number(int size)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= quint32(byte()) << (8 * i);
+        return value;
     }
     void skip(qint64 bytes)
     {
