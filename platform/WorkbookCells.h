@@ -43,6 +43,9 @@ QString cellName(int row, int column);
 // to the log only.
 [[noreturn]] void fail(WorkbookFault fault, const QString& detail = QString());
 [[noreturn]] void failCellTooLong(int row, int column);
+// A sound workbook the reader cannot read: `why` in the operator's words
+// goes into the reason, which advises saving the file as .xlsx.
+[[noreturn]] void failUnsupported(const QString& why, const QString& detail);
 
 std::vector<QStringList> readXlsx(const QString& path, const SheetReading& reading);
 std::vector<QStringList> readXls(const QString& path, const SheetReading& reading);

@@ -30,6 +30,7 @@ QString reasonOf(WorkbookFault fault)
     case WorkbookFault::CellTooLong:
         return QStringLiteral("sebuah sel berisi lebih dari %1 karakter").arg(kMaxCellCharacters);
     case WorkbookFault::Cancelled: return QStringLiteral("pembacaan dibatalkan");
+    case WorkbookFault::Unsupported: return QStringLiteral("file Excel ini tidak dapat dibaca");
     }
     return QString();
 }
@@ -44,6 +45,14 @@ void fail(WorkbookFault fault, const QString& detail)
     if (fault == WorkbookFault::Unreadable && !detail.isEmpty())
         reason += QStringLiteral(" (") + detail + QLatin1Char(')');
     throw WorkbookError(fault, reason);
+}
+
+void failUnsupported(const QString& why, const QString& detail)
+{
+    qCInfo(lcWorkbook) << reasonOf(WorkbookFault::Unsupported) << "-" << why << "-" << detail;
+    throw WorkbookError(WorkbookFault::Unsupported,
+                        why + QStringLiteral("; buka file di Excel atau LibreOffice, simpan sebagai Excel Workbook "
+                                             "(.xlsx), lalu pilih file .xlsx itu"));
 }
 
 void failCellTooLong(int row, int column)

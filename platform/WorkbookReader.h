@@ -48,6 +48,7 @@ enum class WorkbookFault {
     NoWorksheet, // a workbook without any worksheet
     TooLarge,    // unpacks to more than kMaxWorkbookBytes
     CellTooLong, // a cell over kMaxCellCharacters
+    Unsupported, // sound, but in a form the reader cannot read (the reason says which)
     Cancelled,   // the progress callback asked to stop
 };
 

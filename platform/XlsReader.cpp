@@ -1,8 +1,11 @@
 // The .xls reader (Excel 97-2003): libfreexl reads the cells of the first
-// worksheet, its shared strings and its dates. libfreexl passes over the
-// cached values of formulas and over truth values, so the workbook stream
-// is also walked here, record by record, for those cells alone (FORMULA with
-// its STRING, BOOLERR), with the formats (FORMAT, XF) that tell a date.
+// worksheet and its dates. libfreexl passes over the cached values of
+// formulas and over truth values, so the workbook stream is also walked
+// here, record by record, for those cells (FORMULA with its STRING,
+// BOOLERR), with the formats (FORMAT, XF) that tell a date, and for the
+// shared strings (SST with its CONTINUE records), which libfreexl follows
+// through one CONTINUE record only: the walk reads them all, and libfreexl
+// reads a copy of the file, in memory, whose strings are stand-ins.
 //
 // libfreexl trusts the file: sizes, counts and string lengths are taken as
 // they stand and read from its buffers without a bound. So every file is
@@ -14,11 +17,13 @@
 // - every record of the workbook stream, as libfreexl reads it (from the
 //   first record to the end, or to an empty record of type 0): no record
 //   runs past the stream, and every field libfreexl reads from a record
-//   lies within it (sheet names, formats, labels, the shared strings with
-//   their continuations); sheet sizes within a sheet's bounds; no more cell
-//   formats than libfreexl holds; dates within the calendar.
-// Every loop of the walk consumes a record or a sector, so it ends with the
-// stream.
+//   lies within it (sheet names, formats, labels); every shared string
+//   within the SST and its CONTINUE records, and every cell's string among
+//   them; sheet sizes within a sheet's bounds; no more cell formats than
+//   libfreexl holds; dates within the calendar.
+// Every loop of the walk consumes a record, a sector or a byte, so it ends
+// with the stream. A sound file that libfreexl still refuses is not called
+// damaged: the reason advises saving it as .xlsx.
 
 #include "platform/WorkbookCells.h"
 
@@ -29,9 +34,14 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <optional>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace lumadex::workbook {
 
@@ -175,7 +185,7 @@ public:
     }
 
     // The bytes of the workbook stream, read where libfreexl reads them.
-    QByteArray stream(const DirectoryEntry& e) const
+    QByteArray stream(const DirectoryEntry& e)
     {
         if (e.type != 2)
             bad("workbook entry is not a stream");
@@ -184,7 +194,7 @@ public:
         const qint64 size = qint64(e.size);
         if (miniFatSectors_ > 0 && size <= kMiniStreamCutoff)
             return miniStream(e);
-        QByteArray data = chain(e.start);
+        QByteArray data = chain(e.start, &streamSectors_);
         const qint64 needed = (size + sector_ - 1) / sector_ * sector_;
         if (data.size() < needed)
             bad("stream cut short");
@@ -192,6 +202,12 @@ public:
             bad("sector chain longer than its stream");
         data.truncate(qsizetype(size));
         return data;
+    }
+
+    // Where a byte of the stream read last lies in the file.
+    qint64 fileOffset(qint64 streamAt) const
+    {
+        return offsetOf(streamSectors_[int(streamAt / sector_)]) + streamAt % sector_;
     }
 
 private:
@@ -208,7 +224,7 @@ private:
     // A small workbook stream in the mini stream. libfreexl reads it from
     // the start of the mini stream on, so it must lie there, its mini
     // sectors first and in order.
-    QByteArray miniStream(const DirectoryEntry& e) const
+    QByteArray miniStream(const DirectoryEntry& e)
     {
         const qint64 size = qint64(e.size);
         if (size == kMiniStreamCutoff) // a stream of this size lies in the FAT's sectors
@@ -221,7 +237,7 @@ private:
                 bad("a second root entry");
         if (root.size > quint64(bytes_.size()) || qint64(root.size) < size)
             bad("mini stream size");
-        const QByteArray container = chain(root.start);
+        const QByteArray container = chain(root.start, &streamSectors_);
         if (container.size() != (qint64(root.size) + sector_ - 1) / sector_ * sector_)
             bad("mini stream chain of another length");
         const QByteArray miniFat = chain(u32(bytes_, 60));
@@ -236,8 +252,9 @@ private:
         return container.left(qsizetype(size));
     }
 
-    // The sectors of a chain, each at most once.
-    QByteArray chain(quint32 start) const
+    // The sectors of a chain, each at most once; their numbers in
+    // `sectors` when given.
+    QByteArray chain(quint32 start, QVector<quint32>* sectors = nullptr) const
     {
         QByteArray out;
         std::vector<bool> seen(std::size_t(fat_.size()));
@@ -248,6 +265,8 @@ private:
                 bad("sector chain loops");
             seen[s] = true;
             out.append(bytes_.constData() + offsetOf(s), sector_);
+            if (sectors)
+                *sectors << s;
         }
         return out;
     }
@@ -258,6 +277,7 @@ private:
     quint32 miniFatSectors_ = 0;
     QVector<quint32> fat_;
     QVector<DirectoryEntry> entries_;
+    QVector<quint32> streamSectors_; // of the stream read last (of the mini stream for a small one)
 };
 
 // ---- The workbook stream ------------------------------------------------------
@@ -364,78 +384,137 @@ int stringHeaderBytes(quint8 flags)
     return 1 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
 }
 
-// The shared strings (SST and its CONTINUE records) followed as libfreexl
-// reads them: every string header and every string's characters must lie
-// within the record that libfreexl takes them from.
+// The shared strings: the SST record and the CONTINUE records right after
+// it, gathered and read once the next record comes. A string may run on
+// through any number of CONTINUE records: where its characters go on, the
+// record begins with a byte of its own telling whether they are one or two
+// bytes wide; where its header, formatting runs or phonetic data go on,
+// they simply continue.
 class SharedStrings {
 public:
-    void read(const Record& r)
+    void begin(const Record& r)
     {
-        const QByteArray& d = r.data;
-        const qint64 size = d.size();
-        qint64 p = 0;
-        if (!started_) {
-            started_ = true;
-            if (size < 8)
-                damaged("SST record too short");
-            count_ = u32(d, 4);
-            if (count_ > 1024 * 1024)
-                fail(WorkbookFault::TooLarge, QStringLiteral("%1 shared strings").arg(count_));
-            p = 8;
-        } else if (length_ > 0) { // the rest of a string begun in the record before
-            if (size < 1)
-                damaged("empty CONTINUE record in the shared strings");
-            const bool wide = quint8(d[0]) & 1;
-            p = 1 + qint64(length_ - done_) * (wide ? 2 : 1);
-            if (p > size)
-                damaged("shared string runs past its CONTINUE record");
-            p += skip_;
-            skip_ = p >= size ? p - size : 0; // lost by libfreexl: kept apart from the next skip
-            nextSkip_ = 0;
-            length_ = 0;
-            done_ = 0;
-            ++index_;
-        }
-        for (; index_ < count_; ++index_) {
-            if (p >= size)
-                return;
-            p += nextSkip_;
-            if (p + 3 > size)
-                damaged("shared string header outside its record");
-            const quint32 length = u16(d, p);
-            const quint8 flags = quint8(d[p + 2]);
-            // libfreexl reads half of the phonetic size and makes up the rest.
+        if (begun_)
+            damaged("a second SST record");
+        begun_ = true;
+        at_ = r.at;
+        parts_.push_back(r.data);
+        end_ = r.at + 4 + r.data.size();
+    }
+    void add(const Record& r)
+    {
+        parts_.push_back(r.data);
+        end_ = r.at + 4 + r.data.size();
+    }
+    bool begun() const { return begun_; }
+    // Where the SST and its CONTINUE records lie in the stream.
+    qint64 at() const { return at_; }
+    qint64 end() const { return end_; }
+
+    void read()
+    {
+        if (!begun_ || read_)
+            return;
+        read_ = true;
+        if (parts_.front().size() < 8)
+            damaged("SST record too short");
+        const quint32 count = u32(parts_.front(), 4);
+        if (count > 1024 * 1024)
+            fail(WorkbookFault::TooLarge, QStringLiteral("%1 shared strings").arg(count));
+        part_ = 0;
+        pos_ = 8;
+        // Each string takes at least three bytes, so the loop ends with
+        // the records. Strings the count announces but the records lack
+        // are refused where a cell asks for one.
+        while (quint32(strings_.size()) < count && !atEnd()) {
+            const int length = int(number(2));
+            const quint8 flags = quint8(byte());
+            qint64 extra = 0;
+            if (flags & 0x08)
+                extra += 4 * qint64(number(2));
             if (flags & 0x04)
-                damaged("shared string with phonetic text");
-            p += 2 + stringHeaderBytes(flags);
-            if (p > size)
-                damaged("shared string header outside its record");
-            skip_ = (flags & 0x08) ? qint64(u16(d, p - 2)) * 4 : 0;
-            nextSkip_ = 0;
-            const bool wide = flags & 1;
-            const qint64 required = qint64(length) * (wide ? 2 : 1);
-            const qint64 available = size - p;
-            if (required > available) { // goes on in the next CONTINUE record
-                length_ = length;
-                done_ = quint32(wide ? available / 2 : available);
-                return;
-            }
-            if (length == 0)
-                damaged("empty shared string");
-            p += required + skip_;
-            nextSkip_ = p >= size ? p - size : 0;
-            skip_ = 0;
+                extra += qint64(number(4));
+            strings_.push_back(characters(length, flags & 1));
+            skip(extra);
         }
+        parts_.clear();
     }
 
+    quint32 count() const { return quint32(strings_.size()); }
+    bool has(quint32 index) const { return index < quint32(strings_.size()); }
+    const QString& at(quint32 index) const { return strings_[index]; }
+
 private:
-    bool started_ = false;
-    quint32 count_ = 0;
-    quint32 index_ = 0;
-    quint32 length_ = 0; // of the string begun and not finished, else 0
-    quint32 done_ = 0;   // its characters read
-    qint64 skip_ = 0;
-    qint64 nextSkip_ = 0;
+    [[noreturn]] static void runsPast() { damaged("shared string runs past the last CONTINUE record"); }
+
+    // Past the records' last byte; passes over records read to their end.
+    bool atEnd()
+    {
+        while (part_ < parts_.size() && pos_ >= parts_[part_].size()) {
+            ++part_;
+            pos_ = 0;
+        }
+        return part_ >= parts_.size();
+    }
+    int byte()
+    {
+        if (atEnd())
+            runsPast();
+        return quint8(parts_[part_][pos_++]);
+    }
+    // A little-endian number of `size` bytes.
+    quint32 number(int size)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= quint32(byte()) << (8 * i);
+        return value;
+    }
+    void skip(qint64 bytes)
+    {
+        while (bytes > 0) {
+            if (atEnd())
+                runsPast();
+            const qint64 take = std::min<qint64>(bytes, parts_[part_].size() - pos_);
+            pos_ += take;
+            bytes -= take;
+        }
+    }
+    QString characters(int length, bool wide)
+    {
+        QString text;
+        text.reserve(length);
+        for (int left = length; left > 0;) {
+            if (pos_ >= parts_[part_].size()) { // goes on after the next record's width byte
+                if (++part_ >= parts_.size() || parts_[part_].isEmpty())
+                    runsPast();
+                wide = quint8(parts_[part_][0]) & 1;
+                pos_ = 1;
+                continue;
+            }
+            const QByteArray& d = parts_[part_];
+            const qint64 available = (d.size() - pos_) / (wide ? 2 : 1);
+            if (available == 0)
+                damaged("shared string character split between records");
+            const int take = int(std::min<qint64>(left, available));
+            if (wide)
+                text += QString::fromUtf16(reinterpret_cast<const char16_t*>(d.constData() + pos_), take);
+            else
+                text += QString::fromLatin1(d.constData() + pos_, take);
+            pos_ += qint64(take) * (wide ? 2 : 1);
+            left -= take;
+        }
+        return text;
+    }
+
+    bool begun_ = false;
+    bool read_ = false;
+    qint64 at_ = -1;
+    qint64 end_ = -1;
+    std::vector<QByteArray> parts_;
+    std::size_t part_ = 0;
+    qint64 pos_ = 0;
+    std::vector<QString> strings_;
 };
 
 QString errorText(int code)
@@ -455,7 +534,12 @@ QString errorText(int code)
 struct StreamCells {
     QString firstSheet; // name of the first worksheet
     bool encrypted = false;
-    QHash<quint64, QString> texts; // by row << 16 | column: cached formula values and truth values
+    QHash<quint64, QString> texts; // by row << 16 | column: shared strings, cached formula values, truth values
+    // Where the SST and its CONTINUE records lie in the stream (none: -1),
+    // and the number of strings read from them.
+    qint64 sharedStringsAt = -1;
+    qint64 sharedStringsEnd = -1;
+    quint32 sharedStrings = 0;
 };
 
 quint64 key(int row, int column)
@@ -503,6 +587,18 @@ NumberKind libraryKindOfFormat(int id, const QHash<int, NumberKind>& codes)
     return codes.value(id, NumberKind::Plain);
 }
 
+// Whether libfreexl turns text of this code page into UTF-8; it refuses a
+// workbook of another.
+bool libraryKnowsCodePage(quint16 page)
+{
+    static const quint16 known[] = {0x016F, 0x01B5, 0x02D0, 0x02E1, 0x0307, 0x0352, 0x0354, 0x0357, 0x0359,
+                                    0x035A, 0x035C, 0x035D, 0x035E, 0x035F, 0x0360, 0x0361, 0x0362, 0x0365,
+                                    0x036A, 0x03A4, 0x03A8, 0x03B5, 0x03B6, 0x04B0, 0x04E2, 0x04E3, 0x04E4,
+                                    0x04E5, 0x04E6, 0x04E7, 0x04E8, 0x04E9, 0x04EA, 0x0551, 0x2710, 0x8000,
+                                    0x8001};
+    return std::find(std::begin(known), std::end(known), page) != std::end(known);
+}
+
 // The value of an RK number.
 double rkValue(quint32 rk)
 {
@@ -535,8 +631,14 @@ public:
                 break;
         }
         endOfSubstream();
+        strings_.read();
         if (!out_.encrypted)
             checkSheetSizes();
+        if (strings_.begun()) {
+            out_.sharedStringsAt = strings_.at();
+            out_.sharedStringsEnd = strings_.end();
+            out_.sharedStrings = strings_.count();
+        }
         return std::move(out_);
     }
 
@@ -546,9 +648,11 @@ private:
     {
         if (r.type == RecContinue) { // goes on with the record before it
             if (lastType_ == RecSst)
-                strings_.read(r);
+                strings_.add(r);
             return true;
         }
+        if (lastType_ == RecSst)
+            strings_.read();
         lastType_ = r.type;
         return record(r);
     }
@@ -584,8 +688,14 @@ private:
             checkLength(r, 2);
             date1904_ = u16(d, 0) == 1;
             break;
-        case RecCodePage: checkLength(r, 2); break;
-        case RecSst: strings_.read(r); break;
+        case RecCodePage:
+            checkLength(r, 2);
+            if (!libraryKnowsCodePage(u16(d, 0)))
+                failUnsupported(QStringLiteral("kode halaman (code page) %1 teksnya tidak dikenal pembaca .xls")
+                                    .arg(u16(d, 0)),
+                                QStringLiteral("CODEPAGE %1").arg(u16(d, 0)));
+            break;
+        case RecSst: strings_.begin(r); break;
         case RecBoundSheet: boundSheet(r); break;
         case RecFormat: format(r); break;
         case RecXf:
@@ -614,7 +724,16 @@ private:
                 dateCell(u16(d, at), rkValue(u32(d, at + 2)));
             }
             break;
-        case RecLabelSst: checkLength(r, 10); cell(r); break;
+        case RecLabelSst: {
+            checkLength(r, 10);
+            cell(r);
+            const quint32 index = u32(d, 6);
+            if (!strings_.has(index))
+                damaged("cell refers to a shared string that is not there");
+            if (inFirstSheet_ && wanted(u16(d, 0), u16(d, 2)))
+                out_.texts.insert(key(u16(d, 0), u16(d, 2)), strings_.at(index));
+            break;
+        }
         case RecLabel: label(r); break;
         case RecBoolErr:
             checkLength(r, 8);
@@ -932,15 +1051,114 @@ public:
     const void* handle = nullptr;
 };
 
-WorkbookFault faultOfOpen(int rc)
+// libfreexl refusing a file the walk found sound: the library's limit, not
+// damage.
+[[noreturn]] void failOpen(int rc)
 {
+    const QString detail = QStringLiteral("freexl_open: %1").arg(rc);
     switch (rc) {
-    case FREEXL_FILE_NOT_FOUND: return WorkbookFault::Unreadable;
-    case FREEXL_INSUFFICIENT_MEMORY: return WorkbookFault::TooLarge;
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return WorkbookFault::NotWorkbook;
-    default: return WorkbookFault::Damaged;
+    case FREEXL_FILE_NOT_FOUND: fail(WorkbookFault::Unreadable, detail);
+    case FREEXL_INSUFFICIENT_MEMORY: fail(WorkbookFault::TooLarge, detail);
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: fail(WorkbookFault::NotWorkbook, detail);
+    case FREEXL_UNSUPPORTED_CHARSET:
+        failUnsupported(QStringLiteral("kode halaman (code page) teksnya tidak dikenal pembaca .xls"), detail);
+    case FREEXL_INVALID_CHARACTER:
+        failUnsupported(QStringLiteral("ada teks yang karakternya tidak dapat diubah oleh pembaca .xls"), detail);
+    default:
+        failUnsupported(QStringLiteral("pembaca .xls (libfreexl) tidak dapat membaca susunan file ini"), detail);
     }
 }
+
+// libfreexl reads its own copy of the file, held in memory only, in which
+// the shared strings are stood in for by strings of one letter, as many as
+// the walk read: the cells that refer to them get the walk's strings. So a
+// string running on through several CONTINUE records, and formatting runs
+// or phonetic data going on in the next record, which libfreexl does not
+// follow, never reach it. The stand-ins, then EXTSST records (which
+// libfreexl passes over) fill exactly the bytes the strings took, so no
+// offset of the stream moves. False when they do not fit.
+bool standInStrings(QByteArray& file, const CompoundFile& compound, const StreamCells& cells)
+{
+    const qint64 room = cells.sharedStringsEnd - cells.sharedStringsAt;
+    QByteArray region;
+    // Each record keeps at least four bytes free for the last step below.
+    constexpr quint32 perRecord = (kMaxRecordBytes - 8) / 4 - 1;
+    auto header = [](quint16 type, int length) {
+        QByteArray h(4, Qt::Uninitialized);
+        qToLittleEndian<quint16>(type, h.data());
+        qToLittleEndian<quint16>(quint16(length), h.data() + 2);
+        return h;
+    };
+    QByteArray last;
+    quint16 lastType = RecSst;
+    last.resize(8);
+    qToLittleEndian<quint32>(cells.sharedStrings, last.data());
+    qToLittleEndian<quint32>(cells.sharedStrings, last.data() + 4);
+    quint32 inRecord = 0;
+    for (quint32 i = 0; i < cells.sharedStrings; ++i) {
+        if (inRecord == perRecord) {
+            region += header(lastType, int(last.size())) + last;
+            last.clear();
+            lastType = RecContinue;
+            inRecord = 0;
+        }
+        last.append("\x01\x00\x00?", 4);
+        ++inRecord;
+    }
+    qint64 rest = room - region.size() - 4 - last.size();
+    if (rest > 0 && rest < 4 && cells.sharedStrings > 0) { // too little for a record: the last string grows
+        last[last.size() - 4] = char(1 + rest);
+        last.append(int(rest), '?');
+        rest = 0;
+    }
+    region += header(lastType, int(last.size())) + last;
+    while (rest > 0) {
+        qint64 length = std::min<qint64>(rest - 4, kMaxRecordBytes);
+        if (rest - 4 - length > 0 && rest - 4 - length < 4)
+            length -= 4;
+        region += header(0x00FF, int(length)) + QByteArray(int(length), '\0');
+        rest -= 4 + length;
+    }
+    if (rest < 0 || region.size() != room)
+        return false;
+    for (qint64 i = 0; i < room; ++i)
+        file[compound.fileOffset(cells.sharedStringsAt + i)] = region[i];
+    return true;
+}
+
+// A file in memory only, named by its descriptor: nothing is left behind
+// however the program ends.
+class MemoryFile {
+public:
+    ~MemoryFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    // The file's name, or an empty one with the system's reason in `error`.
+    QByteArray write(const QByteArray& bytes, QString& error)
+    {
+        fd_ = ::memfd_create("lumadex-xls", MFD_CLOEXEC);
+        if (fd_ < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return QByteArray();
+        }
+        for (qint64 done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd_, bytes.constData() + done, std::size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+                return QByteArray();
+            }
+            done += n;
+        }
+        return "/proc/self/fd/" + QByteArray::number(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -959,8 +1177,10 @@ std::vector<QStringList> readXls(const QString& path, const SheetReading& readin
     // The walk's verdict is final: libfreexl opens only a file found sound.
     SheetRows rows(reading);
     StreamCells extra;
+    QByteArray libraryPath = QFile::encodeName(path);
+    MemoryFile copy;
     {
-        const CompoundFile compound(bytes);
+        CompoundFile compound(bytes);
         if (compound.has(QStringLiteral("EncryptedPackage")))
             fail(WorkbookFault::Encrypted, QStringLiteral("an encrypted Office package"));
         const std::optional<DirectoryEntry> book = compound.workbook();
@@ -968,15 +1188,29 @@ std::vector<QStringList> readXls(const QString& path, const SheetReading& readin
             fail(WorkbookFault::NotWorkbook, QStringLiteral("compound document without a workbook stream"));
         const QByteArray stream = compound.stream(*book);
         extra = StreamWalk(stream, rows, reading).run();
+        if (extra.encrypted)
+            fail(WorkbookFault::Encrypted, QStringLiteral("FILEPASS record"));
+        if (extra.sharedStringsAt >= 0) {
+            if (!standInStrings(bytes, compound, extra))
+                failUnsupported(QStringLiteral("daftar teks bersama (SST) file ini tidak dapat disiapkan untuk pembaca .xls"),
+                                QStringLiteral("shared strings of %1 bytes hold %2 strings")
+                                    .arg(extra.sharedStringsEnd - extra.sharedStringsAt)
+                                    .arg(extra.sharedStrings));
+            QString error;
+            libraryPath = copy.write(bytes, error);
+            if (libraryPath.isEmpty())
+                fail(WorkbookFault::Unreadable, error);
+        }
     }
-    if (extra.encrypted)
-        fail(WorkbookFault::Encrypted, QStringLiteral("FILEPASS record"));
     bytes.clear();
 
     FreeXl xls;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
+    const int rc = freexl_open(libraryPath.constData(), &xls.handle);
     if (rc != FREEXL_OK)
-        fail(faultOfOpen(rc), QStringLiteral("freexl_open: %1").arg(rc));
+        failOpen(rc);
+    if (!xls.handle) // libfreexl 1.0.6 gives up on some files so
+        failUnsupported(QStringLiteral("pembaca .xls (libfreexl) tidak dapat membaca susunan file ini"),
+                        QStringLiteral("freexl_open: no handle"));
     unsigned int info = 0;
     if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         fail(WorkbookFault::Encrypted, QStringLiteral("obfuscated"));

@@ -42,6 +42,7 @@ const char* faultName(WorkbookFault fault)
     case WorkbookFault::TooLarge: return "TooLarge";
     case WorkbookFault::CellTooLong: return "CellTooLong";
     case WorkbookFault::Cancelled: return "Cancelled";
+    case WorkbookFault::Unsupported: return "Unsupported";
     }
     return "?";
 }

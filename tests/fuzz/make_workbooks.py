@@ -39,19 +39,24 @@ def compound(streams):
         assert len(d) >= 4096
         datas.append(d + bytes((-len(d)) % 512))
     dir_sectors = (len(streams) + 1 + 3) // 4
-    fat = [FATSECT] + [i + 2 if i + 1 < dir_sectors else END for i in range(dir_sectors)]
+    sectors = dir_sectors + sum(len(d) // 512 for d in datas)
+    fat_sectors = 1
+    while fat_sectors * 128 < fat_sectors + sectors:
+        fat_sectors += 1
+    assert fat_sectors <= 109
+    fat = [FATSECT] * fat_sectors
+    fat += [len(fat) + 1 if i + 1 < dir_sectors else END for i in range(dir_sectors)]
     starts = []
     for d in datas:
         starts.append(len(fat))
         n = len(d) // 512
         fat += [len(fat) + 1 + i if i + 1 < n else END for i in range(n)]
-    assert len(fat) <= 128
-    fat += [FREE] * (128 - len(fat))
+    fat += [FREE] * (128 * fat_sectors - len(fat))
     header = bytearray(512)
     header[0:8] = b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1'
     struct.pack_into('<HHHHH', header, 24, 0x3E, 3, 0xFFFE, 9, 6)
-    struct.pack_into('<IIIIIIIII', header, 40, 0, 1, 1, 0, 4096, END, 0, END, 0)
-    struct.pack_into('<109I', header, 76, 0, *([FREE] * 108))
+    struct.pack_into('<IIIIIIIII', header, 40, 0, fat_sectors, fat_sectors, 0, 4096, END, 0, END, 0)
+    struct.pack_into('<109I', header, 76, *range(fat_sectors), *([FREE] * (109 - fat_sectors)))
     directory = bytearray()
 
     def entry(name, etype, right, child, start, size):
@@ -67,7 +72,7 @@ def compound(streams):
     for i, (name, d) in enumerate(streams):
         entry(name, 2, i + 2 if i + 1 < len(streams) else FREE, FREE, starts[i], len(d))
     directory.extend(bytes(dir_sectors * 512 - len(directory)))
-    return bytes(header) + struct.pack('<128I', *fat) + bytes(directory) + b''.join(datas)
+    return bytes(header) + struct.pack('<%dI' % len(fat), *fat) + bytes(directory) + b''.join(datas)
 
 
 def minimal_biff8():
@@ -119,14 +124,127 @@ def minimal_biff8():
     return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
 
 
+def letters(first, span, count):
+    """count characters running through the span characters from first."""
+    return ''.join(chr(ord(first) + i % span) for i in range(count))
+
+
+def shared_strings(strings, limit):
+    """The bodies of an SST record and its CONTINUE records, each at most
+    limit bytes, holding the strings: (text, formatting runs, phonetic
+    bytes). A string's header and first character stay together; its
+    characters go on in the next record after a byte giving their width,
+    one byte where that record's part fits Latin-1, else two; its runs and
+    phonetic data go on without that byte."""
+    records = [bytearray(struct.pack('<II', len(strings), len(strings)))]
+
+    def room():
+        return limit - len(records[-1])
+
+    def raw(data):
+        while data:
+            if room() == 0:
+                records.append(bytearray())
+            n = min(room(), len(data))
+            records[-1] += data[:n]
+            data = data[n:]
+
+    for text, runs, phonetic in strings:
+        flags = (0x08 if runs else 0) | (0x04 if phonetic else 0)
+        head = struct.pack('<H', len(text))
+        extra = (struct.pack('<H', runs) if runs else b'') + (struct.pack('<I', len(phonetic)) if phonetic else b'')
+        wide = any(ord(c) > 255 for c in text)
+        if room() < 3 + len(extra) + (2 if wide else 1):
+            records.append(bytearray())
+        records[-1] += head + bytes([flags | (1 if wide else 0)]) + extra
+        first, rest = True, text
+        while rest:
+            if not first:
+                records.append(bytearray())
+            wide_part = any(ord(c) > 255 for c in rest[:room()]) if not first else wide
+            if not first:
+                records[-1] += bytes([1 if wide_part else 0])
+            n = min(len(rest), room() // (2 if wide_part else 1))
+            records[-1] += rest[:n].encode('utf-16-le' if wide_part else 'latin-1')
+            rest, first = rest[n:], False
+        raw(b''.join(struct.pack('<HH', min(i * 3, len(text)), 0) for i in range(runs)))
+        raw(phonetic)
+    return [bytes(r) for r in records]
+
+
+def biff8_book(rows, limit):
+    """A workbook of one worksheet "Data" holding rows (a number, a text or
+    None a cell), its texts in shared strings of records of at most limit
+    bytes; a text is a str or (str, formatting runs, phonetic bytes)."""
+    def bof(kind):
+        return rec(0x0809, struct.pack('<HHHHII', 0x0600, kind, 0x0DBB, 0x07CC, 0, 0x0206))
+
+    def xf(fmt):
+        return rec(0x00E0, struct.pack('<HHHHHHIHH', 0, fmt, 0xFFF5 if fmt == 0 else 1, 0x20, 0, 0, 0, 0x20C0, 0))
+
+    strings, cells = [], b''
+    for r, row in enumerate(rows):
+        for c, value in enumerate(row):
+            if value is None:
+                continue
+            if isinstance(value, (int, float)):
+                cells += rec(0x0203, struct.pack('<HHHd', r, c, 15, value))
+                continue
+            if isinstance(value, str):
+                value = (value, 0, b'')
+            cells += rec(0x00FD, struct.pack('<HHHI', r, c, 15, len(strings)))
+            strings.append(value)
+    sst = shared_strings(strings, limit)
+    head = bof(0x0005) + rec(0x0042, struct.pack('<H', 1200)) + b''.join(xf(0) for _ in range(16))
+    name = narrow('Data')
+    boundsheet_len = len(rec(0x0085, struct.pack('<IBBB', 0, 0, 0, 4) + name))
+    tail = rec(0x00FC, sst[0]) + b''.join(rec(0x003C, c) for c in sst[1:]) + rec(0x000A, b'')
+    sheet_at = len(head) + boundsheet_len + len(tail)
+    columns = max(len(row) for row in rows)
+    sheet = bof(0x0010) + rec(0x0200, struct.pack('<IIHHH', 0, len(rows), 0, columns, 0)) + cells + rec(0x000A, b'')
+    stream = head + rec(0x0085, struct.pack('<IBBB', sheet_at, 0, 0, 4) + name) + tail + sheet
+    return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+
+
+# The long shared strings of the seeds; WorkbookReaderTest reads them as the
+# same rows written as .xlsx.
+PLAIN = letters('a', 26, 20000)
+WIDE = letters('\u0100', 128, 8200)
+MIXED = letters('A', 26, 6000) + letters('\u0100', 128, 4000) + letters('a', 26, 9000)
+
+
+def long_strings():
+    """Strings as Excel and LibreOffice split them, in records of 8,224
+    bytes: 20,000 letters, 8,200 two-byte characters after ordinary rows,
+    and a string whose width changes from record to record."""
+    return biff8_book([['No', 'NIS', 'Nama', 'Alamat'],
+                       [1, '2024/001', 'Siti Nur\'aini', 'Bandung'],
+                       [2, '2024/002', PLAIN, 'Garut'],
+                       [3, '2024/003', 'Budi', WIDE],
+                       [4, '2024/004', MIXED, 'Jl. Merdeka']], 8224)
+
+
+def small_records():
+    """Every string run across records of at most 100 bytes, with its
+    formatting runs and phonetic data going on in the next record."""
+    return biff8_book([['No', 'Nama', 'Alamat'],
+                       [1, ("Siti Nur'aini", 2, bytes(range(20))), ('Jalan \u0100badi Nomor 12', 0, bytes(30))],
+                       [2, (letters('a', 26, 300), 7, bytes(45)), letters('\u0100', 128, 150)],
+                       [3, 'Budi', (letters('A', 26, 100) + letters('\u0100', 128, 100) + letters('a', 26, 100), 30,
+                                    bytes(range(90)))]], 100)
+
+
 class Cfb:
-    """The sectors of a compound document of 512-byte sectors and one FAT
-    sector, enough to find where a stream's bytes lie in the file."""
+    """The sectors of a compound document of 512-byte sectors and FAT
+    sectors listed in its header, enough to find where a stream's bytes lie
+    in the file."""
 
     def __init__(self, data):
         self.data = bytearray(data)
-        fat_sector = struct.unpack_from('<I', data, 76)[0]
-        self.fat = list(struct.unpack_from('<128I', data, self.at(fat_sector)))
+        self.fat = []
+        for i in range(struct.unpack_from('<I', data, 44)[0]):
+            fat_sector = struct.unpack_from('<I', data, 76 + 4 * i)[0]
+            self.fat += struct.unpack_from('<128I', data, self.at(fat_sector))
         self.dir_start = struct.unpack_from('<I', data, 48)[0]
         self.entries = []
         for s in self.chain(self.dir_start):
@@ -337,6 +455,10 @@ def main():
     minimal = minimal_biff8()
     with open(os.path.join(corpus, 'minimal-biff8.xls'), 'wb') as f:
         f.write(minimal)
+    for name, book in (('long-shared-strings.xls', long_strings()),
+                       ('shared-strings-in-small-records.xls', small_records())):
+        with open(os.path.join(corpus, name), 'wb') as f:
+            f.write(book)
     with open(os.path.join(corpus, 'filled-template.xls'), 'rb') as f:
         template = f.read()
     with open(os.path.join(corpus, 'template.xlsx'), 'rb') as f:

@@ -19,7 +19,8 @@ out = sys.argv[2]
 n = int(sys.argv[3])
 corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'workbook-corpus')
 seeds = []
-for name in ('minimal-biff8.xls', 'filled-template.xls'):
+for name in ('minimal-biff8.xls', 'filled-template.xls', 'long-shared-strings.xls',
+             'shared-strings-in-small-records.xls'):
     d = open(os.path.join(corpus, name), 'rb').read()
     c = Cfb(d)
     offs, stream, recs = c.records('Workbook')

@@ -1,4 +1,5 @@
 #include "platform/WorkbookReader.h"
+#include "platform/XlsxWriter.h"
 
 #include "tests/support/WorkbookFixtures.h"
 
@@ -132,6 +133,36 @@ QByteArray biffRecord(quint16 type, const QByteArray& data)
     return r + data;
 }
 
+QByteArray alphabetRun(int length)
+{
+    return QByteArray("abcdefghijklmnopqrstuvwxyz").repeated(length / 26 + 1).left(length);
+}
+
+// A workbook of one worksheet whose cell A1 holds a shared string of
+// `length` letters (alphabetRun), split over CONTINUE records as a
+// spreadsheet splits it.
+QByteArray sharedStringWorkbook(int length)
+{
+    const QByteArray letters = alphabetRun(length);
+    QByteArray sst = le32(1) + le32(1) + QByteArray(3, '\0');
+    qToLittleEndian<quint16>(quint16(length), sst.data() + 8);
+    const int first = 8224 - int(sst.size());
+    QByteArray strings = biffRecord(0x00FC, sst + letters.left(first));
+    for (int at = first; at < length; at += 8223)
+        strings += biffRecord(0x003C, QByteArray(1, '\0') + letters.mid(at, 8223));
+    const QByteArray bof = QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0');
+    const auto boundSheet = [](quint32 at) { return biffRecord(0x0085, le32(at) + QByteArray("\x00\x00\x01\x00S", 5)); };
+    const QByteArray eof = biffRecord(0x000A, QByteArray());
+    const auto globals = [&](quint32 sheetAt) { return biffRecord(0x0809, bof) + boundSheet(sheetAt) + strings + eof; };
+    QByteArray sheetBof = bof;
+    sheetBof[2] = 0x10;
+    QByteArray cell(10, '\0'); // row 0, column 0, format 0, string 0
+    const QByteArray sheet = biffRecord(0x0809, sheetBof)
+        + biffRecord(0x0200, le32(0) + le32(1) + QByteArray("\x00\x00\x01\x00\x00\x00", 6))
+        + biffRecord(0x00FD, cell) + eof;
+    return compoundFile({{QStringLiteral("Workbook"), globals(quint32(globals(0).size())) + sheet}});
+}
+
 // The filled template's rows as a reader gives them: raw texts.
 std::vector<QStringList> filledTemplateCells()
 {
@@ -193,6 +224,113 @@ TEST_F(WorkbookReaderTest, XlsStreamInTheFatSectorsReadsEveryKindOfCell)
     EXPECT_EQ(rows[2], (QStringList{QStringLiteral("2"), QStringLiteral("7"), QString(), QStringLiteral("Budi")}));
     EXPECT_EQ(rows[3].value(0), QStringLiteral("3"));
     EXPECT_EQ(rows[3].value(7), QStringLiteral("Jalan Asia Afrika Nomor ").repeated(4));
+}
+
+// Shared strings running on through several CONTINUE records, the width
+// of their characters changing from record to record, their formatting
+// runs and phonetic data going on in the next record: the .xls reads
+// exactly as the same rows written as .xlsx.
+TEST_F(WorkbookReaderTest, LongSharedStringsReadAsTheSameRowsInXlsx)
+{
+    const auto letters = [](char16_t first, int span, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QChar(char16_t(first + i % span));
+        return text;
+    };
+    const QString plain = letters(u'a', 26, 20000);
+    const QString wide = letters(u'\u0100', 128, 8200);
+    const QString mixed = letters(u'A', 26, 6000) + letters(u'\u0100', 128, 4000) + letters(u'a', 26, 9000);
+    const struct {
+        const char* file;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"long-shared-strings.xls",
+         {{QStringLiteral("No"), QStringLiteral("NIS"), QStringLiteral("Nama"), QStringLiteral("Alamat")},
+          {QStringLiteral("1"), QStringLiteral("2024/001"), QStringLiteral("Siti Nur'aini"), QStringLiteral("Bandung")},
+          {QStringLiteral("2"), QStringLiteral("2024/002"), plain, QStringLiteral("Garut")},
+          {QStringLiteral("3"), QStringLiteral("2024/003"), QStringLiteral("Budi"), wide},
+          {QStringLiteral("4"), QStringLiteral("2024/004"), mixed, QStringLiteral("Jl. Merdeka")}}},
+        // Saved by LibreOffice 7.4 from a .csv of these rows.
+        {"libreoffice-long-cells.xls",
+         {{QStringLiteral("No"), QStringLiteral("NIS"), QStringLiteral("Nama"), QStringLiteral("Alamat")},
+          {QStringLiteral("1"), QStringLiteral("2027001"), QStringLiteral("Siti Nur'aini"), QStringLiteral("Bandung")},
+          {QStringLiteral("2"), QStringLiteral("2027002"), QStringLiteral("Budi"), plain},
+          {QStringLiteral("3"), QStringLiteral("2027003"), wide, QStringLiteral("Garut")}}},
+        {"shared-strings-in-small-records.xls",
+         {{QStringLiteral("No"), QStringLiteral("Nama"), QStringLiteral("Alamat")},
+          {QStringLiteral("1"), QStringLiteral("Siti Nur'aini"), QStringLiteral("Jalan \u0100badi Nomor 12")},
+          {QStringLiteral("2"), letters(u'a', 26, 300), letters(u'\u0100', 128, 150)},
+          {QStringLiteral("3"), QStringLiteral("Budi"),
+           letters(u'A', 26, 100) + letters(u'\u0100', 128, 100) + letters(u'a', 26, 100)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString xlsx = file(QStringLiteral("same.xlsx"));
+        {
+            XlsxWorkbook book(xlsx);
+            XlsxSheet sheet = book.addSheet(QStringLiteral("Data"));
+            for (std::size_t r = 0; r < c.rows.size(); ++r)
+                for (int col = 0; col < c.rows[r].size(); ++col) {
+                    if (r > 0 && (col == 0 || c.rows[r][col].startsWith(QStringLiteral("2027"))))
+                        sheet.writeNumber(int(r), col, c.rows[r][col].toDouble());
+                    else
+                        sheet.writeText(int(r), col, c.rows[r][col]);
+                }
+            book.save();
+        }
+        const std::vector<QStringList> fromXls =
+            readFirstWorksheet(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/") + QLatin1String(c.file));
+        const std::vector<QStringList> fromXlsx = readFirstWorksheet(xlsx);
+        ASSERT_EQ(fromXls.size(), c.rows.size());
+        ASSERT_EQ(fromXlsx.size(), c.rows.size());
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            for (int col = 0; col < c.rows[r].size(); ++col) {
+                EXPECT_EQ(fromXls[r].value(col), c.rows[r][col]) << "row " << r + 1 << " column " << col;
+                EXPECT_EQ(fromXlsx[r].value(col), fromXls[r].value(col)) << "row " << r + 1 << " column " << col;
+            }
+        }
+    }
+}
+
+// A sound .xls whose text the .xls library cannot turn into Unicode (a
+// code page it does not know) is not called damaged: the reason says why
+// and advises saving it as .xlsx.
+TEST_F(WorkbookReaderTest, AnXlsTheLibraryCannotReadIsRefusedWithItsReason)
+{
+    QFile seed(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/minimal-biff8.xls"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    QByteArray bytes = seed.readAll();
+    const QByteArray codePage("\x42\x00\x02\x00\xb0\x04", 6); // UTF-16
+    ASSERT_EQ(bytes.count(codePage), 1);
+    bytes.replace(codePage, QByteArray("\x42\x00\x02\x00\x34\x12", 6));
+    try {
+        readFirstWorksheet(write(QStringLiteral("code-page.xls"), bytes));
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.fault(), WorkbookFault::Unsupported);
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("kode halaman (code page) 4660"))) << e.reason().toStdString();
+        EXPECT_TRUE(e.reason().contains(QStringLiteral(".xlsx"))) << e.reason().toStdString();
+        EXPECT_FALSE(e.reason().contains(QStringLiteral("rusak"))) << e.reason().toStdString();
+    }
+}
+
+// A shared string is read up to a cell's limit; one character more is
+// refused as too long, naming the cell.
+TEST_F(WorkbookReaderTest, XlsSharedStringsAreReadUpToTheCellLimit)
+{
+    const QString longest = write(QStringLiteral("longest.xls"), sharedStringWorkbook(kMaxCellCharacters));
+    const std::vector<QStringList> rows = readFirstWorksheet(longest);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value(0), QString::fromLatin1(alphabetRun(kMaxCellCharacters)));
+    const QString tooLong = write(QStringLiteral("too-long.xls"), sharedStringWorkbook(kMaxCellCharacters + 1));
+    try {
+        readFirstWorksheet(tooLong);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.fault(), WorkbookFault::CellTooLong);
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("A1"))) << e.reason().toStdString();
+    }
 }
 
 TEST_F(WorkbookReaderTest, ReadsOnlyTheColumnsAndRowsAsked)
