@@ -218,17 +218,7 @@ TEST_F(MainWindowCommandsTest, WallpaperThatCannotBeWrittenIsReportedWithItsPath
 // About and Wallpaper still open, and after a restore everything works.
 TEST_F(MainWindowCommandsTest, ADamagedSchemaLeavesOnlyRestoreAboutAndWallpaper)
 {
-    {
-        Transaction tables(dbConnection());
-        for (int t = 0; t < 8; ++t) {
-            QStringList columns;
-            for (int i = 0; i < 60; ++i)
-                columns << QStringLiteral("column_of_some_length_%1 TEXT").arg(i);
-            dbConnection().execute(
-                QStringLiteral("CREATE TABLE wide%1 (%2)").arg(t).arg(columns.join(QStringLiteral(", "))));
-        }
-        tables.commit();
-    }
+    addWideTables(dbConnection(), 8);
     const QString backup = db.folder.file(QStringLiteral("backup.mdb"));
     dbConnection().backupTo(backup);
     closeDbConnection();

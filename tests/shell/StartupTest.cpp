@@ -55,20 +55,11 @@ void createDatabaseOfManyPages()
     }
 }
 
-// The program's database with a schema of many pages (as a new
-// installation's, whose card layout tables have many columns) and students.
+// The program's database with a schema of many pages, and students.
 void createDatabaseOfManySchemaPages()
 {
     createDatabaseOfManyPages();
-    auto c = Connection::open(databasePath(), databasePassword());
-    Transaction tables(*c);
-    for (int t = 0; t < 12; ++t) {
-        QStringList columns;
-        for (int i = 0; i < 60; ++i)
-            columns << QStringLiteral("column_of_some_length_%1 TEXT").arg(i);
-        c->execute(QStringLiteral("CREATE TABLE layout%1 (%2)").arg(t).arg(columns.join(QStringLiteral(", "))));
-    }
-    tables.commit();
+    addWideTables(*Connection::open(databasePath(), databasePassword()), 12);
 }
 
 QByteArray contentsOf(const QString& path)
