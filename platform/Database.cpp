@@ -161,11 +161,17 @@ namespace {
 
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql) : db_(db)
+    // schemaDamaged: the file's schema did not read when it was opened, so a
+    // statement that cannot be made of it is refused as damage.
+    Statement(sqlite3* db, const QString& sql, bool schemaDamaged = false) : db_(db)
     {
         const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &st_, nullptr) != SQLITE_OK)
-            throw errorOf(db);
+        if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &st_, nullptr) != SQLITE_OK) {
+            DbError e = errorOf(db);
+            if (schemaDamaged && e.fault() == DbFault::Other)
+                throw DbError(e.text(), DbFault::Damaged);
+            throw e;
+        }
     }
     ~Statement() { sqlite3_finalize(st_); }
 
@@ -264,8 +270,8 @@ QVariant RowReader::field(int pos) const
 
 // ---- Connection -----------------------------------------------------------
 
-Connection::Connection(const QString& path, const QString& key, int busyTimeoutMs)
-    : path_(path), key_(key.toUtf8()), busyTimeoutMs_(busyTimeoutMs)
+Connection::Connection(const QString& path, const QString& key, int busyTimeoutMs, bool keepDamaged)
+    : path_(path), key_(key.toUtf8()), busyTimeoutMs_(busyTimeoutMs), keepDamaged_(keepDamaged)
 {
 }
 
@@ -277,6 +283,14 @@ Connection::~Connection()
 std::unique_ptr<Connection> Connection::open(const QString& path, const QString& key, int busyTimeoutMs)
 {
     std::unique_ptr<Connection> c(new Connection(path, key, busyTimeoutMs));
+    c->openHandle(false);
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::openKeepingDamaged(const QString& path, const QString& key,
+                                                       int busyTimeoutMs)
+{
+    std::unique_ptr<Connection> c(new Connection(path, key, busyTimeoutMs, true));
     c->openHandle(false);
     return c;
 }
@@ -297,8 +311,50 @@ void Connection::fail(const QString& what) const
     throw errorOf(db_, what + QStringLiteral(": "));
 }
 
+bool Connection::firstPageOpens()
+{
+    // The schema's version stands in the first page's header: it reads
+    // without the schema. A first page that does not decrypt with the key,
+    // or whose header is no database's, says SQLITE_NOTADB; SQLITE_CORRUPT
+    // comes only from a header that decrypted (a file shorter than it says).
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+void Connection::failOpen(int rc, const QString& err)
+{
+    DbFault fault = dbFaultOfCode(rc);
+    if (rc == SQLITE_NOTADB) {
+        qint64 pageSize = 0;
+        try {
+            pageSize = scalar(QStringLiteral("PRAGMA cipher_page_size")).toLongLong();
+        } catch (const DbError& e) {
+            // Without it the file's length says nothing of its pages.
+            qCInfo(lcDb) << "page size of" << path_ << "not read:" << e.text();
+        }
+        fault = faultOfUnreadableFile(path_, pageSize);
+    }
+    switch (fault) {
+    case DbFault::Locked:
+        throw DbError(QStringLiteral("Database is locked by another program: ") + err, DbFault::Locked);
+    case DbFault::WrongKey:
+        throw DbError(QStringLiteral("Database cannot be read with this key: ") + err, DbFault::WrongKey);
+    case DbFault::NotADatabase:
+        throw DbError(QStringLiteral("File is not a database of this program: ") + err, DbFault::NotADatabase);
+    case DbFault::Damaged:
+        throw DbError(QStringLiteral("Database is damaged: ") + err, DbFault::Damaged);
+    default:
+        throw DbError(QStringLiteral("Database cannot be read: ") + err, fault);
+    }
+}
+
 void Connection::openHandle(bool create)
 {
+    damageAtOpen_.reset();
     if (!create && !QFileInfo(path_).isFile())
         throw DbError(QStringLiteral("Database file not found: %1").arg(path_), DbFault::Missing);
     const QByteArray p = QFile::encodeName(path_);
@@ -318,29 +374,14 @@ void Connection::openHandle(bool create)
         if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
             const int rc = sqlite3_extended_errcode(db_) & 0xff;
             const QString err = QString::fromUtf8(sqlite3_errmsg(db_));
-            DbFault fault = dbFaultOfCode(rc);
-            if (rc == SQLITE_NOTADB) {
-                qint64 pageSize = 0;
-                try {
-                    pageSize = scalar(QStringLiteral("PRAGMA cipher_page_size")).toLongLong();
-                } catch (const DbError& e) {
-                    // Without it the file's length says nothing of its pages.
-                    qCInfo(lcDb) << "page size of" << path_ << "not read:" << e.text();
-                }
-                fault = faultOfUnreadableFile(path_, pageSize);
-            }
-            switch (fault) {
-            case DbFault::Locked:
-                throw DbError(QStringLiteral("Database is locked by another program: ") + err, DbFault::Locked);
-            case DbFault::WrongKey:
-                throw DbError(QStringLiteral("Database cannot be read with this key: ") + err, DbFault::WrongKey);
-            case DbFault::NotADatabase:
-                throw DbError(QStringLiteral("File is not a database of this program: ") + err,
-                              DbFault::NotADatabase);
-            case DbFault::Damaged:
-                throw DbError(QStringLiteral("Database is damaged: ") + err, DbFault::Damaged);
-            default:
-                throw DbError(QStringLiteral("Database cannot be read: ") + err, fault);
+            if (dbFaultOfCode(rc) != DbFault::Locked && firstPageOpens()) {
+                // The key opens the file: it is ours, and damaged.
+                DbError damage(QStringLiteral("Database is damaged: ") + err, DbFault::Damaged);
+                if (!keepDamaged_)
+                    throw damage;
+                damageAtOpen_.emplace(damage);
+            } else {
+                failOpen(rc, err);
             }
         }
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -373,7 +414,7 @@ int Connection::execute(const QString& sql, const QVariantList& params)
 {
     if (!db_)
         throw DbError(QStringLiteral("Connection is closed"));
-    Statement st(db_, sql);
+    Statement st(db_, sql, damageAtOpen_.has_value());
     st.bind(params);
     while (st.step()) {
     }
@@ -384,7 +425,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
     if (!db_)
         throw DbError(QStringLiteral("Connection is closed"));
-    Statement st(db_, sql);
+    Statement st(db_, sql, damageAtOpen_.has_value());
     st.bind(params);
     Recordset rs;
     const int n = sqlite3_column_count(st.get());
@@ -405,7 +446,7 @@ void Connection::forEachRow(const QString& sql, const QVariantList& params,
 {
     if (!db_)
         throw DbError(QStringLiteral("Connection is closed"));
-    Statement st(db_, sql);
+    Statement st(db_, sql, damageAtOpen_.has_value());
     st.bind(params);
     const RowReader reader(st.get());
     while (st.step())

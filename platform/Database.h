@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -122,6 +123,12 @@ public:
     // a file that is no database of ours and a damaged one apart.
     static std::unique_ptr<Connection> open(const QString& path, const QString& key,
                                             int busyTimeoutMs = kBusyTimeoutMs);
+    // As open(), but a database whose first page opens with the key while a
+    // page the schema needs is damaged stays open (damageAtOpen() says what
+    // is wrong), so that it can still be replaced by a restore. Its
+    // statements fail as damaged. reopen() opens it the same way.
+    static std::unique_ptr<Connection> openKeepingDamaged(const QString& path, const QString& key,
+                                                          int busyTimeoutMs = kBusyTimeoutMs);
     // Creates a new, empty database file with the key (fails if it exists).
     static std::unique_ptr<Connection> create(const QString& path, const QString& key);
 
@@ -133,6 +140,8 @@ public:
     void close();
     // Opens the same file again with the same key (after a restore).
     void reopen();
+    // The damage found when the file was last opened keeping it open.
+    const std::optional<DbError>& damageAtOpen() const { return damageAtOpen_; }
     QString path() const { return path_; }
 
     // Runs one statement with bound values (positional "?" parameters).
@@ -172,13 +181,19 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    Connection(const QString& path, const QString& key, int busyTimeoutMs);
+    Connection(const QString& path, const QString& key, int busyTimeoutMs, bool keepDamaged = false);
     void openHandle(bool create);
+    // Whether the file's first page opens with the key, whatever its schema.
+    bool firstPageOpens();
+    // Throws the fault of a failed first read of the file.
+    [[noreturn]] void failOpen(int sqliteResultCode, const QString& sqliteMessage);
     [[noreturn]] void fail(const QString& what) const;
 
     QString path_;
     QByteArray key_;
     int busyTimeoutMs_;
+    bool keepDamaged_;
+    std::optional<DbError> damageAtOpen_;
     sqlite3* db_ = nullptr;
 };
 

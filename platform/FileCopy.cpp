@@ -43,6 +43,20 @@ QString copyToNewFile(const QString& src, const QString& folder, const QString& 
     return out.fileName();
 }
 
+int writeAllTo(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
 bool renameOver(const QString& file, const QString& target, QString* error)
 {
     if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0)

@@ -13,6 +13,10 @@ namespace lumadex {
 QString copyToNewFile(const QString& src, const QString& folder, const QString& prefix,
                       QString* error = nullptr);
 
+// Writes all of size bytes at data to the file descriptor fd, again after
+// a write cut short or interrupted. Returns 0, or the errno of the failure.
+int writeAllTo(int fd, const char* data, qint64 size);
+
 // Gives file the name target in one step, replacing whatever target named:
 // at every moment target names either the old file or the new one.
 bool renameOver(const QString& file, const QString& target, QString* error = nullptr);

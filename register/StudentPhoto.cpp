@@ -3,6 +3,7 @@
 #include "cardreport/PrintPictures.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/FileCopy.h"
 #include "platform/FileLookup.h"
 #include "platform/report/Pictures.h"
 #include "register/RegisterLog.h"
@@ -199,23 +200,6 @@ QString newStagingName()
     return name + kStagingSuffix;
 }
 
-// Writes all of bytes to fd; 0 or the errno of the failure.
-int writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        data += n;
-        left -= n;
-    }
-    return 0;
-}
-
 } // namespace
 
 bool isPhotoStagingName(const QString& fileName)
@@ -276,7 +260,7 @@ QString stageStudentPhoto(const QByteArray& encoded, QString* error)
     }
     if (fd < 0)
         return failed(errno);
-    int code = writeAll(fd, encoded);
+    int code = writeAllTo(fd, encoded.constData(), encoded.size());
     if (code == 0 && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && code == 0 && errno != EINTR)

@@ -25,6 +25,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace lumadex {
 
 QString backupFolderName(const QDate& day)
@@ -40,31 +45,86 @@ bool sameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// Copies src over dst through a temporary file, so a failed copy never
-// leaves half a file under the final name.
-bool replaceFile(const QString& src, const QString& dst, QString* error)
+// How many photos that failed a backup message names; the rest are counted.
+constexpr int kNamedPhotoFailures = 10;
+
+// Why a photo could not be copied, in the operator's words: reading the
+// photo, or writing into the chosen folder.
+QString readFailureText(int code)
 {
-    const QString tmp = dst + QStringLiteral(".part");
-    QFile::remove(tmp);
-    QFile in(src);
-    if (!in.copy(tmp)) {
-        if (error)
-            *error = in.errorString();
-        QFile::remove(tmp);
-        return false;
+    switch (code) {
+    case ENOENT:
+        return QStringLiteral("file tidak ditemukan");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("file tidak boleh dibaca");
+    default:
+        return QStringLiteral("file tidak dapat dibaca");
     }
-    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
-    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
-        if (error)
-            *error = QStringLiteral("%1 tidak dapat ditimpa").arg(QDir::toNativeSeparators(dst));
-        QFile::remove(tmp);
-        return false;
+}
+
+QString writeFailureText(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("disk tujuan penuh");
+    case EROFS:
+        return QStringLiteral("folder tujuan hanya dapat dibaca");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("folder tujuan tidak boleh ditulis");
+    default:
+        return QStringLiteral("tidak dapat ditulis ke folder tujuan");
     }
-    if (!QFile::rename(tmp, dst)) {
-        if (error)
-            *error = QStringLiteral("%1 tidak dapat ditulis").arg(QDir::toNativeSeparators(dst));
-        QFile::remove(tmp);
+}
+
+// Copies src over dst through a temporary file, so a failed copy never
+// leaves half a file under the final name. On failure, *why says what
+// failed in the operator's words and the log has the system's reason.
+bool replaceFile(const QString& src, const QString& dst, QString* why)
+{
+    const QByteArray in = QFile::encodeName(src);
+    const QByteArray tmp = QFile::encodeName(dst + QStringLiteral(".part"));
+    const auto failed = [&](const QString& text, int code) {
+        qCWarning(lcShell) << "copy of" << src << "to" << dst << "failed:" << std::strerror(code);
+        *why = text;
         return false;
+    };
+    const int from = ::open(in.constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return failed(readFailureText(errno), errno);
+    ::unlink(tmp.constData());
+    const int to = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (to < 0) {
+        const int code = errno;
+        ::close(from);
+        return failed(writeFailureText(code), code);
+    }
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    int readCode = 0;
+    int writeCode = 0;
+    for (;;) {
+        const ssize_t n = ::read(from, chunk.data(), std::size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readCode = errno;
+        if (n <= 0)
+            break;
+        if ((writeCode = writeAllTo(to, chunk.constData(), n)) != 0)
+            break;
+    }
+    ::close(from);
+    if (::close(to) != 0 && writeCode == 0 && errno != EINTR)
+        writeCode = errno;
+    if (readCode == 0 && writeCode == 0 && ::rename(tmp.constData(), QFile::encodeName(dst).constData()) != 0)
+        writeCode = errno;
+    if (readCode != 0 || writeCode != 0) {
+        ::unlink(tmp.constData());
+        return readCode != 0 ? failed(readFailureText(readCode), readCode)
+                             : failed(writeFailureText(writeCode), writeCode);
     }
     return true;
 }
@@ -140,28 +200,33 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
 
 bool isBackupPhotoName(const QString& fileName)
 {
-    // "*.jpg*": ".jpg" anywhere in the name, whatever follows it.
-    const int at = fileName.indexOf(QLatin1String(".jpg"), 0, Qt::CaseInsensitive);
-    return at >= 0;
+    // "*.jpg*": ".jpg" anywhere in the name, whatever follows it; and the
+    // photos the program stores as PNG, which that pattern leaves out.
+    return fileName.contains(QLatin1String(".jpg"), Qt::CaseInsensitive)
+        || fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error)
 {
     QDir src(photoFolder);
     QStringList failed;
+    int failures = 0;
     const QFileInfoList files = src.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& fi : files) {
         if (!isBackupPhotoName(fi.fileName()))
             continue;
         QString why;
         if (!replaceFile(fi.filePath(), QDir(destination).filePath(fi.fileName()), &why)) {
-            qCWarning(lcShell) << "backup of photo" << fi.filePath() << "failed:" << why;
-            failed << fi.fileName();
+            // The first ten by name, then how many more.
+            if (++failures <= kNamedPhotoFailures)
+                failed << QStringLiteral("%1 (%2)").arg(fi.fileName(), why);
         }
     }
+    if (failures > kNamedPhotoFailures)
+        failed << QStringLiteral("\u2026 dan %1 foto lainnya").arg(failures - kNamedPhotoFailures);
     if (!failed.isEmpty()) {
         if (error)
-            *error = failed.join(QStringLiteral(", "));
+            *error = failed.join(QLatin1Char('\n'));
         return false;
     }
     return true;
@@ -330,8 +395,8 @@ void BackupWindow::tick()
         }
         if (!copyBackupPhotos(photos, dest, &error)) {
             halt();
-            msgBox(this, QStringLiteral("Foto gagal dicopy: ") + error, MsgIcon::Critical,
-                   QStringLiteral("Backup"));
+            msgBox(this, QStringLiteral("Backup belum lengkap, foto berikut gagal dicopy:\n") + error,
+                   MsgIcon::Critical, QStringLiteral("Backup"));
             return;
         }
         copiedFor_ = dest;

@@ -1,7 +1,7 @@
 #pragma once
 // Backup of the data: a consistent copy of the database into a folder named
-// after the day inside a folder the operator chooses, and the students' JPEG
-// photos into the chosen folder itself. The window "Back Up" has no start
+// after the day inside a folder the operator chooses, and the students'
+// photos (JPEG and PNG) into the chosen folder itself. The window "Back Up" has no start
 // button: its worker starts as soon as a folder stands in the box.
 
 #include <QDate>
@@ -27,11 +27,13 @@ QString backupFolderName(const QDate& day);
 bool copyDatabaseToBackup(const QString& databaseFile, const QString& destination,
                           QString* error = nullptr, const QDate& day = QDate::currentDate());
 
-// Whether a photo's file name is one the backup copies ("*.jpg*", any case).
+// Whether a photo's file name is one the backup copies: "*.jpg*" and
+// "*.png", in any letter case.
 bool isBackupPhotoName(const QString& fileName);
 
 // Copies every photo of photoFolder whose name matches into destination,
-// replacing files of the same name. Returns false with the names that failed.
+// replacing files of the same name. Returns false with one line for each
+// photo that failed (the first ten; then how many more), its name and why.
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination,
                       QString* error = nullptr);
 

@@ -95,6 +95,11 @@ void openCommandWindow(int id, QWidget* owner)
         openPlaceholderWindow(caption, owner);
 }
 
+bool commandNeedsTables(int id)
+{
+    return id != CmdRestore && id != CmdAbout && id != CmdWallpaper;
+}
+
 void printAll(QWidget* owner)
 {
     const int students = dbConnection().scalar(QStringLiteral("select count(*) from tblanggota")).toInt();

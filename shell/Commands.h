@@ -45,6 +45,10 @@ bool hasRegisteredCommand(int id);
 // none of its own (Reset, About, Wallpaper) or an unknown id.
 QString commandWindowCaption(int id);
 
+// Whether a command works on the database's tables: every one but Restore
+// (which replaces the file), About and Wallpaper.
+bool commandNeedsTables(int id);
+
 // A ribbon button id as a command number: decimal digits only, else ok = false.
 int commandNumber(const QString& id, bool* ok);
 

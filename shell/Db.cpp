@@ -15,10 +15,13 @@ namespace {
 const QString kStudentTable = QStringLiteral("tblanggota");
 } // namespace
 
-Connection& openDatabase()
+Connection& openDatabase(bool keepDamaged)
 {
-    auto c = Connection::open(databasePath(), databasePassword());
-    requireProgramTables(*c);
+    auto c = keepDamaged ? Connection::openKeepingDamaged(databasePath(), databasePassword())
+                         : Connection::open(databasePath(), databasePassword());
+    // A schema that cannot be read cannot show the tables either.
+    if (!c->damageAtOpen())
+        requireProgramTables(*c);
     setDbConnection(std::move(c));
     return dbConnection();
 }

@@ -17,7 +17,9 @@ QString databasePassword();
 // also for a file without the student table (an empty file among them),
 // which is refused as no database of this program.
 // The connection becomes the one returned by dbConnection() (platform/Database.h).
-Connection& openDatabase();
+// With keepDamaged, a file whose first page opens with the password but
+// whose schema cannot be read stays open as damaged (damageAtOpen()).
+Connection& openDatabase(bool keepDamaged = false);
 
 // Throws DbError (NotADatabase) when c lacks the student table.
 void requireProgramTables(Connection& c);

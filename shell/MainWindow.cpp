@@ -251,6 +251,11 @@ void MainWindow::runCommand(const QString& id)
     if (!ok)
         return;
     try {
+        // A database whose schema did not read when it was opened holds no
+        // table a window could use: until Restore replaces it, what needs
+        // the tables refuses as damaged.
+        if (commandNeedsTables(n) && hasDbConnection() && dbConnection().damageAtOpen())
+            throw *dbConnection().damageAtOpen();
         switch (n) {
         case CmdAbout:
             showAbout(this);

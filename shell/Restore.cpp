@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace lumadex {
@@ -38,7 +41,94 @@ RestoreResult refused(const QString& source, const DbError& e)
             databaseFaultText(e.fault()) + QStringLiteral("\nRestore dibatalkan, database lama tetap dipakai.")};
 }
 
+// A restore's own files in the database folder: a copy of the chosen file
+// (".restore-" and six letters or digits after the database's name) and the
+// live file's second name while the copy takes its place (the same, ".old").
+const QLatin1String kStagingInfix(".restore-");
+const QLatin1String kOldSuffix(".old");
+constexpr int kStagingRandomLength = 6; // as many as the "XXXXXX" of the copy's name
+
+// A lock on the database folder: shared by every restore under way, taken
+// alone by the sweep, so the sweep never takes a running restore's files.
+// The system lets it go when the program ends, however it ends.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, int operation)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ < 0)
+            return;
+        int rc;
+        while ((rc = ::flock(fd_, operation)) != 0 && errno == EINTR) {
+        }
+        held_ = rc == 0;
+        if (!held_)
+            error_ = errno;
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // lets the lock go
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return held_; }
+    // Another program holds the lock in a way this one may not share.
+    bool takenElsewhere() const { return error_ == EWOULDBLOCK; }
+
+private:
+    int fd_;
+    bool held_ = false;
+    int error_ = 0;
+};
+
 } // namespace
+
+bool isRestoreStagingName(const QString& fileName)
+{
+    const QString prefix = QFileInfo(databasePath()).fileName() + kStagingInfix;
+    QStringView rest(fileName);
+    if (!rest.startsWith(prefix))
+        return false;
+    rest = rest.mid(prefix.size());
+    if (rest.size() == kStagingRandomLength + kOldSuffix.size() && rest.endsWith(kOldSuffix))
+        rest.chop(kOldSuffix.size());
+    if (rest.size() != kStagingRandomLength)
+        return false;
+    for (const QChar c : rest) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int sweepRestoreStaging()
+{
+    const QString databaseFile = databasePath();
+    const QDir folder = QFileInfo(databaseFile).absoluteDir();
+    if (!folder.exists())
+        return 0;
+    const FolderLock lock(folder.path(), LOCK_EX | LOCK_NB);
+    if (lock.takenElsewhere()) {
+        qCInfo(lcDb) << "a restore is under way in" << folder.path() << "- its files stay";
+        return 0;
+    }
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isRestoreStagingName(name))
+            continue;
+        QFile staged(folder.filePath(name));
+        if (staged.remove())
+            ++removed;
+        else
+            qCWarning(lcDb) << "unfinished restore file cannot be removed:" << staged.fileName()
+                            << staged.errorString();
+    }
+    if (removed > 0)
+        qCInfo(lcDb) << removed << "unfinished restore files removed from" << folder.path();
+    return removed;
+}
 
 RestoreResult restoreDatabaseFrom(const QString& source)
 {
@@ -59,8 +149,12 @@ RestoreResult restoreDatabaseFrom(const QString& source)
     // own name beside the database, and that copy is checked and swapped in.
     const QString folder = tgt.absolutePath();
     QDir().mkpath(folder);
+    // The restore's files beside the database are its own until it ends.
+    const FolderLock underWay(folder, LOCK_SH);
+    if (!underWay.held())
+        qCInfo(lcDb) << "restore: the database folder" << folder << "is not locked; it goes on without";
     QString why;
-    const QString copy = copyToNewFile(source, folder, tgt.fileName() + QStringLiteral(".restore-"), &why);
+    const QString copy = copyToNewFile(source, folder, tgt.fileName() + kStagingInfix, &why);
     if (copy.isEmpty())
         return failed(QStringLiteral("File tidak dapat dicopy: ") + why);
     struct RemoveLater {
@@ -99,7 +193,7 @@ RestoreResult restoreDatabaseFrom(const QString& source)
     // restored one, so a failure can put it back.
     RemoveLater oldGuard;
     if (tgt.exists()) {
-        const QString old = copy + QStringLiteral(".old");
+        const QString old = copy + kOldSuffix;
         QFile live(target);
         if (::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) != 0
             && !live.copy(old)) {

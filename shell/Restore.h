@@ -32,6 +32,16 @@ struct RestoreResult {
 // the restored file.
 RestoreResult restoreDatabaseFrom(const QString& source);
 
+// Whether a file name is one of a restore's own files beside the database:
+// the database file's name, ".restore-", six letters or digits, and
+// ".old" or nothing after them.
+bool isRestoreStagingName(const QString& fileName);
+// Removes the files a restore that the program's end cut short left directly
+// in the database folder (files of other names, the database itself and
+// sub-folders stay). While a restore of a running program is under way,
+// nothing is removed. Returns how many went.
+int sweepRestoreStaging();
+
 // The controls of the window "Restore".
 namespace restorewindow {
 inline constexpr char Window[] = "Frmrestore";

@@ -4,11 +4,13 @@
 #include "platform/ui/Prompts.h"
 #include "shell/Db.h"
 #include "shell/MainWindow.h"
+#include "shell/Restore.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 #include <cstdio>
+#include <optional>
 
 namespace lumadex {
 
@@ -48,35 +50,48 @@ ProcessStarter& systemProcessStarter()
     return starter;
 }
 
-void showFatalLoadError()
+void showFatalLoadError(const QString& reason)
 {
-    msgBox(nullptr, QStringLiteral("Fatal Error, Silakan Hub. Admin"), MsgIcon::Critical,
-           QStringLiteral("Error Load"));
+    QString text = QStringLiteral("Fatal Error, Silakan Hub. Admin");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    msgBox(nullptr, text, MsgIcon::Critical, QStringLiteral("Error Load"));
 }
 
 void checkDatabaseAtStart()
 {
-    try {
-        dbConnection().checkWhole();
-    } catch (const DbError& e) {
-        qCWarning(lcDb).noquote() << "check of" << dbConnection().path() << "at start-up:" << e.text();
-        if (e.fault() == DbFault::Damaged)
-            msgBox(nullptr,
-                   QStringLiteral("Database rusak atau tidak utuh.\n"
-                                  "Gunakan menu Restore untuk mengembalikan database dari file backup."),
-                   MsgIcon::Exclamation, QStringLiteral("Perhatian"));
+    std::optional<DbError> damage = dbConnection().damageAtOpen();
+    if (!damage) {
+        try {
+            dbConnection().checkWhole();
+        } catch (const DbError& e) {
+            damage = e;
+        }
     }
+    if (!damage)
+        return;
+    qCWarning(lcDb).noquote() << "check of" << dbConnection().path() << "at start-up:" << damage->text();
+    if (damage->fault() == DbFault::Damaged)
+        msgBox(nullptr,
+               QStringLiteral("Database rusak atau tidak utuh.\n"
+                              "Gunakan menu Restore untuk mengembalikan database dari file backup."),
+               MsgIcon::Exclamation, QStringLiteral("Perhatian"));
 }
 
 StartupResult startUp(const QStringList& arguments, ProcessStarter& starter, const QString& program)
 {
     StartupResult result;
     try {
-        openDatabase();
+        // A damaged file that opens with the password stays open, so that
+        // Restore can still replace it.
+        openDatabase(true);
     } catch (const std::exception& e) {
         qCCritical(lcDb).noquote() << "the database did not open:" << e.what();
         closeDbConnection();
-        showFatalLoadError();
+        // Another program's lock is the one fault the operator can end.
+        const auto* dbError = dynamic_cast<const DbError*>(&e);
+        showFatalLoadError(dbError && dbError->fault() == DbFault::Locked ? databaseErrorText(*dbError)
+                                                                         : QString());
         result.outcome = StartupOutcome::Fatal;
         return result;
     }
@@ -92,6 +107,8 @@ StartupResult startUp(const QStringList& arguments, ProcessStarter& starter, con
         return result;
     }
 
+    // Files of a restore that the program's end cut short go.
+    sweepRestoreStaging();
     checkDatabaseAtStart();
     result.window = std::make_unique<MainWindow>();
     result.outcome = StartupOutcome::Running;

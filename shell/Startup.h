@@ -1,7 +1,8 @@
 #pragma once
-// Start-up: open the database (a failure is the one fatal error), start the
-// program again with "/admin" when it was started without it, otherwise build
-// the main window.
+// Start-up: open the database (a failure is the one fatal error; a damaged
+// file that opens with the password is not), start the program again with
+// "/admin" when it was started without it, otherwise remove what a restore
+// cut short left behind and build the main window.
 
 #include <QString>
 #include <QStringList>
@@ -50,11 +51,13 @@ struct StartupResult {
 StartupResult startUp(const QStringList& arguments, ProcessStarter& starter,
                       const QString& program = QString());
 
-// The fatal message of a failed database open.
-void showFatalLoadError();
+// The fatal message of a failed database open; a reason, when given, on a
+// line of its own below it.
+void showFatalLoadError(const QString& reason = QString());
 
-// Reads the whole open database once; when it is damaged, warns that Restore
-// brings back a backup. The program goes on either way.
+// Reads the whole open database once (unless its opening already found it
+// damaged); when it is damaged, warns that Restore brings back a backup. The
+// program goes on either way.
 void checkDatabaseAtStart();
 
 } // namespace lumadex

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -122,6 +123,88 @@ TEST_F(DatabaseTest, OpenTellsWhyAFileDoesNotOpen)
     };
     for (const auto& c : cases)
         EXPECT_EQ(faultOpening(c.file, c.key), c.fault) << c.what;
+}
+
+// A file whose first page opens with the key but whose schema does not read
+// is damaged; kept open, its statements refuse as damage. A file the key
+// does not open stays refused whichever way it is opened.
+TEST_F(DatabaseTest, ADamagedSchemaIsKeptOpenOnlyWhenTheKeyOpensTheFile)
+{
+    {
+        auto c = freshOfManyPages();
+        for (int t = 0; t < 8; ++t) {
+            QStringList columns;
+            for (int i = 0; i < 60; ++i)
+                columns << QStringLiteral("column_of_some_length_%1 TEXT").arg(i);
+            c->execute(QStringLiteral("CREATE TABLE wide%1 (%2)").arg(t).arg(columns.join(QStringLiteral(", "))));
+        }
+    }
+    const QByteArray whole = contents(path());
+    const int page = 1024;
+    ASSERT_EQ(whole.size() % page, 0);
+    int schemaPages = 0;
+    for (int p = 2; p <= whole.size() / page; ++p) {
+        SCOPED_TRACE(p);
+        QByteArray damaged = whole;
+        damaged.replace((p - 1) * page + 100, 64, QByteArray(64, 'x'));
+        const QString file = write(QStringLiteral("damaged.mdb"), damaged);
+        QString text;
+        const DbFault strict = faultOpening(file, QStringLiteral("sandema"), Connection::kBusyTimeoutMs, &text);
+        if (strict == DbFault::Other) {
+            // The schema reads: the damage is left to checkWhole().
+            EXPECT_FALSE(Connection::openKeepingDamaged(file, QStringLiteral("sandema"))->damageAtOpen());
+            continue;
+        }
+        ++schemaPages;
+        EXPECT_EQ(strict, DbFault::Damaged) << text.toStdString();
+        auto kept = Connection::openKeepingDamaged(file, QStringLiteral("sandema"));
+        ASSERT_TRUE(kept->damageAtOpen());
+        EXPECT_EQ(kept->damageAtOpen()->fault(), DbFault::Damaged);
+        try {
+            kept->query(QStringLiteral("SELECT * FROM t"));
+            ADD_FAILURE() << "a damaged schema was read";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Damaged) << e.text().toStdString();
+        }
+        EXPECT_THROW(kept->checkWhole(), DbError);
+        // Opened again, it is found as damaged again.
+        kept->reopen();
+        EXPECT_TRUE(kept->damageAtOpen());
+        // A whole file in its place opens whole.
+        kept->close();
+        write(QStringLiteral("damaged.mdb"), whole);
+        kept->reopen();
+        EXPECT_FALSE(kept->damageAtOpen());
+        EXPECT_EQ(kept->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 400);
+    }
+    EXPECT_GT(schemaPages, 0) << "no page of the schema was damaged";
+
+    QByteArray firstPage = whole;
+    firstPage.replace(100, 64, QByteArray(64, 'x'));
+    const struct {
+        const char* what;
+        QString file;
+        QString key;
+        DbFault fault;
+    } refused[] = {
+        {"another key", path(), QStringLiteral("other"), DbFault::WrongKey},
+        {"text", write(QStringLiteral("text.mdb"), QByteArray("[Form12]\nkey=value\n").repeated(400)),
+         QStringLiteral("sandema"), DbFault::NotADatabase},
+        {"cut inside page 1", write(QStringLiteral("p1.mdb"), whole.left(700)), QStringLiteral("sandema"),
+         DbFault::Damaged},
+        // Damage on the first page cannot be told from another key.
+        {"first page overwritten", write(QStringLiteral("first.mdb"), firstPage), QStringLiteral("sandema"),
+         DbFault::WrongKey},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            Connection::openKeepingDamaged(c.file, c.key);
+            ADD_FAILURE() << "opened";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), c.fault) << e.text().toStdString();
+        }
+    }
 }
 
 TEST_F(DatabaseTest, CheckWholeFindsWhatOpeningDoesNot)

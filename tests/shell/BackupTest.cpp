@@ -17,6 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
 using namespace lumadex;
 namespace bw = lumadex::backupwindow;
 
@@ -86,9 +90,11 @@ TEST(BackupNamesTest, DatedFolderAndPhotoNames)
     const struct {
         const char* name;
         bool copied;
-    } cases[] = {{"a.jpg", true},        {"A.JPG", true},    {"x.jpg.old", true}, {"y.Jpg", true},
-                 {"photo.jpgx", true},   {"b.png", false},   {"c.jpeg", false},   {"jpg", false},
-                 {"d.jpg.png", true},    {"e.pjpg", false}};
+    } cases[] = {{"a.jpg", true},      {"A.JPG", true},       {"x.jpg.old", true},  {"y.Jpg", true},
+                 {"photo.jpgx", true}, {"b.png", true},       {"B.PNG", true},      {"c.Png", true},
+                 {"c.jpeg", false},    {"jpg", false},        {"d.jpg.png", true},  {"e.pjpg", false},
+                 {"f.png.old", false}, {"g.pngx", false},     {"png", false},       {"h.gif", false},
+                 {".photo-abcdef.part", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isBackupPhotoName(QString::fromLatin1(c.name)), c.copied) << c.name;
 }
@@ -142,7 +148,7 @@ TEST_F(BackupTest, CancelledPickerLeavesTheBoxAndNothingRuns)
     EXPECT_EQ(form::find<QLineEdit>(&w, bw::txtDestination)->text(), target.path());
 }
 
-TEST_F(BackupTest, CopiesDatabaseAndJpgPhotosThenCompletes)
+TEST_F(BackupTest, CopiesDatabaseAndPhotosThenCompletes)
 {
     BackupWindow w;
     w.show();
@@ -173,7 +179,7 @@ TEST_F(BackupTest, CopiesDatabaseAndJpgPhotosThenCompletes)
     EXPECT_EQ(readAll(t.filePath(QStringLiteral("a.jpg"))), QByteArray("photo a"));
     EXPECT_EQ(readAll(t.filePath(QStringLiteral("x.jpg.old"))), QByteArray("photo x"));
     EXPECT_EQ(readAll(t.filePath(QStringLiteral("D.JPG"))), QByteArray("photo d"));
-    EXPECT_FALSE(t.exists(QStringLiteral("b.png")));
+    EXPECT_EQ(readAll(t.filePath(QStringLiteral("b.png"))), QByteArray("photo b"));
     EXPECT_FALSE(t.exists(QStringLiteral("c.jpeg")));
     EXPECT_FALSE(t.exists(QStringLiteral("e.jpg")));
     EXPECT_FALSE(t.exists(QStringLiteral("sub")));
@@ -183,6 +189,113 @@ TEST_F(BackupTest, CopiesDatabaseAndJpgPhotosThenCompletes)
     // Further ticks do nothing.
     w.tick();
     EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// The photos the program stores, PNG and JPEG in any letter case, are all
+// in the backup.
+TEST_F(BackupTest, EveryStoredPhotoIsInTheBackup)
+{
+    QDir(photosFolder()).removeRecursively();
+    const QStringList names = {QStringLiteral("A.png"), QStringLiteral("B.jpg"), QStringLiteral("C.JPG")};
+    for (const QString& name : names)
+        folder.write(QStringLiteral("photos/") + name, "photo " + name.toLatin1());
+    BackupWindow w;
+    w.show();
+    choose(w, target.path());
+    runTicks(w);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Backup database complete"));
+    for (const QString& name : names)
+        EXPECT_EQ(readAll(QDir(target.path()).filePath(name)), "photo " + name.toLatin1()) << name.toStdString();
+}
+
+// A photo that cannot be copied is named with the reason; the backup is not
+// told complete, and the photos that could be copied are there whole.
+TEST_F(BackupTest, APhotoThatIsNotCopiedIsNamedAndTheBackupIsNotComplete)
+{
+    const struct {
+        const char* fault;
+        QString photo;
+        QString reason;
+        std::function<void()> arrange;
+        bool limitFileSize; // writes past 256 KB fail, as on a full disk
+    } cases[] = {
+        {"a photo that does not read", QStringLiteral("B.jpg"), QStringLiteral("file tidak dapat dibaca"),
+         [this] {
+             // Reading the process's own memory at offset 0 fails with an I/O error.
+             ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("photos/B.jpg"))));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.file(QStringLiteral("photos/B.jpg"))));
+         },
+         false},
+        {"a full disk", QStringLiteral("C.JPG"), QStringLiteral("disk tujuan penuh"),
+         [this] { folder.write(QStringLiteral("photos/C.JPG"), QByteArray(512 * 1024, 'c')); },
+         true},
+        {"a folder in the photo's place", QStringLiteral("A.png"),
+         QStringLiteral("tidak dapat ditulis ke folder tujuan"),
+         [this] { ASSERT_TRUE(QDir(target.path()).mkpath(QStringLiteral("A.png/x"))); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QDir(photosFolder()).removeRecursively();
+        QDir(target.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(target.path()));
+        folder.write(QStringLiteral("photos/A.png"), "photo A");
+        folder.write(QStringLiteral("photos/B.jpg"), "photo B");
+        folder.write(QStringLiteral("photos/C.JPG"), "photo C");
+        c.arrange();
+        prompts.messages.clear();
+
+        BackupWindow w;
+        w.show();
+        choose(w, target.path());
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.limitFileSize) {
+            rlimit small = before;
+            small.rlim_cur = 256 * 1024;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        for (int i = 0; i < 60; ++i)
+            w.tick();
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+        EXPECT_EQ(prompts.last()->title, QStringLiteral("Backup"));
+        EXPECT_EQ(prompts.last()->text, QStringLiteral("Backup belum lengkap, foto berikut gagal dicopy:\n%1 (%2)")
+                                            .arg(c.photo, c.reason));
+        EXPECT_TRUE(w.halted());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_LT(form::find<QProgressBar>(&w, bw::progStat)->value(), 100);
+        EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+        QDir t(target.path());
+        for (const QString& name : {QStringLiteral("A.png"), QStringLiteral("B.jpg"), QStringLiteral("C.JPG")}) {
+            if (name != c.photo) {
+                EXPECT_EQ(readAll(t.filePath(name)), "photo " + name.left(1).toLatin1()) << name.toStdString();
+            }
+        }
+        EXPECT_TRUE(t.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty()) << "nothing half-written stays";
+    }
+}
+
+// Past ten failed photos the message counts the rest.
+TEST_F(BackupTest, ManyFailedPhotosAreNamedTenThenCounted)
+{
+    QDir(photosFolder()).removeRecursively();
+    for (int i = 0; i < 13; ++i) {
+        const QString name = QStringLiteral("%1.png").arg(1000 + i);
+        folder.write(QStringLiteral("photos/") + name, "p");
+        ASSERT_TRUE(QDir(target.path()).mkpath(name + QStringLiteral("/x")));
+    }
+    QString error;
+    EXPECT_FALSE(copyBackupPhotos(photosFolder(), target.path(), &error));
+    const QStringList lines = error.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.first(), QStringLiteral("1000.png (tidak dapat ditulis ke folder tujuan)"));
+    EXPECT_EQ(lines.at(9), QStringLiteral("1009.png (tidak dapat ditulis ke folder tujuan)"));
+    EXPECT_EQ(lines.last(), QStringLiteral("\u2026 dan 3 foto lainnya"));
 }
 
 TEST_F(BackupTest, TheCopyIsMadeOnceNotAtEveryTick)

@@ -3,6 +3,7 @@
 #include "platform/ui/Ribbon.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
+#include "shell/Restore.h"
 #include "tests/shell/MainWindowSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,4 +211,71 @@ TEST_F(MainWindowCommandsTest, WallpaperThatCannotBeWrittenIsReportedWithItsPath
     EXPECT_TRUE(prompts.last()->text.contains(QDir::toNativeSeparators(wallpaperPath())))
         << prompts.last()->text.toStdString();
     EXPECT_EQ(read(db.folder.file(QStringLiteral("images"))), "a file where the folder should be");
+}
+
+// A database whose schema did not read: every command that needs its tables
+// refuses with the program's words for damage and opens nothing; Restore,
+// About and Wallpaper still open, and after a restore everything works.
+TEST_F(MainWindowCommandsTest, ADamagedSchemaLeavesOnlyRestoreAboutAndWallpaper)
+{
+    addWideTables(dbConnection(), 8);
+    const QString backup = db.folder.file(QStringLiteral("backup.mdb"));
+    dbConnection().backupTo(backup);
+    closeDbConnection();
+    // Find a page whose damage keeps the schema from being read.
+    QByteArray whole = read(databasePath());
+    bool damaged = false;
+    for (int p = 2; p <= whole.size() / 1024 && !damaged; ++p) {
+        QByteArray bytes = whole;
+        bytes.replace((p - 1) * 1024 + 100, 64, QByteArray(64, '\0'));
+        QFile f(databasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        setDbConnection(Connection::openKeepingDamaged(databasePath(), databasePassword()));
+        damaged = dbConnection().damageAtOpen().has_value();
+        if (!damaged)
+            closeDbConnection();
+    }
+    ASSERT_TRUE(damaged);
+
+    MainWindow w;
+    int opened = 0;
+    for (int id : {CmdImportExcel, CmdInputData, CmdBackup, CmdRestore, CmdReset, CmdSetting, CmdAbout, CmdPrintAll,
+                   CmdPrintByKey, CmdPrintByFilter, CmdImportPhoto, CmdPrintCustom, CmdStudentList})
+        registerCommand(id, [&opened](QWidget*) { ++opened; });
+    const struct {
+        int id;
+        bool refused;
+    } cases[] = {
+        {CmdImportExcel, true},   {CmdInputData, true},     {CmdBackup, true},      {CmdReset, true},
+        {CmdSetting, true},       {CmdPrintAll, true},      {CmdPrintByKey, true},  {CmdPrintByFilter, true},
+        {CmdImportPhoto, true},   {CmdPrintCustom, true},   {CmdStudentList, true}, {CmdRestore, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(commandNeedsTables(c.id), c.refused);
+        prompts.messages.clear();
+        opened = 0;
+        w.runCommand(QString::number(c.id));
+        if (c.refused) {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.last()->text, QStringLiteral("File database rusak atau tidak utuh."));
+            EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+            EXPECT_EQ(opened, 0);
+        } else {
+            EXPECT_TRUE(prompts.messages.empty());
+            EXPECT_EQ(opened, 1);
+        }
+    }
+    EXPECT_FALSE(commandNeedsTables(CmdAbout));
+    EXPECT_FALSE(commandNeedsTables(CmdWallpaper));
+
+    // Once a restore has put a whole file in its place, the commands work again.
+    ASSERT_EQ(restoreDatabaseFrom(backup).outcome, RestoreOutcome::Restored);
+    prompts.messages.clear();
+    opened = 0;
+    w.runCommand(QString::number(CmdStudentList));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(opened, 1);
 }

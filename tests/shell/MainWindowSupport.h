@@ -29,6 +29,20 @@ inline void createShellDatabase(const QString& key = databasePassword())
     createShellTables(*c);
 }
 
+// Adds tables of many columns, so that the schema spans many pages (as a
+// new installation's, whose card layout tables have many columns).
+inline void addWideTables(Connection& c, int count)
+{
+    Transaction tables(c);
+    for (int t = 0; t < count; ++t) {
+        QStringList columns;
+        for (int i = 0; i < 60; ++i)
+            columns << QStringLiteral("column_of_some_length_%1 TEXT").arg(i);
+        c.execute(QStringLiteral("CREATE TABLE wide%1 (%2)").arg(t).arg(columns.join(QStringLiteral(", "))));
+    }
+    tables.commit();
+}
+
 // A program folder whose database is open as the shared connection.
 struct OpenShellDatabase {
     TempProgramFolder folder;

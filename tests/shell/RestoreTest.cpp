@@ -1,6 +1,7 @@
 #include "shell/Restore.h"
 
 #include "layout/SharedLayout.h"
+#include "platform/FileCopy.h"
 #include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -16,6 +17,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace lumadex;
 namespace rw = lumadex::restorewindow;
@@ -331,6 +336,82 @@ TEST_F(RestoreTest, LoadedCardLayoutIsDiscarded)
     ASSERT_TRUE(sharedLayoutLoaded());
     ASSERT_EQ(restoreDatabaseFrom(copy).outcome, RestoreOutcome::Restored);
     EXPECT_FALSE(sharedLayoutLoaded());
+}
+
+// A restore the program's end cut short leaves its copy of the chosen file,
+// and maybe the live file's second name, beside the database; the sweep
+// removes exactly those names directly in the database folder.
+TEST_F(RestoreTest, SweepRemovesOnlyARestoresOwnFilesInTheDatabaseFolder)
+{
+    const QStringList staging = {
+        QStringLiteral("base.mdb.restore-AbC123"), QStringLiteral("base.mdb.restore-abcdef"),
+        QStringLiteral("base.mdb.restore-000000"), QStringLiteral("base.mdb.restore-Zz9Zz9.old"),
+    };
+    const QStringList others = {
+        QStringLiteral("base.mdb.restore"),           QStringLiteral("base.mdb.restore-"),
+        QStringLiteral("base.mdb.restore-abcde"),     QStringLiteral("base.mdb.restore-abcdefg"),
+        QStringLiteral("base.mdb.restore-abc_ef"),    QStringLiteral("base.mdb.restore-abcd\u00e9f"),
+        QStringLiteral("BASE.mdb.restore-abcdef"),    QStringLiteral("base.MDB.restore-abcdef"),
+        QStringLiteral("base.mdb.Restore-abcdef"),    QStringLiteral("base.mdb.restore-abcdef.OLD"),
+        QStringLiteral("base.mdb.restore-abcdef.ol"), QStringLiteral("base.mdb.restore-abcdef.old.old"),
+        QStringLiteral("base.mdb.restore-abcdef.part"), QStringLiteral("base.mdb.restore-abcdef~"),
+        QStringLiteral("xbase.mdb.restore-abcdef"),   QStringLiteral("base.mdb.old"),
+        QStringLiteral("base.mdb-journal"),           QStringLiteral("base.mdb.backup-abcdef"),
+        QStringLiteral(".base.mdb.restore-abcdef"),   QStringLiteral("base.mdb.restore-abcdef.old.part"),
+    };
+    const QString dbFolder = folder.file(QStringLiteral("database"));
+    for (const QString& name : staging + others) {
+        EXPECT_EQ(isRestoreStagingName(name), staging.contains(name)) << name.toStdString();
+        writeFile(QDir(dbFolder).filePath(name), "x");
+    }
+    EXPECT_FALSE(isRestoreStagingName(QStringLiteral("base.mdb")));
+    // The same names elsewhere, and a folder of such a name, stay.
+    ASSERT_TRUE(QDir().mkpath(QDir(dbFolder).filePath(QStringLiteral("base.mdb.restore-qwerty"))));
+    ASSERT_TRUE(QDir().mkpath(QDir(dbFolder).filePath(QStringLiteral("sub"))));
+    writeFile(QDir(dbFolder).filePath(QStringLiteral("sub/base.mdb.restore-abcdef")), "x");
+    folder.write(QStringLiteral("base.mdb.restore-abcdef"), "x");
+    folder.write(QStringLiteral("photos/base.mdb.restore-abcdef"), "x");
+
+    EXPECT_EQ(sweepRestoreStaging(), staging.size());
+    QStringList left = others;
+    left << QStringLiteral("base.mdb") << QStringLiteral("base.mdb.restore-qwerty") << QStringLiteral("sub");
+    left.sort();
+    EXPECT_EQ(QDir(dbFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
+    EXPECT_TRUE(QFileInfo::exists(QDir(dbFolder).filePath(QStringLiteral("sub/base.mdb.restore-abcdef"))));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("base.mdb.restore-abcdef"))));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("photos/base.mdb.restore-abcdef"))));
+    EXPECT_EQ(students(), QStringList{QStringLiteral("Live")}) << "the live database is untouched";
+    EXPECT_EQ(sweepRestoreStaging(), 0);
+}
+
+// The copy a restore makes has a name the sweep knows.
+TEST_F(RestoreTest, ARestoresCopyIsNamedAsTheSweepKnowsIt)
+{
+    const QString dbFolder = folder.file(QStringLiteral("database"));
+    const QString copy = copyToNewFile(makeCopy(QStringLiteral("copy.mdb")), dbFolder,
+                                       QStringLiteral("base.mdb.restore-"));
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(isRestoreStagingName(QFileInfo(copy).fileName())) << copy.toStdString();
+    EXPECT_TRUE(isRestoreStagingName(QFileInfo(copy).fileName() + QStringLiteral(".old")));
+    EXPECT_EQ(sweepRestoreStaging(), 1);
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+}
+
+// While a restore of another running program is under way (it holds the
+// database folder's shared lock), its files are not taken from it.
+TEST_F(RestoreTest, SweepLeavesTheFilesOfARestoreUnderWay)
+{
+    const QString dbFolder = folder.file(QStringLiteral("database"));
+    writeFile(QDir(dbFolder).filePath(QStringLiteral("base.mdb.restore-AbC123")), "x");
+    const int fd = ::open(QFile::encodeName(dbFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_EQ(sweepRestoreStaging(), 0);
+    // A restore of this program meanwhile shares the lock and goes through.
+    EXPECT_EQ(restoreDatabaseFrom(makeCopy(QStringLiteral("copy.mdb"))).outcome, RestoreOutcome::Restored);
+    ::close(fd);
+    EXPECT_EQ(sweepRestoreStaging(), 1);
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "platform/ui/Ribbon.h"
 #include "shell/MainWindow.h"
+#include "shell/Restore.h"
 #include "shell/Startup.h"
 #include "tests/shell/MainWindowSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <future>
@@ -51,6 +53,26 @@ void createDatabaseOfManyPages()
                        {QString::number(i), QString(60, QLatin1Char('n'))});
         rows.commit();
     }
+}
+
+// The program's database with a schema of many pages, and students.
+void createDatabaseOfManySchemaPages()
+{
+    createDatabaseOfManyPages();
+    addWideTables(*Connection::open(databasePath(), databasePassword()), 12);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -213,7 +235,8 @@ TEST(StartupTest, TheDatabasesOwnReasonReachesTheLog)
         {"no file", std::nullopt, StartupOutcome::Fatal},
         {"cut inside its first page", whole.left(700), StartupOutcome::Fatal},
         {"first page overwritten", firstPageOverwritten, StartupOutcome::Fatal},
-        {"cut to half", whole.left(whole.size() / 2), StartupOutcome::Fatal},
+        // Its first page opens with the password: damaged, and Restore is reached.
+        {"cut to half", whole.left(whole.size() / 2), StartupOutcome::Running},
         {"one byte short", whole.left(whole.size() - 1), StartupOutcome::Running},
     };
     for (const auto& c : cases) {
@@ -314,5 +337,109 @@ TEST(StartupTest, MissingPictureFoldersDoNotStopTheProgram)
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     EXPECT_TRUE(r.window->client->picture().isNull());
     EXPECT_TRUE(prompts.messages.empty());
+    r.window->close();
+}
+
+// 64 bytes overwritten on any page but the first (whose opening proves the
+// password): the program reports the damage and goes on, also when the page
+// holds the schema; its statements refuse as damaged, and Restore of a good
+// backup brings everything back.
+TEST(StartupTest, DamageOnAnyPageIsReportedAndRestoreIsReached)
+{
+    TempProgramFolder folder;
+    createDatabaseOfManySchemaPages();
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath(QStringLiteral("backup.mdb"));
+    ASSERT_TRUE(QFile::copy(databasePath(), backup));
+    const QByteArray whole = contentsOf(databasePath());
+    const int page = 1024;
+    ASSERT_EQ(whole.size() % page, 0);
+    const int pages = whole.size() / page;
+    int schemaPages = 0; // pages whose damage stops the schema from being read
+    for (int p = 2; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        QByteArray damaged = whole;
+        damaged.replace((p - 1) * page + 100, 64, QByteArray(64, '\0'));
+        writeWhole(databasePath(), damaged);
+        bool schemaDamaged = false;
+        try {
+            Connection::open(databasePath(), databasePassword());
+        } catch (const DbError& e) {
+            schemaDamaged = true;
+            EXPECT_EQ(e.fault(), DbFault::Damaged);
+        }
+        schemaPages += schemaDamaged;
+
+        ScriptedPrompts prompts;
+        RecordingStarter starter;
+        StartupResult r = startUp({QStringLiteral("/admin")}, starter);
+        ASSERT_EQ(r.outcome, StartupOutcome::Running);
+        ASSERT_NE(r.window, nullptr);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.last()->text, QStringLiteral("Database rusak atau tidak utuh.\n"
+                                                       "Gunakan menu Restore untuk mengembalikan database dari file backup."));
+        EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
+        EXPECT_EQ(dbConnection().damageAtOpen().has_value(), schemaDamaged);
+        if (schemaDamaged) {
+            // What needs the tables is refused in the program's words for damage.
+            try {
+                dbConnection().query(QStringLiteral("SELECT Nama FROM tblanggota"));
+                ADD_FAILURE() << "a damaged schema was read";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.fault(), DbFault::Damaged);
+                EXPECT_EQ(databaseErrorText(e), QStringLiteral("File database rusak atau tidak utuh."));
+            }
+            const RestoreResult restored = restoreDatabaseFrom(backup);
+            EXPECT_EQ(restored.outcome, RestoreOutcome::Restored) << restored.reason.toStdString();
+            EXPECT_FALSE(dbConnection().damageAtOpen().has_value());
+            EXPECT_EQ(dbConnection().scalar(QStringLiteral("SELECT count(*) FROM tblanggota")).toInt(), 300);
+            EXPECT_NO_THROW(dbConnection().checkWhole());
+        }
+        r.window->close();
+    }
+    EXPECT_GT(schemaPages, 0) << "no page of the schema was damaged";
+}
+
+// A wrong password or a file that is no database of the program stays the
+// bare fatal message; a lock held past the wait adds its reason below it.
+TEST(StartupTest, ALockHeldPastTheWaitIsNamedBelowTheFatalMessage)
+{
+    TempProgramFolder folder;
+    createShellDatabase();
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    auto other = Connection::open(databasePath(), databasePassword());
+    other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    // The lock is let go only once the start-up has given up waiting for it.
+    StartupResult r = startUp({QStringLiteral("/admin")}, starter);
+    other->rollback();
+    EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
+    EXPECT_EQ(r.window, nullptr);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text,
+              QStringLiteral("Fatal Error, Silakan Hub. Admin\nDatabase sedang dikunci oleh program lain."));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Error Load"));
+    EXPECT_FALSE(hasDbConnection());
+}
+
+// Files of a restore that the program's end cut short go at the start; the
+// live database and files of other names stay.
+TEST(StartupTest, ARestoreCutShortLeavesNothingAfterTheNextStart)
+{
+    TempProgramFolder folder;
+    createDatabaseOfManyPages();
+    const QByteArray live = contentsOf(databasePath());
+    folder.write(QStringLiteral("database/base.mdb.restore-Qw3rTy"), live);
+    folder.write(QStringLiteral("database/base.mdb.restore-Qw3rTy.old"), live);
+    folder.write(QStringLiteral("database/base.mdb.old"), "chosen by the operator");
+    ScriptedPrompts prompts;
+    RecordingStarter starter;
+    StartupResult r = startUp({QStringLiteral("/admin")}, starter);
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("base.mdb"), QStringLiteral("base.mdb.old")}));
+    EXPECT_EQ(dbConnection().scalar(QStringLiteral("SELECT count(*) FROM tblanggota")).toInt(), 300);
     r.window->close();
 }
