@@ -13,7 +13,7 @@ QString keyFieldCaption()
     return sharedLayout().keyFieldCaption();
 }
 
-std::optional<QString> readKeyFieldCaption(QString* unread)
+std::optional<QString> readKeyFieldCaption(QString* unread, std::optional<DbFault>* fault)
 {
     const QString caption = keyFieldCaption();
     const QString table = captionTableName(CaptionTable::Templete);
@@ -24,6 +24,8 @@ std::optional<QString> readKeyFieldCaption(QString* unread)
         if (unread)
             *unread = fieldCaptionsUnreadText(u.fault ? databaseFaultText(*u.fault)
                                                       : QStringLiteral("Database tidak terbuka."));
+        if (fault)
+            *fault = u.fault;
         return std::nullopt;
     }
     return caption;

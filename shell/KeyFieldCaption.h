@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Database.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,7 +16,8 @@ QString keyFieldCaption();
 // layout's caption table could not be read (another program holds the
 // database past the wait, a damaged page), with the operator's text in
 // *unread (fieldCaptionsUnreadText), so that no design name is shown in
-// place of the caption.
-std::optional<QString> readKeyFieldCaption(QString* unread);
+// place of the caption. *fault, when given, holds the kind of the database's
+// refusal (none without a database).
+std::optional<QString> readKeyFieldCaption(QString* unread, std::optional<DbFault>* fault = nullptr);
 
 } // namespace lumadex

@@ -186,11 +186,19 @@ void MainWindow::buildRibbon()
     ribbon->addCat(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Cetak"), false);
     ribbon->addCat(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Setting"), true);
 
-    for (const RibbonButtonDef& b : mainRibbonButtons(keyFieldCaption()))
+    // A caption that cannot be read leaves the button without one rather than
+    // with the design name, and is told; damage the start-up's check told
+    // already.
+    QString unread;
+    std::optional<DbFault> fault;
+    const std::optional<QString> caption = readKeyFieldCaption(&unread, &fault);
+    for (const RibbonButtonDef& b : mainRibbonButtons(caption.value_or(QString())))
         ribbon->addButton(b.id, b.cat, b.caption, b.picture, b.more, b.toolTip);
     ribbon->refresh();
 
     connect(ribbon, &Ribbon::buttonClicked, this, &MainWindow::onButtonClick);
+    if (!caption && fault != DbFault::Damaged)
+        msgBox(this, unread, MsgIcon::Critical, QStringLiteral("Error Load"));
 }
 
 QLabel* MainWindow::panel(int n) const

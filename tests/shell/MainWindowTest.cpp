@@ -1,11 +1,13 @@
 // The main window as its load leaves it: title, ribbon, status bar, wallpaper,
 // and its shut-down.
 
+#include "layout/LayoutSchema.h"
 #include "platform/ui/Ribbon.h"
 #include "shell/About.h"
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"
 #include "shell/MainWindow.h"
+#include "shell/StudentRecords.h"
 #include "platform/ui/FormTable.h"
 #include "tests/shell/MainWindowSupport.h"
 
@@ -135,6 +137,36 @@ TEST(MainWindowTest, KeyFieldButtonTakesTheStoredCaptionOrTheDesignText)
     discardSharedLayout(); // the next start loads the stored caption
     MainWindow w;
     EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By No. Induk"));
+}
+
+// The caption table held by another program past the wait when the window
+// loads: the button shows no design name, and the operator is told why.
+TEST(MainWindowTest, AKeyFieldCaptionThatCannotBeReadIsToldAndNoDesignNameShows)
+{
+    OpenShellDatabase db;
+    createLayoutTables(dbConnection());
+    seedLayoutTables(dbConnection());
+    dbConnection().execute(QStringLiteral("update templete set Label5 = ?"), {QStringLiteral("No. Induk")});
+    // Another program's lock is waited for a moment only.
+    setDbConnection(Connection::open(databasePath(), databasePassword(), 50));
+    discardSharedLayout();
+    ScriptedPrompts prompts;
+    auto otherProgram = Connection::open(databasePath(), databasePassword());
+    otherProgram->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    {
+        MainWindow w;
+        EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By "));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, fieldCaptionsUnreadText(databaseFaultText(DbFault::Locked)));
+        EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Error Load"));
+    }
+    otherProgram->rollback();
+    otherProgram.reset();
+    prompts.messages.clear();
+    discardSharedLayout();
+    MainWindow w;
+    EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By No. Induk"));
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST(MainWindowTest, StatusBarPanels)
