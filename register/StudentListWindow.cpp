@@ -107,22 +107,26 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
     connect(list_, &ListView::headerClicked, this, &StudentListWindow::onHeaderClicked);
     connect(form::find<QPushButton>(this, n::Export), &QPushButton::clicked, this, &StudentListWindow::onExport);
 
-    setupColumns();
-    loadStudentList();
+    // One fault told once: a list that cannot be read after captions that
+    // could not be read either is not told again.
+    loadStudentList(setupColumns());
     loadFilterGroups();
 }
 
-void StudentListWindow::setupColumns()
+bool StudentListWindow::setupColumns()
 {
     QStringList captions;
+    bool read = true;
     try {
         captions = studentFieldCaptions(dbConnection());
     } catch (const DbError& e) {
         qCWarning(lcRegister) << "field captions not read:" << e.text();
         msgBox(this, fieldCaptionsUnreadText(databaseErrorText(e)), MsgIcon::Critical, QStringLiteral("Error"));
+        read = false;
     }
     list_->setColumns(studentColumns(captions, kColumnWidths));
     hint_->setText(keywordHint(captions));
+    return read;
 }
 
 bool StudentListWindow::fill(const StudentQuery& query, QString* failure)
@@ -149,9 +153,13 @@ void StudentListWindow::showCount()
     count_->setText(QLocale().toString(list_->count()));
 }
 
-void StudentListWindow::loadStudentList()
+void StudentListWindow::loadStudentList(bool tell)
 {
-    fill(allStudentsQuery());
+    // An empty list is never shown for students that could not be read.
+    QString failure;
+    if (!fill(allStudentsQuery(), &failure) && tell)
+        msgBox(this, QStringLiteral("Data siswa tidak dapat dibaca.\n") + failure, MsgIcon::Critical,
+               QStringLiteral("Error"));
 }
 
 void StudentListWindow::loadFilterGroups()

@@ -69,8 +69,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void setupColumns();
-    void loadStudentList();
+    bool setupColumns();
+    void loadStudentList(bool tell = true);
     void loadFilterGroups();
     // Replaces the rows by the query's; whether it could be read (on a
     // failure the list is left empty and the reason logged).

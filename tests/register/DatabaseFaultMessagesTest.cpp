@@ -295,3 +295,37 @@ TEST_F(DatabaseFaultTest, AWindowOpenedUnderALockSaysItsCaptionsWereNotRead)
 }
 
 } // namespace
+
+namespace {
+
+// "Data Siswa" opened on a student table that cannot be read: one message
+// names the fault (the captions' when they were not read either), and the
+// empty list is never the only sign.
+TEST_F(DatabaseFaultTest, AStudentListThatCannotBeReadIsToldOnce)
+{
+    const struct {
+        Fault fault;
+        QString told;
+    } cases[] = {
+        {Fault::Damaged, QStringLiteral("Data siswa tidak dapat dibaca.\n") + databaseFaultText(DbFault::Damaged)},
+        {Fault::Locked, fieldCaptionsUnreadText(databaseFaultText(DbFault::Locked))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        prompts.messages.clear();
+        apply(c.fault);
+        {
+            StudentListWindow w(StudentListHooks{});
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text, c.told);
+            EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+        }
+        lift(c.fault);
+        prompts.messages.clear();
+        StudentListWindow w(StudentListHooks{});
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(w.findChild<ListView*>()->count(), 2);
+    }
+}
+
+} // namespace
