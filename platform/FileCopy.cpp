@@ -66,4 +66,23 @@ bool renameOver(const QString& file, const QString& target, QString* error)
     return false;
 }
 
+int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
+                    const QLoggingCategory& log, const char* what)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isLeftover(name))
+            continue;
+        QFile leftover(dir.filePath(name));
+        if (leftover.remove())
+            ++removed;
+        else
+            qCWarning(log) << what << "cannot be removed:" << leftover.fileName() << leftover.errorString();
+    }
+    if (removed > 0)
+        qCInfo(log) << removed << what << "removed from" << dir.path();
+    return removed;
+}
+
 } // namespace lumadex

@@ -3,7 +3,10 @@
 // goes to a new file of a name no file had, and takes its final name in one
 // rename.
 
+#include <QLoggingCategory>
 #include <QString>
+
+#include <functional>
 
 namespace lumadex {
 
@@ -20,5 +23,11 @@ int writeAllTo(int fd, const char* data, qint64 size);
 // Gives file the name target in one step, replacing whatever target named:
 // at every moment target names either the old file or the new one.
 bool renameOver(const QString& file, const QString& target, QString* error = nullptr);
+
+// Removes the files directly in folder (hidden ones too, never a folder)
+// whose names isLeftover accepts: what a program ended in the middle of its
+// work left behind. what names them in the log. Returns how many went.
+int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
+                    const QLoggingCategory& log, const char* what);
 
 } // namespace lumadex

@@ -217,21 +217,7 @@ bool isPhotoStagingName(const QString& fileName)
 
 int sweepPhotoStaging()
 {
-    const QDir folder(photosFolder());
-    int removed = 0;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isPhotoStagingName(name))
-            continue;
-        QFile staged(folder.filePath(name));
-        if (staged.remove())
-            ++removed;
-        else
-            qCWarning(lcRegister) << "unfinished photo file cannot be removed:" << staged.fileName()
-                                  << staged.errorString();
-    }
-    if (removed > 0)
-        qCInfo(lcRegister) << removed << "unfinished photo files removed from" << folder.path();
-    return removed;
+    return removeLeftovers(photosFolder(), isPhotoStagingName, lcRegister(), "unfinished photo files");
 }
 
 QString stageStudentPhoto(const QByteArray& encoded, QString* error)

@@ -114,20 +114,7 @@ int sweepRestoreStaging()
         qCInfo(lcDb) << "a restore is under way in" << folder.path() << "- its files stay";
         return 0;
     }
-    int removed = 0;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isRestoreStagingName(name))
-            continue;
-        QFile staged(folder.filePath(name));
-        if (staged.remove())
-            ++removed;
-        else
-            qCWarning(lcDb) << "unfinished restore file cannot be removed:" << staged.fileName()
-                            << staged.errorString();
-    }
-    if (removed > 0)
-        qCInfo(lcDb) << removed << "unfinished restore files removed from" << folder.path();
-    return removed;
+    return removeLeftovers(folder.path(), isRestoreStagingName, lcDb(), "unfinished restore files");
 }
 
 RestoreResult restoreDatabaseFrom(const QString& source)
