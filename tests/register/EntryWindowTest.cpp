@@ -99,10 +99,12 @@ protected:
         return values;
     }
     // Answers "Add Foto" with a picture file written under in/.
-    void chooseFile(const QString& name, const QByteArray& bytes)
+    // Writes the file and answers the next open dialog with it; its path.
+    QString chooseFile(const QString& name, const QByteArray& bytes)
     {
         folder.write(QStringLiteral("in/") + name, bytes);
         prompts.files.push_back(folder.file(QStringLiteral("in/") + name));
+        return prompts.files.back();
     }
 };
 
@@ -535,10 +537,11 @@ TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
     EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
 
     prompts.messages.clear();
-    chooseFile(QStringLiteral("daftar.png"), QByteArray("NIS;Nama\n1;Ani\n"));
+    const QString list = chooseFile(QStringLiteral("daftar.png"), QByteArray("NIS;Nama\n1;Ani\n"));
     click(*w, ew::cmdfoto);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("daftar.png")));
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("File \"") + QDir::toNativeSeparators(list)
+                                        + QStringLiteral("\" bukan gambar yang dapat dibuka.\nUnsupported image format"));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
     EXPECT_TRUE(prompts.last()->title.isEmpty()); // the application's title
     EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
