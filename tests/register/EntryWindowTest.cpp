@@ -17,6 +17,7 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -712,10 +713,12 @@ TEST_F(EntryWindowTest, ACameraShotBecomesTheSavedPhotoAndPrintsOnTheCard)
     type(*w, {QStringLiteral("8/A"), QStringLiteral(""), QStringLiteral("Budi")});
     // Once the registered camera previews: capture, click on the still, use it.
     bool used = false;
-    int tries = 0;
+    // The camera's first frame must come; the bound only ends a hang.
+    QElapsedTimer waiting;
+    waiting.start();
     std::function<void()> drive = [&] {
         auto* camera = qobject_cast<CameraWindow*>(QApplication::activeModalWidget());
-        if ((!camera || !camera->previewing()) && ++tries < 500) {
+        if ((!camera || !camera->previewing()) && waiting.elapsed() < kFakeFirstFrameWaitMs) {
             QTimer::singleShot(10, drive);
             return;
         }

@@ -589,6 +589,9 @@ TEST_F(ExcelImportWindowTest, UnreadableFileMessageStandsWithoutTheProgress)
     ExcelImportWindow w(hooks());
     w.show();
     browse(w, text);
+    // The message must come; the bound only ends a hang. Then a while past
+    // the moment the progress would show.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.answered.isEmpty(); }, 60000));
     QTest::qWait(600);
     ASSERT_EQ(boxes.answered.size(), 1);
     EXPECT_TRUE(boxes.answered[0].contains(QStringLiteral("bukan file Excel"))) << boxes.answered[0].toStdString();
