@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Logging.h"
+#include "platform/PictureFile.h"
 #include "platform/ui/Prompts.h"
 
 #include <QBuffer>
@@ -107,7 +108,7 @@ PictureChoice PendingPictures::choose(CardPicture slot, const QString& file)
         return tooLarge();
     if (!f.open(QIODevice::ReadOnly)) {
         qCWarning(lcStores) << "card picture" << file << "cannot be opened:" << f.errorString();
-        out.error = f.errorString();
+        out.error = unreadablePictureText(file, f.errorString());
         return out;
     }
     const QByteArray bytes = f.readAll();
@@ -118,7 +119,7 @@ PictureChoice PendingPictures::choose(CardPicture slot, const QString& file)
     out.image = readPicture(bytes, &error);
     if (out.image.isNull()) {
         qCInfo(lcStores) << "card picture" << file << "refused, not a picture that can be read:" << error;
-        out.error = error;
+        out.error = unreadablePictureText(file, error);
         return out;
     }
     out.status = PictureChoice::Loaded;

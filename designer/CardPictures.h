@@ -54,7 +54,7 @@ QImage readPicture(const QByteArray& bytes, QString* error = nullptr);
 struct PictureChoice {
     enum Status { Loaded, TooLarge, Unreadable } status = Unreadable;
     QImage image;   // when Loaded
-    QString error;  // when Unreadable: the reader's or the file's own text
+    QString error;  // when Unreadable: the sentence naming the file, then the reader's or the file's own text
 };
 
 // Pictures chosen but not yet stored.
@@ -86,8 +86,9 @@ private:
 // The "Load" button of a picture: asks for a file through prompts(), starting
 // in cardPictureStartFolder() when that folder exists (else where the dialog
 // likes); Cancel changes nothing. A background over the limit shows its warning
-// (exclamation, title "Tavimora"); a file that cannot be read shows the
-// reader's own error text (no icon, the application's title). Both keep the
+// (exclamation, title "Tavimora"); a file that cannot be read shows a
+// sentence naming the file, then the reader's own error text (no icon, the
+// application's title). Both keep the
 // element as it was. A picture read gives the element the forced size (logo,
 // second logo, extra picture: height, then width) and the picture. Returns
 // true when the element changed.

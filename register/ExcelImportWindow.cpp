@@ -1,6 +1,7 @@
 #include "register/ExcelImportWindow.h"
 
 #include "platform/Database.h"
+#include "platform/FileOpener.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/Prompts.h"
@@ -82,8 +83,8 @@ ExcelImportWindow::ExcelImportWindow(ImportHooks hooks, QWidget* owner)
                          | Qt::WindowCloseButtonHint)
     , hooks_(std::move(hooks))
 {
-    if (!hooks_.openFile)
-        hooks_.openFile = openWithDesktop;
+    if (!hooks_.opener)
+        hooks_.opener = &desktopFileOpener();
     if (!hooks_.showList)
         hooks_.showList = showImportList;
     form::centreWhenFirstShown(this);
@@ -163,7 +164,7 @@ void ExcelImportWindow::onTemplate()
         msgBox(this, e.description());
         return;
     }
-    openWrittenWorkbook(this, path, hooks_.openFile, windowTitle());
+    openWrittenWorkbook(this, path, *hooks_.opener, windowTitle());
 }
 
 void ExcelImportWindow::onBrowse()

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace lumadex {
 
+class FileOpener;
+
 // The colour of the windows' headings: the classic Windows desktop colour.
 inline const QColor kHeadingColour(0x3A, 0x6E, 0xA5);
 
@@ -21,9 +23,8 @@ inline const QColor kHeadingColour(0x3A, 0x6E, 0xA5);
 void showImportList(QWidget* owner, const QString& title, const QString& heading, const QStringList& lines);
 
 struct ImportHooks {
-    // Opens a written template with the desktop's program; false when none
-    // opened it. Unset: the desktop's default program.
-    std::function<bool(const QString& path)> openFile;
+    // Opens a written template (not owned). Unset: the desktop's opener.
+    FileOpener* opener = nullptr;
     // Shows the lines of what an import passed over. Unset: showImportList.
     std::function<void(QWidget* owner, const QString& title, const QString& heading, const QStringList& lines)>
         showList;

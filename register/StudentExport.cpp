@@ -1,15 +1,15 @@
 #include "register/StudentExport.h"
 
+#include "platform/FileOpener.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Prompts.h"
 #include "platform/XlsxWriter.h"
 #include "register/RegisterLog.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -79,7 +79,7 @@ void writeStudentWorkbook(const QString& path, const ListModel& list)
 }
 
 ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QString& windowCaption,
-                                const std::function<bool(const QString& path)>& openFile)
+                                FileOpener& opener)
 {
     if (list.count() < 1) {
         msgBox(owner, QStringLiteral("No data to export"), MsgIcon::Information, windowCaption);
@@ -112,20 +112,22 @@ ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QSt
         return ExportOutcome::Failed;
     }
     msgBox(owner, QStringLiteral("Export Completed"), MsgIcon::Information, windowCaption);
-    openWrittenWorkbook(owner, path, openFile, windowCaption);
+    openWrittenWorkbook(owner, path, opener, windowCaption);
     return ExportOutcome::Saved;
 }
 
-void openWrittenWorkbook(QWidget* owner, const QString& path,
-                         const std::function<bool(const QString& path)>& openFile, const QString& title)
+void openWrittenWorkbook(QWidget* owner, const QString& path, FileOpener& opener, const QString& title)
 {
-    if (openFile && openFile(path))
-        return;
-    qCInfo(lcRegister) << "no program opened" << path;
-    msgBox(owner,
-           QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n%1")
-               .arg(QDir::toNativeSeparators(path)),
-           MsgIcon::Information, title);
+    const QPointer<QWidget> window(owner);
+    opener.open(path, [window, path, title](bool opened, const QString& why) {
+        if (opened)
+            return;
+        qCInfo(lcRegister) << "no program opened" << path << "-" << why;
+        msgBox(window.data(),
+               QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n%1")
+                   .arg(QDir::toNativeSeparators(path)),
+               MsgIcon::Information, title);
+    });
 }
 
 QString userDocumentsFolder()
@@ -135,11 +137,6 @@ QString userDocumentsFolder()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QDir::homePath();
     return folder;
-}
-
-bool openWithDesktop(const QString& path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace lumadex

@@ -13,12 +13,11 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace lumadex {
 
+class FileOpener;
 class ListModel;
 
 // The name the save dialog offers: "Export" + caption + the day as ddmmyyyy.
@@ -38,20 +37,18 @@ enum class ExportOutcome { NoData, Cancelled, Failed, Saved };
 
 // The export button: "No data to export" for an empty list; the save dialog
 // (cancelling it shows "you cancelled the dialog box"); the workbook;
-// "Export Completed"; then the saved file opened by openFile, and where that
-// opens nothing a message that says where the file is. A failure shows
-// "Unexpected error. Err <number> : <reason>". Messages carry the window's
-// caption as their title where they have one.
+// "Export Completed"; then the saved file handed to opener, as
+// openWrittenWorkbook does. A failure shows "Unexpected error. Err <number> :
+// <reason>". Messages carry the window's caption as their title where they
+// have one.
 ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QString& windowCaption,
-                                const std::function<bool(const QString& path)>& openFile);
+                                FileOpener& opener);
 
-// Opens a file with the desktop's program for its type; false when none did.
-bool openWithDesktop(const QString& path);
-
-// A written workbook opened by openFile; where that opens nothing, a message
-// (titled `title`) says where the file is.
-void openWrittenWorkbook(QWidget* owner, const QString& path,
-                         const std::function<bool(const QString& path)>& openFile, const QString& title);
+// Hands a written workbook to opener and returns at once. Where it opens
+// nothing (no program for the type, an opener that fails or cannot start), a
+// message titled `title` over owner (or over no window, when owner has
+// closed meanwhile) says where the file is.
+void openWrittenWorkbook(QWidget* owner, const QString& path, FileOpener& opener, const QString& title);
 
 // The user's documents folder, else the home folder.
 QString userDocumentsFolder();

@@ -5,6 +5,7 @@
 #include "register/StudentPhoto.h"
 
 #include "platform/Database.h"
+#include "platform/FileOpener.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "register/StudentExport.h"
@@ -78,8 +79,8 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
             if (!deleteStudentPhotos(dbConnection(), nis, &error))
                 qCWarning(lcRegister) << "photos of" << nis << "not deleted:" << error;
         };
-    if (!hooks_.openFile)
-        hooks_.openFile = openWithDesktop;
+    if (!hooks_.opener)
+        hooks_.opener = &desktopFileOpener();
     form::centreWhenFirstShown(this);
     form::build(this, kWindow, kControls, [](const form::Control&, QWidget* parent) -> QWidget* {
         return new ListView(parent);
@@ -274,7 +275,7 @@ void StudentListWindow::onHeaderClicked(int column)
 
 void StudentListWindow::onExport()
 {
-    exportStudentList(this, *list_->rows(), windowTitle(), hooks_.openFile);
+    exportStudentList(this, *list_->rows(), windowTitle(), *hooks_.opener);
 }
 
 void StudentListWindow::changeEvent(QEvent* event)

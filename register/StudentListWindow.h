@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace lumadex {
 
+class FileOpener;
 struct StudentQuery;
 
 // Control names of the window.
@@ -51,9 +52,8 @@ struct StudentListHooks {
     std::function<void(QWidget* owner, const ListRow& row)> editStudent;
     // After a student was deleted: deletes the student's photo files.
     std::function<void(const QString& nis)> deletePhotos;
-    // Opens an exported workbook with the desktop's program for it; false
-    // when none opened it. Unset: the desktop's default program.
-    std::function<bool(const QString& path)> openFile;
+    // Opens an exported workbook (not owned). Unset: the desktop's opener.
+    FileOpener* opener = nullptr;
 };
 
 class StudentListWindow : public QDialog {

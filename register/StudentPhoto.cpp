@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "platform/FileCopy.h"
 #include "platform/FileLookup.h"
+#include "platform/PictureFile.h"
 #include "platform/report/Pictures.h"
 #include "register/RegisterLog.h"
 
@@ -108,8 +109,7 @@ bool readUprightPicture(const QString& path, QImage* picture, QString* error, QB
         return true;
     *picture = QImage();
     if (error)
-        *error = QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n%2")
-                     .arg(QDir::toNativeSeparators(path), reader.errorString());
+        *error = unreadablePictureText(path, reader.errorString());
     return false;
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/FileOpener.h"
 #include "platform/ui/Prompts.h"
 #include "register/StudentListWindow.h"
 #include "tools/BenchSupport.h"
@@ -83,6 +84,12 @@ bool makeRegister(const QString& folder, int students)
 }
 
 // Answers the export's save dialog with one path and its messages with OK.
+// The export's workbook is not opened during the measure.
+class NoOpener : public FileOpener {
+public:
+    void open(const QString&, Done done) override { done(true, QString()); }
+};
+
 class BenchPrompts : public Prompts {
 public:
     QString savePath;
@@ -138,7 +145,8 @@ int runOne(int students, int runs)
     StudentListHooks hooks;
     hooks.editStudent = [](QWidget*, const ListRow&) {};
     hooks.deletePhotos = [](const QString&) {};
-    hooks.openFile = [](const QString&) { return true; };
+    NoOpener noOpener;
+    hooks.opener = &noOpener;
 
     std::map<std::string, std::vector<double>> t;
     double firstOpen = 0;

@@ -137,4 +137,9 @@ QImage startAndWaitForFirstFrame(Camera& camera, int timeoutMs, QString* reason)
     return first;
 }
 
+QImage startAndWaitForFirstFrame(Camera& camera, QString* reason)
+{
+    return startAndWaitForFirstFrame(camera, camera.firstFrameWaitMs(), reason);
+}
+
 } // namespace lumadex

@@ -19,6 +19,9 @@ namespace lumadex {
 
 class Camera;
 
+// How long a started webcam may take to deliver its first frame.
+inline constexpr int kFirstFrameTimeoutMs = 3000;
+
 // Carries frames and failures from the media threads to a camera on the UI
 // thread. An implementation hands its media threads this relay, not the
 // camera, so a frame that comes late finds a closed relay instead of a
@@ -63,6 +66,9 @@ public:
     virtual void start() = 0;
     // Stops the camera; no frame is delivered after it returns.
     virtual void stop() = 0;
+    // How long the camera may take, once started, to deliver its first frame
+    // before it counts as giving none: kFirstFrameTimeoutMs for a webcam.
+    virtual int firstFrameWaitMs() const { return kFirstFrameTimeoutMs; }
 
 signals:
     // A frame, on the UI thread. While one frame waits to be handed over, the
@@ -94,13 +100,12 @@ CameraSystem& cameraSystem();
 // Installs s (not owned); nullptr restores Qt Multimedia.
 void setCameraSystem(CameraSystem* s);
 
-// How long a started camera may take to deliver its first frame.
-inline constexpr int kFirstFrameTimeoutMs = 3000;
-
 // Starts camera and waits until its first frame arrives, it reports a
 // failure, or timeoutMs pass. While waiting the windows keep painting and the
 // operator's input waits for later. Returns the first frame, or a null
 // picture with the reason in *reason.
 QImage startAndWaitForFirstFrame(Camera& camera, int timeoutMs, QString* reason = nullptr);
+// The same, waiting as long as the camera's own firstFrameWaitMs().
+QImage startAndWaitForFirstFrame(Camera& camera, QString* reason = nullptr);
 
 } // namespace lumadex

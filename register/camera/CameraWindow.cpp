@@ -92,8 +92,7 @@ void writeSelectionKey(const QString& key, const QString& text)
 CameraWindow::CameraWindow(PhotoTarget& target, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      target_(target),
-      firstFrameTimeoutMs_(kFirstFrameTimeoutMs)
+      target_(target)
 {
     client_ = new QWidget(this);
     form::build(client_, kDesign, kControls, [](const form::Control& c, QWidget* parent) -> QWidget* {
@@ -257,7 +256,7 @@ int CameraWindow::startCamera(const QString& name)
     }
     connect(camera.get(), &Camera::frameReady, this, &CameraWindow::showFrame);
     QString reason;
-    const QImage first = startAndWaitForFirstFrame(*camera, firstFrameTimeoutMs_, &reason);
+    const QImage first = startAndWaitForFirstFrame(*camera, &reason);
     if (first.isNull()) {
         qCWarning(lcCamera) << "camera" << name << "did not start:" << reason;
         camera->stop();

@@ -102,9 +102,6 @@ public:
     // The list dialog "Daftar Cameras", made at its first use.
     CameraListDialog* listDialog();
 
-    // How long a camera may take to deliver its first frame (tests shorten it).
-    void setFirstFrameTimeout(int ms) { firstFrameTimeoutMs_ = ms; }
-
 public slots:
     void done(int r) override;
 
@@ -155,7 +152,6 @@ private:
     QImage lastFrame_;
     double aspect_ = 0.75;
     int previewWidth_ = 0; // pixels: the width of the still and of the preview's picture
-    int firstFrameTimeoutMs_;
     StillCrop crop_;
     bool shown_ = false;
 };

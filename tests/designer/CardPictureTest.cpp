@@ -153,11 +153,66 @@ TEST_F(CardPictureLoad, UnreadablePictureShowsTheReadersErrorAndKeepsTheElement)
     EXPECT_EQ(extra.picture, before);
     EXPECT_TRUE(pending.isEmpty());
 
-    // A file that vanished: the file's own error text.
-    prompts.files.push_back(folder.file(QStringLiteral("gone.jpg")));
+    // A file that vanished: the file's own error text after the sentence.
+    const QString gone = folder.file(QStringLiteral("gone.jpg"));
+    prompts.files.push_back(gone);
     EXPECT_FALSE(loadCardPicture(nullptr, CardPicture::FrontBackground, layout, pending));
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_FALSE(prompts.messages[1].text.isEmpty());
+    EXPECT_TRUE(prompts.messages[1].text.startsWith(QStringLiteral("File \"") + QDir::toNativeSeparators(gone)
+                                                    + QStringLiteral("\" bukan gambar yang dapat dibuka.\n")))
+        << prompts.messages[1].text.toStdString();
+    EXPECT_FALSE(prompts.messages[1].text.section(QLatin1Char('\n'), 1).isEmpty());
+}
+
+// Every load button tells a file that is no readable picture in the
+// program's own words first, naming the file, then the reader's own text;
+// the element keeps its picture and size, and nothing is pending.
+TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersText)
+{
+    const struct {
+        CardPicture slot;
+        const char* file;
+        QByteArray bytes;
+        const char* readerText;
+    } cases[] = {
+        {CardPicture::Logo, "logo.png", "not a picture at all", "Unsupported image format"},
+        {CardPicture::Logo2, "logo2.gif", "GIF89a", "Unable to read image data"},
+        {CardPicture::Extra, "lain.jpg", "plain text", "Unsupported image format"},
+        {CardPicture::Signature, "ttd.png", "\x89PNG\r\n\x1a\n", "Unable to read image data"},
+        {CardPicture::Stamp, "stempel.gif", "stempel", "Unsupported image format"},
+        {CardPicture::FrontBackground, "depan.jpg", "\xff\xd8\xff", "Unable to read image data"},
+        {CardPicture::BackBackground, "belakang.jpg", "belakang", "Unsupported image format"},
+    };
+    const QImage shown(3, 3, QImage::Format_RGB32);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CardPictureInfo& info = cardPictureInfo(c.slot);
+        QImage& picture = info.background ? (c.slot == CardPicture::FrontBackground ? layout.frontBackground().picture
+                                                                                     : layout.backBackground().picture)
+                                          : layout.picture(info.element).picture;
+        picture = shown;
+        if (!info.background) {
+            layout.picture(info.element).width = 795;
+            layout.picture(info.element).height = 705;
+        }
+        prompts.messages.clear();
+        const QString file = put(QString::fromLatin1(c.file), c.bytes);
+        prompts.files.push_back(file);
+
+        EXPECT_FALSE(loadCardPicture(nullptr, c.slot, layout, pending));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("File \"") + QDir::toNativeSeparators(file)
+                                                + QStringLiteral("\" bukan gambar yang dapat dibuka.\n")
+                                                + QString::fromLatin1(c.readerText));
+        EXPECT_EQ(prompts.messages[0].icon, MsgIcon::None);
+        EXPECT_EQ(prompts.messages[0].title, QString());
+        EXPECT_EQ(picture, shown);
+        if (!info.background) {
+            EXPECT_EQ(QSizeF(layout.picture(info.element).width, layout.picture(info.element).height),
+                      QSizeF(795, 705));
+        }
+        EXPECT_TRUE(pending.isEmpty());
+    }
 }
 
 TEST_F(CardPictureLoad, BackgroundSizeLimit)

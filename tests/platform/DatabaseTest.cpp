@@ -52,16 +52,20 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Another connection takes the exclusive lock of the file in a thread of
-    // its own and lets it go after holdMs; returns once the lock is held.
-    std::thread lockFor(int holdMs)
+    // its own and lets it go after holdMs, or when release is fulfilled;
+    // returns once the lock is held.
+    std::thread lockFor(int holdMs, std::shared_future<void> release = {})
     {
         std::promise<void> held;
         std::future<void> isHeld = held.get_future();
-        std::thread t([this, holdMs, held = std::move(held)]() mutable {
+        std::thread t([this, holdMs, release, held = std::move(held)]() mutable {
             auto other = Connection::open(path(), QStringLiteral("sandema"));
             other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
             held.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            if (release.valid())
+                release.wait();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
             other->rollback();
         });
         isHeld.wait();
@@ -250,11 +254,14 @@ TEST_F(DatabaseTest, OpenWaitsOutAShortLockAndNamesALongOne)
         ASSERT_TRUE(c);
         EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
     }
-    std::thread holder = lockFor(1500);
+    // A lock held past the wait, however slowly the waiting goes.
+    std::promise<void> release;
+    std::thread holder = lockFor(0, release.get_future().share());
     QString text;
     EXPECT_EQ(faultOpening(path(), QStringLiteral("sandema"), 100, &text), DbFault::Locked);
     EXPECT_TRUE(text.contains(QStringLiteral("locked"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("key"))) << text.toStdString();
+    release.set_value();
     holder.join();
 }
 

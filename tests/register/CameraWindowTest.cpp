@@ -326,7 +326,6 @@ TEST_F(CameraWindowTest, ACameraThatIsListedAlreadyOrGivesNoFrameIsNotAdded)
     cameras.connectCamera(QStringLiteral("Refuses"), {QImage(), true, false});
     cameras.connectCamera(QStringLiteral("Silent"), {QImage(), false, true});
     auto w = open();
-    w->setFirstFrameTimeout(100);
     w->addCamera(kUsb);
 
     const int opened = cameras.opened();

@@ -18,6 +18,7 @@
 #include "tests/support/RealMessageBoxes.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -100,10 +101,12 @@ protected:
         return values;
     }
     // Answers "Add Foto" with a picture file written under in/.
-    void chooseFile(const QString& name, const QByteArray& bytes)
+    // Writes the file and answers the next open dialog with it; its path.
+    QString chooseFile(const QString& name, const QByteArray& bytes)
     {
         folder.write(QStringLiteral("in/") + name, bytes);
         prompts.files.push_back(folder.file(QStringLiteral("in/") + name));
+        return prompts.files.back();
     }
 };
 
@@ -536,10 +539,11 @@ TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
     EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
 
     prompts.messages.clear();
-    chooseFile(QStringLiteral("daftar.png"), QByteArray("NIS;Nama\n1;Ani\n"));
+    const QString list = chooseFile(QStringLiteral("daftar.png"), QByteArray("NIS;Nama\n1;Ani\n"));
     click(*w, ew::cmdfoto);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(prompts.last()->text.contains(QStringLiteral("daftar.png")));
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("File \"") + QDir::toNativeSeparators(list)
+                                        + QStringLiteral("\" bukan gambar yang dapat dibuka.\nUnsupported image format"));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
     EXPECT_TRUE(prompts.last()->title.isEmpty()); // the application's title
     EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
@@ -748,10 +752,12 @@ TEST_F(EntryWindowTest, ACameraShotBecomesTheSavedPhotoAndPrintsOnTheCard)
     type(*w, {QStringLiteral("8/A"), QStringLiteral(""), QStringLiteral("Budi")});
     // Once the registered camera previews: capture, click on the still, use it.
     bool used = false;
-    int tries = 0;
+    // The camera's first frame must come; the bound only ends a hang.
+    QElapsedTimer waiting;
+    waiting.start();
     std::function<void()> drive = [&] {
         auto* camera = qobject_cast<CameraWindow*>(QApplication::activeModalWidget());
-        if ((!camera || !camera->previewing()) && ++tries < 500) {
+        if ((!camera || !camera->previewing()) && waiting.elapsed() < kFakeFirstFrameWaitMs) {
             QTimer::singleShot(10, drive);
             return;
         }

@@ -7,6 +7,7 @@
 #include "platform/WorkbookReader.h"
 #include "shell/MasterFilter.h"
 #include "tests/register/RegisterTestSupport.h"
+#include "tests/support/FakeFileOpener.h"
 #include "tests/support/RealMessageBoxes.h"
 #include "tests/support/WorkbookFixtures.h"
 #include "tests/support/XlsxParts.h"
@@ -256,14 +257,15 @@ protected:
     };
     std::vector<ShownList> lists;
     bool opens = true;
+    FakeFileOpener desktop{[this](const QString& path) {
+        opened << path;
+        return opens;
+    }};
 
     ImportHooks hooks()
     {
         ImportHooks h;
-        h.openFile = [this](const QString& path) {
-            opened << path;
-            return opens;
-        };
+        h.opener = &desktop;
         h.showList = [this](QWidget*, const QString& title, const QString&, const QStringList& lines) {
             lists.push_back({title, lines});
         };
@@ -329,6 +331,54 @@ TEST_F(ExcelImportWindowTest, TemplateIsWrittenToDocumentsAndOpened)
     EXPECT_EQ(readFirstSheet(opened.at(0)).rowTexts(1), expectedHeaders());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.last()->text.contains(QDir::toNativeSeparators(opened.at(1))));
+}
+
+// The desktop's opener runs as a command of its own, and only its end tells
+// whether the template was opened: one that ends with an error or cannot
+// start leaves the operator the file's place, one that opens it says nothing.
+TEST_F(ExcelImportWindowTest, TemplateNoOpenerOpensNamesTheFilesPlace)
+{
+    QTemporaryDir home;
+    QTemporaryDir openers;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const struct {
+        const char* what;
+        QString program;
+        bool told;
+    } cases[] = {
+        {"ends with an error", writeOpenerScript(openers.path(), QStringLiteral("fails"), QStringLiteral("exit 1")), true},
+        {"opens the file", writeOpenerScript(openers.path(), QStringLiteral("opens"), QStringLiteral("exit 0")), false},
+        {"cannot start", openers.filePath(QStringLiteral("no-such-opener")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.messages.clear();
+        CommandFileOpener opener(c.program);
+        ImportHooks h = hooks();
+        h.opener = &opener;
+        ExcelImportWindow w(h);
+        w.show();
+        click(w, n::Command2);
+        EXPECT_TRUE(prompts.messages.empty()); // the window did not wait for the opener
+        // The opener's end must come; the bound only keeps a broken one from
+        // hanging the suite.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opener.running() == 0; }, 60000));
+        const QString written = QDir(userDocumentsFolder()).filePath(QStringLiteral("Form Import.xlsx"));
+        EXPECT_TRUE(QFileInfo::exists(written));
+        if (!c.told) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.last()->text,
+                      QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n")
+                          + QDir::toNativeSeparators(written));
+            EXPECT_EQ(prompts.last()->title, QStringLiteral("Import File Excel"));
+            EXPECT_EQ(prompts.last()->icon, MsgIcon::Information);
+        }
+        QFile::remove(written);
+    }
+    qputenv("HOME", oldHome);
 }
 
 TEST_F(ExcelImportWindowTest, BrowserPreviewsTheChosenWorkbook)
@@ -539,6 +589,9 @@ TEST_F(ExcelImportWindowTest, UnreadableFileMessageStandsWithoutTheProgress)
     ExcelImportWindow w(hooks());
     w.show();
     browse(w, text);
+    // The message must come; the bound only ends a hang. Then a while past
+    // the moment the progress would show.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.answered.isEmpty(); }, 60000));
     QTest::qWait(600);
     ASSERT_EQ(boxes.answered.size(), 1);
     EXPECT_TRUE(boxes.answered[0].contains(QStringLiteral("bukan file Excel"))) << boxes.answered[0].toStdString();

@@ -326,7 +326,10 @@ TEST_F(PhotoImportTest, FastImportLivesThroughItsRealMessages)
         for (int run = 0; run < 2; ++run) {
             boxes.answered.clear();
             runImport(w, pictures.path());
-            QTest::qWait(600); // past the moment the progress would show
+            // The messages must come; the bound only ends a hang. Then a
+            // while past the moment the progress would show.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.answered.size() >= (c.damaged ? 2 : 1); }, 60000));
+            QTest::qWait(600);
             EXPECT_TRUE(w.isVisible());
             ASSERT_EQ(boxes.answered.size(), c.damaged ? 2 : 1);
             if (c.damaged) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace lumadex;
 using namespace lumadex::test;
@@ -203,6 +204,32 @@ TEST_F(StudentExportTest, AnAddedExtensionAsksBeforeReplacingAndAFileNoProgramOp
     EXPECT_EQ(save.messages[2].text, QStringLiteral("Export Completed"));
     EXPECT_TRUE(save.messages[3].text.contains(QDir::toNativeSeparators(path))) << save.messages[3].text.toStdString();
     EXPECT_EQ(exported(), QStringList{QStringLiteral("daftar.xlsx")});
+}
+
+// The export's last step hands the workbook to the desktop's opener; one
+// that ends with an error leaves the operator the file's place once the
+// window has gone on.
+TEST_F(StudentExportTest, AnOpenerThatFailsLeavesTheFilesPlace)
+{
+    addRegister();
+    QTemporaryDir openers;
+    CommandFileOpener failing(writeOpenerScript(openers.path(), QStringLiteral("opener"), QStringLiteral("exit 4")));
+    StudentListHooks h = hooks();
+    h.opener = &failing;
+    window = std::make_unique<StudentListWindow>(h);
+    window->show();
+    save.files.push_back(exportFolder() + QStringLiteral("/daftar"));
+    click(n::Export);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Export Completed")});
+    // The opener's end must come; the bound only keeps a broken one from
+    // hanging the suite.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failing.running() == 0; }, 60000));
+    const QString path = exportFolder() + QStringLiteral("/daftar.xlsx");
+    ASSERT_EQ(save.messages.size(), 2u);
+    EXPECT_EQ(save.messages[1].text, QStringLiteral("Tidak ada program yang dapat membuka file Excel.\nFile tersimpan di:\n")
+                                         + QDir::toNativeSeparators(path));
+    EXPECT_EQ(save.messages[1].title, QStringLiteral("Data Siswa"));
+    EXPECT_EQ(readFirstSheet(path).rowRefs.size(), 5);
 }
 
 // "siswa.xls" typed in the save dialog is written as siswa.xlsx, never as

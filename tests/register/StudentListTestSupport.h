@@ -7,6 +7,7 @@
 #include "platform/ui/FormTable.h"
 #include "register/StudentListWindow.h"
 #include "tests/register/RegisterTestSupport.h"
+#include "tests/support/FakeFileOpener.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,10 @@ protected:
     QStringList photosDeleted;      // numbers whose photo files were deleted
     QStringList opened;             // files handed to the desktop
     bool desktopOpens = true;
+    FakeFileOpener desktop{[this](const QString& path) {
+        opened << path;
+        return desktopOpens;
+    }};
     std::function<void()> whileEditing; // runs while the "entry window" is open
 
     void addRegister()
@@ -59,10 +64,7 @@ protected:
                 whileEditing();
         };
         h.deletePhotos = [this](const QString& nis) { photosDeleted << nis; };
-        h.openFile = [this](const QString& path) {
-            opened << path;
-            return desktopOpens;
-        };
+        h.opener = &desktop;
         return h;
     }
 

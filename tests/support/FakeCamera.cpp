@@ -33,6 +33,7 @@ public:
     }
 
     QString description() const override { return description_; }
+    int firstFrameWaitMs() const override { return behaviour_.silent ? 0 : kFakeFirstFrameWaitMs; }
 
     void start() override
     {

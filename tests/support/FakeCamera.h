@@ -24,6 +24,12 @@ struct FakeCameraBehaviour {
     bool silent = false;   // starts but delivers no frame
 };
 
+// How long a fake camera that delivers frames may take for its first one.
+// Its frame must come: the bound only keeps a broken camera from hanging the
+// suite, and no verdict hangs on it at any load. A silent camera is known to
+// give none, so the wait for it ends at once.
+inline constexpr int kFakeFirstFrameWaitMs = 60000;
+
 class FakeCameraSystem : public CameraSystem {
 public:
     using Behaviour = FakeCameraBehaviour;

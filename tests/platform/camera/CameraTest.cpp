@@ -28,7 +28,7 @@ TEST(FakeCamera, FramesFromItsOwnThreadArriveOnTheUiThread)
         EXPECT_EQ(f, pattern);
     });
     QString reason;
-    const QImage first = startAndWaitForFirstFrame(*camera, 2000, &reason);
+    const QImage first = startAndWaitForFirstFrame(*camera, &reason);
     EXPECT_EQ(first, pattern);
     EXPECT_EQ(deliveredOn, QThread::currentThread());
     EXPECT_EQ(system.running(), QStringList{QStringLiteral("USB Camera")});
@@ -36,7 +36,7 @@ TEST(FakeCamera, FramesFromItsOwnThreadArriveOnTheUiThread)
     // Frames keep coming one at a time while the UI thread takes them...
     QElapsedTimer t;
     t.start();
-    while (frames < 3 && t.elapsed() < 2000)
+    while (frames < 3 && t.elapsed() < kFakeFirstFrameWaitMs) // frames must come; the bound only ends a hang
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(frames, 3);
 
@@ -59,7 +59,7 @@ TEST(FakeCamera, ACameraThatRefusesOrStaysSilentGivesNoFirstFrame)
     system.connectCamera(QStringLiteral("Silent"), {QImage(), false, true});
 
     QString reason;
-    EXPECT_TRUE(startAndWaitForFirstFrame(*cameraSystem().open(QStringLiteral("Refuses")), 2000, &reason).isNull());
+    EXPECT_TRUE(startAndWaitForFirstFrame(*cameraSystem().open(QStringLiteral("Refuses")), &reason).isNull());
     EXPECT_EQ(reason, QStringLiteral("the fake camera refuses to start"));
 
     QElapsedTimer t;
@@ -69,13 +69,33 @@ TEST(FakeCamera, ACameraThatRefusesOrStaysSilentGivesNoFirstFrame)
     EXPECT_EQ(reason, QStringLiteral("no frame within 150 ms"));
 }
 
+// A webcam may take three seconds for its first frame, unless its own kind
+// says otherwise; a silent fake camera is given up at once.
+TEST(FakeCamera, TheFirstFrameWaitIsTheCamerasOwn)
+{
+    struct Webcam : Camera {
+        QString description() const override { return QStringLiteral("USB Camera"); }
+        void start() override {}
+        void stop() override {}
+    };
+    EXPECT_EQ(Webcam().firstFrameWaitMs(), 3000);
+
+    FakeCameraSystem system;
+    system.connectCamera(QStringLiteral("Silent"), {QImage(), false, true});
+    const std::unique_ptr<Camera> silent = cameraSystem().open(QStringLiteral("Silent"));
+    EXPECT_EQ(silent->firstFrameWaitMs(), 0);
+    QString reason;
+    EXPECT_TRUE(startAndWaitForFirstFrame(*silent, &reason).isNull());
+    EXPECT_EQ(reason, QStringLiteral("no frame within 0 ms"));
+}
+
 TEST(FakeCamera, ACameraDestroyedWhileRunningDropsItsLastFrames)
 {
     FakeCameraSystem system;
     system.connectCamera(QStringLiteral("Cam"));
     {
         std::unique_ptr<Camera> camera = cameraSystem().open(QStringLiteral("Cam"));
-        EXPECT_FALSE(startAndWaitForFirstFrame(*camera, 2000).isNull());
+        EXPECT_FALSE(startAndWaitForFirstFrame(*camera).isNull());
         QThread::msleep(40); // a frame waits in the queue
     }
     QCoreApplication::processEvents(); // nothing is delivered to the camera that is gone

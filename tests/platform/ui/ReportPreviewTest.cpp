@@ -301,6 +301,8 @@ TEST_F(ReportPreviewTest, FailureMessageStandsWithoutTheProgress)
     owner.show();
     test::RealMessageBoxes boxes(prompts);
     previewReport(r, &owner);
+    // The message must come; the bound only ends a hang.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.answered.isEmpty(); }, 60000));
     QTest::qWait(300);
     EXPECT_EQ(boxes.answered, QStringList{QStringLiteral("broken card")});
     EXPECT_FALSE(boxes.progressShown);
