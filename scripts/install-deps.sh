@@ -15,6 +15,8 @@ PACKAGES=(
   libcups2-dev
   # The status bar reads the Caps Lock and Num Lock indicators through XKB.
   libxcb-xkb-dev
+  # A written workbook is opened with the desktop's program through xdg-open.
+  xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zbar-tools poppler-utils
   fonts-liberation fonts-dejavu-core
