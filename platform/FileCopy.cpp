@@ -66,6 +66,18 @@ bool renameOver(const QString& file, const QString& target, QString* error)
     return false;
 }
 
+bool isRandomNamePart(QStringView text, int length)
+{
+    if (text.size() != length)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
+}
+
 int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
                     const QLoggingCategory& log, const char* what)
 {

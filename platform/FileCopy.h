@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -23,6 +24,10 @@ int writeAllTo(int fd, const char* data, qint64 size);
 // Gives file the name target in one step, replacing whatever target named:
 // at every moment target names either the old file or the new one.
 bool renameOver(const QString& file, const QString& target, QString* error = nullptr);
+
+// Whether text is the random part of a file name our own temporary and
+// staging files take: exactly length letters or digits of ASCII.
+bool isRandomNamePart(QStringView text, int length);
 
 // Removes the files directly in folder (hidden ones too, never a folder)
 // whose names isLeftover accepts: what a program ended in the middle of its

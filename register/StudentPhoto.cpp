@@ -207,12 +207,8 @@ bool isPhotoStagingName(const QString& fileName)
     if (fileName.size() != kStagingPrefix.size() + kStagingRandomLength + kStagingSuffix.size()
         || !fileName.startsWith(kStagingPrefix) || !fileName.endsWith(kStagingSuffix))
         return false;
-    for (const QChar c : QStringView(fileName).mid(kStagingPrefix.size(), kStagingRandomLength)) {
-        const char16_t u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
-            return false;
-    }
-    return true;
+    return isRandomNamePart(QStringView(fileName).mid(kStagingPrefix.size(), kStagingRandomLength),
+                            kStagingRandomLength);
 }
 
 int sweepPhotoStaging()

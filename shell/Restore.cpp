@@ -93,14 +93,7 @@ bool isRestoreStagingName(const QString& fileName)
     rest = rest.mid(prefix.size());
     if (rest.size() == kStagingRandomLength + kOldSuffix.size() && rest.endsWith(kOldSuffix))
         rest.chop(kOldSuffix.size());
-    if (rest.size() != kStagingRandomLength)
-        return false;
-    for (const QChar c : rest) {
-        const char16_t u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')))
-            return false;
-    }
-    return true;
+    return isRandomNamePart(rest, kStagingRandomLength);
 }
 
 int sweepRestoreStaging()
