@@ -1,9 +1,9 @@
 #pragma once
 // Reading the cells of a spreadsheet workbook, as the Excel import needs
 // them: the first worksheet of an Excel 2007+ workbook (.xlsx, over minizip
-// and QXmlStreamReader) or of an Excel 97-2003 workbook (.xls, over
-// libfreexl). The format is told by the file's first bytes, never by its
-// name.
+// and QXmlStreamReader) or of an Excel 97-2003 workbook (.xls, read by the
+// program's own reader). The format is told by the file's first bytes,
+// never by its name.
 //
 // Each cell comes as text, as a spreadsheet shows its value: a text as it
 // stands (rich text joined); a number in its shortest form with at most 15

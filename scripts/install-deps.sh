@@ -9,7 +9,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgl1-mesa-dev
   libsqlcipher-dev sqlcipher
-  libxlsxwriter-dev libminizip-dev libfreexl-dev zlib1g-dev
+  libxlsxwriter-dev libminizip-dev zlib1g-dev
   libzint-dev
   # Printing asks CUPS whether a printer's queue takes the job.
   libcups2-dev

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace lumadex;
 using namespace lumadex::test;
 
@@ -421,10 +423,15 @@ TEST_F(WorkbookReaderTest, ProgressIsReportedAndCanCancel)
 // when asked.
 TEST_F(WorkbookReaderTest, XlsStreamWalkReportsProgressAndCanBeCancelled)
 {
-    QByteArray stream = biffRecord(0x0809, QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0'));
+    const QByteArray bof = QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0');
+    const QByteArray eof = biffRecord(0x000A, QByteArray());
+    const auto globals = [&](quint32 sheetAt) {
+        return biffRecord(0x0809, bof) + biffRecord(0x0085, le32(sheetAt) + QByteArray("\x00\x00\x01\x00S", 5)) + eof;
+    };
+    QByteArray stream = globals(quint32(globals(0).size())) + biffRecord(0x0809, bof);
     for (int i = 0; i < 4200; ++i) // blank cells, in the one FAT sector compoundFile() writes
         stream += biffRecord(0x0201, QByteArray(6, '\0'));
-    stream += biffRecord(0x000A, QByteArray());
+    stream += eof;
     const QString path = write(QStringLiteral("long.xls"), compoundFile({{QStringLiteral("Workbook"), stream}}));
     std::vector<double> seen;
     SheetReading reading;
@@ -440,7 +447,18 @@ TEST_F(WorkbookReaderTest, XlsStreamWalkReportsProgressAndCanBeCancelled)
     }
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_GT(seen[0], 0.0);
-    EXPECT_LT(seen[0], 0.5);
+    EXPECT_LT(seen[0], 1.0);
+
+    // Read to its end, the part done only grows, up to the whole.
+    seen.clear();
+    reading.progress = [&](double done) {
+        seen.push_back(done);
+        return true;
+    };
+    readFirstWorksheet(path, reading);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 1.0);
 }
 
 TEST_F(WorkbookReaderTest, FilesThatAreNoReadableWorkbookAreRefusedWithTheirReason)
