@@ -772,12 +772,15 @@ private:
             damaged("cell past a sheet's last column");
         if (hasDimensions_ && (row >= dimensionRows_ || column >= dimensionColumns_))
             damaged("cell outside the sheet's dimensions");
-        const std::size_t at = std::size_t(row * kMaxSheetColumns + column);
-        if (cellSeen_.empty())
-            cellSeen_.resize(std::size_t(kMaxSheetRows * kMaxSheetColumns));
-        if (cellSeen_[at])
+        // A row's 256 columns take four words; the rows reach as far as
+        // the cells do.
+        const std::size_t word = std::size_t(row) * 4 + std::size_t(column) / 64;
+        const quint64 bit = quint64(1) << (column % 64);
+        if (word >= cellSeen_.size())
+            cellSeen_.resize(std::max(word + 1, cellSeen_.size() * 2));
+        if (cellSeen_[word] & bit)
             damaged("two values for one cell");
-        cellSeen_[at] = true;
+        cellSeen_[word] |= bit;
     }
 
     void cell(int row, int column, const QString& text)
@@ -870,7 +873,7 @@ private:
     bool hasDimensions_ = false;
     qint64 dimensionRows_ = 0; // past the last row
     qint64 dimensionColumns_ = 0;
-    std::vector<bool> cellSeen_; // by row * 256 + column, in the first worksheet
+    std::vector<quint64> cellSeen_; // a bit for each cell given a value in the first worksheet
     quint16 lastType_ = RecBof;
     std::vector<quint16> xfFormats_;
     QHash<int, NumberKind> formatKinds_;

@@ -4,7 +4,8 @@
 // It lays out a program folder with an empty register and measures, on the
 // real windows (offscreen unless QT_QPA_PLATFORM names another platform):
 //   read      reading the preview of a 20,000-row .xlsx (first sheet,
-//             shared strings, a date column), without the window
+//             shared strings, a date column), without the window; and of
+//             the same rows as .xls (Excel 97-2003)
 //   preview   "Browser" on that workbook until the list shows its rows
 //   import    "Import " of the previewed rows into the empty register, until
 //             the summary (one transaction)
@@ -18,17 +19,20 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/WorkbookReader.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "register/ExcelImport.h"
 #include "register/ExcelImportWindow.h"
 #include "register/PhotoImportWindow.h"
 #include "tools/BenchSupport.h"
+#include "tools/BenchXls.h"
 
 #include <xlsxwriter.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,41 +65,63 @@ bool makeProgramFolder(const QString& folder)
     return true;
 }
 
-// A filled template of `rows` students as a school fills it in.
-bool writeWorkbook(const QString& path, int rows)
+// A filled template of `rows` students as a school fills it in: row 1 the
+// captions, then a student a row.
+std::vector<std::vector<BenchCell>> filledForm(int rows)
 {
     static const char* const first[] = {"Budi", "Siti", "Andi", "Dewi", "Rina", "Agus", "Eko", "Sri", "Putri", "Rizki"};
     static const char* const last[] = {"Santoso", "Pratama", "Kusuma", "Nugroho", "Lestari", "Wibowo", "Hidayat"};
     static const char* const towns[] = {"Bandung", "Garut", "Cimahi", "Bogor", "Sumedang", "Tasikmalaya"};
     static const char* const faiths[] = {"Islam", "Kristen", "Katolik", "Hindu", "Buddha"};
+    const auto text = [](const QString& s) { return BenchCell{BenchCell::Text, s, 0}; };
+    const auto number = [](double v) { return BenchCell{BenchCell::Number, QString(), v}; };
+    std::vector<std::vector<BenchCell>> form;
+    form.reserve(std::size_t(rows) + 1);
+    form.emplace_back();
+    for (const char* caption : {"No", "NIS", "NISN", "Nama", "Tgl Lahir", "Agama", "JK", "Alamat", "Kelas",
+                                "Gol. Darah", "Telepon", "Filter"})
+        form.back().push_back(text(QLatin1String(caption)));
+    for (int i = 0; i < rows; ++i) {
+        const QDate born(2008 + i % 3, 1 + i % 12, 1 + i % 28);
+        form.push_back({
+            number(i + 1),
+            text(QStringLiteral("2024/%1").arg(i + 1, 5, 10, QLatin1Char('0'))),
+            text(QStringLiteral("00%1").arg(91000000 + i * 7)),
+            text(QStringLiteral("%1 %2").arg(QLatin1String(first[i % 10]), QLatin1String(last[(i / 10) % 7]))),
+            BenchCell{BenchCell::Date, QString(), double(QDate(1899, 12, 30).daysTo(born))},
+            text(QLatin1String(faiths[i % 5])),
+            text(i % 3 ? QStringLiteral("L") : QStringLiteral("P")),
+            text(QStringLiteral("Jl. %1 No. %2").arg(QLatin1String(towns[i % 6])).arg(i % 300 + 1)),
+            text(QStringLiteral("X-%1").arg(i % 8 + 1)),
+            text(QStringLiteral("O")),
+            number(81200000000.0 + i),
+            text(QStringLiteral("Kelas %1").arg(i % 30 + 1)),
+        });
+    }
+    return form;
+}
+
+// The form as an Excel 2007+ workbook.
+bool writeXlsx(const QString& path, const std::vector<std::vector<BenchCell>>& form)
+{
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     if (!wb)
         return false;
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* date = workbook_add_format(wb);
     format_set_num_format(date, "dd/mm/yyyy");
-    const char* const headers[] = {"No", "NIS", "NISN", "Nama", "Tgl Lahir", "Agama", "JK", "Alamat", "Kelas",
-                                   "Gol. Darah", "Telepon", "Filter"};
-    for (int c = 0; c < 12; ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), headers[c], nullptr);
-    for (int i = 0; i < rows; ++i) {
-        const lxw_row_t r = lxw_row_t(i + 1);
-        const auto text = [&](int c, const QString& s) {
-            worksheet_write_string(ws, r, lxw_col_t(c), s.toUtf8().constData(), nullptr);
-        };
-        worksheet_write_number(ws, r, 0, i + 1, nullptr);
-        text(1, QStringLiteral("2024/%1").arg(i + 1, 5, 10, QLatin1Char('0')));
-        text(2, QStringLiteral("00%1").arg(91000000 + i * 7));
-        text(3, QStringLiteral("%1 %2").arg(QLatin1String(first[i % 10]), QLatin1String(last[(i / 10) % 7])));
-        lxw_datetime born = {2008 + i % 3, 1 + i % 12, 1 + i % 28, 0, 0, 0};
-        worksheet_write_datetime(ws, r, 4, &born, date);
-        text(5, QLatin1String(faiths[i % 5]));
-        text(6, i % 3 ? QStringLiteral("L") : QStringLiteral("P"));
-        text(7, QStringLiteral("Jl. %1 No. %2").arg(QLatin1String(towns[i % 6])).arg(i % 300 + 1));
-        text(8, QStringLiteral("X-%1").arg(i % 8 + 1));
-        text(9, QStringLiteral("O"));
-        worksheet_write_number(ws, r, 10, 81200000000.0 + i, nullptr);
-        text(11, QStringLiteral("Kelas %1").arg(i % 30 + 1));
+    for (std::size_t r = 0; r < form.size(); ++r) {
+        for (std::size_t c = 0; c < form[r].size(); ++c) {
+            const BenchCell& cell = form[r][c];
+            const lxw_row_t row = lxw_row_t(r);
+            const lxw_col_t column = lxw_col_t(c);
+            switch (cell.kind) {
+            case BenchCell::Text: worksheet_write_string(ws, row, column, cell.text.toUtf8().constData(), nullptr); break;
+            case BenchCell::Number: worksheet_write_number(ws, row, column, cell.number, nullptr); break;
+            case BenchCell::Date: worksheet_write_number(ws, row, column, cell.number, date); break;
+            case BenchCell::Empty: break;
+            }
+        }
     }
     return workbook_close(wb) == LXW_NO_ERROR;
 }
@@ -175,9 +201,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString workbook = dir.filePath(QStringLiteral("siswa.xlsx"));
+    const QString xlsWorkbook = dir.filePath(QStringLiteral("siswa.xls"));
     const QString photoFolder = dir.filePath(QStringLiteral("foto"));
     std::fprintf(stderr, "writing a workbook of %d students and %d photos ...\n", rows, photos);
-    if (!writeWorkbook(workbook, rows) || !writePhotos(photoFolder, photos)) {
+    const std::vector<std::vector<BenchCell>> form = filledForm(rows);
+    if (!writeXlsx(workbook, form) || !writeBenchXls(xlsWorkbook, form) || !writePhotos(photoFolder, photos)) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
@@ -185,7 +213,7 @@ int main(int argc, char** argv)
     answers.file = workbook;
     setPrompts(&answers);
 
-    std::vector<double> read, preview, import, photosAll, photosOne;
+    std::vector<double> read, readXls, preview, import, photosAll, photosOne;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -193,6 +221,18 @@ int main(int argc, char** argv)
         read.push_back(ms(timer));
         if (int(p.rows.size()) != rows) {
             std::fprintf(stderr, "the preview read %zu rows\n", p.rows.size());
+            return 1;
+        }
+        try {
+            timer.restart();
+            const ImportPreview fromXls = readImportPreview(xlsWorkbook);
+            readXls.push_back(ms(timer));
+            if (fromXls.numbers != p.numbers || fromXls.header != p.header) {
+                std::fprintf(stderr, "the .xls preview read other rows than the .xlsx\n");
+                return 1;
+            }
+        } catch (const WorkbookError& e) {
+            std::fprintf(stderr, "the .xls preview failed: %s\n", e.what());
             return 1;
         }
 
@@ -249,6 +289,8 @@ int main(int argc, char** argv)
 
     std::printf("%-34s %10s %10s\n", "figure (median)", "ms", "target ms");
     std::printf("%-34s %10.1f %10s\n", qPrintable(QStringLiteral("read %1 rows (no window)").arg(rows)), median(read), "-");
+    std::printf("%-34s %10.1f %10s\n", qPrintable(QStringLiteral("read %1 rows .xls (no window)").arg(rows)),
+                median(readXls), "-");
     std::printf("%-34s %10.1f %10d\n", qPrintable(QStringLiteral("preview %1 rows").arg(rows)), median(preview), 1500);
     std::printf("%-34s %10.1f %10d\n", qPrintable(QStringLiteral("import %1 rows").arg(rows)), median(import), 1000);
     std::printf("%-34s %10.1f %10d\n", qPrintable(QStringLiteral("photos %1, %2 threads").arg(photos).arg(cores)),

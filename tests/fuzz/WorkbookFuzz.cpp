@@ -5,7 +5,7 @@
 // which tells the format by the first bytes.
 //
 // Built without it: a plain driver over files and folders of inputs,
-//   workbook_fuzz [--expect read|Damaged|any] [-v] PATH...
+//   workbook_fuzz [--expect read|FAULT|any] [-v] PATH...
 // printing each file's outcome. With --expect read every file must be read;
 // with --expect <fault> every file must be refused with that fault. Exit 1
 // when a file does not meet the expectation.
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
         quietLogs();
     const QStringList files = inputFiles(paths);
     if (files.isEmpty()) {
-        std::fprintf(stderr, "usage: workbook_fuzz [--expect read|Damaged|any] [-v] PATH... | --make-seeds DIR\n");
+        std::fprintf(stderr, "usage: workbook_fuzz [--expect read|FAULT|any] [-v] PATH... | --make-seeds DIR\n");
         return 2;
     }
     int failed = 0;

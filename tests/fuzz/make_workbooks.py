@@ -6,14 +6,30 @@
   stream in the mini stream), with shared strings split over a CONTINUE
   record, a date, RK and MULRK numbers, a label, a truth value and a formula
   with its cached text;
+- workbook-corpus/mini-stream*.xls, two-sheets-one-name.xls,
+  shared-strings-empty-and-one-letter.xls: small workbooks whose stream
+  lies in the mini stream, its mini sectors out of order behind another
+  stream's (one with an empty record before its cells); a chart sheet and a
+  worksheet of one name, the chart's substream holding cells of its own;
+  shared strings of no letter and of one;
+- workbook-unsupported/excel95-minimal.xls: an Excel 5.0/95 workbook (a
+  "Book" stream of BIFF5), which the reader refuses with its reason;
 - workbook-damaged/*: workbooks cut short or corrupt, each made from a seed
-  of workbook-corpus by one change, every one of which the readers refuse as
-  damaged.
+  of workbook-corpus by one change (or, for the mini stream's, written so),
+  every one of which the readers refuse as damaged.
+
+With --other-programs it also writes, from one form made with xlwt, the
+workbooks of other programs: workbook-corpus/xlwt-form.xls, Gnumeric's
+gnumeric-form.xls and its .xlsx twin gnumeric-form.xlsx (ssconvert), and
+workbook-unsupported/gnumeric-excel95-form.xls (Gnumeric's Excel 95). It
+needs python3-xlwt and gnumeric; the files it writes are kept in the
+repository.
 
 The .xlsx seeds come from `workbook_fuzz --make-seeds` (the program's own
-XlsxWriter); run that first. Usage: make_workbooks.py [tests/data]
+XlsxWriter); run that first. Usage: make_workbooks.py [--other-programs] [tests/data]
 """
 
+import datetime
 import io
 import os
 import struct
@@ -29,6 +45,17 @@ def rec(rtype, data):
 
 def narrow(text):
     return bytes([0]) + text.encode('latin-1')
+
+
+def directory_entry(name, etype, right, child, start, size):
+    """A directory entry of a compound document."""
+    e = bytearray(128)
+    raw = name.encode('utf-16-le')
+    e[0:len(raw)] = raw
+    struct.pack_into('<HBB', e, 64, len(raw) + 2, etype, 1)
+    struct.pack_into('<III', e, 68, FREE, right, child)
+    struct.pack_into('<II', e, 116, start, size)
+    return e
 
 
 def compound(streams):
@@ -60,19 +87,63 @@ def compound(streams):
     directory = bytearray()
 
     def entry(name, etype, right, child, start, size):
-        e = bytearray(128)
-        raw = name.encode('utf-16-le')
-        e[0:len(raw)] = raw
-        struct.pack_into('<HBB', e, 64, len(raw) + 2, etype, 1)
-        struct.pack_into('<III', e, 68, FREE, right, child)
-        struct.pack_into('<II', e, 116, start, size)
-        directory.extend(e)
+        directory.extend(directory_entry(name, etype, right, child, start, size))
 
     entry('Root Entry', 5, FREE, 1, END, 0)
     for i, (name, d) in enumerate(streams):
         entry(name, 2, i + 2 if i + 1 < len(streams) else FREE, FREE, starts[i], len(d))
     directory.extend(bytes(dir_sectors * 512 - len(directory)))
     return bytes(header) + struct.pack('<%dI' % len(fat), *fat) + bytes(directory) + b''.join(datas)
+
+
+def compound_mini(streams):
+    """A compound document of 512-byte sectors whose streams (each under
+    4,096 bytes) lie in the mini stream, their 64-byte mini sectors taken in
+    turn, one of each stream after the other, so no stream's chain runs in
+    order."""
+    chunks = [[d[i:i + 64].ljust(64, b'\0') for i in range(0, len(d), 64)] for _, d in streams]
+    order = []
+    for k in range(max(len(c) for c in chunks)):
+        for i, c in enumerate(chunks):
+            if k < len(c):
+                order.append((i, k))
+    mini_fat = [FREE] * len(order)
+    place = {key: n for n, key in enumerate(order)}
+    starts = []
+    for i, c in enumerate(chunks):
+        starts.append(place[(i, 0)] if c else END)
+        for k in range(len(c)):
+            mini_fat[place[(i, k)]] = place[(i, k + 1)] if k + 1 < len(c) else END
+    container = b''.join(chunks[i][k] for i, k in order)
+    container += bytes((-len(container)) % 512)
+    mini_fat_bytes = struct.pack('<%dI' % len(mini_fat), *mini_fat)
+    mini_fat_bytes += struct.pack('<I', FREE) * ((-len(mini_fat_bytes) % 512) // 4)
+    dir_sectors = (len(streams) + 1 + 3) // 4
+    mini_fat_sectors = len(mini_fat_bytes) // 512
+    container_sectors = len(container) // 512
+    fat = [FATSECT]
+    fat += [len(fat) + 1 + i if i + 1 < dir_sectors else END for i in range(dir_sectors)]
+    mini_fat_start = len(fat)
+    fat += [len(fat) + 1 + i if i + 1 < mini_fat_sectors else END for i in range(mini_fat_sectors)]
+    container_start = len(fat)
+    fat += [len(fat) + 1 + i if i + 1 < container_sectors else END for i in range(container_sectors)]
+    assert len(fat) <= 128
+    fat += [FREE] * (128 - len(fat))
+    header = bytearray(512)
+    header[0:8] = b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1'
+    struct.pack_into('<HHHHH', header, 24, 0x3E, 3, 0xFFFE, 9, 6)
+    struct.pack_into('<IIIIIIIII', header, 40, 0, 1, 1, 0, 4096, mini_fat_start, mini_fat_sectors, END, 0)
+    struct.pack_into('<109I', header, 76, 0, *([FREE] * 108))
+    directory = bytearray()
+
+    def entry(name, etype, right, child, start, size):
+        directory.extend(directory_entry(name, etype, right, child, start, size))
+
+    entry('Root Entry', 5, FREE, 1, container_start, len(order) * 64)
+    for i, (name, d) in enumerate(streams):
+        entry(name, 2, i + 2 if i + 1 < len(streams) else FREE, FREE, starts[i], len(d))
+    directory.extend(bytes(dir_sectors * 512 - len(directory)))
+    return (bytes(header) + struct.pack('<128I', *fat) + bytes(directory) + mini_fat_bytes + container)
 
 
 def minimal_biff8():
@@ -176,34 +247,99 @@ def biff8_book(rows, limit):
     """A workbook of one worksheet "Data" holding rows (a number, a text or
     None a cell), its texts in shared strings of records of at most limit
     bytes; a text is a str or (str, formatting runs, phonetic bytes)."""
+    stream = biff8_stream(rows, limit)
+    return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+
+
+def biff8_stream(rows, limit=8224, before_cells=b'', sheets=None):
+    """The workbook stream of biff8_book. before_cells: records put before
+    the worksheet's first cell. sheets: (name, sheet type, BOF type, rows)
+    of the sheets in their order, in place of the one worksheet "Data"."""
+    if sheets is None:
+        sheets = [('Data', 0, 0x0010, rows)]
+
     def bof(kind):
         return rec(0x0809, struct.pack('<HHHHII', 0x0600, kind, 0x0DBB, 0x07CC, 0, 0x0206))
 
     def xf(fmt):
         return rec(0x00E0, struct.pack('<HHHHHHIHH', 0, fmt, 0xFFF5 if fmt == 0 else 1, 0x20, 0, 0, 0, 0x20C0, 0))
 
-    strings, cells = [], b''
-    for r, row in enumerate(rows):
-        for c, value in enumerate(row):
-            if value is None:
-                continue
-            if isinstance(value, (int, float)):
-                cells += rec(0x0203, struct.pack('<HHHd', r, c, 15, value))
-                continue
-            if isinstance(value, str):
-                value = (value, 0, b'')
-            cells += rec(0x00FD, struct.pack('<HHHI', r, c, 15, len(strings)))
-            strings.append(value)
+    strings, substreams = [], []
+    for _, _, kind, sheet_rows in sheets:
+        cells = b''
+        for r, row in enumerate(sheet_rows):
+            for c, value in enumerate(row):
+                if value is None:
+                    continue
+                if isinstance(value, (int, float)):
+                    cells += rec(0x0203, struct.pack('<HHHd', r, c, 15, value))
+                    continue
+                if isinstance(value, str):
+                    value = (value, 0, b'')
+                cells += rec(0x00FD, struct.pack('<HHHI', r, c, 15, len(strings)))
+                strings.append(value)
+        columns = max(len(row) for row in sheet_rows)
+        substreams.append(bof(kind) + rec(0x0200, struct.pack('<IIHHH', 0, len(sheet_rows), 0, columns, 0))
+                          + before_cells + cells + rec(0x000A, b''))
     sst = shared_strings(strings, limit)
     head = bof(0x0005) + rec(0x0042, struct.pack('<H', 1200)) + b''.join(xf(0) for _ in range(16))
-    name = narrow('Data')
-    boundsheet_len = len(rec(0x0085, struct.pack('<IBBB', 0, 0, 0, 4) + name))
+
+    def boundsheets(offsets):
+        return b''.join(rec(0x0085, struct.pack('<IBBB', at, 0, dt, len(name)) + narrow(name))
+                        for at, (name, dt, _, _) in zip(offsets, sheets))
     tail = rec(0x00FC, sst[0]) + b''.join(rec(0x003C, c) for c in sst[1:]) + rec(0x000A, b'')
-    sheet_at = len(head) + boundsheet_len + len(tail)
-    columns = max(len(row) for row in rows)
-    sheet = bof(0x0010) + rec(0x0200, struct.pack('<IIHHH', 0, len(rows), 0, columns, 0)) + cells + rec(0x000A, b'')
-    stream = head + rec(0x0085, struct.pack('<IBBB', sheet_at, 0, 0, 4) + name) + tail + sheet
+    at = len(head) + len(boundsheets([0] * len(sheets))) + len(tail)
+    offsets = []
+    for sub in substreams:
+        offsets.append(at)
+        at += len(sub)
+    return head + boundsheets(offsets) + tail + b''.join(substreams)
+
+
+def mini_stream_books():
+    """The form's first rows in a stream in the mini stream, behind a
+    summary stream of its own; again with an empty record before the
+    cells; and, damaged, with an empty record before a label whose
+    character count runs far past its record."""
+    rows = [['No', 'NIS', 'Nama', 'Alamat'],
+            [1, '2024/001', "Siti Nur'aini", 'Bandung'],
+            [2, '0012345679', 'Budi', 'Jl. Merdeka']]
+    summary = bytes(range(256)) * 2
+    empty = rec(0x0000, b'')
+    long_label = rec(0x0204, struct.pack('<HHHH', 3, 0, 15, 0xFFFF) + narrow('Lebih'))
+    out = {}
+    for name, before in (('workbook-corpus/mini-stream.xls', b''),
+                         ('workbook-corpus/mini-stream-empty-record.xls', empty),
+                         ('workbook-damaged/mini-stream-empty-record-before-a-long-label.xls', empty + long_label)):
+        stream = biff8_stream(rows, before_cells=before)
+        assert len(stream) < 4096
+        out[name] = compound_mini([('\x05SummaryInformation', summary), ('Workbook', stream)])
+    return out
+
+
+def two_sheets_one_name():
+    """A chart sheet and a worksheet both named "Siswa", the chart first,
+    its substream holding cells of its own."""
+    chart = [[1001, 'Lembar A'], [555, 'Lembar A']]
+    sheet = [['No', 'Nama'], [1, 'Budi Lembar B'], [2, 'Siti Lembar B']]
+    stream = biff8_stream(None, sheets=[('Siswa', 2, 0x0020, chart), ('Siswa', 0, 0x0010, sheet)])
     return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+
+
+def excel95_minimal():
+    """An Excel 5.0/95 workbook: a "Book" stream of BIFF5 records."""
+    def bof(kind):
+        return rec(0x0809, struct.pack('<HHHH', 0x0500, kind, 0x0DBB, 0x07CC))
+    name = b'Sheet1'
+    head = bof(0x0005) + rec(0x0042, struct.pack('<H', 1252))
+    boundsheet_len = len(rec(0x0085, struct.pack('<IBBB', 0, 0, 0, len(name)) + name))
+    tail = rec(0x000A, b'')
+    sheet_at = len(head) + boundsheet_len + len(tail)
+    sheet = (bof(0x0010) + rec(0x0200, struct.pack('<HHHHH', 0, 2, 0, 2, 0))
+             + rec(0x0204, struct.pack('<HHHH', 0, 0, 15, 2) + b'No')
+             + rec(0x0203, struct.pack('<HHHd', 1, 0, 15, 1.0)) + rec(0x000A, b''))
+    stream = head + rec(0x0085, struct.pack('<IBBB', sheet_at, 0, 0, len(name)) + name) + tail + sheet
+    return compound([('Book', stream + bytes(max(0, 4096 - len(stream))))])
 
 
 # The long shared strings of the seeds; WorkbookReaderTest reads them as the
@@ -278,8 +414,18 @@ class Cfb:
             return [self.at(sectors[k // 512]) + k % 512 for k in range(size)]
         root = self.entries[0]
         root_sectors = self.chain(struct.unpack_from('<I', self.data, root + 116)[0])
-        assert start == 0  # the seed's workbook stream opens the mini stream
-        return [self.at(root_sectors[k // 512]) + k % 512 for k in range(size)]
+        mini_fat = []
+        for s in self.chain(struct.unpack_from('<I', self.data, 60)[0]):
+            mini_fat += struct.unpack_from('<128I', self.data, self.at(s))
+        mini = []
+        while start != END:
+            mini.append(start)
+            start = mini_fat[start]
+        out = []
+        for k in range(size):
+            pos = mini[k // 64] * 64 + k % 64
+            out.append(self.at(root_sectors[pos // 512]) + pos % 512)
+        return out
 
     def records(self, name):
         """(type, offset of the header in the stream, length) of each record."""
@@ -383,8 +529,8 @@ def damaged_xls(template, minimal):
          record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<H', 0x7FFF))))
     edit(minimal, 'minimal-sheet-name-past-its-record.xls',
          record_edit(0x0085, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, bytes([200, 1]))))
-    # The sheet's offset leads to no substream: libfreexl would make the
-    # cells of no sheet.
+    # The sheet's offset leads to no substream: the first worksheet's cells
+    # are nowhere.
     edit(minimal, 'minimal-sheet-without-its-substream.xls',
          record_edit(0x0085, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<I', 100))))
     edit(minimal, 'minimal-format-past-its-record.xls',
@@ -447,18 +593,69 @@ def damaged_xlsx(seed):
     return out
 
 
+def other_programs(root):
+    """The import form of 300 students written by xlwt, and saved from it by
+    Gnumeric as Excel 97-2003, as .xlsx and as Excel 95."""
+    import subprocess
+    import xlwt
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('Siswa')
+    date = xlwt.easyxf(num_format_str='dd/mm/yyyy')
+    for c, caption in enumerate(['No', 'NIS', 'NISN', 'Nama', 'Tanggal Lahir', 'Agama', 'L/P', 'Alamat', 'Kelas',
+                                 'Nilai', 'Keterangan', 'Filter']):
+        sheet.write(0, c, caption)
+    names = ['Siti Nur\'aini', 'Ayu \U0001F600 Lestari', '\u0645\u0631\u064a\u0645 \u0627\u0644\u0639\u0644\u064a',
+             '\u0100\u0137\u012b\u013c Wirawan', 'BUDI SANTOSO']
+    long_cells = {5: letters('a', 26, 20000), 6: letters('\u0100', 128, 8200), 7: letters('A', 26, 32767)}
+    for r in range(1, 301):
+        sheet.write(r, 0, r)
+        sheet.write(r, 1, '2024/%03d' % r)
+        sheet.write(r, 2, '00%08d' % (12345678 + r))
+        sheet.write(r, 3, names[r % len(names)])
+        sheet.write(r, 4, datetime.date(2008 + r % 4, 1 + r % 12, 1 + r % 28), date)
+        sheet.write(r, 5, 'Islam' if r % 3 else 'Kristen')
+        sheet.write(r, 6, 'L' if r % 2 else 'P')
+        sheet.write(r, 7, long_cells.get(r, 'Jl. Merdeka No. %d' % r))
+        sheet.write(r, 8, 'VII-%s' % 'ABC'[r % 3])
+        sheet.write(r, 9, r / 4)
+        if r % 7 == 0:
+            sheet.write(r, 10, 'Pindahan')
+        sheet.write(r, 11, 'Kelas 7%s' % 'ABC'[r % 3])
+    corpus = os.path.join(root, 'workbook-corpus')
+    unsupported = os.path.join(root, 'workbook-unsupported')
+    xlwt_form = os.path.join(corpus, 'xlwt-form.xls')
+    book.save(xlwt_form)
+    for export, target in (('Gnumeric_Excel:excel_biff8', os.path.join(corpus, 'gnumeric-form.xls')),
+                           ('Gnumeric_Excel:xlsx', os.path.join(corpus, 'gnumeric-form.xlsx')),
+                           ('Gnumeric_Excel:excel_biff7', os.path.join(unsupported, 'gnumeric-excel95-form.xls'))):
+        subprocess.run(['ssconvert', '--export-type=' + export, xlwt_form, target], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'data')
+    args = sys.argv[1:]
+    others = '--other-programs' in args
+    args = [a for a in args if a != '--other-programs']
+    root = args[0] if args else os.path.join(os.path.dirname(__file__), '..', 'data')
     corpus = os.path.join(root, 'workbook-corpus')
     damaged = os.path.join(root, 'workbook-damaged')
+    unsupported = os.path.join(root, 'workbook-unsupported')
     os.makedirs(damaged, exist_ok=True)
+    os.makedirs(unsupported, exist_ok=True)
     minimal = minimal_biff8()
     with open(os.path.join(corpus, 'minimal-biff8.xls'), 'wb') as f:
         f.write(minimal)
-    for name, book in (('long-shared-strings.xls', long_strings()),
-                       ('shared-strings-in-small-records.xls', small_records())):
-        with open(os.path.join(corpus, name), 'wb') as f:
+    made = {'workbook-corpus/long-shared-strings.xls': long_strings(),
+            'workbook-corpus/shared-strings-in-small-records.xls': small_records(),
+            'workbook-corpus/two-sheets-one-name.xls': two_sheets_one_name(),
+            'workbook-corpus/shared-strings-empty-and-one-letter.xls': biff8_book([['x', ''], ['', 'x']], 8224),
+            'workbook-unsupported/excel95-minimal.xls': excel95_minimal()}
+    made.update(mini_stream_books())
+    for name, book in made.items():
+        with open(os.path.join(root, name), 'wb') as f:
             f.write(book)
+    if others:
+        other_programs(root)
     with open(os.path.join(corpus, 'filled-template.xls'), 'rb') as f:
         template = f.read()
     with open(os.path.join(corpus, 'template.xlsx'), 'rb') as f:

@@ -2,7 +2,7 @@
 """Writes N mutants of the .xls seeds whose changes lie inside the workbook
 stream only (a byte, a 16- or 32-bit field of a record, a record's type or
 length), so that most pass the compound document's checks and reach the
-record walk and libfreexl, which mutations of whole files seldom do.
+reader's record walk, which mutations of whole files seldom do.
 Run them through the libFuzzer target once each:
   mutate_xls_streams.py SEED OUTDIR N
   build-fuzz/tests/workbook_fuzz -runs=0 -timeout=5 OUTDIR
@@ -20,7 +20,9 @@ n = int(sys.argv[3])
 corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'workbook-corpus')
 seeds = []
 for name in ('minimal-biff8.xls', 'filled-template.xls', 'long-shared-strings.xls',
-             'shared-strings-in-small-records.xls'):
+             'shared-strings-in-small-records.xls', 'mini-stream.xls', 'mini-stream-empty-record.xls',
+             'two-sheets-one-name.xls', 'shared-strings-empty-and-one-letter.xls', 'xlwt-form.xls',
+             'gnumeric-form.xls', 'libreoffice-long-cells.xls'):
     d = open(os.path.join(corpus, name), 'rb').read()
     c = Cfb(d)
     offs, stream, recs = c.records('Workbook')

@@ -295,10 +295,105 @@ TEST_F(WorkbookReaderTest, LongSharedStringsReadAsTheSameRowsInXlsx)
     }
 }
 
-// A sound .xls whose text the .xls library cannot turn into Unicode (a
-// code page it does not know) is not called damaged: the reason says why
-// and advises saving it as .xlsx.
-TEST_F(WorkbookReaderTest, AnXlsTheLibraryCannotReadIsRefusedWithItsReason)
+// Small workbook streams in the mini stream, their mini sectors out of
+// order behind another stream's, one with an empty record before its
+// cells; a chart sheet of the worksheet's name before it, its substream
+// holding cells of its own (only the worksheet's show); shared strings of
+// no letter and of one.
+TEST_F(WorkbookReaderTest, XlsSeedsReadTheFirstWorksheetsCellsOnly)
+{
+    const QStringList form[] = {
+        {QStringLiteral("No"), QStringLiteral("NIS"), QStringLiteral("Nama"), QStringLiteral("Alamat")},
+        {QStringLiteral("1"), QStringLiteral("2024/001"), QStringLiteral("Siti Nur'aini"), QStringLiteral("Bandung")},
+        {QStringLiteral("2"), QStringLiteral("0012345679"), QStringLiteral("Budi"), QStringLiteral("Jl. Merdeka")},
+    };
+    const struct {
+        const char* file;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"mini-stream.xls", {form[0], form[1], form[2]}},
+        {"mini-stream-empty-record.xls", {form[0], form[1], form[2]}},
+        {"two-sheets-one-name.xls",
+         {{QStringLiteral("No"), QStringLiteral("Nama")},
+          {QStringLiteral("1"), QStringLiteral("Budi Lembar B")},
+          {QStringLiteral("2"), QStringLiteral("Siti Lembar B")}}},
+        {"shared-strings-empty-and-one-letter.xls", {{QStringLiteral("x")}, {QString(), QStringLiteral("x")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(readFirstWorksheet(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/") + QLatin1String(c.file)),
+                  c.rows);
+    }
+}
+
+// The import form of 300 students as xlwt writes it and as Gnumeric saves
+// it, as Excel 97-2003 and as .xlsx: the three read alike, cell for cell,
+// with leading zeros, dates, emoji, right-to-left text and cells of 20,000
+// letters, 8,200 two-byte characters and 32,767 letters.
+TEST_F(WorkbookReaderTest, XlsFormsOfOtherProgramsReadAsTheirXlsxTwin)
+{
+    const QString corpus = QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/");
+    const std::vector<QStringList> twin = readFirstWorksheet(corpus + QStringLiteral("gnumeric-form.xlsx"));
+    ASSERT_EQ(twin.size(), 301u);
+    EXPECT_EQ(twin[1], (QStringList{QStringLiteral("1"), QStringLiteral("2024/001"), QStringLiteral("0012345679"),
+                                    QStringLiteral("Ayu \U0001F600 Lestari"), QStringLiteral("02/02/2009"),
+                                    QStringLiteral("Islam"), QStringLiteral("L"), QStringLiteral("Jl. Merdeka No. 1"),
+                                    QStringLiteral("VII-B"), QStringLiteral("0.25"), QString(),
+                                    QStringLiteral("Kelas 7B")}));
+    EXPECT_EQ(twin[2].value(3), QStringLiteral("\u0645\u0631\u064a\u0645 \u0627\u0644\u0639\u0644\u064a"));
+    EXPECT_EQ(twin[5].value(7).size(), 20000);
+    EXPECT_EQ(twin[6].value(7).size(), 8200);
+    EXPECT_EQ(twin[6].value(7).front(), QChar(0x0100));
+    EXPECT_EQ(twin[7].value(7).size(), 32767);
+    for (const char* name : {"xlwt-form.xls", "gnumeric-form.xls"}) {
+        SCOPED_TRACE(name);
+        const std::vector<QStringList> rows = readFirstWorksheet(corpus + QLatin1String(name));
+        ASSERT_EQ(rows.size(), twin.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 12; ++c)
+                ASSERT_EQ(rows[r].value(c), twin[r].value(c)) << "row " << r + 1 << " column " << c;
+    }
+}
+
+// A workbook the reader does not read is told as what it is, never as
+// damaged, with the advice to save it as .xlsx: an Excel 5.0/95 workbook
+// (one hand-made, one saved by Gnumeric) and an encrypted one.
+TEST_F(WorkbookReaderTest, XlsWorkbooksTheReaderDoesNotReadAreToldWhatTheyAre)
+{
+    const QString unsupported = QStringLiteral(LUMADEX_TEST_DATA "/workbook-unsupported/");
+    const QByteArray bof = QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0');
+    const struct {
+        QString path;
+        WorkbookFault fault;
+        QString says;
+    } cases[] = {
+        {unsupported + QStringLiteral("excel95-minimal.xls"), WorkbookFault::Unsupported,
+         QStringLiteral("Excel 5.0/95")},
+        {unsupported + QStringLiteral("gnumeric-excel95-form.xls"), WorkbookFault::Unsupported,
+         QStringLiteral("Excel 5.0/95")},
+        {write(QStringLiteral("locked.xls"),
+               compoundFile({{QStringLiteral("Workbook"), biffRecord(0x0809, bof)
+                                                              + biffRecord(0x002F, QByteArray(6, '\0'))
+                                                              + biffRecord(0x000A, QByteArray())}})),
+         WorkbookFault::Encrypted, QStringLiteral("kata sandi")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            readFirstWorksheet(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.fault(), c.fault);
+            EXPECT_TRUE(e.reason().contains(c.says)) << e.reason().toStdString();
+            EXPECT_TRUE(e.reason().contains(QStringLiteral("Excel Workbook (.xlsx)"))) << e.reason().toStdString();
+            EXPECT_FALSE(e.reason().contains(QStringLiteral("rusak"))) << e.reason().toStdString();
+        }
+    }
+}
+
+// A sound .xls of a code page the reader does not know is not called
+// damaged: the reason says why and advises saving it as .xlsx.
+TEST_F(WorkbookReaderTest, AnXlsOfAnUnknownCodePageIsRefusedWithItsReason)
 {
     QFile seed(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/minimal-biff8.xls"));
     ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
