@@ -505,7 +505,8 @@ private:
     QString characters(int length, bool wide)
     {
         QString text;
-        text.reserve(length);
+        if (part_ < parts_.size()) // no more than the record holds: the length is the file's word
+            text.reserve(int(std::min<qint64>(length, parts_[part_].size() - pos_)));
         for (int left = length; left > 0;) {
             if (pos_ >= parts_[part_].size()) { // goes on after the next record's width byte
                 if (++part_ >= parts_.size() || parts_[part_].isEmpty())
