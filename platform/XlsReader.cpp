@@ -594,8 +594,8 @@ public:
             damaged("workbook stream without BOF");
         checkLength(r, 4);
         if (u16(r.data, 0) == 0x0500)
-            failUnsupported(QStringLiteral("file ini dibuat dengan Excel 5.0/95 atau yang lebih lama, "
-                                           "yang tidak dapat dibaca pembaca .xls"),
+            failUnsupported(QStringLiteral("file ini berformat Excel 5.0/95 atau yang lebih lama, yang tidak "
+                                           "dapat dibaca program ini"),
                             QStringLiteral("BIFF5 workbook stream"));
         depth_ = 1;
         for (qint64 n = 1; records_.next(r); ++n) {
@@ -859,8 +859,9 @@ private:
         if (records_.peek() != RecString || !records_.next(r))
             return QString();
         lastType_ = r.type;
-        checkLength(r, 3);
-        return continuedString(r.data.sliced(2), u16(r.data, 0), records_);
+        checkLength(r, 2);
+        const qsizetype length = u16(r.data, 0);
+        return length == 0 ? QString() : continuedString(r.data.sliced(2), length, records_);
     }
 
     Records records_;

@@ -31,7 +31,7 @@ using namespace lumadex;
 
 namespace {
 
-const char* faultName(WorkbookFault fault)
+[[maybe_unused]] const char* faultName(WorkbookFault fault)
 {
     switch (fault) {
     case WorkbookFault::Unreadable: return "Unreadable";
