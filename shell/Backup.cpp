@@ -27,7 +27,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumadex {
@@ -87,14 +89,27 @@ bool replaceFile(const QString& src, const QString& dst, QString* why)
 {
     const QByteArray in = QFile::encodeName(src);
     const QByteArray tmp = QFile::encodeName(dst + QStringLiteral(".part"));
-    const auto failed = [&](const QString& text, int code) {
-        qCWarning(lcShell) << "copy of" << src << "to" << dst << "failed:" << std::strerror(code);
+    const auto failedFor = [&](const QString& text, const char* reason) {
+        qCWarning(lcShell) << "copy of" << src << "to" << dst << "failed:" << reason;
         *why = text;
         return false;
     };
-    const int from = ::open(in.constData(), O_RDONLY | O_CLOEXEC);
+    const auto failed = [&](const QString& text, int code) { return failedFor(text, std::strerror(code)); };
+    // Without waiting: a pipe or a device under a photo's name is named, not
+    // waited for or read without end.
+    const int from = ::open(in.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (from < 0)
         return failed(readFailureText(errno), errno);
+    struct stat st {};
+    if (::fstat(from, &st) != 0) {
+        const int code = errno;
+        ::close(from);
+        return failed(readFailureText(code), code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(from);
+        return failedFor(QStringLiteral("bukan file biasa"), "not a regular file");
+    }
     ::unlink(tmp.constData());
     const int to = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (to < 0) {
@@ -208,10 +223,26 @@ bool isBackupPhotoName(const QString& fileName)
 
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error)
 {
+    // A folder that cannot be listed is told, never taken for one without photos.
+    if (DIR* listing = ::opendir(QFile::encodeName(photoFolder).constData())) {
+        ::closedir(listing);
+    } else {
+        const int code = errno;
+        qCWarning(lcShell) << "photos folder" << photoFolder << "cannot be listed:" << std::strerror(code);
+        if (error)
+            *error = QStringLiteral("semua foto di %1 (%2)")
+                         .arg(QDir::toNativeSeparators(photoFolder),
+                              code == EACCES || code == EPERM ? QStringLiteral("folder tidak boleh dibaca")
+                                                              : QStringLiteral("folder tidak dapat dibaca"));
+        return false;
+    }
     QDir src(photoFolder);
     QStringList failed;
     int failures = 0;
-    const QFileInfoList files = src.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    // Every name the folder lists is tried, also a link whose file is gone
+    // (which a listing of files alone leaves out) and a file this account
+    // may not read: each that does not copy is named.
+    const QFileInfoList files = src.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QFileInfo& fi : files) {
         if (!isBackupPhotoName(fi.fileName()))
             continue;

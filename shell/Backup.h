@@ -32,8 +32,10 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
 bool isBackupPhotoName(const QString& fileName);
 
 // Copies every photo of photoFolder whose name matches into destination,
-// replacing files of the same name. Returns false with one line for each
-// photo that failed (the first ten; then how many more), its name and why.
+// replacing files of the same name; every such name the folder lists is
+// tried, links whose file is gone included. Returns false with one line for
+// each photo that failed (the first ten; then how many more), its name and
+// why, or one line for the folder when it cannot be listed.
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination,
                       QString* error = nullptr);
 

@@ -8,6 +8,7 @@
 #include "shell/About.h"
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"
+#include "shell/Restore.h"
 #include "platform/ui/FormTable.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,15 @@
 #include <QTimer>
 
 namespace lumadex {
+
+namespace {
+
+void tellKeyCaptionUnread(QWidget* owner, const QString& unread)
+{
+    msgBox(owner, unread, MsgIcon::Critical, QStringLiteral("Error Load"));
+}
+
+} // namespace
 
 QVector<RibbonButtonDef> mainRibbonButtons(const QString& keyCaption)
 {
@@ -36,10 +46,15 @@ QVector<RibbonButtonDef> mainRibbonButtons(const QString& keyCaption)
         {QStringLiteral("6"), setting, QStringLiteral("Setting"), 28, false, QString()},
         {QStringLiteral("8"), mainMenu, QStringLiteral("About"), 31, false, QString()},
         {QStringLiteral("10"), cetak, QStringLiteral("All"), 33, false, QString()},
-        {QStringLiteral("11"), cetak, QStringLiteral("By ") + keyCaption, 33, false, QString()},
+        {QStringLiteral("11"), cetak, printByKeyButtonCaption(keyCaption), 33, false, QString()},
         {QStringLiteral("12"), cetak, QStringLiteral("By Filter"), 33, false, QString()},
         {QStringLiteral("14"), cetak, QStringLiteral("Print Custome"), 33, false, QString()},
     };
+}
+
+QString printByKeyButtonCaption(const QString& keyCaption)
+{
+    return QStringLiteral("By ") + keyCaption;
 }
 
 // ---------------------------------------------------------------------------
@@ -197,8 +212,21 @@ void MainWindow::buildRibbon()
     ribbon->refresh();
 
     connect(ribbon, &Ribbon::buttonClicked, this, &MainWindow::onButtonClick);
+    connect(&restoreNotice(), &RestoreNotice::databaseRestored, this, &MainWindow::rereadKeyCaption);
     if (!caption && fault != DbFault::Damaged)
-        msgBox(this, unread, MsgIcon::Critical, QStringLiteral("Error Load"));
+        tellKeyCaptionUnread(this, unread);
+}
+
+void MainWindow::rereadKeyCaption()
+{
+    // The restored file was checked whole before it took the database's
+    // place, so no damage of it has been told: every fault is.
+    QString unread;
+    const std::optional<QString> caption = readKeyFieldCaption(&unread);
+    ribbon->setButtonCaption(QString::number(CmdPrintByKey), printByKeyButtonCaption(caption.value_or(QString())));
+    ribbon->refresh();
+    if (!caption)
+        tellKeyCaptionUnread(this, unread);
 }
 
 QLabel* MainWindow::panel(int n) const

@@ -27,6 +27,8 @@ struct RibbonButtonDef {
 };
 // The fourteen buttons; keyCaption is the key field's caption for button 11.
 QVector<RibbonButtonDef> mainRibbonButtons(const QString& keyCaption);
+// The caption of the print-one-student button: "By " and the key field's caption.
+QString printByKeyButtonCaption(const QString& keyCaption);
 
 // The client area: the wallpaper stretched to its size, or a plain canvas.
 class WallpaperArea : public QWidget {
@@ -89,6 +91,8 @@ protected:
 private:
     void buildStatusBar();
     void buildRibbon();
+    // The print-one-student button's caption read again, after a restore.
+    void rereadKeyCaption();
     void onButtonClick(const QString& id, const QString& caption);
 
     StatusTicker ticker_;

@@ -209,7 +209,14 @@ RestoreResult restoreDatabaseFrom(const QString& source)
     }
     // The card layout in memory came from the old file.
     discardSharedLayout();
+    emit restoreNotice().databaseRestored();
     return {RestoreOutcome::Restored, QString()};
+}
+
+RestoreNotice& restoreNotice()
+{
+    static RestoreNotice notice;
+    return notice;
 }
 
 // ---- The window ------------------------------------------------------------

@@ -29,8 +29,17 @@ struct RestoreResult {
 // The shared connection then works on the restored file; on any failure the
 // old file stays (or is put back) and the connection works on it. After a
 // restore the card layout in memory is discarded; its next use reads it from
-// the restored file.
+// the restored file. restoreNotice() tells of every restore that took place.
 RestoreResult restoreDatabaseFrom(const QString& source);
+
+// Tells when a restore has put another database file in place, so that what
+// was read from the old file and stays on show is read again.
+class RestoreNotice : public QObject {
+    Q_OBJECT
+signals:
+    void databaseRestored();
+};
+RestoreNotice& restoreNotice();
 
 // Whether a file name is one of a restore's own files beside the database:
 // the database file's name, ".restore-", six letters or digits, and

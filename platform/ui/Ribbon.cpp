@@ -176,10 +176,23 @@ bool Ribbon::addButton(const QString& id, const QString& catId, const QString& c
     b.id = id;
     b.catId = catId;
     b.caption = oneLine(caption);
-    b.toolTip = toolTip.isEmpty() ? b.caption : oneLine(toolTip);
+    b.toolTipFromCaption = toolTip.isEmpty();
+    b.toolTip = b.toolTipFromCaption ? b.caption : oneLine(toolTip);
     b.picture = picture;
     b.more = more;
     buttons_.push_back(b);
+    return true;
+}
+
+bool Ribbon::setButtonCaption(const QString& id, const QString& caption)
+{
+    const int i = buttonIndex(id);
+    if (i < 0)
+        return false;
+    Button& b = buttons_[i];
+    b.caption = oneLine(caption);
+    if (b.toolTipFromCaption)
+        b.toolTip = b.caption;
     return true;
 }
 

@@ -45,6 +45,10 @@ public:
     bool addButton(const QString& id, const QString& catId, const QString& caption, int picture,
                    bool more = false, const QString& toolTip = QString());
 
+    // Gives the button of this id a new caption (its tool tip too, when that
+    // was taken from the caption); refresh() shows it. False for no such button.
+    bool setButtonCaption(const QString& id, const QString& caption);
+
     // Lays the bar out for its current size and tab, and draws it.
     void refresh();
 
@@ -99,7 +103,13 @@ protected:
 private:
     struct Tab { QString id, caption; QRect rect; };
     struct Cat { QString id, tabId, caption; bool dlgButton = false; QRect rect, dlgRect; };
-    struct Button { QString id, catId, caption, toolTip; int picture = 0; bool more = false; QRect rect; };
+    struct Button {
+        QString id, catId, caption, toolTip;
+        int picture = 0;
+        bool more = false;
+        bool toolTipFromCaption = false;
+        QRect rect;
+    };
     // What the pointer is over or pressed on.
     struct Hit {
         enum Kind { None, TabHit, ButtonHit, DlgHit } kind = None;

@@ -19,7 +19,9 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace lumadex;
 namespace bw = lumadex::backupwindow;
@@ -227,6 +229,19 @@ TEST_F(BackupTest, APhotoThatIsNotCopiedIsNamedAndTheBackupIsNotComplete)
              ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.file(QStringLiteral("photos/B.jpg"))));
          },
          false},
+        {"a link to a photo that is gone", QStringLiteral("B.jpg"), QStringLiteral("file tidak ditemukan"),
+         [this] {
+             ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("photos/B.jpg"))));
+             ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("gone.jpg")),
+                                     folder.file(QStringLiteral("photos/B.jpg"))));
+         },
+         false},
+        {"a pipe under a photo's name", QStringLiteral("B.jpg"), QStringLiteral("bukan file biasa"),
+         [this] {
+             ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("photos/B.jpg"))));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file(QStringLiteral("photos/B.jpg"))).constData(), 0644), 0);
+         },
+         false},
         {"a full disk", QStringLiteral("C.JPG"), QStringLiteral("disk tujuan penuh"),
          [this] { folder.write(QStringLiteral("photos/C.JPG"), QByteArray(512 * 1024, 'c')); },
          true},
@@ -277,6 +292,77 @@ TEST_F(BackupTest, APhotoThatIsNotCopiedIsNamedAndTheBackupIsNotComplete)
             }
         }
         EXPECT_TRUE(t.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty()) << "nothing half-written stays";
+    }
+}
+
+// A photo that the account running the program may not read (another
+// account's, mode 000) is tried and named like every other failure; a photo
+// folder it may not open is told, never taken for one without photos.
+TEST_F(BackupTest, WhatThisAccountMayNotReadIsNamed)
+{
+    QTemporaryDir photos;
+    const QFile::Permissions openToAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(target.path(), openToAll | QFile::WriteGroup | QFile::WriteOther));
+    const auto write = [&](const QString& name, const QByteArray& bytes, QFile::Permissions mode) {
+        QFile f(QDir(photos.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        ASSERT_TRUE(f.setPermissions(mode));
+    };
+    write(QStringLiteral("A.jpg"), "photo A", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    write(QStringLiteral("B.png"), "photo B", {});
+
+    // Root reads what mode 000 closes all the same: the copy then runs with
+    // the file rights of an ordinary account ("nobody"), for this thread only.
+    struct FileRights {
+        bool dropped = geteuid() == 0;
+        FileRights()
+        {
+            if (dropped) {
+                ::setfsgid(65534);
+                ::setfsuid(65534);
+            }
+        }
+        ~FileRights()
+        {
+            if (dropped) {
+                ::setfsuid(0);
+                ::setfsgid(0);
+            }
+        }
+    };
+    const struct {
+        const char* fault;
+        QFile::Permissions folderMode;
+        QString error;
+        bool goodPhotoCopied;
+    } cases[] = {
+        {"a photo of mode 000", openToAll, QStringLiteral("B.png (file tidak boleh dibaca)"), true},
+        {"a photo folder of mode 000", {},
+         QStringLiteral("semua foto di %1 (folder tidak boleh dibaca)").arg(QDir::toNativeSeparators(photos.path())),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QFile::remove(QDir(target.path()).filePath(QStringLiteral("A.jpg")));
+        ASSERT_TRUE(QFile::setPermissions(photos.path(), c.folderMode));
+        QString error;
+        bool copied = false;
+        {
+            const FileRights rights;
+            QFile probe(QDir(photos.path()).filePath(QStringLiteral("B.png")));
+            if (probe.open(QIODevice::ReadOnly))
+                GTEST_SKIP() << "this account reads a file of mode 000 anyway, so nothing here is unreadable";
+            copied = copyBackupPhotos(photos.path(), target.path(), &error);
+        }
+        ASSERT_TRUE(QFile::setPermissions(photos.path(), openToAll));
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(readAll(QDir(target.path()).filePath(QStringLiteral("A.jpg"))),
+                  c.goodPhotoCopied ? QByteArray("photo A") : QByteArray());
+        EXPECT_FALSE(QFileInfo::exists(QDir(target.path()).filePath(QStringLiteral("B.png"))));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/Commands.h"
 #include "shell/KeyFieldCaption.h"
 #include "shell/MainWindow.h"
+#include "shell/Restore.h"
 #include "shell/StudentRecords.h"
 #include "platform/ui/FormTable.h"
 #include "tests/shell/MainWindowSupport.h"
@@ -17,9 +18,11 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace lumadex;
@@ -167,6 +170,66 @@ TEST(MainWindowTest, AKeyFieldCaptionThatCannotBeReadIsToldAndNoDesignNameShows)
     MainWindow w;
     EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By No. Induk"));
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A restore that puts in place a database with another key field caption:
+// the print-one-student button shows the restored caption at once, or, when
+// the restored caption cannot be read, no design name, and says why.
+TEST(MainWindowTest, ARestoreReadsTheKeyFieldCaptionAgain)
+{
+    const struct {
+        const char* name;
+        bool lockedWhenRead; // another program holds the restored file as the caption is read
+        QString button;
+        QStringList messages;
+    } cases[] = {
+        {"restored caption", false, QStringLiteral("By No. Induk"), {QStringLiteral("Restore Complete")}},
+        {"restored caption not readable", true, QStringLiteral("By "),
+         {fieldCaptionsUnreadText(databaseFaultText(DbFault::Locked)), QStringLiteral("Restore Complete")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenShellDatabase db;
+        createLayoutTables(dbConnection());
+        seedLayoutTables(dbConnection());
+        dbConnection().execute(QStringLiteral("update templete set Label5 = ?"), {QStringLiteral("No. Induk")});
+        QTemporaryDir elsewhere;
+        const QString backup = elsewhere.filePath(QStringLiteral("base.mdb"));
+        dbConnection().backupTo(backup);
+        dbConnection().execute(QStringLiteral("update templete set Label5 = ?"), {QStringLiteral("NIS")});
+        // Another program's lock is waited for a moment only.
+        setDbConnection(Connection::open(databasePath(), databasePassword(), 50));
+        discardSharedLayout();
+
+        std::unique_ptr<Connection> otherProgram;
+        QMetaObject::Connection locker;
+        if (c.lockedWhenRead) {
+            // Runs before the main window hears of the restore.
+            locker = QObject::connect(&restoreNotice(), &RestoreNotice::databaseRestored, [&] {
+                otherProgram = Connection::open(databasePath(), databasePassword());
+                otherProgram->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            });
+        }
+        ScriptedPrompts prompts;
+        MainWindow w;
+        EXPECT_EQ(w.ribbon->buttonCaption(11), QStringLiteral("By NIS"));
+        RestoreWindow restore(&w);
+        restore.show();
+        form::find<QLineEdit>(&restore, restorewindow::Text1)->setText(backup);
+        QTest::mouseClick(form::find<QPushButton>(&restore, restorewindow::cmdrestore), Qt::LeftButton);
+        QObject::disconnect(locker);
+        if (otherProgram)
+            otherProgram->rollback();
+
+        EXPECT_EQ(w.ribbon->buttonCaption(11), c.button);
+        EXPECT_EQ(w.ribbon->buttonToolTip(11), c.button);
+        QStringList shown;
+        for (const auto& m : prompts.messages)
+            shown << m.text;
+        EXPECT_EQ(shown, c.messages);
+        if (c.lockedWhenRead)
+            EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Error Load"));
+    }
 }
 
 TEST(MainWindowTest, StatusBarPanels)

@@ -175,6 +175,31 @@ TEST(RibbonTest, ClickRaisesButtonClickOnceWithIdAndCaption)
     EXPECT_EQ(spy.count(), 1);
 }
 
+// A caption changed later is the one shown, clicked and given as tool tip,
+// unless the button was given a tool tip of its own.
+TEST(RibbonTest, ButtonCaptionChangedLater)
+{
+    TwoTabRibbon t;
+    const struct { const char* id; int index; const char* caption; const char* tip; } cases[] = {
+        {"10", 0, "Alpha One", "Alpha One"},
+        {"11", 1, "Beta\nTwo", "tip of beta"},
+    };
+    QSignalSpy spy(&t.bar, &Ribbon::buttonClicked);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_TRUE(t.bar.setButtonCaption(QString::fromUtf8(c.id), QString::fromUtf8(c.caption)));
+        t.bar.refresh();
+        const QString shown = QString::fromUtf8(c.caption).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(t.bar.buttonCaption(c.index), shown);
+        EXPECT_EQ(t.bar.buttonToolTip(c.index), QString::fromUtf8(c.tip).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        QTest::mouseClick(&t.bar, Qt::LeftButton, {}, centre(t.bar.buttonRect(c.index)));
+        ASSERT_FALSE(spy.isEmpty());
+        EXPECT_EQ(spy.takeLast().at(1).toString(), shown);
+    }
+    EXPECT_FALSE(t.bar.setButtonCaption(QStringLiteral("nope"), QStringLiteral("x")));
+    EXPECT_EQ(t.bar.buttonCount(), 4);
+}
+
 TEST(RibbonTest, TabClickShowsThatTabsButtons)
 {
     TwoTabRibbon t;
