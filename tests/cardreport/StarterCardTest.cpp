@@ -6,6 +6,7 @@
 #include "tests/support/SetupFolder.h"
 
 #include "cardreport/CardReport.h"
+#include "layout/LayoutWriters.h"
 #include "layout/SharedLayout.h"
 #include "layout/TextMeasure.h"
 #include "platform/AppPaths.h"
@@ -327,6 +328,72 @@ TEST_F(StarterCardTest, OnEveryPaperEveryElementLiesInsideTheFrontAndNoneOverAno
         EXPECT_EQ(cards, kNumbers.size());
         r.releasePrint();
     }
+}
+
+namespace {
+
+// Neither barcode's white box nor its symbol lies over the box of any text
+// of the card, so every word stays in view.
+void expectNoBarcodeOverText(const CardFront& card)
+{
+    for (const auto& [control, ops] : card.byControl) {
+        if (!elementOf(control).startsWith(QLatin1String("barcode")))
+            continue;
+        for (const report::DrawOp& barcode : ops)
+            for (const auto& [textControl, texts] : card.byControl)
+                for (const report::DrawOp& text : texts) {
+                    if (text.kind != report::DrawOp::Kind::Text)
+                        continue;
+                    const QRectF over = barcode.rect.intersected(text.rect);
+                    EXPECT_FALSE(over.width() > 0 && over.height() > 0)
+                        << control.toStdString() << " " << describe(barcode.rect) << " over "
+                        << textControl.toStdString() << " \"" << text.text.toStdString() << "\" "
+                        << describe(text.rect);
+                }
+    }
+}
+
+} // namespace
+
+// A school switches a barcode to another type in the designer, whose switch
+// gives the box the size of its type, and stores it with "Simpan". On every
+// paper, whichever barcode is switched to whichever type, the card keeps
+// every element on its front and apart, and no barcode covers a text.
+TEST_F(StarterCardTest, ABarcodeSwitchedToAnyTypeOnAnyPaperCoversNoText)
+{
+    addLongStudents();
+    const CardLayout starter = sharedLayout();
+    for (const QString& paper : paperTypes())
+        for (int which : {1, 2})
+            for (const QString& type : barcodeTypes()) {
+                SCOPED_TRACE((paper + QStringLiteral(", barcode %1 as ").arg(which) + type).toStdString());
+                CardLayout& l = sharedLayout();
+                l = starter;
+                ASSERT_TRUE(l.setPaperType(paper));
+                ASSERT_TRUE(l.setBarcodeType(which, type));
+                ASSERT_TRUE(saveCardLayout(l, &dbConnection()).ok());
+                const BarcodeBox& switched = l.barcode(which);
+
+                CardReport& r = cardReport();
+                r.setSelection(QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"));
+                const report::DocumentPtr doc = r.run();
+                ASSERT_TRUE(doc);
+                int cards = 0;
+                for (int page = 0; page < doc->pageCount(); ++page)
+                    for (const CardFront& card : cardFronts(doc->pages.at(page))) {
+                        ++cards;
+                        expectInsideAndApart(card);
+                        expectNoBarcodeOverText(card);
+                        // The box prints at the size the switch gave it.
+                        const QRectF box = card.rect(which == 1 ? ctl::Box1 : ctl::Box2);
+                        if (switched.visible)
+                            EXPECT_EQ(box.size(), QSizeF(switched.width, switched.height)) << describe(box);
+                        else
+                            EXPECT_TRUE(box.isNull()) << describe(box);
+                    }
+                EXPECT_EQ(cards, kNumbers.size());
+                r.releasePrint();
+            }
 }
 
 TEST_F(StarterCardTest, OnEveryPaperAPdfShowsEveryThirtyCharacterValueWholeAndBothBarcodesDecode)
