@@ -435,3 +435,66 @@ TEST_F(StarterCardTest, OnEveryPaperAPdfShowsEveryThirtyCharacterValueWholeAndBo
         }
     }
 }
+
+// Barcode 2 switched to Code 128 in the designer (1,200 x 300 twips) and
+// stored: on every paper a PDF of the cards shows each word of them as the
+// same cards show it with barcode 2 off, no pixel of a word covered.
+TEST_F(StarterCardTest, WithBarcode2AsCode128EveryWordOfThePdfStaysInViewOnEveryPaper)
+{
+    addLongStudents();
+    const CardLayout starter = sharedLayout();
+    constexpr int kDpi = 150;
+    for (const QString& paper : paperTypes()) {
+        SCOPED_TRACE(paper.toStdString());
+        const auto printed = [&](const char* type, const QString& name) {
+            CardLayout& l = sharedLayout();
+            l = starter;
+            EXPECT_TRUE(l.setPaperType(paper));
+            EXPECT_TRUE(l.setBarcodeType(2, QString::fromLatin1(type)));
+            EXPECT_TRUE(saveCardLayout(l, &dbConnection()).ok());
+            const QString path = folder.file(name);
+            QString error;
+            int cards = 0;
+            EXPECT_TRUE(writeCardsPdf(path, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"), {}, &error, &cards))
+                << error.toStdString();
+            EXPECT_EQ(cards, kNumbers.size());
+            return path;
+        };
+        const QString off = printed(kBarcodeDisabled, QStringLiteral("off.pdf"));
+        const QString code128 = printed(kBarcodeCode128, QStringLiteral("code128.pdf"));
+        EXPECT_EQ(sharedLayout().barcode(2).width, 1200.0f);
+        EXPECT_EQ(sharedLayout().barcode(2).height, 300.0f);
+        CardReportTest::keepPdf(code128, paper + QStringLiteral(" barcode 2 Code 128.pdf"));
+
+        const std::vector<PdfWord> pdfWords = CardReportTest::words(off);
+        ASSERT_FALSE(pdfWords.empty());
+        const int pages = pdfWords.back().page + 1;
+        int wordsSeen = 0;
+        bool barcodePrinted = false;
+        for (int page = 0; page < pages; ++page) {
+            const QImage before = CardReportTest::raster(off, page, kDpi).convertToFormat(QImage::Format_RGB32);
+            const QImage after = CardReportTest::raster(code128, page, kDpi).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(before.isNull());
+            ASSERT_EQ(before.size(), after.size());
+            barcodePrinted = barcodePrinted || before != after;
+            for (const PdfWord& w : pdfWords) {
+                if (w.page != page)
+                    continue;
+                ++wordsSeen;
+                // The word's box in pixels, less one pixel on each side for
+                // the smoothing of a neighbour's edge.
+                const double scale = kDpi / 72.0;
+                const QRect box = QRect(QPoint(int(std::ceil(w.xMin * scale)) + 1, int(std::ceil(w.yMin * scale)) + 1),
+                                        QPoint(int(w.xMax * scale) - 1, int(w.yMax * scale) - 1))
+                                      .intersected(before.rect());
+                int covered = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        covered += near(before.pixelColor(x, y), after.pixelColor(x, y), 8) ? 0 : 1;
+                EXPECT_EQ(covered, 0) << "\"" << w.text.toStdString() << "\" on page " << page + 1;
+            }
+        }
+        EXPECT_TRUE(barcodePrinted);
+        EXPECT_GE(wordsSeen, int(kNumbers.size()) * 20);
+    }
+}
