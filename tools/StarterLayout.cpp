@@ -20,12 +20,19 @@ constexpr qint32 kNavy = 0x623416; // stored as 0x00BBGGRR
 // bands of the default front picture on every paper):
 //
 //   y  100 -  690  logo 1 | three lines of school texts | logo 2
-//   y  740 - 2100  photo  | eight rows: caption ": " value
-//   y 1905 - 2905  QR code (barcode 2) under the photo
+//   y  740 - 1870  photo  | eight rows: caption ": " value (printed 745 - 1900)
+//   y 1905 - 2905  QR code (barcode 2) under the photo, below the last row
 //   y 2260 - 2810                 Code 128 (barcode 1) under the rows
 //
 // Columns: photo and QR code 100 - 1100, captions from 1130, the colon 60
 // twips left of the values, values 1950 - 4770, logo 2 4200 - 4760.
+//
+// A school may switch either barcode to another type in the designer, which
+// gives its box the size of that type at the same top left corner: 1200 x
+// 300 twips for Code 128, 500 x 500 for a QR code. Barcode 2 then reaches 200
+// twips right of the captions' left edge, so it stands below every row, and
+// barcode 1 stays clear of barcode 2's Code 128 box (y 1905 - 2205); no text
+// lies under either box whatever its type.
 constexpr float kLogoSize = 560;
 constexpr float kLogoTop = 110;
 constexpr float kLogo1Left = 100;
@@ -33,8 +40,14 @@ constexpr float kLogo2Left = 4200;
 constexpr float kSchoolTextLeft = 760;
 constexpr float kSchoolAddressSize = 6.5f;
 
-constexpr float kRowsTop = 740;
-constexpr float kRowPitch = 170;
+// Rows print 35 twips below their place; a caption takes 136 twips, the
+// class's caption 255 (its box keeps its size rather than fitting its
+// text), so the class has the row before the last: its box ends at 1870,
+// the last row's at 1896.
+constexpr float kRowsTop = 710;
+constexpr float kRowPitch = 145;
+// The rows from the top: the fields' indexes (the class before the address).
+constexpr int kRowFields[8] = {0, 1, 2, 3, 4, 5, 7, 6};
 // The longest caption, "Tempat/Tgl Lahir", takes 733 twips in Arial Narrow 6
 // points and ends 27 twips before the colons.
 constexpr float kCaptionLeft = 1130;
@@ -43,11 +56,13 @@ constexpr float kValueLeft = 1950;
 // points, a name of thirty capitals ("MUHAMMAD WAHYU WIRAWAN MAHMUDI") about
 // 1990; a line of them 136.
 constexpr float kValueWidth = 2820;
-constexpr float kValueHeight = 160;
+constexpr float kValueHeight = 140;
 constexpr float kRowFontSize = 6;
 
-// The photo in 3:4, centred over the QR code.
+// The photo in 3:4, centred over the QR code, its top level with the first
+// row's printed text.
 constexpr float kPhotoLeft = 176;
+constexpr float kPhotoTop = 740;
 constexpr float kPhotoWidth = 848;
 constexpr float kPhotoHeight = 1130;
 
@@ -151,8 +166,9 @@ void applyStarterLayout(CardLayout& layout)
 
     // The eight fields of the student table, one row each; the two extra
     // fields start hidden.
-    for (int i = 0; i < 8; ++i) {
-        const float top = kRowsTop + kRowPitch * float(i);
+    for (int row = 0; row < 8; ++row) {
+        const int i = kRowFields[row];
+        const float top = kRowsTop + kRowPitch * float(row);
         styleText(layout, fieldCaption(i), kRowFace, kRowFontSize, false);
         layout.moveLabel(fieldCaption(i), kCaptionLeft, top);
         layout.setLabelShown(fieldCaption(i), true);
@@ -163,15 +179,12 @@ void applyStarterLayout(CardLayout& layout)
         layout.setLabelAlignment(fieldValue(i), AlignLeft);
         layout.setLabelShown(fieldValue(i), true);
     }
-    // The class's caption keeps its size rather than fitting its text: one
-    // row high, wide enough for its name.
-    layout.setLabelHeight(fieldCaption(7), kValueHeight);
     for (int i : {8, 9}) {
         layout.setLabelShown(fieldCaption(i), false);
         layout.setLabelShown(fieldValue(i), false);
     }
 
-    placePicture(layout, PictureId::Photo, kPhotoLeft, kRowsTop, kPhotoWidth, kPhotoHeight);
+    placePicture(layout, PictureId::Photo, kPhotoLeft, kPhotoTop, kPhotoWidth, kPhotoHeight);
     layout.setPictureBorder(PictureId::Photo, true);
     // No room is kept for a signature, a stamp or the extra picture; the
     // designer shows them where the school wants them.

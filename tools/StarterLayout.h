@@ -7,7 +7,8 @@
 // characters on its one line, typed in capitals or in mixed case (thirty
 // "W" included), barcode 1 is a Code 128 of the student number with modules of
 // at least 0.25 mm, and barcode 2 a QR code of the student number more than
-// 12 mm high.
+// 12 mm high. Either barcode switched in the designer to another type, whose
+// box then takes the size of that type, covers no text.
 //
 // The starter is written into the stores as the designer's Save writes a
 // layout (the layout and caption tables, and the keys of section "Form12"),

@@ -6,6 +6,7 @@
 #include "tests/support/SetupFolder.h"
 
 #include "cardreport/CardReport.h"
+#include "layout/LayoutWriters.h"
 #include "layout/SharedLayout.h"
 #include "layout/TextMeasure.h"
 #include "platform/AppPaths.h"
@@ -329,6 +330,72 @@ TEST_F(StarterCardTest, OnEveryPaperEveryElementLiesInsideTheFrontAndNoneOverAno
     }
 }
 
+namespace {
+
+// Neither barcode's white box nor its symbol lies over the box of any text
+// of the card, so every word stays in view.
+void expectNoBarcodeOverText(const CardFront& card)
+{
+    for (const auto& [control, ops] : card.byControl) {
+        if (!elementOf(control).startsWith(QLatin1String("barcode")))
+            continue;
+        for (const report::DrawOp& barcode : ops)
+            for (const auto& [textControl, texts] : card.byControl)
+                for (const report::DrawOp& text : texts) {
+                    if (text.kind != report::DrawOp::Kind::Text)
+                        continue;
+                    const QRectF over = barcode.rect.intersected(text.rect);
+                    EXPECT_FALSE(over.width() > 0 && over.height() > 0)
+                        << control.toStdString() << " " << describe(barcode.rect) << " over "
+                        << textControl.toStdString() << " \"" << text.text.toStdString() << "\" "
+                        << describe(text.rect);
+                }
+    }
+}
+
+} // namespace
+
+// A school switches a barcode to another type in the designer, whose switch
+// gives the box the size of its type, and stores it with "Simpan". On every
+// paper, whichever barcode is switched to whichever type, the card keeps
+// every element on its front and apart, and no barcode covers a text.
+TEST_F(StarterCardTest, ABarcodeSwitchedToAnyTypeOnAnyPaperCoversNoText)
+{
+    addLongStudents();
+    const CardLayout starter = sharedLayout();
+    for (const QString& paper : paperTypes())
+        for (int which : {1, 2})
+            for (const QString& type : barcodeTypes()) {
+                SCOPED_TRACE((paper + QStringLiteral(", barcode %1 as ").arg(which) + type).toStdString());
+                CardLayout& l = sharedLayout();
+                l = starter;
+                ASSERT_TRUE(l.setPaperType(paper));
+                ASSERT_TRUE(l.setBarcodeType(which, type));
+                ASSERT_TRUE(saveCardLayout(l, &dbConnection()).ok());
+                const BarcodeBox& switched = l.barcode(which);
+
+                CardReport& r = cardReport();
+                r.setSelection(QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"));
+                const report::DocumentPtr doc = r.run();
+                ASSERT_TRUE(doc);
+                int cards = 0;
+                for (int page = 0; page < doc->pageCount(); ++page)
+                    for (const CardFront& card : cardFronts(doc->pages.at(page))) {
+                        ++cards;
+                        expectInsideAndApart(card);
+                        expectNoBarcodeOverText(card);
+                        // The box prints at the size the switch gave it.
+                        const QRectF box = card.rect(which == 1 ? ctl::Box1 : ctl::Box2);
+                        if (switched.visible)
+                            EXPECT_EQ(box.size(), QSizeF(switched.width, switched.height)) << describe(box);
+                        else
+                            EXPECT_TRUE(box.isNull()) << describe(box);
+                    }
+                EXPECT_EQ(cards, kNumbers.size());
+                r.releasePrint();
+            }
+}
+
 TEST_F(StarterCardTest, OnEveryPaperAPdfShowsEveryThirtyCharacterValueWholeAndBothBarcodesDecode)
 {
     addLongStudents();
@@ -366,5 +433,68 @@ TEST_F(StarterCardTest, OnEveryPaperAPdfShowsEveryThirtyCharacterValueWholeAndBo
             EXPECT_TRUE(decoded.contains(QStringLiteral("CODE-128:") + nis)) << nis.toStdString();
             EXPECT_TRUE(decoded.contains(QStringLiteral("QR-Code:") + nis)) << nis.toStdString();
         }
+    }
+}
+
+// Barcode 2 switched to Code 128 in the designer (1,200 x 300 twips) and
+// stored: on every paper a PDF of the cards shows each word of them as the
+// same cards show it with barcode 2 off, no pixel of a word covered.
+TEST_F(StarterCardTest, WithBarcode2AsCode128EveryWordOfThePdfStaysInViewOnEveryPaper)
+{
+    addLongStudents();
+    const CardLayout starter = sharedLayout();
+    constexpr int kDpi = 150;
+    for (const QString& paper : paperTypes()) {
+        SCOPED_TRACE(paper.toStdString());
+        const auto printed = [&](const char* type, const QString& name) {
+            CardLayout& l = sharedLayout();
+            l = starter;
+            EXPECT_TRUE(l.setPaperType(paper));
+            EXPECT_TRUE(l.setBarcodeType(2, QString::fromLatin1(type)));
+            EXPECT_TRUE(saveCardLayout(l, &dbConnection()).ok());
+            const QString path = folder.file(name);
+            QString error;
+            int cards = 0;
+            EXPECT_TRUE(writeCardsPdf(path, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"), {}, &error, &cards))
+                << error.toStdString();
+            EXPECT_EQ(cards, kNumbers.size());
+            return path;
+        };
+        const QString off = printed(kBarcodeDisabled, QStringLiteral("off.pdf"));
+        const QString code128 = printed(kBarcodeCode128, QStringLiteral("code128.pdf"));
+        EXPECT_EQ(sharedLayout().barcode(2).width, 1200.0f);
+        EXPECT_EQ(sharedLayout().barcode(2).height, 300.0f);
+        CardReportTest::keepPdf(code128, paper + QStringLiteral(" barcode 2 Code 128.pdf"));
+
+        const std::vector<PdfWord> pdfWords = CardReportTest::words(off);
+        ASSERT_FALSE(pdfWords.empty());
+        const int pages = pdfWords.back().page + 1;
+        int wordsSeen = 0;
+        bool barcodePrinted = false;
+        for (int page = 0; page < pages; ++page) {
+            const QImage before = CardReportTest::raster(off, page, kDpi).convertToFormat(QImage::Format_RGB32);
+            const QImage after = CardReportTest::raster(code128, page, kDpi).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(before.isNull());
+            ASSERT_EQ(before.size(), after.size());
+            barcodePrinted = barcodePrinted || before != after;
+            for (const PdfWord& w : pdfWords) {
+                if (w.page != page)
+                    continue;
+                ++wordsSeen;
+                // The word's box in pixels, less one pixel on each side for
+                // the smoothing of a neighbour's edge.
+                const double scale = kDpi / 72.0;
+                const QRect box = QRect(QPoint(int(std::ceil(w.xMin * scale)) + 1, int(std::ceil(w.yMin * scale)) + 1),
+                                        QPoint(int(w.xMax * scale) - 1, int(w.yMax * scale) - 1))
+                                      .intersected(before.rect());
+                int covered = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        covered += near(before.pixelColor(x, y), after.pixelColor(x, y), 8) ? 0 : 1;
+                EXPECT_EQ(covered, 0) << "\"" << w.text.toStdString() << "\" on page " << page + 1;
+            }
+        }
+        EXPECT_TRUE(barcodePrinted);
+        EXPECT_GE(wordsSeen, int(kNumbers.size()) * 20);
     }
 }
