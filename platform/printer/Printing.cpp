@@ -134,6 +134,11 @@ public:
             }
             ippDelete(answer);
         }
+        if (status.state == JobStatus::State::Unknown) {
+            // A scheduler gone has nothing to say of the queue either.
+            if (const PrintSystemError error = lastError(); error.unreachable)
+                return {JobStatus::State::Unreachable, error.reason, false, {}};
+        }
 
         const QueueState queueNow = queueState(queue);
         status.queueStopped = queueNow.stopped;
@@ -473,6 +478,11 @@ QString jobWarning(const JobStatus& status, const QString& queue)
     const QString notYet = QStringLiteral("kartu belum dicetak.");
     const QString notPrinted = QStringLiteral("kartu tidak dicetak.");
     switch (status.state) {
+    case JobStatus::State::Unreachable:
+        // The job was handed on; whatever became of it since is not known.
+        return QStringLiteral("Sistem cetak tidak dapat dihubungi lagi setelah pekerjaan cetak dikirim ke "
+                              "printer \"%1\"; tidak diketahui apakah kartu sudah dicetak.")
+            .arg(queue);
     case JobStatus::State::Held:
         return told(job + QStringLiteral("ditahan oleh sistem cetak"), status.reason, notYet);
     case JobStatus::State::Stopped:
@@ -493,8 +503,9 @@ QString jobWarning(const JobStatus& status, const QString& queue)
 }
 
 // Watches a job just taken until it completes or two seconds end: a warning
-// when it does not print as it should, else Printed (also when it still
-// waits behind other jobs or prints when the time is up).
+// when it does not print as it should or the print system can no longer be
+// reached, else Printed (also when it still waits behind other jobs or
+// prints when the time is up).
 PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job)
 {
     const qint64 start = system.clockMs();
@@ -502,6 +513,9 @@ PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job)
         const qint64 readStart = system.clockMs();
         const JobStatus status = system.jobStatus(queue, job);
         const qint64 now = system.clockMs();
+        if (status.state == JobStatus::State::Unreachable)
+            qCWarning(lcPrinting) << "state of job" << job << "on" << queue
+                                  << "not read, print system not reached:" << status.reason;
         const QString warning = jobWarning(status, queue);
         if (!warning.isEmpty()) {
             qCWarning(lcPrinting) << "job" << job << "on" << queue << "does not print now:" << warning;

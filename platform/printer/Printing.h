@@ -53,9 +53,13 @@ using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 // A job as the print system reports it a moment after taking it, and the
 // state of its queue.
 struct JobStatus {
-    enum class State { Unknown, Pending, Held, Processing, Stopped, Cancelled, Aborted, Completed };
-    State state = State::Unknown; // Unknown: the print system gave no answer
-    QString reason;               // its message for the job; may be empty
+    enum class State { Unknown, Unreachable, Pending, Held, Processing, Stopped, Cancelled, Aborted, Completed };
+    // Unknown: the print system gave no answer; Unreachable: it could no
+    // longer be reached, so whatever became of the job is not known.
+    State state = State::Unknown;
+    // Its message for the job; may be empty. Unreachable: the system's error
+    // text (for the log only).
+    QString reason;
     bool queueStopped = false;    // the queue is paused: its jobs wait
     QString queueReason;          // its message for the queue; may be empty
 };
@@ -156,8 +160,9 @@ QString setUpPaper(QPrinter& printer, const PaperChoice& choice);
 // queue is asked first; the pages are then drawn into a PDF and handed on as
 // one job with the options of the print dialog, each answer of the print
 // system checked, and the job watched until it completes or two seconds
-// end, so that a job held, stopped, aborted or cancelled, or a paused queue,
-// is told as a warning; a job still waiting or printing then is taken as
+// end, so that a job held, stopped, aborted or cancelled, a paused queue, or
+// a print system that can no longer be reached while the job is watched, is
+// told as a warning; a job still waiting or printing then is taken as
 // printed.
 PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage = 0,
                            int toPage = 0);

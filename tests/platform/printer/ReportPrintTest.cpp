@@ -237,6 +237,9 @@ struct JobCase {
 using S = JobStatus::State;
 using Step = FakePrintSystem::Step;
 const QStringList kAll{QStringLiteral("Siswa1"), QStringLiteral("Siswa2"), QStringLiteral("Siswa3")};
+const QString kBadFd = QStringLiteral("Bad file descriptor");
+const char* const kLostText = "Sistem cetak tidak dapat dihubungi lagi setelah pekerjaan cetak dikirim ke printer "
+                              "\"Kartu\"; tidak diketahui apakah kartu sudah dicetak.";
 
 const JobCase kJobCases[] = {
     // Still printing when the two seconds end: taken as printed.
@@ -307,6 +310,21 @@ const JobCase kJobCases[] = {
     {"pending, processing, completed", Step::None, {},
      {{S::Pending, {}, false, {}}, {S::Processing, {}, false, {}}, {S::Completed, {}, false, {}}}, 0, 0, true,
      MsgIcon::Information, nullptr, true, false, kAll, 2},
+    // The print system gone while the job is watched: its end is unknown,
+    // never a good print; the operating system's error text is no reason
+    // for the operator.
+    {"connection lost at the first read", Step::None, {}, {{S::Unreachable, kBadFd, false, {}}}, 0, 0, false,
+     MsgIcon::Exclamation, kLostText, true, false, kAll, 0},
+    {"connection lost after a read", Step::None, {},
+     {{S::Processing, {}, false, {}}, {S::Unreachable, kBadFd, false, {}}}, 0, 0, false, MsgIcon::Exclamation,
+     kLostText, true, false, kAll, 1},
+    {"connection lost after two reads", Step::None, {},
+     {{S::Pending, {}, false, {}}, {S::Processing, {}, false, {}}, {S::Unreachable, kBadFd, false, {}}}, 0, 0, false,
+     MsgIcon::Exclamation, kLostText, true, false, kAll, 2},
+    // A scheduler that still answers but gives no state (a finished job it
+    // keeps no history of): the job went to the printer.
+    {"state not given by a scheduler that answers", Step::None, {QStringLiteral("The job does not exist."), false},
+     {{S::Unknown, {}, false, {}}}, 0, 0, true, MsgIcon::Information, nullptr, true, false, kAll, 0},
 };
 
 // The students of the pages of a PDF, page by page.
