@@ -193,6 +193,11 @@ TEST_F(QueueCardPrintTest, APrintThePrintSystemRefusesMarksNobodyAndKeepsTheQueu
         {"aborted while printing", FakePrintSystem::Step::None, {},
          {{S::Processing, {}, false, {}}, {S::Aborted, {}, false, {}}}, 1,
          QStringLiteral("Pekerjaan cetak pada printer \"Kartu\" digagalkan oleh sistem cetak; kartu tidak dicetak.")},
+        // The print system lost while the job was watched: its end is unknown.
+        {"print system lost while printing", FakePrintSystem::Step::None, {},
+         {{S::Processing, {}, false, {}}, {S::Unreachable, QStringLiteral("Bad file descriptor"), false, {}}}, 1,
+         QStringLiteral("Sistem cetak tidak dapat dihubungi lagi setelah pekerjaan cetak dikirim ke printer \"Kartu\"; "
+                        "tidak diketahui apakah kartu sudah dicetak.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

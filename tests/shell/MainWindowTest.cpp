@@ -227,8 +227,9 @@ TEST(MainWindowTest, ARestoreReadsTheKeyFieldCaptionAgain)
         for (const auto& m : prompts.messages)
             shown << m.text;
         EXPECT_EQ(shown, c.messages);
-        if (c.lockedWhenRead)
+        if (c.lockedWhenRead) {
             EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Error Load"));
+        }
     }
 }
 
