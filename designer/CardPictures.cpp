@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSaveFile>
 
 #include <array>
@@ -86,12 +85,10 @@ QImage readPicture(const QByteArray& bytes, QString* error)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = reader.errorString();
-    return image;
+    DecodedPicture decoded = decodeWholePicture(&buffer, false);
+    if (decoded.image.isNull() && error)
+        *error = decoded.reason;
+    return std::move(decoded.image);
 }
 
 PictureChoice PendingPictures::choose(CardPicture slot, const QString& file)

@@ -46,8 +46,8 @@ QString cardPicturePath(CardPicture slot);
 // "" (the dialog's own choice) for the second logo and the stamp.
 QString cardPictureStartFolder(CardPicture slot);
 
-// Reads a picture from bytes by its content. Null image and the reader's
-// error text when it cannot.
+// Reads a picture from bytes by its content. Null image and the reason when
+// it cannot: the reader's error text, or that a JPEG or PNG is cut short.
 QImage readPicture(const QByteArray& bytes, QString* error = nullptr);
 
 // The outcome of choosing a file for a picture.

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -100,17 +99,23 @@ QImage loadStudentPhoto(const QString& nis, QSize atLeast)
 
 bool readUprightPicture(const QString& path, QImage* picture, QString* error, QByteArray* format)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    if (format)
-        *format = reader.format().toLower();
-    if (reader.read(picture))
-        return true;
     *picture = QImage();
-    if (error)
-        *error = unreadablePictureText(path, reader.errorString());
-    return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = unreadablePictureText(path, file.errorString());
+        return false;
+    }
+    DecodedPicture decoded = decodeWholePicture(&file, true);
+    if (format)
+        *format = decoded.format;
+    if (decoded.image.isNull()) {
+        if (error)
+            *error = unreadablePictureText(path, decoded.reason);
+        return false;
+    }
+    *picture = std::move(decoded.image);
+    return true;
 }
 
 ChosenPhoto readChosenPhoto(const QString& path)

@@ -59,7 +59,8 @@ QImage loadPlaceholderPhoto(QSize atLeast = QSize());
 // Reads a picture file upright, as it shows itself, its format told by its
 // content and given in *format ("jpeg", "png", ...) when asked for. False,
 // with a null *picture and the reason (naming the file) in *error, when it
-// cannot be decoded. Safe on any thread.
+// cannot be opened or decoded or is a JPEG or PNG cut short. Safe on any
+// thread.
 bool readUprightPicture(const QString& path, QImage* picture, QString* error, QByteArray* format = nullptr);
 
 // A picture file chosen to become a student's photo.
@@ -71,8 +72,9 @@ struct ChosenPhoto {
     QString error;                        // Unreadable: what went wrong, naming the file
 };
 // Reads a picture file: refuses a file longer than kMaxPhotoFileBytes
-// (TooLarge) and a file that is missing or no picture (Unreadable). The
-// format follows the file's content, never its name ("x.jpeg" gives ".jpg").
+// (TooLarge) and a file that is missing, no picture or a picture cut short
+// (Unreadable). The format follows the file's content, never its name
+// ("x.jpeg" gives ".jpg").
 ChosenPhoto readChosenPhoto(const QString& path);
 
 // Writes `picture` as the photo file of `nis` in `format` (JPEG at quality

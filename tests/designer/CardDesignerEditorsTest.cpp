@@ -9,7 +9,9 @@
 #include "designer/LabelSizeDialog.h"
 
 #include "layout/SharedLayout.h"
+#include "platform/PictureFile.h"
 #include "tests/designer/DesignerTestSupport.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedFontChooser.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +324,31 @@ TEST_F(CardDesignerEditors, UnreadablePictureShowsTheReadersErrorAndKeepsTheElem
     EXPECT_FALSE(prompts.messages[0].text.isEmpty());
     EXPECT_EQ(QSizeF(extra.width, extra.height), size);
     EXPECT_EQ(extra.picture, picture);
+}
+
+// A logo whose JPEG is cut short (a copy broken off) is refused with the
+// program's picture message; the logo shown stays, its stored file too.
+TEST_F(CardDesignerEditors, LogoLoadRefusesAJpegCutShortAndSimpanStoresNothingOfIt)
+{
+    const QString target = QDir(imagesFolder()).filePath(QStringLiteral("logo.gif"));
+    stores.folder().write(QStringLiteral("images/logo.gif"), encoded(QSize(5, 5), Qt::green, "PNG"));
+    const QString cut = chosen(QStringLiteral("logo.jpg"), noisyPictureBytes("jpeg").left(3000));
+    prompts.files.push_back(cut);
+
+    auto w = open();
+    const QByteArray original = fileBytes(target);
+    const PictureElement before = w->cardLayout()->picture(PictureId::Logo);
+    click(*w, QStringLiteral("CmdLoadLogo"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n").arg(QDir::toNativeSeparators(cut))
+                  + cutShortPictureReason());
+    const PictureElement& logo = w->cardLayout()->picture(PictureId::Logo);
+    EXPECT_EQ(logo.picture, before.picture);
+    EXPECT_EQ(QSizeF(logo.width, logo.height), QSizeF(before.width, before.height));
+
+    simpan(*w);
+    EXPECT_EQ(fileBytes(target), original);
 }
 
 TEST_F(CardDesignerEditors, BackgroundSizeLimits)

@@ -1,7 +1,9 @@
 #include "designer/CardPictures.h"
 
 #include "platform/AppPaths.h"
+#include "platform/PictureFile.h"
 #include "tests/designer/DesignerTestSupport.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -164,24 +166,37 @@ TEST_F(CardPictureLoad, UnreadablePictureShowsTheReadersErrorAndKeepsTheElement)
     EXPECT_FALSE(prompts.messages[1].text.section(QLatin1Char('\n'), 1).isEmpty());
 }
 
-// Every load button tells a file that is no readable picture in the
-// program's own words first, naming the file, then the reader's own text;
-// the element keeps its picture and size, and nothing is pending.
+// Every load button tells a file that is no readable picture, or a JPEG or
+// PNG cut short, in the program's own words first, naming the file, then the
+// reader's own text or that the picture is cut short; the element keeps its
+// picture and size, and nothing is pending.
 TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersText)
 {
+    const QByteArray jpeg = noisyPictureBytes("jpeg");
+    const QByteArray progressive = noisyPictureBytes("jpeg", QSize(300, 400), true);
+    const QByteArray png = noisyPictureBytes("png");
+    const QString unsupported = QStringLiteral("Unsupported image format");
+    const QString cutShort = cutShortPictureReason();
     const struct {
         CardPicture slot;
         const char* file;
         QByteArray bytes;
-        const char* readerText;
+        QString readerText;
     } cases[] = {
-        {CardPicture::Logo, "logo.png", "not a picture at all", "Unsupported image format"},
-        {CardPicture::Logo2, "logo2.gif", "GIF89a", "Unable to read image data"},
-        {CardPicture::Extra, "lain.jpg", "plain text", "Unsupported image format"},
-        {CardPicture::Signature, "ttd.png", "\x89PNG\r\n\x1a\n", "Unable to read image data"},
-        {CardPicture::Stamp, "stempel.gif", "stempel", "Unsupported image format"},
-        {CardPicture::FrontBackground, "depan.jpg", "\xff\xd8\xff", "Unable to read image data"},
-        {CardPicture::BackBackground, "belakang.jpg", "belakang", "Unsupported image format"},
+        {CardPicture::Logo, "logo.png", "not a picture at all", unsupported},
+        {CardPicture::Logo2, "logo2.gif", "GIF89a", QStringLiteral("Unable to read image data")},
+        {CardPicture::Extra, "lain.jpg", "plain text", unsupported},
+        {CardPicture::Signature, "ttd.png", "\x89PNG\r\n\x1a\n", cutShort},
+        {CardPicture::Stamp, "stempel.gif", "stempel", unsupported},
+        {CardPicture::FrontBackground, "depan.jpg", "\xff\xd8\xff", cutShort},
+        {CardPicture::BackBackground, "belakang.jpg", "belakang", unsupported},
+        {CardPicture::Logo, "logo-terpotong.jpg", jpeg.left(3000), cutShort},
+        {CardPicture::Logo2, "logo2-terpotong.jpg", jpeg.left(jpeg.size() - 1), cutShort},
+        {CardPicture::Extra, "lain-terpotong.png", png.left(3000), cutShort},
+        {CardPicture::Signature, "ttd-terpotong.jpg", progressive.left(progressive.size() / 2), cutShort},
+        {CardPicture::Stamp, "stempel-terpotong.png", png.left(png.size() / 2), cutShort},
+        {CardPicture::FrontBackground, "depan-terpotong.jpg", jpeg.left(jpegScanDataStart(jpeg) + 10), cutShort},
+        {CardPicture::BackBackground, "belakang-terpotong.jpg", progressive.left(3000), cutShort},
     };
     const QImage shown(3, 3, QImage::Format_RGB32);
     for (const auto& c : cases) {
@@ -203,7 +218,7 @@ TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersTe
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text, QStringLiteral("File \"") + QDir::toNativeSeparators(file)
                                                 + QStringLiteral("\" bukan gambar yang dapat dibuka.\n")
-                                                + QString::fromLatin1(c.readerText));
+                                                + c.readerText);
         EXPECT_EQ(prompts.messages[0].icon, MsgIcon::None);
         EXPECT_EQ(prompts.messages[0].title, QString());
         EXPECT_EQ(picture, shown);

@@ -4,6 +4,7 @@
 // rows and photo files.
 
 #include "layout/CardLayout.h"
+#include "platform/PictureFile.h"
 #include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
@@ -15,6 +16,7 @@
 #include "tests/register/PhotoFixtures.h"
 #include "tests/shell/MainWindowSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/support/RealMessageBoxes.h"
 
 #include <QComboBox>
@@ -555,6 +557,47 @@ TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::green));
     EXPECT_EQ(box(*w, ew::Text1)->text(), folder.file(QStringLiteral("in/limit.jpg")));
+}
+
+// A JPEG cut short (a copy broken off) is refused with the picture message;
+// the photo shown stays and "Simpan" stores nothing of the cut file.
+TEST_F(EntryWindowTest, AddFotoRefusesAPictureCutShortAndSimpanStoresNothingOfIt)
+{
+    auto w = open();
+    click(*w, ew::Cmdtambah);
+    type(*w, {QStringLiteral("7"), QStringLiteral(""), QStringLiteral("Ani")});
+    const QString pathBox = box(*w, ew::Text1)->text();
+    const QString cut = chooseFile(QStringLiteral("ani.jpg"), noisyPictureBytes("jpeg").left(3000));
+    click(*w, ew::cmdfoto);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("File \"") + QDir::toNativeSeparators(cut)
+                                        + QStringLiteral("\" bukan gambar yang dapat dibuka.\n")
+                                        + cutShortPictureReason());
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_EQ(box(*w, ew::Text1)->text(), pathBox);
+
+    prompts.messages.clear();
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
+    EXPECT_FALSE(row(QStringLiteral("7")).isEmpty());
+    EXPECT_TRUE(photoFolder().isEmpty());
+
+    // A photo chosen before the cut one is the one stored.
+    prompts.messages.clear();
+    click(*w, ew::Cmdtambah);
+    type(*w, {QStringLiteral("8"), QStringLiteral(""), QStringLiteral("Budi")});
+    chooseFile(QStringLiteral("budi.png"), pictureBytes(Qt::red, "PNG"));
+    click(*w, ew::cmdfoto);
+    const QByteArray png = noisyPictureBytes("png");
+    chooseFile(QStringLiteral("budi-terpotong.png"), png.left(png.size() / 2));
+    click(*w, ew::cmdfoto);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.last()->text.endsWith(QStringLiteral("\n") + cutShortPictureReason()));
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red));
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("8.png")});
+    EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("8"))), Qt::red));
 }
 
 TEST_F(EntryWindowTest, ANumberThatCannotNameAFileIsSavedWithoutAPhotoAndTheOperatorIsTold)

@@ -5,11 +5,13 @@
 #include "register/PhotoImportWindow.h"
 
 #include "cardreport/PrintPictures.h"
+#include "platform/PictureFile.h"
 #include "platform/ui/FormTable.h"
 #include "register/EntryWindow.h"
 #include "shell/KeyFieldCaption.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/register/RegisterTestSupport.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/support/RealMessageBoxes.h"
 
 #include <QApplication>
@@ -235,6 +237,36 @@ TEST_F(PhotoImportTest, DamagedPictureAsksWhetherToContinue)
     EXPECT_TRUE(lists[0].lines[0].startsWith(
         QStringLiteral("File \"%1\" bukan gambar").arg(QDir::toNativeSeparators(source.filePath(QStringLiteral("2.jpg"))))))
         << lists[0].lines[0].toStdString();
+}
+
+// Pictures cut short (a copy broken off) are not imported and are named
+// among the files not imported; whole ones, progressive or with bytes after
+// their end as cameras write them, are.
+TEST_F(PhotoImportTest, PicturesCutShortAreNamedAmongTheFilesNotImported)
+{
+    const QByteArray jpeg = noisyPictureBytes("jpeg");
+    put(QStringLiteral("1.jpg"), jpeg);
+    put(QStringLiteral("2.jpg"), jpeg.left(3000));
+    put(QStringLiteral("3.png"), noisyPictureBytes("png").left(3000));
+    put(QStringLiteral("4.jpg"), noisyPictureBytes("jpeg", QSize(300, 400), true) + QByteArray(4000, '\0'));
+    put(QStringLiteral("5.jpeg"), jpeg.left(jpeg.size() - 1));
+    prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    PhotoImportWindow w(hooks());
+    runImport(w, source.path());
+
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("4.jpg")}));
+    EXPECT_EQ(photo(QStringLiteral("4.jpg")).size(), QSize(300, 400));
+    ASSERT_EQ(prompts.messages.size(), 4u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Foto Berhasil di import"));
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].title, QStringLiteral("Foto yang tidak diimport"));
+    QStringList expected;
+    for (const char* name : {"2.jpg", "3.png", "5.jpeg"})
+        expected << unreadablePictureText(source.filePath(QString::fromLatin1(name)), cutShortPictureReason())
+                        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EXPECT_EQ(lists[0].lines, expected);
+    EXPECT_TRUE(expected[0].startsWith(
+        QStringLiteral("File \"%1\" bukan gambar").arg(QDir::toNativeSeparators(source.filePath(QStringLiteral("2.jpg"))))));
 }
 
 TEST_F(PhotoImportTest, UnsafeNamesAreListedAfterTheSuccessMessage)
