@@ -518,7 +518,7 @@ QStringList Connection::columns(const QString& table)
     return out;
 }
 
-void Connection::backupTo(const QString& destPath)
+void Connection::backupTo(const QString& destPath, const std::function<void()>& afterEachStep)
 {
     if (!db_)
         throw DbError(QStringLiteral("Connection is closed"));
@@ -534,7 +534,11 @@ void Connection::backupTo(const QString& destPath)
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
         if (b) {
-            rc = sqlite3_backup_step(b, -1);
+            constexpr int kPagesPerStep = 256;
+            while ((rc = sqlite3_backup_step(b, kPagesPerStep)) == SQLITE_OK) {
+                if (afterEachStep)
+                    afterEachStep();
+            }
             sqlite3_backup_finish(b);
             ok = rc == SQLITE_DONE;
         } else {

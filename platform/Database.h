@@ -166,8 +166,10 @@ public:
     QStringList columns(const QString& table);
 
     // Writes a consistent copy of the whole database to destPath, encrypted
-    // with the same key, replacing any file there. Throws DbError.
-    void backupTo(const QString& destPath);
+    // with the same key, replacing any file there. The pages are copied a
+    // few hundred at a time; afterEachStep, when given, is called between
+    // two steps. Throws DbError.
+    void backupTo(const QString& destPath, const std::function<void()>& afterEachStep = {});
 
     // Reads every page: PRAGMA quick_check must say "ok" and the file must
     // hold exactly the pages the database counts. Throws DbError (Damaged,

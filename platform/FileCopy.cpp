@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace lumadex {
@@ -66,6 +69,16 @@ bool renameOver(const QString& file, const QString& target, QString* error)
     return false;
 }
 
+QString randomNamePart(int length)
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString part;
+    part.reserve(length);
+    for (int i = 0; i < length; ++i)
+        part += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
+    return part;
+}
+
 bool isRandomNamePart(QStringView text, int length)
 {
     if (text.size() != length)
@@ -95,6 +108,30 @@ int removeLeftovers(const QString& folder, const std::function<bool(const QStrin
     if (removed > 0)
         qCInfo(log) << removed << what << "removed from" << dir.path();
     return removed;
+}
+
+FolderLock::FolderLock(const QString& folder, int operation)
+    : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd_ < 0)
+        return;
+    int rc;
+    while ((rc = ::flock(fd_, operation)) != 0 && errno == EINTR) {
+    }
+    held_ = rc == 0;
+    if (!held_)
+        error_ = errno;
+}
+
+FolderLock::~FolderLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // lets the lock go
+}
+
+bool FolderLock::takenElsewhere() const
+{
+    return error_ == EWOULDBLOCK;
 }
 
 } // namespace lumadex

@@ -25,6 +25,10 @@ int writeAllTo(int fd, const char* data, qint64 size);
 // at every moment target names either the old file or the new one.
 bool renameOver(const QString& file, const QString& target, QString* error = nullptr);
 
+// length letters or digits of ASCII, drawn at random: the random part of
+// the name of one of our own temporary or staging files.
+QString randomNamePart(int length);
+
 // Whether text is the random part of a file name our own temporary and
 // staging files take: exactly length letters or digits of ASCII.
 bool isRandomNamePart(QStringView text, int length);
@@ -34,5 +38,26 @@ bool isRandomNamePart(QStringView text, int length);
 // work left behind. what names them in the log. Returns how many went.
 int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
                     const QLoggingCategory& log, const char* what);
+
+// A lock (flock) on a folder, for the work whose files stand in it: shared
+// (LOCK_SH) by every such work under way, taken alone and without waiting
+// (LOCK_EX | LOCK_NB) by the removal of leftovers, so that removal never
+// takes the files of a work another program is doing. The system lets it
+// go when the program ends, however it ends.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, int operation);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return held_; }
+    // Another program holds the lock in a way this one may not share.
+    bool takenElsewhere() const;
+
+private:
+    int fd_;
+    bool held_ = false;
+    int error_ = 0;
+};
 
 } // namespace lumadex

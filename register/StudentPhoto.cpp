@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -198,11 +197,7 @@ constexpr int kStagingRandomLength = 6;
 
 QString newStagingName()
 {
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = kStagingPrefix;
-    for (int i = 0; i < kStagingRandomLength; ++i)
-        name += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
-    return name + kStagingSuffix;
+    return kStagingPrefix + randomNamePart(kStagingRandomLength) + kStagingSuffix;
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,13 +83,47 @@ QString writeFailureText(int code)
     }
 }
 
-// Copies src over dst through a temporary file, so a failed copy never
-// leaves half a file under the final name. On failure, *why says what
-// failed in the operator's words and the log has the system's reason.
+// A photo on its way into the chosen folder: ".backup-", six letters or
+// digits, ".part".
+const QLatin1String kPhotoStagingPrefix(".backup-");
+const QLatin1String kPhotoStagingSuffix(".part");
+// The database copy on its way into a dated folder: the database's name,
+// ".backup-" and six letters or digits (the "XXXXXX" of its temporary
+// file), and the files SQLite writes while it fills it.
+const QLatin1String kDatabaseStagingInfix(".backup-");
+const QLatin1String kDatabaseStagingSuffixes[] = {QLatin1String(".part"), QLatin1String(".part-journal")};
+constexpr int kStagingRandomLength = 6;
+
+// Whether name is a dated folder's: "Backup - yyyy.mm.dd".
+bool isDatedFolderName(const QString& name)
+{
+    const QLatin1String prefix("Backup - ");
+    return name.size() == prefix.size() + 10 && name.startsWith(prefix)
+        && QDate::fromString(name.mid(prefix.size()), QStringLiteral("yyyy.MM.dd")).isValid();
+}
+
+// Flushes to the disk what was written in folder: with whole, the files of
+// its whole file system (syncfs), else the folder's own names (fsync).
+// Returns 0, or the errno of the failure.
+int flushFolder(const QString& folder, bool whole)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int rc = whole ? ::syncfs(fd) : ::fsync(fd);
+    const int code = rc == 0 ? 0 : errno;
+    ::close(fd);
+    return code;
+}
+
+// Copies src over dst through a staging file of its own name in dst's
+// folder, so a failed or cut-off copy never leaves half a file under the
+// final name. On failure, *why says what failed in the operator's words and
+// the log has the system's reason.
 bool replaceFile(const QString& src, const QString& dst, QString* why)
 {
     const QByteArray in = QFile::encodeName(src);
-    const QByteArray tmp = QFile::encodeName(dst + QStringLiteral(".part"));
+    const QString dstFolder = QFileInfo(dst).path();
     const auto failedFor = [&](const QString& text, const char* reason) {
         qCWarning(lcShell) << "copy of" << src << "to" << dst << "failed:" << reason;
         *why = text;
@@ -110,8 +145,15 @@ bool replaceFile(const QString& src, const QString& dst, QString* why)
         ::close(from);
         return failedFor(QStringLiteral("bukan file biasa"), "not a regular file");
     }
-    ::unlink(tmp.constData());
-    const int to = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    QByteArray tmp;
+    int to = -1;
+    for (int attempt = 0; to < 0 && attempt < 10; ++attempt) {
+        tmp = QFile::encodeName(QDir(dstFolder).filePath(kPhotoStagingPrefix + randomNamePart(kStagingRandomLength)
+                                                         + kPhotoStagingSuffix));
+        to = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (to < 0 && errno != EEXIST)
+            break;
+    }
     if (to < 0) {
         const int code = errno;
         ::close(from);
@@ -146,36 +188,51 @@ bool replaceFile(const QString& src, const QString& dst, QString* why)
 
 } // namespace
 
-bool copyDatabaseToBackup(const QString& databaseFile, const QString& destination, QString* error,
-                          const QDate& day)
+namespace {
+
+// Makes destination/"Backup - <day>" where it is not there yet; *dated
+// becomes its path. Returns false with the reason.
+bool makeDatedFolder(const QString& destination, const QDate& day, QString* dated, QString* error)
 {
     QDir dest(destination);
     if (destination.isEmpty() || !dest.exists()) {
         qCWarning(lcShell) << "backup folder" << destination << "not found";
-        if (error)
-            *error = QStringLiteral("%1 tidak ditemukan").arg(QDir::toNativeSeparators(destination));
+        *error = QStringLiteral("%1 tidak ditemukan").arg(QDir::toNativeSeparators(destination));
         return false;
     }
     const QString folderName = backupFolderName(day);
+    *dated = dest.filePath(folderName);
     if (!dest.exists(folderName) && !dest.mkdir(folderName)) {
-        qCWarning(lcShell) << "backup folder" << dest.filePath(folderName) << "cannot be made";
-        if (error)
-            *error = QStringLiteral("Folder %1 tidak dapat dibuat")
-                         .arg(QDir::toNativeSeparators(dest.filePath(folderName)));
+        qCWarning(lcShell) << "backup folder" << *dated << "cannot be made";
+        *error = QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(*dated));
         return false;
     }
+    if (!QFileInfo(*dated).isDir()) {
+        qCWarning(lcShell) << "backup folder" << *dated << "is no folder";
+        *error = QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(*dated));
+        return false;
+    }
+    return true;
+}
+
+// Writes the database copy into the dated folder (see copyDatabaseToBackup).
+bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString* error, const BackupWatcher& watch)
+{
     // The copy is written under a new name and checked like a restore checks
     // its file; only a whole copy takes the place of an older one.
-    const QString dated = dest.filePath(folderName);
     const QString name = QFileInfo(databaseFile).fileName();
     const QString target = QDir(dated).filePath(name);
+    const QString staging = name + kDatabaseStagingInfix;
     QString why;
     QString copy;
     if (hasDbConnection() && dbConnection().isOpen() && sameFile(dbConnection().path(), databaseFile)) {
-        QTemporaryFile slot(QDir(dated).filePath(name + QStringLiteral(".backup-XXXXXX")));
+        QTemporaryFile slot(QDir(dated).filePath(staging + QStringLiteral("XXXXXX")));
         if (slot.open()) {
             try {
-                dbConnection().backupTo(slot.fileName());
+                dbConnection().backupTo(slot.fileName(), [&watch] {
+                    if (watch)
+                        watch(BackupStep::DatabaseStep);
+                });
                 slot.setAutoRemove(false);
                 copy = slot.fileName();
             } catch (const DbError& e) {
@@ -186,7 +243,7 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
             why = slot.errorString();
         }
     } else {
-        copy = copyToNewFile(databaseFile, dated, name + QStringLiteral(".backup-"), &why);
+        copy = copyToNewFile(databaseFile, dated, staging, &why);
     }
     if (copy.isEmpty()) {
         qCWarning(lcDb) << "backup copy of" << databaseFile << "failed:" << why;
@@ -203,6 +260,8 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
             *error = QStringLiteral("Salinan database tidak utuh. ") + databaseFaultText(e.fault());
         return false;
     }
+    if (watch)
+        watch(BackupStep::DatabaseCopied);
     if (!renameOver(copy, target, &why)) {
         qCWarning(lcDb) << "backup copy" << copy << "cannot take the name" << target << ":" << why;
         QFile::remove(copy);
@@ -210,7 +269,105 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
             *error = QStringLiteral("%1 tidak dapat ditulis: %2").arg(QDir::toNativeSeparators(target), why);
         return false;
     }
+    // The new name on the disk too, before the backup is told finished.
+    if (const int code = flushFolder(dated, false)) {
+        qCWarning(lcShell) << "backup folder" << dated << "cannot be flushed:" << std::strerror(code);
+        if (error)
+            *error = QStringLiteral("%1 tidak dapat ditulis: %2")
+                         .arg(QDir::toNativeSeparators(target), writeFailureText(code));
+        return false;
+    }
     return true;
+}
+
+} // namespace
+
+bool copyDatabaseToBackup(const QString& databaseFile, const QString& destination, QString* error,
+                          const QDate& day, const BackupWatcher& watch)
+{
+    QString dated;
+    QString why;
+    if (!makeDatedFolder(destination, day, &dated, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return copyDatabaseInto(databaseFile, dated, error, watch);
+}
+
+bool isBackupLeftoverName(const QString& fileName, const QString& databaseFileName)
+{
+    QStringView rest(fileName);
+    if (rest.startsWith(kPhotoStagingPrefix) && rest.endsWith(kPhotoStagingSuffix)) {
+        rest = rest.mid(kPhotoStagingPrefix.size());
+        rest.chop(kPhotoStagingSuffix.size());
+        return isRandomNamePart(rest, kStagingRandomLength);
+    }
+    const QString prefix = databaseFileName + kDatabaseStagingInfix;
+    if (databaseFileName.isEmpty() || !rest.startsWith(prefix))
+        return false;
+    rest = rest.mid(prefix.size());
+    for (const QLatin1String& suffix : kDatabaseStagingSuffixes) {
+        if (rest.size() == kStagingRandomLength + suffix.size() && rest.endsWith(suffix)) {
+            rest.chop(suffix.size());
+            break;
+        }
+    }
+    return isRandomNamePart(rest, kStagingRandomLength);
+}
+
+int removeBackupLeftovers(const QString& destination, const QString& databaseFileName)
+{
+    const auto isLeftover = [&databaseFileName](const QString& name) {
+        return isBackupLeftoverName(name, databaseFileName);
+    };
+    int removed = removeLeftovers(destination, isLeftover, lcShell(), "unfinished backup files");
+    const QDir dest(destination);
+    for (const QString& name : dest.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!isDatedFolderName(name))
+            continue;
+        const QString dated = dest.filePath(name);
+        removed += removeLeftovers(dated, isLeftover, lcShell(), "unfinished backup files");
+        // A dated folder that a backup cut off left without its database copy.
+        if (QDir(dated).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            && dest.rmdir(name))
+            qCInfo(lcShell) << "empty backup folder" << dated << "removed";
+    }
+    return removed;
+}
+
+BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder, const QString& destination,
+                         const QDate& day, const BackupWatcher& watch)
+{
+    BackupOutcome out;
+    {
+        // Another program's backup into the same folder keeps its files.
+        const FolderLock alone(destination, LOCK_EX | LOCK_NB);
+        if (alone.held())
+            removeBackupLeftovers(destination, QFileInfo(databaseFile).fileName());
+        else if (alone.takenElsewhere())
+            qCInfo(lcShell) << "another backup works in" << destination << "- its files stay";
+    }
+    const FolderLock underWay(destination, LOCK_SH);
+    QString dated;
+    if (!makeDatedFolder(destination, day, &dated, &out.databaseError))
+        return out;
+    if (QFileInfo(photoFolder).isDir()) {
+        copyBackupPhotos(photoFolder, destination, &out.photoErrors, watch);
+    } else {
+        qCWarning(lcShell) << "photos folder" << photoFolder << "not found, no photo is backed up";
+        out.photoFolderMissing = true;
+    }
+    // Every photo is on the disk before the database copy takes its name, so
+    // that a folder holding the copy is a finished backup even after a power
+    // cut.
+    if (const int code = flushFolder(destination, true)) {
+        qCWarning(lcShell) << "backup folder" << destination << "cannot be flushed:" << std::strerror(code);
+        out.databaseError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(destination), writeFailureText(code));
+        return out;
+    }
+    copyDatabaseInto(databaseFile, dated, &out.databaseError, watch);
+    return out;
 }
 
 bool isBackupPhotoName(const QString& fileName)
@@ -221,7 +378,8 @@ bool isBackupPhotoName(const QString& fileName)
         || fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 
-bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error)
+bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error,
+                      const BackupWatcher& watch)
 {
     // A folder that cannot be listed is told, never taken for one without photos.
     if (DIR* listing = ::opendir(QFile::encodeName(photoFolder).constData())) {
@@ -251,6 +409,8 @@ bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QS
             // The first ten by name, then how many more.
             if (++failures <= kNamedPhotoFailures)
                 failed << QStringLiteral("%1 (%2)").arg(fi.fileName(), why);
+        } else if (watch) {
+            watch(BackupStep::PhotoCopied);
         }
     }
     if (failures > kNamedPhotoFailures)
@@ -406,27 +566,24 @@ void BackupWindow::tick()
             msgBox(this, dest + QStringLiteral("tidak ditemukan"), MsgIcon::Critical, QStringLiteral("NISN"));
             return;
         }
-        QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool copied = copyDatabaseToBackup(databasePath_, dest, &error);
+        const BackupOutcome out = makeBackup(databasePath_, photosFolder(), dest);
         QApplication::restoreOverrideCursor();
-        if (!copied) {
+        if (!out.databaseError.isEmpty()) {
             halt();
-            msgBox(this, QStringLiteral("Backup database gagal.\n") + error, MsgIcon::Critical,
+            msgBox(this, QStringLiteral("Backup database gagal.\n") + out.databaseError, MsgIcon::Critical,
                    QStringLiteral("Backup"));
             return;
         }
-        const QString photos = photosFolder();
-        if (!QFileInfo(photos).isDir()) {
-            qCWarning(lcShell) << "photos folder" << photos << "not found, no photo is backed up";
+        if (out.photoFolderMissing) {
             halt();
-            msgBox(this, QDir::toNativeSeparators(photos) + QStringLiteral(" folder tidak ditemukan"),
+            msgBox(this, QDir::toNativeSeparators(photosFolder()) + QStringLiteral(" folder tidak ditemukan"),
                    MsgIcon::Exclamation, QStringLiteral("NISN"));
             return;
         }
-        if (!copyBackupPhotos(photos, dest, &error)) {
+        if (!out.photoErrors.isEmpty()) {
             halt();
-            msgBox(this, QStringLiteral("Backup belum lengkap, foto berikut gagal dicopy:\n") + error,
+            msgBox(this, QStringLiteral("Backup belum lengkap, foto berikut gagal dicopy:\n") + out.photoErrors,
                    MsgIcon::Critical, QStringLiteral("Backup"));
             return;
         }

@@ -3,10 +3,18 @@
 // after the day inside a folder the operator chooses, and the students'
 // photos (JPEG and PNG) into the chosen folder itself. The window "Back Up" has no start
 // button: its worker starts as soon as a folder stands in the box.
+//
+// A dated folder holding the database's copy is a finished backup: the copy
+// takes its name last, after every photo was copied and is on the disk. A
+// backup cut off (the program killed, the power gone) leaves only files of
+// its own temporary names, which the next backup into the same folder
+// removes.
 
 #include <QDate>
 #include <QDialog>
 #include <QString>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -18,14 +26,48 @@ namespace lumadex {
 // "Backup - yyyy.mm.dd" for the day given.
 QString backupFolderName(const QDate& day);
 
+// The moments of a backup a watcher is told of as the backup works: after
+// each photo copied, after each step of the database copy, and when the
+// checked database copy is about to take its name.
+enum class BackupStep { PhotoCopied, DatabaseStep, DatabaseCopied };
+using BackupWatcher = std::function<void(BackupStep)>;
+
 // Creates destination/"Backup - <today>" (destination itself must exist) and
 // writes a consistent copy of the database there under the database file's
 // own name, replacing an older copy. The open connection is copied when it
 // holds that file, else the file itself. The copy replaces the older one
 // only once it opens with the password, holds the student table and reads
-// whole. Returns false with the reason.
+// whole, and the new name is flushed to the disk. Returns false with the
+// reason.
 bool copyDatabaseToBackup(const QString& databaseFile, const QString& destination,
-                          QString* error = nullptr, const QDate& day = QDate::currentDate());
+                          QString* error = nullptr, const QDate& day = QDate::currentDate(),
+                          const BackupWatcher& watch = {});
+
+// What one backup did.
+struct BackupOutcome {
+    QString databaseError;          // why the database copy is not in place; empty when it is
+    bool photoFolderMissing = false; // no photo was copied: the photo folder is not there
+    QString photoErrors;            // the photos not copied, as copyBackupPhotos names them
+};
+
+// One whole backup into destination (which must exist): removes what a
+// backup cut off there left (removeBackupLeftovers), makes the dated
+// folder, copies the photos of photoFolder, flushes them to the disk and
+// then writes the database copy (copyDatabaseToBackup). A dated folder that
+// cannot be made fails the backup before anything is copied; a photo that
+// is not copied leaves the database backed up all the same.
+BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder, const QString& destination,
+                         const QDate& day = QDate::currentDate(), const BackupWatcher& watch = {});
+
+// Whether fileName, in the chosen folder or in one of its dated folders, is
+// one of a backup's own unfinished files: a photo on its way
+// (".backup-XXXXXX.part") or the database copy on its way (its name,
+// ".backup-XXXXXX", and SQLite's ".part" and ".part-journal" of that).
+bool isBackupLeftoverName(const QString& fileName, const QString& databaseFileName);
+
+// Removes those files from destination and from each of its dated folders,
+// and a dated folder left empty. Returns how many files went.
+int removeBackupLeftovers(const QString& destination, const QString& databaseFileName);
 
 // Whether a photo's file name is one the backup copies: "*.jpg*" and
 // "*.png", in any letter case.
@@ -37,7 +79,7 @@ bool isBackupPhotoName(const QString& fileName);
 // each photo that failed (the first ten; then how many more), its name and
 // why, or one line for the folder when it cannot be listed.
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination,
-                      QString* error = nullptr);
+                      QString* error = nullptr, const BackupWatcher& watch = {});
 
 // The controls of the window "Back Up".
 namespace backupwindow {

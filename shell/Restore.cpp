@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -47,40 +45,6 @@ RestoreResult refused(const QString& source, const DbError& e)
 const QLatin1String kStagingInfix(".restore-");
 const QLatin1String kOldSuffix(".old");
 constexpr int kStagingRandomLength = 6; // as many as the "XXXXXX" of the copy's name
-
-// A lock on the database folder: shared by every restore under way, taken
-// alone by the sweep, so the sweep never takes a running restore's files.
-// The system lets it go when the program ends, however it ends.
-class FolderLock {
-public:
-    FolderLock(const QString& folder, int operation)
-        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd_ < 0)
-            return;
-        int rc;
-        while ((rc = ::flock(fd_, operation)) != 0 && errno == EINTR) {
-        }
-        held_ = rc == 0;
-        if (!held_)
-            error_ = errno;
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_); // lets the lock go
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    bool held() const { return held_; }
-    // Another program holds the lock in a way this one may not share.
-    bool takenElsewhere() const { return error_ == EWOULDBLOCK; }
-
-private:
-    int fd_;
-    bool held_ = false;
-    int error_ = 0;
-};
 
 } // namespace
 

@@ -11,17 +11,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QDirIterator>
 
 #include <csignal>
 #include <functional>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace lumadex;
 namespace bw = lumadex::backupwindow;
@@ -73,6 +76,20 @@ protected:
         QTest::mouseClick(form::find<QPushButton>(&w, bw::cmdbrowse), Qt::LeftButton);
         form::find<QTimer>(&w, bw::Timer1)->stop();
     }
+    // One backup into path through the window, to its end; the texts of the
+    // messages it showed.
+    QStringList backUpInto(const QString& path)
+    {
+        prompts.messages.clear();
+        BackupWindow w;
+        w.show();
+        choose(w, path);
+        runTicks(w);
+        QStringList texts;
+        for (const test::ShownMessage& m : prompts.messages)
+            texts << m.text;
+        return texts;
+    }
     // Runs ticks until the window closes or stops; returns the ticks run.
     static int runTicks(BackupWindow& w, int most = 200)
     {
@@ -99,6 +116,187 @@ TEST(BackupNamesTest, DatedFolderAndPhotoNames)
                  {".photo-abcdef.part", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isBackupPhotoName(QString::fromLatin1(c.name)), c.copied) << c.name;
+}
+
+TEST(BackupNamesTest, LeftoversAreOnlyTheBackupsOwnNames)
+{
+    const struct {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        // A photo on its way, and the database copy on its way with SQLite's files of it.
+        {".backup-Ab3dE9.part", true},
+        {"base.mdb.backup-Ab3dE9", true},
+        {"base.mdb.backup-Ab3dE9.part", true},
+        {"base.mdb.backup-Ab3dE9.part-journal", true},
+        // What is not the backup's own stays, however like it looks.
+        {"base.mdb", false},
+        {"a.jpg", false},
+        {"a.jpg.part", false},
+        {".backup-Ab3dE.part", false},
+        {".backup-Ab3dE9x.part", false},
+        {".backup-Ab-dE9.part", false},
+        {".backup-Ab3dE9", false},
+        {"other.mdb.backup-Ab3dE9", false},
+        {"base.mdb.backup-Ab3dE", false},
+        {"base.mdb.backup-Ab3dE9.old", false},
+        {"base.mdb.backup-Ab3dE9.part-wal", false},
+        {"base.mdb.backup-Ab3d.part-journal", false},
+        {"base.mdb.restore-Ab3dE9", false},
+        {".photo-Ab3dE9.part", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isBackupLeftoverName(QString::fromLatin1(c.name), QStringLiteral("base.mdb")), c.leftover) << c.name;
+}
+
+// Every file and folder below a folder, as relative paths.
+QStringList treeOf(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// What a backup cut off left in the chosen folder goes at the next backup
+// into it; whatever else stands there stays.
+TEST_F(BackupTest, TheNextBackupRemovesWhatACutBackupLeft)
+{
+    QDir t(target.path());
+    const QString today = backupFolderName(QDate::currentDate());
+    const QString old = QStringLiteral("Backup - 2020.01.31");
+    const QString cutOff = QStringLiteral("Backup - 2020.02.01");
+    ASSERT_TRUE(t.mkpath(today));
+    ASSERT_TRUE(t.mkpath(old));
+    ASSERT_TRUE(t.mkpath(cutOff));
+    ASSERT_TRUE(t.mkpath(QStringLiteral("Backup - lama")));
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(t.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    // The backup's own.
+    put(QStringLiteral(".backup-Qw3rT1.part"), "half a photo");
+    put(today + QStringLiteral("/base.mdb.backup-Zx81Ab"), "");
+    put(today + QStringLiteral("/base.mdb.backup-Zx81Ab.part"), "half a database");
+    put(today + QStringLiteral("/base.mdb.backup-Zx81Ab.part-journal"), "journal");
+    put(cutOff + QStringLiteral("/base.mdb.backup-Po9iU8"), "copied, not checked");
+    // Not the backup's own: the operator's files, an older finished backup.
+    put(QStringLiteral("a.jpg.part"), "a download");
+    put(QStringLiteral("catatan.txt"), "notes");
+    put(old + QStringLiteral("/base.mdb"), "an older backup");
+    put(old + QStringLiteral("/base.mdb.backup-Ab3dE.part"), "not of our making");
+    put(QStringLiteral("Backup - lama/base.mdb.backup-Qw3rT1"), "not a dated folder");
+
+    EXPECT_EQ(backUpInto(target.path()), QStringList{QStringLiteral("Backup database complete")});
+    QStringList expected{QStringLiteral("Backup - lama"), QStringLiteral("Backup - lama/base.mdb.backup-Qw3rT1"),
+                           old, old + QStringLiteral("/base.mdb"), old + QStringLiteral("/base.mdb.backup-Ab3dE.part"),
+                           today, today + QStringLiteral("/base.mdb"), QStringLiteral("D.JPG"), QStringLiteral("a.jpg"),
+                           QStringLiteral("a.jpg.part"), QStringLiteral("b.png"), QStringLiteral("catatan.txt"),
+                           QStringLiteral("x.jpg.old")};
+    expected.sort();
+    EXPECT_EQ(treeOf(target.path()), expected);
+    EXPECT_EQ(readAll(t.filePath(old + QStringLiteral("/base.mdb"))), QByteArray("an older backup"));
+    EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+}
+
+// The backup of the next test, in a process of its own that kills itself
+// (SIGKILL, as a power cut or a killed program) at the moment it is told.
+constexpr char kKillFolder[] = "LUMADEX_BACKUP_KILL_FOLDER";
+constexpr char kKillDestination[] = "LUMADEX_BACKUP_KILL_DESTINATION";
+constexpr char kKillStep[] = "LUMADEX_BACKUP_KILL_STEP";
+constexpr char kKillAt[] = "LUMADEX_BACKUP_KILL_AT";
+
+TEST(BackupKilled, DISABLED_BacksUpUntilKilled)
+{
+    if (qEnvironmentVariableIsEmpty(kKillFolder))
+        GTEST_SKIP() << "run by BackupTest.ABackupKilledAtAnyStepNeverLooksFinished";
+    setProgramFolder(qEnvironmentVariable(kKillFolder));
+    setDbConnection(Connection::open(databasePath(), QStringLiteral("sandema")));
+    const auto step = static_cast<BackupStep>(qEnvironmentVariableIntValue(kKillStep));
+    const int at = qEnvironmentVariableIntValue(kKillAt);
+    int seen = 0;
+    makeBackup(databasePath(), photosFolder(), qEnvironmentVariable(kKillDestination), QDate::currentDate(),
+               [&](BackupStep s) {
+                   if (s == step && ++seen == at)
+                       ::raise(SIGKILL);
+               });
+    closeDbConnection();
+    FAIL() << "the backup ended before the moment it was to be killed";
+}
+
+// Killed while it copies the photos, while it copies the database, or
+// just before the database copy takes its name: no dated folder holds a
+// database beside fewer photos, and the next backup into the same folder is
+// told complete and leaves there only the photos and the dated folders
+// holding the database.
+TEST_F(BackupTest, ABackupKilledAtAnyStepNeverLooksFinished)
+{
+    constexpr int kPhotos = 1500;
+    QDir(photosFolder()).removeRecursively();
+    QStringList photos;
+    for (int i = 0; i < kPhotos; ++i) {
+        photos << QStringLiteral("%1.jpg").arg(10000 + i);
+        folder.write(QStringLiteral("photos/") + photos.last(), QByteArray(2048, char('a' + i % 26)));
+    }
+    // A database of some thousand pages, copied in several steps.
+    dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+    dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(4000000))"));
+    const QString olderBackup = QStringLiteral("Backup - 2020.01.31");
+
+    const struct {
+        const char* moment;
+        BackupStep step;
+        int at;
+    } cases[] = {
+        {"after the first photo", BackupStep::PhotoCopied, 1},
+        {"halfway through the photos", BackupStep::PhotoCopied, kPhotos / 2},
+        {"after the last photo", BackupStep::PhotoCopied, kPhotos},
+        {"inside the database copy", BackupStep::DatabaseStep, 1},
+        {"before the database copy takes its name", BackupStep::DatabaseCopied, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        QTemporaryDir dest;
+        ASSERT_TRUE(copyDatabaseToBackup(databasePath(), dest.path(), nullptr, QDate(2020, 1, 31)));
+        const QString olderCopy = QDir(dest.path()).filePath(olderBackup + QStringLiteral("/base.mdb"));
+        const QByteArray older = readAll(olderCopy);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKillFolder), folder.path());
+        env.insert(QString::fromLatin1(kKillDestination), dest.path());
+        env.insert(QString::fromLatin1(kKillStep), QString::number(int(c.step)));
+        env.insert(QString::fromLatin1(kKillAt), QString::number(c.at));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=BackupKilled.DISABLED_BacksUpUntilKilled")});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(-1));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the backup was not killed at its moment";
+
+        // Nothing there looks like a finished backup of today.
+        EXPECT_FALSE(QFileInfo::exists(QDir(dest.path()).filePath(backupFolderName(QDate::currentDate())
+                                                                  + QStringLiteral("/base.mdb"))));
+        EXPECT_EQ(readAll(olderCopy), older);
+
+        EXPECT_EQ(backUpInto(dest.path()), QStringList{QStringLiteral("Backup database complete")});
+        const QString today = backupFolderName(QDate::currentDate());
+        QStringList expected = photos;
+        expected << olderBackup << olderBackup + QStringLiteral("/base.mdb") << today
+                 << today + QStringLiteral("/base.mdb");
+        expected.sort();
+        EXPECT_EQ(treeOf(dest.path()), expected);
+        EXPECT_EQ(readAll(olderCopy), older);
+        EXPECT_EQ(studentsIn(QDir(dest.path()).filePath(today + QStringLiteral("/base.mdb"))),
+                  QStringList{QStringLiteral("Ani")});
+        EXPECT_EQ(readAll(QDir(dest.path()).filePath(photos.last())), QByteArray(2048, char('a' + (kPhotos - 1) % 26)));
+    }
 }
 
 TEST_F(BackupTest, LooksAsDesigned)
