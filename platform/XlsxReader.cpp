@@ -73,10 +73,7 @@ public:
             char nameBuffer[1024];
             if (unzGetCurrentFileInfo64(zip_, &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
                 fail(WorkbookFault::Damaged, QStringLiteral("zip entry unreadable"));
-            // A name that fills the buffer comes without its terminating NUL
-            // (and is no part the reader needs).
-            const QString name =
-                QString::fromUtf8(nameBuffer, qsizetype(std::min<ZPOS64_T>(info.size_filename, sizeof nameBuffer)));
+            const QString name = QString::fromUtf8(nameBuffer); // the array's bytes up to the NUL, if any
             if (info.compressed_size > fileBytes
                 || (info.compression_method == 0 && info.uncompressed_size > info.compressed_size)
                 || (info.compression_method == Z_DEFLATED && info.uncompressed_size > info.compressed_size * 1032 + 1032))
