@@ -27,7 +27,8 @@ public:
     // Whether a row (from 0) lies within the rows read.
     bool wantsRow(qint64 row) const { return row >= 0 && (reading_.rows <= 0 || row < reading_.rows); }
     bool wantsColumn(qint64 column) const { return column >= 0 && column < reading_.columns; }
-    // Sets a cell's text; refuses one over kMaxCellCharacters.
+    // Sets a cell's text, replacing what an earlier value set; refuses one
+    // over kMaxCellCharacters.
     void set(int row, int column, const QString& text);
     std::vector<QStringList> take();
 

@@ -155,8 +155,11 @@ void SheetRows::set(int row, int column, const QString& text)
         return;
     if (text.size() > kMaxCellCharacters)
         failCellTooLong(row, column);
-    if (text.isEmpty())
+    if (text.isEmpty()) { // a cell given an empty value after another keeps the empty one
+        if (std::size_t(row) < rows_.size() && column < rows_[std::size_t(row)].size())
+            rows_[std::size_t(row)][column].clear();
         return;
+    }
     if (rows_.size() <= std::size_t(row))
         rows_.resize(std::size_t(row) + 1);
     QStringList& cells = rows_[std::size_t(row)];
@@ -167,6 +170,10 @@ void SheetRows::set(int row, int column, const QString& text)
 
 std::vector<QStringList> SheetRows::take()
 {
+    // A last row whose values were all emptied again holds none.
+    while (!rows_.empty()
+           && std::all_of(rows_.back().cbegin(), rows_.back().cend(), [](const QString& t) { return t.isEmpty(); }))
+        rows_.pop_back();
     std::vector<QStringList> rows = std::move(rows_);
     rows_.clear();
     return rows;

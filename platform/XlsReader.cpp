@@ -5,7 +5,8 @@
 // bounded by what holds it: a sector by the file, a stream by its sector
 // chain, a record by the stream, a field by its record, a shared string by
 // the SST and its CONTINUE records. What does not fit is damage, and the
-// file is refused; nothing is read that the same code did not bound first.
+// file is refused: so is a count larger than what holds it could be.
+// Nothing is read that the same code did not bound first.
 // Records the reader does not need are passed over by their length.
 //
 // - The compound document: header, FAT, DIFAT, directory, the root
@@ -20,7 +21,10 @@
 // - The cells: NUMBER, RK, MULRK, LABELSST, LABEL, BOOLERR and FORMULA with
 //   its STRING; BLANK and MULBLANK are empty. A number in a date or time
 //   format shows as a date or a time, by the workbook's own formats and
-//   date system.
+//   date system. A cell is read wherever it stands within a sheet's 65,536
+//   rows and 256 columns: the sheet's DIMENSIONS record is only its
+//   writer's estimate (some write it before their rows, some get it wrong)
+//   and is not read. A cell given a value twice keeps the later one.
 //
 // A workbook the reader does not read is told as what it is: an Excel 5.0
 // or 95 workbook, an encrypted one, one of a code page it does not know,
@@ -300,7 +304,6 @@ enum : quint16 {
     RecXf = 0x00E0,
     RecSst = 0x00FC,
     RecLabelSst = 0x00FD,
-    RecDimensions = 0x0200,
     RecNumber = 0x0203,
     RecLabel = 0x0204,
     RecBoolErr = 0x0205,
@@ -442,6 +445,14 @@ public:
         if (parts_.front().size() < 8)
             damaged("SST record too short");
         const quint32 count = u32(parts_.front(), 4);
+        // Each string takes at least three bytes (its length and flags): a
+        // count past what the records hold is no workbook's.
+        qint64 bytes = -8;
+        for (const QByteArrayView part : parts_)
+            bytes += part.size();
+        if (qint64(count) > bytes / 3)
+            fail(WorkbookFault::Damaged,
+                 QStringLiteral("SST counts %1 strings in %2 bytes").arg(count).arg(bytes));
         if (count > 1024 * 1024)
             fail(WorkbookFault::TooLarge, QStringLiteral("%1 shared strings").arg(count));
         part_ = 0;
@@ -552,7 +563,6 @@ QString errorText(int code)
     }
 }
 
-constexpr qint64 kMaxSheetRows = 65536;
 constexpr qint64 kMaxSheetColumns = 256;
 constexpr double kLastSerialDay = 2958465; // 31/12/9999
 
@@ -698,9 +708,8 @@ private:
     {
         const QByteArrayView d = r.data;
         checkLength(r, 8);
+        // The name is not needed; only its room is checked.
         const int length = quint8(d[6]);
-        if (length == 0)
-            damaged("sheet without a name");
         if (8 + qint64(length) * (d[7] & 1 ? 2 : 1) > d.size())
             damaged("sheet name runs past its record");
         if (firstSheetAt_ < 0 && quint8(d[5]) == 0) // the first worksheet
@@ -711,7 +720,6 @@ private:
     {
         const QByteArrayView d = r.data;
         switch (r.type) {
-        case RecDimensions: dimensions(r); break;
         case RecNumber:
             checkLength(r, 14);
             number(u16(d, 0), u16(d, 2), u16(d, 4), f64(d, 6));
@@ -751,42 +759,18 @@ private:
         }
     }
 
-    void dimensions(const Record& r)
-    {
-        const QByteArrayView d = r.data;
-        if (hasDimensions_)
-            damaged("a second DIMENSIONS record in a sheet");
-        checkLength(r, 12);
-        dimensionRows_ = u32(d, 4);
-        dimensionColumns_ = u16(d, 10);
-        if (dimensionRows_ > kMaxSheetRows || dimensionColumns_ > kMaxSheetColumns || u32(d, 0) > u32(d, 4)
-            || u16(d, 8) > u16(d, 10))
-            damaged("sheet size past a sheet's bounds");
-        hasDimensions_ = true;
-    }
-
-    // A cell given a value: within the sheet's bounds and its dimensions,
-    // and only once.
-    void once(qint64 row, qint64 column)
+    // A cell given a value: within a sheet's columns (its rows are within
+    // a sheet's by their 16 bits). Where a cell is given a value twice, the
+    // later one stands.
+    static void withinTheSheet(qint64 column)
     {
         if (column >= kMaxSheetColumns)
             damaged("cell past a sheet's last column");
-        if (hasDimensions_ && (row >= dimensionRows_ || column >= dimensionColumns_))
-            damaged("cell outside the sheet's dimensions");
-        // A row's 256 columns take four words; the rows reach as far as
-        // the cells do.
-        const std::size_t word = std::size_t(row) * 4 + std::size_t(column) / 64;
-        const quint64 bit = quint64(1) << (column % 64);
-        if (word >= cellSeen_.size())
-            cellSeen_.resize(std::max(word + 1, cellSeen_.size() * 2));
-        if (cellSeen_[word] & bit)
-            damaged("two values for one cell");
-        cellSeen_[word] |= bit;
     }
 
     void cell(int row, int column, const QString& text)
     {
-        once(row, column);
+        withinTheSheet(column);
         rows_.set(row, column, text);
     }
 
@@ -804,7 +788,7 @@ private:
     // day, no spreadsheet writes.
     void number(int row, int column, int xf, double value)
     {
-        once(row, column);
+        withinTheSheet(column);
         const NumberKind kind = kindOfXf(xf);
         if (kind != NumberKind::Plain) {
             if (!std::isfinite(value))
@@ -826,7 +810,7 @@ private:
         const QByteArrayView d = r.data;
         checkLength(r, 14);
         const int row = u16(d, 0), column = u16(d, 2), xf = u16(d, 4);
-        once(row, column);
+        withinTheSheet(column);
         if (!rows_.wantsRow(row) || !rows_.wantsColumn(column))
             return; // its STRING, if any, is passed over as any record
         QString text;
@@ -872,10 +856,6 @@ private:
     bool date1904_ = false;
     qint64 firstSheetAt_ = -1;
     bool firstSheetFound_ = false;
-    bool hasDimensions_ = false;
-    qint64 dimensionRows_ = 0; // past the last row
-    qint64 dimensionColumns_ = 0;
-    std::vector<quint64> cellSeen_; // a bit for each cell given a value in the first worksheet
     quint16 lastType_ = RecBof;
     std::vector<quint16> xfFormats_;
     QHash<int, NumberKind> formatKinds_;

@@ -3,11 +3,14 @@
 // package's relationships (workbook part, its <sheets> in order, their
 // relationships); cell texts come from the sheet, its shared strings (read
 // after the sheet, keeping only the strings the sheet's first columns and
-// rows use) and its styles' number formats.
+// rows use) and its styles' number formats; the date system from the
+// workbook's own properties. Cell text is decoded of the format's _xHHHH_
+// escapes as it is read.
 //
 // Every part is unpacked in chunks fed to the XML reader, and every unpacked
 // byte counts against kMaxWorkbookBytes; the sizes the archive declares are
-// checked against it before anything is unpacked.
+// checked against it, and against what the file can hold, before anything
+// is unpacked.
 
 #include "platform/WorkbookCells.h"
 
@@ -15,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -52,6 +56,15 @@ public:
         unz_global_info64 global{};
         if (unzGetGlobalInfo64(zip_, &global) != UNZ_OK)
             fail(WorkbookFault::Damaged, QStringLiteral("zip directory unreadable"));
+        // Counts and sizes the file cannot hold are damage, not size: an
+        // entry of the zip directory takes at least 46 bytes; a part's packed
+        // data lies within the file, and unpacks to no more than deflate
+        // gives (1,032 bytes a byte at most) or, stored, to itself.
+        const ZPOS64_T fileBytes = ZPOS64_T(std::max<qint64>(0, QFileInfo(path).size()));
+        if (global.number_entry > fileBytes / 46)
+            fail(WorkbookFault::Damaged, QStringLiteral("zip directory counts %1 entries in %2 bytes")
+                                             .arg(global.number_entry)
+                                             .arg(fileBytes));
         if (global.number_entry > ZPOS64_T(kMaxEntries))
             fail(WorkbookFault::TooLarge, QStringLiteral("%1 zip entries").arg(global.number_entry));
         qint64 total = 0;
@@ -60,6 +73,14 @@ public:
             char nameBuffer[1024];
             if (unzGetCurrentFileInfo64(zip_, &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
                 fail(WorkbookFault::Damaged, QStringLiteral("zip entry unreadable"));
+            const QString name = QString::fromUtf8(nameBuffer); // the array's bytes up to the NUL, if any
+            if (info.compressed_size > fileBytes
+                || (info.compression_method == 0 && info.uncompressed_size > info.compressed_size)
+                || (info.compression_method == Z_DEFLATED && info.uncompressed_size > info.compressed_size * 1032 + 1032))
+                fail(WorkbookFault::Damaged, QStringLiteral("zip entry %1 declares %2 bytes packed into %3")
+                                                 .arg(name)
+                                                 .arg(info.uncompressed_size)
+                                                 .arg(info.compressed_size));
             Entry entry;
             unzGetFilePos64(zip_, &entry.position);
             entry.size = qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(kMaxWorkbookBytes) + 1));
@@ -67,7 +88,7 @@ public:
             total += entry.size;
             if (total > kMaxWorkbookBytes)
                 fail(WorkbookFault::TooLarge, QStringLiteral("parts declare more than %1 bytes").arg(total));
-            QString entryName = QString::fromUtf8(nameBuffer);
+            QString entryName = name;
             while (entryName.startsWith(u'/'))
                 entryName.remove(0, 1);
             entries_.insert(entryName.toLower(), entry);
@@ -151,6 +172,84 @@ private:
 
 // ---- XML of one part -----------------------------------------------------------
 
+// Cell text as the format writes it: a character XML cannot hold as _xHHHH_
+// (the four hex digits of its UTF-16 code), and an underscore that would
+// begin such a sequence as _x005F_. Decoded into `out` as the characters
+// come, in whatever pieces the XML reader gives them; an escape may span
+// pieces, and at most its first six characters wait for the next.
+class EscapedText {
+public:
+    explicit EscapedText(QString& out) : out_(out) {}
+
+    void add(QStringView chars)
+    {
+        qsizetype at = 0;
+        while (at < chars.size()) {
+            if (pending_.isEmpty()) { // up to the next underscore as it stands
+                const qsizetype underscore = chars.indexOf(u'_', at);
+                out_ += chars.mid(at, underscore < 0 ? -1 : underscore - at);
+                if (underscore < 0)
+                    return;
+                pending_ += u'_';
+                code_ = 0;
+                at = underscore + 1;
+                continue;
+            }
+            next(chars[at++]);
+        }
+    }
+    // The end of a text: an escape begun but not finished stands as written.
+    void finish()
+    {
+        out_ += pending_;
+        pending_.clear();
+    }
+
+private:
+    // The next character after "_", "_x", "_x0" ... "_x0041".
+    void next(QChar c)
+    {
+        const qsizetype n = pending_.size();
+        const int digit = hexDigit(c);
+        if (n == 6 ? c == u'_' : n == 1 ? c == u'x' : digit >= 0) {
+            if (n == 6) {
+                out_ += QChar(char16_t(code_));
+                pending_.clear();
+                return;
+            }
+            if (n > 1)
+                code_ = code_ * 16 + digit;
+            pending_ += c;
+            return;
+        }
+        // No escape: what was held stands as written, and an underscore
+        // may begin the next one (nothing held after the first is one).
+        out_ += pending_;
+        pending_.clear();
+        if (c == u'_') {
+            pending_ += c;
+            code_ = 0;
+        } else {
+            out_ += c;
+        }
+    }
+    static int hexDigit(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        return -1;
+    }
+
+    QString& out_;
+    QString pending_; // at most "_x" and four hex digits
+    unsigned code_ = 0;
+};
+
 class PartXml {
 public:
     PartXml(Archive& archive, const QString& part)
@@ -195,11 +294,17 @@ public:
     }
     // The text of the element just started: its own characters (<v>), or
     // those of its <t> elements outside phonetic runs <rPh> (shared and
-    // inline strings, rich text joined), bounded by the longest cell.
+    // inline strings, rich text joined), each with its escapes decoded,
+    // bounded by the longest cell.
     QString text(int row = 0, int column = 0)
     {
         const bool direct = xml.name() != QLatin1String("si") && xml.name() != QLatin1String("is");
         QString text;
+        EscapedText chars(text);
+        const auto bounded = [&] {
+            if (text.size() > kMaxCellCharacters)
+                failCellTooLong(row, column);
+        };
         int depth = 1;
         int phonetic = 0;
         int inText = 0;
@@ -212,16 +317,20 @@ public:
                     ++inText;
             } else if (xml.isEndElement()) {
                 --depth;
-                if (xml.name() == QLatin1String("rPh"))
+                if (xml.name() == QLatin1String("rPh")) {
                     --phonetic;
-                else if (xml.name() == QLatin1String("t"))
+                } else if (xml.name() == QLatin1String("t")) {
                     --inText;
+                    chars.finish(); // each <t> is a text of its own
+                    bounded();
+                }
             } else if (xml.isCharacters() && (direct ? depth == 1 : inText > 0 && phonetic == 0)) {
-                text += xml.text();
-                if (text.size() > kMaxCellCharacters)
-                    failCellTooLong(row, column);
+                chars.add(xml.text());
+                bounded();
             }
         }
+        chars.finish();
+        bounded();
         return text;
     }
 
@@ -232,6 +341,13 @@ private:
     QString part_;
     bool finished_ = false;
 };
+
+// Whether a namespace is the spreadsheet's main one, transitional or Strict.
+bool isMainNamespace(QStringView uri)
+{
+    return uri == QLatin1String("http://schemas.openxmlformats.org/spreadsheetml/2006/main")
+        || uri == QLatin1String("http://purl.oclc.org/ooxml/spreadsheetml/main");
+}
 
 // An attribute by its local name, whatever its namespace.
 QString attribute(const QXmlStreamReader& xml, QLatin1String name)
@@ -323,10 +439,16 @@ Workbook findWorkbook(Archive& archive)
     QStringList sheetIds;
     {
         PartXml x(archive, main);
+        int depth = 0; // of the element just started: 1 the root
         while (x.next()) {
+            if (x.xml.isEndElement())
+                --depth;
             if (!x.xml.isStartElement())
                 continue;
-            if (x.xml.name() == QLatin1String("workbookPr")) {
+            ++depth;
+            // The date system is the workbook's own property; an element of
+            // that name in an extension (Excel's x15:workbookPr) is another.
+            if (depth == 2 && x.xml.name() == QLatin1String("workbookPr") && isMainNamespace(x.xml.namespaceUri())) {
                 const QString v = attribute(x.xml, QLatin1String("date1904"));
                 book.date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (x.xml.name() == QLatin1String("sheet")) {

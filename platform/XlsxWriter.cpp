@@ -45,13 +45,55 @@ lxw_col_t columnOf(int column)
     return static_cast<lxw_col_t>(column);
 }
 
+// A control character other than tab and line feed, which the library
+// writes as _xHHHH_ (XML cannot hold it, or would not keep a carriage
+// return).
+bool isEscapedControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\n';
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Text for the library, so that the file reads back as the text itself. The
+// library escapes control characters as _xHHHH_ but leaves text of that form
+// as it stands, which a reader would decode: the underscore that begins "_x"
+// and four hex digits followed by "_", or by a control character (whose
+// escape begins with one), is written as the escape of an underscore,
+// _x005F_.
+QString escapedText(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    const auto beginsEscape = [&](qsizetype i) {
+        if (i + 6 >= text.size() || text[i + 1] != u'x')
+            return false;
+        for (qsizetype k = i + 2; k < i + 6; ++k)
+            if (!isHexDigit(text[k]))
+                return false;
+        return text[i + 6] == u'_' || isEscapedControl(text[i + 6]);
+    };
+    QString out;
+    out.reserve(text.size() + 6);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && beginsEscape(i))
+            out += QLatin1String("_x005F_");
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 } // namespace
 
 // ---- Sheet -------------------------------------------------------------------
 
 void XlsxSheet::writeText(int row, int column, const QString& text, XlsxFormat format)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = escapedText(text).toUtf8();
     check(worksheet_write_string(s_, rowOf(row), columnOf(column), utf8.constData(), format.f_));
 }
 

@@ -50,6 +50,10 @@ private:
 // characters).
 class XlsxSheet {
 public:
+    // Any text reads back as itself: a control character such as the
+    // carriage return of a line break is written as the format's escape
+    // _xHHHH_, and text that itself has that form ("_x0041_") is escaped in
+    // turn.
     void writeText(int row, int column, const QString& text, XlsxFormat format = {});
     void writeNumber(int row, int column, double value, XlsxFormat format = {});
     // Width in characters of the default font, and the format of the

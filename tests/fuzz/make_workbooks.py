@@ -14,12 +14,23 @@
   shared strings of no letter and of one;
 - workbook-unsupported/excel95-minimal.xls: an Excel 5.0/95 workbook (a
   "Book" stream of BIFF5), which the reader refuses with its reason;
+- workbook-corpus/dimensions-*.xls, minimal-dimensions-*.xls,
+  two-dimensions.xls, minimal-cell-outside-the-dimensions.xls,
+  minimal-two-values-for-one-cell.xls: workbooks whose DIMENSIONS record
+  (too small, too large, zeros, a second one) disagrees with the cells, and
+  a cell given two values, which the reader reads all the same;
+- workbook-corpus/date1904-extension-and-escapes.xlsx: template.xlsx in the
+  1904 date system with Excel's extension of the workbook's properties, a
+  text holding escapes;
 - workbook-damaged/*: workbooks cut short or corrupt, each made from a seed
   of workbook-corpus by one change (or, for the mini stream's, written so),
-  every one of which the readers refuse as damaged.
+  every one of which the readers refuse as damaged; among them counts no
+  file of their size holds (shared strings, zip entries, a part's size).
 
 With --other-programs it also writes, from one form made with xlwt, the
-workbooks of other programs: workbook-corpus/xlwt-form.xls, Gnumeric's
+workbooks of other programs: workbook-corpus/xlwt-form.xls (and
+xlwt-form-dimensions-two-rows.xls, a form of 6 students whose DIMENSIONS is
+then made to count 2 rows), Gnumeric's
 gnumeric-form.xls and its .xlsx twin gnumeric-form.xlsx (ssconvert), and
 workbook-unsupported/gnumeric-excel95-form.xls (Gnumeric's Excel 95). It
 needs python3-xlwt and gnumeric; the files it writes are kept in the
@@ -296,14 +307,18 @@ def biff8_stream(rows, limit=8224, before_cells=b'', sheets=None):
     return head + boundsheets(offsets) + tail + b''.join(substreams)
 
 
+# The form's first rows.
+MINI_FORM = [['No', 'NIS', 'Nama', 'Alamat'],
+             [1, '2024/001', "Siti Nur'aini", 'Bandung'],
+             [2, '0012345679', 'Budi', 'Jl. Merdeka']]
+
+
 def mini_stream_books():
     """The form's first rows in a stream in the mini stream, behind a
     summary stream of its own; again with an empty record before the
     cells; and, damaged, with an empty record before a label whose
     character count runs far past its record."""
-    rows = [['No', 'NIS', 'Nama', 'Alamat'],
-            [1, '2024/001', "Siti Nur'aini", 'Bandung'],
-            [2, '0012345679', 'Budi', 'Jl. Merdeka']]
+    rows = MINI_FORM
     summary = bytes(range(256)) * 2
     empty = rec(0x0000, b'')
     long_label = rec(0x0204, struct.pack('<HHHH', 3, 0, 15, 0xFFFF) + narrow('Lebih'))
@@ -445,23 +460,57 @@ class Cfb:
             self.data[offsets[at + i]] = b
 
 
+def edited(seed, change):
+    """The seed with change(Cfb) made to it."""
+    c = Cfb(seed)
+    change(c)
+    return bytes(c.data)
+
+
+def record_edit(rtype, change, nth=0):
+    """A change to the nth record of the type in the workbook stream:
+    change(cfb, stream offsets, stream, (type, offset, length))."""
+    def run(c):
+        offsets, stream, records = c.records('Workbook')
+        found = [r for r in records if r[0] == rtype][nth]
+        change(c, offsets, stream, found)
+    return run
+
+
+def sheet_descriptions_xls(template, minimal):
+    """Workbooks whose records describing the sheet disagree with its cells,
+    which are read all the same: a DIMENSIONS of more rows and columns than a
+    sheet has, of too few columns, of zeros, a second DIMENSIONS, a cell
+    outside the DIMENSIONS, a cell given two values (the later stands)."""
+    out = {}
+
+    def huge_dimensions(c, offsets, stream, r):
+        c.poke(offsets, r[1] + 4, struct.pack('<IIHH', 0, 0xFFFFFFFF, 0, 0xFFFF))
+    out['dimensions-huge.xls'] = edited(template, record_edit(0x0200, huge_dimensions))
+    out['minimal-dimensions-columns-65535.xls'] = edited(minimal, record_edit(0x0200, lambda c, o, s, r: c.poke(
+        o, r[1] + 4 + 10, struct.pack('<H', 0xFFFF))))
+    out['minimal-dimensions-zero.xls'] = edited(minimal, record_edit(0x0200, lambda c, o, s, r: c.poke(
+        o, r[1] + 4, bytes(r[2]))))
+    # The label "Budi" of row 3 moved to row 10, past the 4 rows counted.
+    out['minimal-cell-outside-the-dimensions.xls'] = edited(minimal, record_edit(0x0204, lambda c, o, s, r: c.poke(
+        o, r[1] + 4, struct.pack('<H', 9))))
+    # The number 3 of A4 moved onto the label "Budi" of D3, after it.
+    out['minimal-two-values-for-one-cell.xls'] = edited(minimal, record_edit(0x0203, lambda c, o, s, r: c.poke(
+        o, r[1] + 4, struct.pack('<HH', 2, 3)), nth=2))
+    # A second DIMENSIONS of one row and one column before the cells.
+    stream = biff8_stream(MINI_FORM, before_cells=rec(0x0200, struct.pack('<IIHHH', 0, 1, 0, 1, 0)))
+    out['two-dimensions.xls'] = compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+    return out
+
+
 def damaged_xls(template, minimal):
     out = {}
 
     def edit(seed, name, change):
-        c = Cfb(seed)
-        change(c)
-        out[name] = bytes(c.data)
+        out[name] = edited(seed, change)
 
     def header(offset, fmt, value):
         return lambda c: struct.pack_into(fmt, c.data, offset, value)
-
-    def record_edit(rtype, change, nth=0):
-        def run(c):
-            offsets, stream, records = c.records('Workbook')
-            found = [r for r in records if r[0] == rtype][nth]
-            change(c, offsets, stream, found)
-        return run
 
     out['cut-at-512.xls'] = template[:512]
     out['cut-in-half.xls'] = template[:len(template) // 2]
@@ -518,13 +567,6 @@ def damaged_xls(template, minimal):
     edit(template, 'string-after-formula-past-the-stream-end.xls', record_edit(0x0207, string_past_end))
     edit(minimal, 'minimal-string-after-formula-past-the-stream-end.xls', record_edit(0x0207, string_past_end))
 
-    def huge_dimensions(c, offsets, stream, r):
-        c.poke(offsets, r[1] + 4, struct.pack('<IIHH', 0, 0xFFFFFFFF, 0, 0xFFFF))
-    edit(template, 'dimensions-huge.xls', record_edit(0x0200, huge_dimensions))
-    edit(minimal, 'minimal-dimensions-columns-65535.xls', record_edit(0x0200, lambda c, o, s, r:
-                                                                      c.poke(o, r[1] + 4 + 10,
-                                                                             struct.pack('<H', 0xFFFF))))
-
     edit(minimal, 'minimal-label-past-its-record.xls',
          record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<H', 0x7FFF))))
     edit(minimal, 'minimal-sheet-name-past-its-record.xls',
@@ -541,11 +583,12 @@ def damaged_xls(template, minimal):
          record_edit(0x003C, lambda c, o, s, r: c.poke(o, r[1] + 4, bytes([1]))))
     edit(minimal, 'minimal-shared-string-with-phonetic-text.xls',
          record_edit(0x00FC, lambda c, o, s, r: c.poke(o, r[1] + 4 + 8, struct.pack('<H', 0x1FFF) + bytes([0x0C]))))
-    # The label's cell given a second value by the number after it.
-    edit(minimal, 'minimal-two-values-for-one-cell.xls',
-         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<HH', 2, 3)), nth=2))
-    edit(minimal, 'minimal-cell-outside-the-dimensions.xls',
-         record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4, struct.pack('<H', 9))))
+    # The label "Budi" moved past a sheet's 256 columns.
+    edit(minimal, 'minimal-cell-past-the-last-column.xls',
+         record_edit(0x0204, lambda c, o, s, r: c.poke(o, r[1] + 4 + 2, struct.pack('<H', 256))))
+    # The count of shared strings: more than any file holds.
+    edit(minimal, 'minimal-shared-string-count-4294967295.xls',
+         record_edit(0x00FC, lambda c, o, s, r: c.poke(o, r[1] + 4 + 4, struct.pack('<I', 0xFFFFFFFF))))
     edit(minimal, 'minimal-date-not-a-number.xls',
          record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', float('nan'))), nth=1))
     edit(minimal, 'minimal-date-after-9999.xls',
@@ -553,30 +596,83 @@ def damaged_xls(template, minimal):
     return out
 
 
+def rezip(seed, change):
+    """The parts of a zip file, each changed by change(name, data) (None
+    leaves the part out), zipped again, every entry dated 1 January 1980."""
+    buf = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(seed)) as source, zipfile.ZipFile(buf, 'w') as z:
+        for info in source.infolist():
+            data = change(info.filename, source.read(info.filename))
+            if data is not None:
+                z.writestr(zipfile.ZipInfo(info.filename, (1980, 1, 1, 0, 0, 0)), data, zipfile.ZIP_DEFLATED)
+    return buf.getvalue()
+
+
+def date1904_and_escapes_xlsx(seed):
+    """The seed as a workbook of the 1904 date system, saved by an Excel that
+    adds its own workbook properties in an extension, a text holding
+    escapes: a carriage return and an escaped underscore."""
+    extension = (b'<extLst><ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" '
+                 b'xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">'
+                 b'<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst>')
+
+    def change(name, data):
+        if name == 'xl/workbook.xml':
+            return data.replace(b'<workbookPr ', b'<workbookPr date1904="1" ').replace(
+                b'</workbook>', extension + b'</workbook>')
+        if name == 'xl/sharedStrings.xml':
+            return data.replace(b'Garut, 1 Mei 2009', b'Garut_x000D_\n1 Mei_x005F_x0041_2009')
+        return data
+    return rezip(seed, change)
+
+
+def zip64_entry_count(seed, count):
+    """The seed with a zip64 end of its directory, which counts `count`
+    entries, and the plain end pointing to it."""
+    eocd = seed.rfind(b'PK\x05\x06')
+    size, offset = struct.unpack_from('<II', seed, eocd + 12)
+    end = offset + size
+    zip64 = struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, count, count, size, offset)
+    locator = struct.pack('<IIQI', 0x07064b50, 0, end, 1)
+    plain = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+    return seed[:end] + zip64 + locator + plain
+
+
+def part_size(seed, part, size):
+    """The seed with the part's unpacked size, in its local header and in the
+    zip directory, made `size`."""
+    data = bytearray(seed)
+    name = part.encode()
+    for signature, field, name_at in ((b'PK\x03\x04', 22, 26), (b'PK\x01\x02', 24, 28)):
+        at = data.find(signature)
+        while at >= 0:
+            n = struct.unpack_from('<H', data, at + name_at)[0]
+            start = at + name_at + (2 if signature == b'PK\x03\x04' else 18)
+            if data[start:start + n] == name:
+                struct.pack_into('<I', data, at + field, size)
+                break
+            at = data.find(signature, at + 4)
+    return bytes(data)
+
+
 def damaged_xlsx(seed):
     out = {'cut-in-half.xlsx': seed[:len(seed) // 2], 'cut-in-the-directory.xlsx': seed[:-30]}
-    parts = []
-    with zipfile.ZipFile(io.BytesIO(seed)) as z:
-        for info in z.infolist():
-            parts.append((info.filename, z.read(info.filename)))
 
-    def rezip(change):
-        buf = io.BytesIO()
-        with zipfile.ZipFile(buf, 'w', zipfile.ZIP_DEFLATED) as z:
-            for name, data in parts:
-                data = change(name, data)
-                if data is not None:
-                    z.writestr(name, data)
-        return buf.getvalue()
+    def rezip_seed(change):
+        return rezip(seed, change)
 
     sheet = 'xl/worksheets/sheet1.xml'
-    out['sheet-empty.xlsx'] = rezip(lambda n, d: b'' if n == sheet else d)
-    out['sheet-xml-broken.xlsx'] = rezip(lambda n, d: d.replace(b'</sheetData>', b'<sheetData>') if n == sheet else d)
-    out['row-past-the-last-row.xlsx'] = rezip(lambda n, d: d.replace(b'<row r="2"', b'<row r="2000000000"')
+    # Counts and sizes no file of this size holds.
+    out['zip64-entry-count-4294967295.xlsx'] = zip64_entry_count(seed, 0xFFFFFFFF)
+    out['part-size-4294967280.xlsx'] = part_size(seed, sheet, 0xFFFFFFF0)
+    out['sheet-empty.xlsx'] = rezip_seed(lambda n, d: b'' if n == sheet else d)
+    out['sheet-xml-broken.xlsx'] = rezip_seed(lambda n, d: d.replace(b'</sheetData>', b'<sheetData>')
                                               if n == sheet else d)
-    out['sheet-missing.xlsx'] = rezip(lambda n, d: None if n == sheet else d)
-    out['shared-string-missing.xlsx'] = rezip(lambda n, d: b'<sst xmlns="http://schemas.openxmlformats.org/'
-                                              b'spreadsheetml/2006/main"/>' if n == 'xl/sharedStrings.xml' else d)
+    out['row-past-the-last-row.xlsx'] = rezip_seed(lambda n, d: d.replace(b'<row r="2"', b'<row r="2000000000"')
+                                                   if n == sheet else d)
+    out['sheet-missing.xlsx'] = rezip_seed(lambda n, d: None if n == sheet else d)
+    out['shared-string-missing.xlsx'] = rezip_seed(lambda n, d: b'<sst xmlns="http://schemas.openxmlformats.org/'
+                                                   b'spreadsheetml/2006/main"/>' if n == 'xl/sharedStrings.xml' else d)
     # A byte of the sheet's compressed data changed: it no longer unpacks,
     # or fails its check sum.
     data = bytearray(seed)
@@ -591,6 +687,28 @@ def damaged_xlsx(seed):
         local = data.find(b'PK\x03\x04', local + 4)
     out['sheet-data-corrupt.xlsx'] = bytes(data)
     return out
+
+
+def xlwt_six_students_two_rows_counted(xlwt):
+    """The import form of 6 students written by xlwt, its DIMENSIONS then
+    made to count 2 rows (the header and one student), as a writer that
+    writes it before its rows leaves it."""
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('Siswa')
+    for c, caption in enumerate(['No', 'NIS', 'NISN', 'Nama', 'Tanggal Lahir', 'Agama', 'L/P', 'Alamat', 'Kelas',
+                                 'Nilai', 'Keterangan', 'Filter']):
+        sheet.write(0, c, caption)
+    for r, name in enumerate(["Siti Nur'aini", 'Budi Santoso', 'Dewi Lestari', 'Agus Salim', 'Rina Wati',
+                              'Joko Susilo'], 1):
+        sheet.write(r, 0, r)
+        sheet.write(r, 1, '2025/%03d' % r)
+        sheet.write(r, 3, name)
+        sheet.write(r, 7, 'Jl. Melati No. %d' % r)
+        sheet.write(r, 11, 'Kelas 7A')
+    buf = io.BytesIO()
+    book.save(buf)
+    return edited(buf.getvalue(), record_edit(0x0200, lambda c, o, s, r: c.poke(o, r[1] + 4 + 4,
+                                                                                struct.pack('<I', 2))))
 
 
 def other_programs(root):
@@ -625,6 +743,8 @@ def other_programs(root):
     unsupported = os.path.join(root, 'workbook-unsupported')
     xlwt_form = os.path.join(corpus, 'xlwt-form.xls')
     book.save(xlwt_form)
+    with open(os.path.join(corpus, 'xlwt-form-dimensions-two-rows.xls'), 'wb') as f:
+        f.write(xlwt_six_students_two_rows_counted(xlwt))
     for export, target in (('Gnumeric_Excel:excel_biff8', os.path.join(corpus, 'gnumeric-form.xls')),
                            ('Gnumeric_Excel:xlsx', os.path.join(corpus, 'gnumeric-form.xlsx')),
                            ('Gnumeric_Excel:excel_biff7', os.path.join(unsupported, 'gnumeric-excel95-form.xls'))):
@@ -660,6 +780,11 @@ def main():
         template = f.read()
     with open(os.path.join(corpus, 'template.xlsx'), 'rb') as f:
         xlsx = f.read()
+    read = sheet_descriptions_xls(template, minimal)
+    read['date1904-extension-and-escapes.xlsx'] = date1904_and_escapes_xlsx(xlsx)
+    for name, data in read.items():
+        with open(os.path.join(corpus, name), 'wb') as f:
+            f.write(data)
     files = damaged_xls(template, minimal)
     files.update(damaged_xlsx(xlsx))
     for name, data in files.items():

@@ -22,7 +22,8 @@ seeds = []
 for name in ('minimal-biff8.xls', 'filled-template.xls', 'long-shared-strings.xls',
              'shared-strings-in-small-records.xls', 'mini-stream.xls', 'mini-stream-empty-record.xls',
              'two-sheets-one-name.xls', 'shared-strings-empty-and-one-letter.xls', 'xlwt-form.xls',
-             'gnumeric-form.xls', 'libreoffice-long-cells.xls'):
+             'gnumeric-form.xls', 'libreoffice-long-cells.xls', 'xlwt-form-dimensions-two-rows.xls',
+             'two-dimensions.xls'):
     d = open(os.path.join(corpus, name), 'rb').read()
     c = Cfb(d)
     offs, stream, recs = c.records('Workbook')

@@ -667,3 +667,306 @@ TEST(SpreadsheetNumberText, ShortestFormWithFifteenDigits)
     for (const auto& c : cases)
         EXPECT_EQ(spreadsheetNumberText(c.value), QString::fromLatin1(c.text)) << c.value;
 }
+
+namespace {
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+// A workbook whose first worksheet (named sheetName) holds these records
+// between its BOF and EOF.
+QByteArray sheetWorkbook(const QByteArray& records, const QByteArray& sheetName = "S")
+{
+    const QByteArray bof = QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0');
+    const QByteArray eof = biffRecord(0x000A, QByteArray());
+    const auto globals = [&](quint32 sheetAt) {
+        return biffRecord(0x0809, bof)
+            + biffRecord(0x0085, le32(sheetAt) + QByteArray(2, '\0') + char(sheetName.size()) + '\0' + sheetName)
+            + eof;
+    };
+    QByteArray sheetBof = bof;
+    sheetBof[2] = 0x10;
+    return compoundFile({{QStringLiteral("Workbook"),
+                          globals(quint32(globals(0).size())) + biffRecord(0x0809, sheetBof) + records + eof}});
+}
+
+QByteArray dimensionsRecord(quint32 firstRow, quint32 pastLastRow, quint16 firstColumn, quint16 pastLastColumn)
+{
+    return biffRecord(0x0200, le32(firstRow) + le32(pastLastRow) + le16(firstColumn) + le16(pastLastColumn) + le16(0));
+}
+
+QByteArray labelRecord(quint16 row, quint16 column, const QByteArray& text)
+{
+    return biffRecord(0x0204, le16(row) + le16(column) + le16(0) + le16(quint16(text.size())) + '\0' + text);
+}
+
+QByteArray numberRecord(quint16 row, quint16 column, double value)
+{
+    QByteArray v(8, '\0');
+    qToLittleEndian(value, v.data());
+    return biffRecord(0x0203, le16(row) + le16(column) + le16(0) + v);
+}
+
+std::vector<QStringList> corpusRows(const char* name)
+{
+    return readFirstWorksheet(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/") + QLatin1String(name));
+}
+
+} // namespace
+
+// What a sheet's records say of the sheet (its DIMENSIONS, its name) is no
+// reason to lose a cell: every cell within a sheet's 65,536 rows and 256
+// columns is read, and a cell given two values keeps the later one, as
+// LibreOffice and xlrd read them.
+TEST_F(WorkbookReaderTest, XlsCellsAreReadWhateverTheSheetsRecordsSayOfTheSheet)
+{
+    const struct {
+        const char* what;
+        QByteArray records;
+        QByteArray sheetName;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"cells past a DIMENSIONS of one cell", dimensionsRecord(0, 1, 0, 1) + labelRecord(0, 0, "No")
+                                                    + labelRecord(2, 11, "Filter"),
+         "S", {{QStringLiteral("No")}, {}, QStringList(11, QString()) << QStringLiteral("Filter")}},
+        {"a DIMENSIONS of zeros", dimensionsRecord(0, 0, 0, 0) + labelRecord(1, 1, "x"), "S",
+         {{}, {QString(), QStringLiteral("x")}}},
+        {"a second DIMENSIONS", dimensionsRecord(0, 2, 0, 2) + labelRecord(0, 0, "a") + dimensionsRecord(0, 1, 0, 1)
+                                    + labelRecord(1, 1, "b"),
+         "S", {{QStringLiteral("a")}, {QString(), QStringLiteral("b")}}},
+        {"a DIMENSIONS whose first row is past its last", dimensionsRecord(9, 1, 5, 1) + labelRecord(0, 0, "a"), "S",
+         {{QStringLiteral("a")}}},
+        {"a DIMENSIONS shorter than its fields", biffRecord(0x0200, QByteArray(2, '\0')) + labelRecord(0, 0, "a"), "S",
+         {{QStringLiteral("a")}}},
+        {"no DIMENSIONS", labelRecord(0, 0, "a"), "S", {{QStringLiteral("a")}}},
+        {"a sheet without a name", labelRecord(0, 0, "a"), "", {{QStringLiteral("a")}}},
+        {"a text given a number after it", labelRecord(0, 2, "lama") + numberRecord(0, 2, 7), "S",
+         {{QString(), QString(), QStringLiteral("7")}}},
+        {"a number given a text after it", numberRecord(0, 0, 7) + labelRecord(0, 0, "baru"), "S",
+         {{QStringLiteral("baru")}}},
+        {"the last row's only value emptied by an empty text after it",
+         labelRecord(0, 0, "a") + labelRecord(1, 0, "b") + labelRecord(1, 0, ""), "S", {{QStringLiteral("a")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readFirstWorksheet(write(QStringLiteral("sheet.xls"), sheetWorkbook(c.records, c.sheetName))),
+                  c.rows);
+    }
+
+    // The sheet's last row and column, also where the DIMENSIONS counts one
+    // cell.
+    const QString last = write(QStringLiteral("last.xls"), sheetWorkbook(dimensionsRecord(0, 1, 0, 1)
+                                                                          + labelRecord(65535, 11, "z")
+                                                                          + labelRecord(65535, 255, "zz")));
+    const std::vector<QStringList> rows = readFirstWorksheet(last);
+    ASSERT_EQ(rows.size(), 65536u);
+    EXPECT_EQ(rows.back().value(11), QStringLiteral("z"));
+    SheetReading every;
+    every.columns = 256;
+    EXPECT_EQ(readFirstWorksheet(last, every).back().value(255), QStringLiteral("zz"));
+
+    // Past the sheet's last column a cell is no sheet's: damage.
+    EXPECT_EQ(faultOf(write(QStringLiteral("column.xls"), sheetWorkbook(labelRecord(0, 256, "x")))),
+              WorkbookFault::Damaged);
+}
+
+// The seeds of such workbooks read as the workbooks they were made from,
+// and an xlwt form of 6 students whose DIMENSIONS counts 2 rows as its 7.
+TEST_F(WorkbookReaderTest, XlsSeedsWhoseDimensionsDisagreeReadEveryCell)
+{
+    const std::vector<QStringList> minimal = corpusRows("minimal-biff8.xls");
+    ASSERT_EQ(minimal.size(), 4u);
+    std::vector<QStringList> outside = minimal; // "Budi" moved from D3 to D10
+    outside[2][3].clear();
+    outside.resize(10);
+    outside[9] = QStringList{QString(), QString(), QString(), QStringLiteral("Budi")};
+    std::vector<QStringList> twice = minimal; // D3 given the number 3 of A4 after "Budi"
+    twice[2][3] = QStringLiteral("3");
+    twice[3][0].clear();
+    const struct {
+        const char* file;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"dimensions-huge.xls", readFirstWorksheet(kXlsFixture)},
+        {"minimal-dimensions-columns-65535.xls", minimal},
+        {"minimal-dimensions-zero.xls", minimal},
+        {"minimal-cell-outside-the-dimensions.xls", outside},
+        {"minimal-two-values-for-one-cell.xls", twice},
+        {"two-dimensions.xls", corpusRows("mini-stream.xls")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<QStringList> rows = corpusRows(c.file);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int col = 0; col < 12; ++col)
+                EXPECT_EQ(rows[r].value(col), c.rows[r].value(col)) << "row " << r + 1 << " column " << col;
+    }
+
+    const std::vector<QStringList> form = corpusRows("xlwt-form-dimensions-two-rows.xls");
+    ASSERT_EQ(form.size(), 7u);
+    const QStringList names = {QStringLiteral("Siti Nur'aini"), QStringLiteral("Budi Santoso"),
+                               QStringLiteral("Dewi Lestari"), QStringLiteral("Agus Salim"),
+                               QStringLiteral("Rina Wati"), QStringLiteral("Joko Susilo")};
+    for (int r = 1; r <= 6; ++r) {
+        EXPECT_EQ(form[std::size_t(r)].value(0), QString::number(r));
+        EXPECT_EQ(form[std::size_t(r)].value(1), QStringLiteral("2025/%1").arg(r, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(form[std::size_t(r)].value(3), names[r - 1]);
+        EXPECT_EQ(form[std::size_t(r)].value(7), QStringLiteral("Jl. Melati No. %1").arg(r));
+        EXPECT_EQ(form[std::size_t(r)].value(11), QStringLiteral("Kelas 7A"));
+    }
+}
+
+// A count no file of its size holds is damage, told as damage, never as a
+// workbook too large: shared strings of an .xls, the entries of a zip, the
+// unpacked size of a part. A workbook truly larger stays too large.
+TEST_F(WorkbookReaderTest, CountsTheFileCannotHoldAreDamageNotSize)
+{
+    const QString damaged = QStringLiteral(LUMADEX_TEST_DATA "/workbook-damaged/");
+    for (const char* name : {"minimal-shared-string-count-4294967295.xls", "zip64-entry-count-4294967295.xlsx",
+                             "part-size-4294967280.xlsx"}) {
+        SCOPED_TRACE(name);
+        try {
+            readFirstWorksheet(damaged + QLatin1String(name));
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.fault(), WorkbookFault::Damaged);
+            EXPECT_EQ(e.reason(), QStringLiteral("file Excel rusak atau tidak lengkap"));
+        }
+    }
+    // The count of an .xls in its own SST and CONTINUE records: as many
+    // strings as three bytes each make room for read; one more is damage.
+    QFile seed(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/shared-strings-empty-and-one-letter.xls"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = seed.readAll();
+    // Its SST: four strings ("x", "", "", "x") in 8 + 14 bytes.
+    const QByteArray sstStart("\xFC\x00\x16\x00\x04\x00\x00\x00\x04\x00\x00\x00", 12);
+    ASSERT_EQ(bytes.count(sstStart), 1);
+    const qsizetype sst = bytes.indexOf(sstStart);
+    const quint32 room = 14 / 3;
+    for (const quint32 count : {room, room + 1}) {
+        QByteArray changed = bytes;
+        qToLittleEndian(count, changed.data() + sst + 4 + 4);
+        const QString path = write(QStringLiteral("count.xls"), changed);
+        if (count == room)
+            EXPECT_EQ(readFirstWorksheet(path), (std::vector<QStringList>{{QStringLiteral("x")}, {QString(), QStringLiteral("x")}}));
+        else
+            EXPECT_EQ(faultOf(path), WorkbookFault::Damaged);
+    }
+}
+
+// The date system is the workbook's own property, the workbookPr right under
+// its root in the spreadsheet's namespace (transitional or Strict, prefixed
+// or not); Excel's x15:workbookPr in the extensions and any other element of
+// that name change nothing. Serial 38000 in a date format, as openpyxl and
+// LibreOffice read it.
+TEST_F(WorkbookReaderTest, XlsxDateSystemIsTheWorkbooksOwnProperty)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray strict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray sheets = "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets>";
+    const QByteArray x15 = "<extLst><ext uri=\"{140A7094-0E35-4892-8432-C4D2E57EDEB5}\" "
+                           "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+                           "<x15:workbookPr chartTrackingRefBase=\"1\"/></ext></extLst>";
+    const auto workbook = [&](const QByteArray& ns, const QByteArray& inside) {
+        return "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">" + inside
+            + "</workbook>";
+    };
+    const QString date1900 = QStringLiteral("14/01/2004");
+    const QString date1904 = QStringLiteral("15/01/2008");
+    const struct {
+        const char* what;
+        QByteArray xml;
+        QString shows;
+    } cases[] = {
+        {"1904, saved by Excel 2013 or later",
+         workbook(main, "<workbookPr date1904=\"1\" defaultThemeVersion=\"124226\"/>" + sheets + x15), date1904},
+        {"1904 without the extension", workbook(main, "<workbookPr date1904=\"1\"/>" + sheets), date1904},
+        {"1900, saved by Excel 2013 or later", workbook(main, "<workbookPr defaultThemeVersion=\"124226\"/>" + sheets + x15),
+         date1900},
+        {"1900, no properties", workbook(main, sheets), date1900},
+        {"1904 as \"true\" in the Strict namespace",
+         workbook(strict, "<workbookPr date1904=\"true\"/>" + sheets + x15), date1904},
+        {"1904 with a prefix",
+         "<?xml version=\"1.0\"?><x:workbook xmlns:x=\"" + main + "\" xmlns:r=\"" + rel
+             + "\"><x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>"
+               "</x:sheets></x:workbook>",
+         date1904},
+        {"1904, an element of that name of another namespace after it",
+         workbook(main, "<workbookPr date1904=\"1\"/><o:workbookPr xmlns:o=\"urn:other\" date1904=\"0\"/>" + sheets),
+         date1904},
+        {"the spreadsheet's own element only within an extension",
+         workbook(main, sheets + "<extLst><ext uri=\"{0}\"><workbookPr date1904=\"1\"/></ext></extLst>"), date1900},
+    };
+    const QByteArray sheet = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>38000</v></c></row>";
+    const QByteArray styles = "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parts = minimalXlsxParts(sheet, {}, styles);
+        ASSERT_EQ(parts[2].first, QStringLiteral("xl/workbook.xml"));
+        parts[2].second = c.xml;
+        const std::vector<QStringList> rows = readFirstWorksheet(zip(QStringLiteral("dates.xlsx"), parts));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].value(0), c.shows);
+    }
+}
+
+// Characters XML cannot hold are written _xHHHH_, and an underscore before
+// text of that form _x005F_: shared strings, inline strings and a formula's
+// text are read decoded, each <t> a text of its own, however the XML puts
+// its characters (a character reference, a CDATA section); what only looks
+// like an escape stands as written.
+TEST_F(WorkbookReaderTest, XlsxTextEscapesAreDecoded)
+{
+    const struct {
+        QByteArray xml;
+        QString text;
+    } cases[] = {
+        {"Jl. A_x000D_\nNo. 1", QStringLiteral("Jl. A\r\nNo. 1")},
+        {"a_x005F_x0041_b", QStringLiteral("a_x0041_b")},
+        {"_x0041_", QStringLiteral("A")},
+        {"_x00e9_t_x00C9_", QStringLiteral("\u00e9t\u00c9")},
+        {"_xD83D__xDE00_", QStringLiteral("\U0001F600")},
+        {"__x0041__", QStringLiteral("_A_")},
+        {"_x004_x0041_", QStringLiteral("_x004A")},
+        {"_x00G1_ _X0041_ _x0041 x0041_", QStringLiteral("_x00G1_ _X0041_ _x0041 x0041_")},
+        {"_x00&#x34;1_", QStringLiteral("A")},
+        {"_x00<![CDATA[41]]>_", QStringLiteral("A")},
+        {"a_b__", QStringLiteral("a_b__")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml.toStdString());
+        const QByteArray sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                 "<c r=\"B1\" t=\"inlineStr\"><is><t>" + c.xml + "</t></is></c>"
+                                 "<c r=\"C1\" t=\"str\"><f>B1</f><v>" + c.xml + "</v></c></row>";
+        const std::vector<QStringList> rows = readFirstWorksheet(
+            zip(QStringLiteral("escapes.xlsx"), minimalXlsxParts(sheet, "<si><t>" + c.xml + "</t></si>")));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], (QStringList{c.text, c.text, c.text}));
+    }
+
+    // Rich text: each run's text decoded apart.
+    const QByteArray runs = "<r><t>_x00</t></r><r><t>41_</t></r><r><t>_x0042_</t></r>";
+    const std::vector<QStringList> rich = readFirstWorksheet(
+        zip(QStringLiteral("runs.xlsx"),
+            minimalXlsxParts("<row r=\"1\"><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is>" + runs + "</is></c></row>",
+                             "<si>" + runs + "</si>")));
+    ASSERT_EQ(rich.size(), 1u);
+    EXPECT_EQ(rich[0], (QStringList{QStringLiteral("_x0041_B"), QStringLiteral("_x0041_B")}));
+
+    // The cell's limit counts the characters read, not their escapes.
+    QByteArray escaped;
+    for (int i = 0; i < kMaxCellCharacters; ++i)
+        escaped += "_x0041_";
+    const auto inlineCell = [&](const QByteArray& text) {
+        return zip(QStringLiteral("long.xlsx"),
+                   minimalXlsxParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>"));
+    };
+    EXPECT_EQ(readFirstWorksheet(inlineCell(escaped)).at(0).at(0), QString(kMaxCellCharacters, u'A'));
+    EXPECT_EQ(faultOf(inlineCell(escaped + "B")), WorkbookFault::CellTooLong);
+}

@@ -1,3 +1,4 @@
+#include "platform/WorkbookReader.h"
 #include "platform/XlsxWriter.h"
 #include "tests/support/XlsxParts.h"
 
@@ -142,4 +143,48 @@ TEST(XlsxWriter, PlainDecimalNumbersAreThoseASpreadsheetTurnsIntoNumbersWithoutL
     EXPECT_LT(fittedColumnWidth(4), fittedColumnWidth(20));
     EXPECT_GE(fittedColumnWidth(20), 20);
     EXPECT_LE(fittedColumnWidth(100000), 255);
+}
+
+// Any text reads back as itself, in a sheet of shared strings and in one
+// filled row by row (inline strings): the library writes a control
+// character as _xHHHH_ and the writer escapes the underscore of text that
+// itself has that form, also where the library's escape of a control
+// character closes it. The file holds them so, escaped once.
+TEST(XlsxWriter, TextThatLooksLikeAnEscapeReadsBackAsItself)
+{
+    const struct {
+        QString text;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("Jl. A\r\nNo. 1"), QStringLiteral("Jl. A_x000D_\nNo. 1")},
+        {QStringLiteral("_x0041_"), QStringLiteral("_x005F_x0041_")},
+        {QStringLiteral("a_x005F_x0041_b"), QStringLiteral("a_x005F_x005F_x005F_x0041_b")},
+        {QStringLiteral("_x0041\x01"), QStringLiteral("_x005F_x0041_x0001_")},
+        {QStringLiteral("_x00e9__"), QStringLiteral("_x005F_x00e9__")},
+        {QStringLiteral("__x0041_"), QStringLiteral("__x005F_x0041_")},
+        {QStringLiteral("_x004_x0041_"), QStringLiteral("_x004_x005F_x0041_")},
+        {QStringLiteral("_x0041 _X0041_ _x00G1_ tab\there"), QStringLiteral("_x0041 _X0041_ _x00G1_ tab\there")},
+    };
+    for (const auto filling : {XlsxWorkbook::Filling::AnyOrder, XlsxWorkbook::Filling::RowByRow}) {
+        SCOPED_TRACE(filling == XlsxWorkbook::Filling::AnyOrder ? "shared strings" : "row by row");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
+        {
+            XlsxWorkbook book(path, filling);
+            XlsxSheet sheet = book.addSheet();
+            for (int r = 0; r < int(std::size(cases)); ++r)
+                sheet.writeText(r, 0, cases[r].text);
+            book.save();
+        }
+        const XlsxSheetParts parts = readFirstSheet(path);
+        SheetReading reading;
+        reading.columns = 1;
+        const std::vector<QStringList> rows = readFirstWorksheet(path, reading);
+        ASSERT_EQ(rows.size(), std::size(cases));
+        for (int r = 0; r < int(std::size(cases)); ++r) {
+            SCOPED_TRACE(cases[r].text.toStdString());
+            EXPECT_EQ(parts.rowTexts(r + 1).value(0), cases[r].written);
+            EXPECT_EQ(rows[std::size_t(r)].value(0), cases[r].text);
+        }
+    }
 }

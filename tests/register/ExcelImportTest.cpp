@@ -403,6 +403,28 @@ TEST_F(ExcelImportWindowTest, BrowserPreviewsTheChosenWorkbook)
     EXPECT_EQ(w.list()->rowAt(0), filledTemplatePreview()[0]);
 }
 
+// A form of 6 students written by xlwt whose DIMENSIONS counts 2 rows (a
+// writer's estimate that fell short): every student shows, no message.
+TEST_F(ExcelImportWindowTest, AnXlsWhoseDimensionsCountTooFewRowsPreviewsEveryStudent)
+{
+    const QString form = QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/xlwt-form-dimensions-two-rows.xls");
+    ExcelImportWindow w(hooks());
+    browse(w, form);
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(w.list()->count(), 6);
+    const QStringList names = {QStringLiteral("Siti Nur`aini"), QStringLiteral("Budi Santoso"),
+                               QStringLiteral("Dewi Lestari"), QStringLiteral("Agus Salim"),
+                               QStringLiteral("Rina Wati"), QStringLiteral("Joko Susilo")};
+    for (int r = 0; r < 6; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(w.list()->text(r, 0), QString::number(r + 1));
+        EXPECT_EQ(w.list()->text(r, 1), QStringLiteral("2025/%1").arg(r + 1, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(w.list()->text(r, 3), names[r]);
+        EXPECT_EQ(w.list()->text(r, 7), QStringLiteral("Jl. Melati No. %1").arg(r + 1));
+        EXPECT_EQ(w.list()->text(r, 11), QStringLiteral("Kelas 7A"));
+    }
+}
+
 TEST_F(ExcelImportWindowTest, CancellingTheFirstDialogEmptiesThePathOnly)
 {
     ExcelImportWindow w(hooks());
@@ -431,7 +453,12 @@ TEST_F(ExcelImportWindowTest, UnreadableFilesGiveOneMessageAndAnEmptyList)
     const struct {
         QString path;
         const char* reason;
-    } cases[] = {{cut, "rusak"}, {text, "bukan file Excel"}, {bomb, "200 MB"}};
+    } cases[] = {{cut, "rusak"},
+                 {text, "bukan file Excel"},
+                 {bomb, "200 MB"},
+                 // 5.5 KB whose shared strings count 4,294,967,295
+                 {QStringLiteral(LUMADEX_TEST_DATA "/workbook-damaged/minimal-shared-string-count-4294967295.xls"),
+                  "rusak"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         browse(w, filled);

@@ -1,4 +1,5 @@
 #include "platform/XlsxWriter.h"
+#include "register/ExcelImport.h"
 #include "register/StudentExport.h"
 #include "tests/register/StudentListTestSupport.h"
 #include "tests/support/XlsxParts.h"
@@ -244,4 +245,36 @@ TEST_F(StudentExportTest, ANameTypedWithTheOldEndingIsWrittenWithTheNewOne)
     EXPECT_EQ(readFirstSheet(exportFolder() + QStringLiteral("/siswa.xlsx")).rowRefs.size(), 5);
     ASSERT_FALSE(save.messages.empty());
     EXPECT_EQ(save.messages[0].text, QStringLiteral("Export Completed"));
+}
+
+// Text as a register holds it after an import (a line break of a Windows
+// workbook, text that looks like the format's escapes) goes out and comes
+// back through the import's reading as it was.
+TEST_F(StudentExportTest, ExportedTextReadsBackThroughTheImportAsItWas)
+{
+    addGroup(QStringLiteral("IPA"));
+    addStudent({QStringLiteral("2024/001"), QStringLiteral("_x0030_"), QStringLiteral("Budi_x005F_Santoso"),
+                QStringLiteral("Bandung,\r\n1 Mei 2010"), QStringLiteral("Islam"), QStringLiteral("L"),
+                QStringLiteral("Jl. A\r\nNo. 1"), QStringLiteral("X-1"), QStringLiteral("_x0041_"),
+                QStringLiteral("a_x005F_x0041_b"), QStringLiteral("IPA")});
+    addStudent({QStringLiteral("2024/002"), QStringLiteral("0002"), QStringLiteral("Siti\tAminah"),
+                QStringLiteral("Garut, 2 Juni 2010"), QStringLiteral("Kristen"), QStringLiteral("P"),
+                QStringLiteral("Gg. Mawar\nRT 01_x000D_"), QStringLiteral("X-2"), QStringLiteral("_x0041\x01"),
+                QStringLiteral("__x0041__"), QStringLiteral("IPA")});
+    openWindow();
+    save.files.push_back(exportFolder() + QStringLiteral("/daftar"));
+    click(n::Export);
+    ASSERT_EQ(shown(), QStringList{QStringLiteral("Export Completed")});
+
+    const ImportPreview back = readImportPreview(exportFolder() + QStringLiteral("/daftar.xlsx"));
+    ASSERT_EQ(back.rows.size(), 2u);
+    ASSERT_EQ(list()->count(), 2);
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(back.numbers.value(r), list()->text(r, 1)); // column B as the workbook holds it
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(back.rows[std::size_t(r)].value(c), list()->text(r, c)) << "column " << c;
+    }
+    EXPECT_TRUE(listed(6).contains(QStringLiteral("Jl. A\r\nNo. 1")));
+    EXPECT_TRUE(listed(8).contains(QStringLiteral("_x0041_")));
 }
