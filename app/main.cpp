@@ -2,6 +2,7 @@
 // started without it, and runs the main window until it is closed.
 
 #include "designer/CardDesigner.h"
+#include "platform/PictureFile.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
 #include "queuereport/QueueCardReport.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumadex"));
+    // Before any thread decodes a picture.
+    lumadex::allowLargestPictures();
 
     // The windows of the other parts of the program, by ribbon command.
     // (Commands without an entry here open an empty window with their caption.)

@@ -85,7 +85,7 @@ QImage readPicture(const QByteArray& bytes, QString* error)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    DecodedPicture decoded = decodeWholePicture(&buffer, false);
+    DecodedPicture decoded = decodeWholePicture(&buffer);
     if (decoded.image.isNull() && error)
         *error = decoded.reason;
     return std::move(decoded.image);

@@ -3,10 +3,10 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Logging.h"
+#include "platform/PictureFile.h"
 
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 
 #include <cfloat>
 #include <cmath>
@@ -356,11 +356,10 @@ void loadCaptions(CardLayout& layout, TableReads& reads, CaptionTable table)
 QImage loadImage(const QString& fileName)
 {
     const QString path = QDir(imagesFolder()).filePath(fileName);
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull())
-        qCInfo(lcStores) << "card picture" << path << "not read:" << reader.errorString();
-    return image;
+    DecodedPicture decoded = readPictureFile(path);
+    if (decoded.image.isNull())
+        qCInfo(lcStores) << "card picture" << path << "not read:" << decoded.reason;
+    return std::move(decoded.image);
 }
 
 bool loadExtraFieldsFrom(CardLayout& layout, TableReads& reads)

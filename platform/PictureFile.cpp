@@ -1,10 +1,26 @@
 #include "platform/PictureFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QIODevice>
+#include <QImageIOHandler>
 #include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+#include <utility>
 
 namespace lumadex {
+
+void allowLargestPictures()
+{
+    static const bool allowed = [] {
+        constexpr qint64 mib = 1024 * 1024;
+        QImageReader::setAllocationLimit(int((kMaxPictureBytes + mib - 1) / mib));
+        return true;
+    }();
+    Q_UNUSED(allowed);
+}
 
 QString unreadablePictureText(const QString& path, const QString& readerText)
 {
@@ -17,12 +33,195 @@ QString cutShortPictureReason()
     return QStringLiteral("Gambar terpotong: datanya berakhir sebelum gambar utuh.");
 }
 
+QString tooLargePictureReason(QSize size, int bytesPerPixel)
+{
+    // Megapixels to the hundredth, rounded up: a picture just over the
+    // largest never reads as the largest.
+    const auto megapixels = [](qint64 pixels) {
+        const qint64 hundredths = (pixels + 9'999) / 10'000;
+        QString text = QString::number(hundredths / 100);
+        if (hundredths % 100 != 0) {
+            QString fraction = QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+            if (fraction.endsWith(QLatin1Char('0')))
+                fraction.chop(1);
+            text += QLatin1Char(',') + fraction;
+        }
+        return text;
+    };
+    const QString text = QStringLiteral("Gambar terlalu besar: %1 x %2 piksel (%3 megapiksel); "
+                                        "yang dapat dibaca paling besar ")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(megapixels(qint64(size.width()) * size.height()));
+    if (bytesPerPixel > 4)
+        return text + megapixels(kMaxPictureBytes / bytesPerPixel)
+            + QStringLiteral(" megapiksel untuk gambar 16 bit per warna.");
+    return text + megapixels(kMaxPicturePixels) + QStringLiteral(" megapiksel.");
+}
+
+// ---- The budget of decoded pixels ------------------------------------------------------
+
+PixelBudget::PixelBudget(qint64 bytes)
+    : total_(std::max<qint64>(1, bytes))
+{
+}
+
+PixelBudget::Share PixelBudget::take(qint64 bytes)
+{
+    const qint64 wanted = std::clamp<qint64>(bytes, 0, total_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    freed_.wait(lock, [&] { return taken_ + wanted <= total_; });
+    taken_ += wanted;
+    peak_ = std::max(peak_, taken_);
+    return Share(this, wanted);
+}
+
+qint64 PixelBudget::taken() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return taken_;
+}
+
+qint64 PixelBudget::peak() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return peak_;
+}
+
+void PixelBudget::give(qint64 bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken_ -= bytes;
+    }
+    freed_.notify_all();
+}
+
+PixelBudget::Share::Share(PixelBudget* budget, qint64 bytes)
+    : budget_(budget)
+    , bytes_(bytes)
+{
+}
+
+PixelBudget::Share::Share(Share&& other) noexcept
+    : budget_(std::exchange(other.budget_, nullptr))
+    , bytes_(std::exchange(other.bytes_, 0))
+{
+}
+
+PixelBudget::Share& PixelBudget::Share::operator=(Share&& other) noexcept
+{
+    if (this != &other) {
+        drop();
+        budget_ = std::exchange(other.budget_, nullptr);
+        bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+}
+
+PixelBudget::Share::~Share()
+{
+    drop();
+}
+
+void PixelBudget::Share::drop()
+{
+    if (budget_)
+        budget_->give(bytes_);
+    budget_ = nullptr;
+    bytes_ = 0;
+}
+
+// ---- Decoding ----------------------------------------------------------------------------
+
 namespace {
+
+// How the reader of a format reads, as Qt 6's readers do.
+struct ReaderWays {
+    // It asks for no more bytes than it needs, so a read that gets fewer
+    // than it asked for means the data ran out. The others read ahead in
+    // blocks of their own, so only a read that finds nothing left does.
+    bool exactReads = false;
+    // When the data run out it fills in what is missing (JPEG: grey), keeps
+    // what it has (GIF, BMP, XBM) and goes on; the others refuse such a
+    // picture themselves. A reader not known here is taken to go on.
+    bool goesOnPastEnd = true;
+    // It reads the picture's size and pixel format from the header that
+    // decoding goes on from, so asking them reads nothing twice. The GIF
+    // reader asks for the size by reading every frame first, the ICO reader
+    // by reading the icon's entry again.
+    bool sizeFromHeader = false;
+};
+
+ReaderWays readerWays(const QByteArray& format)
+{
+    struct Entry {
+        const char* format;
+        ReaderWays ways;
+    };
+    static const Entry table[] = {
+        {"jpeg", {false, true, true}},
+        {"gif", {false, true, false}},
+        {"bmp", {true, true, true}},
+        {"xbm", {true, true, true}},
+        {"png", {true, false, true}},
+        {"pbm", {true, false, true}},
+        {"pgm", {true, false, true}},
+        {"ppm", {true, false, true}},
+        {"xpm", {false, false, true}},
+        {"ico", {true, false, false}},
+        {"cur", {true, false, false}},
+    };
+    for (const Entry& e : table)
+        if (format == e.format)
+            return e.ways;
+    return ReaderWays();
+}
+
+int bytesPerPixel(QImage::Format format)
+{
+    if (format == QImage::Format_Invalid)
+        return 4;
+    return std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+}
+
+qint64 pixelsOf(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+// The fewest bytes a JPEG of `size` pixels holds: its coded data give every
+// 8 x 8 block of the component at full resolution at least one bit (the
+// shortest code of a block's first coefficient).
+qint64 leastJpegBytes(QSize size)
+{
+    return (qint64(size.width()) + 7) / 8 * ((qint64(size.height()) + 7) / 8) / 8;
+}
+
+// The largest reduction of `size` by 2, 4 or 8 that still covers atLeast
+// (when valid).
+QSize reducedSize(QSize size, QSize atLeast)
+{
+    if (!atLeast.isValid() || atLeast.isEmpty() || size.isEmpty())
+        return size;
+    int denom = 1;
+    while (denom < 8 && size.width() / (denom * 2) >= atLeast.width()
+           && size.height() / (denom * 2) >= atLeast.height())
+        denom *= 2;
+    return QSize(size.width() / denom, size.height() / denom);
+}
 
 // Hands the decoder the bytes of another device, one read of the decoder's
 // to one read of that device: opened unbuffered, so no read-ahead of
 // QIODevice's own asks past the end on the decoder's behalf. Not a QBuffer,
 // whose whole data Qt's JPEG reader would take directly, unseen.
+//
+// Of a PNG it reads each chunk's length as the bytes pass: a chunk whose
+// data run past the end of the file ends the data before its header, so
+// the PNG reader never makes room for what the chunk claims (libpng takes a
+// text chunk's length as the size of a buffer, up to 2 GB, and only warns
+// that it is larger than its own limit). A chunk whose check value alone
+// is missing passes: the PNG reader reads the end chunk without one.
 class EndWatchingDevice : public QIODevice {
 public:
     explicit EndWatchingDevice(QIODevice* source)
@@ -39,23 +238,36 @@ public:
     }
 
     // From now on, note the reads past the end (the format's detection peeks
-    // at a short file's end before).
-    void startWatching()
+    // at a short file's end before), as the reader of `format` reads.
+    void startWatching(const QByteArray& format)
     {
+        exactReads_ = readerWays(format).exactReads;
+        watchChunks_ = format == "png";
         askedPastEnd_ = false;
         readError_.clear();
     }
 
     bool askedPastEnd() const { return askedPastEnd_; }
+    // A PNG chunk claimed more than the file holds.
+    bool chunkPastEnd() const { return chunkPastEnd_; }
     const QString& readError() const { return readError_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 n = source_->read(data, maxSize);
-        if (n < 0 && readError_.isEmpty())
-            readError_ = source_->errorString();
-        else if (n == 0 && maxSize > 0)
+        qint64 n = 0;
+        if (!chunkPastEnd_) {
+            const qint64 at = source_->pos();
+            n = source_->read(data, maxSize);
+            if (n < 0) {
+                if (readError_.isEmpty())
+                    readError_ = source_->errorString();
+                return n;
+            }
+            if (watchChunks_)
+                n = chunkBytesToHandOver(data, at, n);
+        }
+        if (n < maxSize && (n == 0 || exactReads_))
             askedPastEnd_ = true;
         return n;
     }
@@ -63,35 +275,121 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // Of the n bytes read at `at`, how many the decoder gets: all of them,
+    // or those before the header of a chunk whose data run past the end of
+    // the file. Each byte of a length is looked at once, as it passes.
+    qint64 chunkBytesToHandOver(const char* data, qint64 at, qint64 n)
+    {
+        const qint64 end = at + n;
+        while (true) {
+            const qint64 lengthAt = nextChunk_ + lengthSeen_;
+            if (lengthAt < at) {
+                watchChunks_ = false; // a seek passed over the length: not followed further
+                return n;
+            }
+            if (lengthAt >= end)
+                return n;
+            const qint64 take = std::min<qint64>(4 - lengthSeen_, end - lengthAt);
+            std::copy_n(data + (lengthAt - at), take, length_ + lengthSeen_);
+            lengthSeen_ += int(take);
+            if (lengthSeen_ < 4)
+                return n;
+            // length, type, data, check value
+            const qint64 dataEnd = nextChunk_ + 8 + qFromBigEndian<quint32>(length_);
+            if (dataEnd > size()) {
+                chunkPastEnd_ = true;
+                return std::max<qint64>(0, nextChunk_ - at);
+            }
+            nextChunk_ = dataEnd + 4;
+            lengthSeen_ = 0;
+        }
+    }
+
     QIODevice* source_;
+    bool exactReads_ = false;
     bool askedPastEnd_ = false;
     QString readError_;
+    // The PNG's chunks: where the next one begins and the bytes of its
+    // length seen so far.
+    bool watchChunks_ = false;
+    bool chunkPastEnd_ = false;
+    qint64 nextChunk_ = 8; // after the signature
+    char length_[4] = {};
+    int lengthSeen_ = 0;
 };
 
 } // namespace
 
-DecodedPicture decodeWholePicture(QIODevice* source, bool upright)
+DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
 {
+    allowLargestPictures();
     DecodedPicture out;
+    const auto refuse = [&](const QString& reason) {
+        out.image = QImage();
+        out.share = PixelBudget::Share();
+        out.reason = reason;
+        return std::move(out);
+    };
     EndWatchingDevice device(source);
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(upright);
+    reader.setAutoTransform(how.upright);
     out.format = reader.format().toLower();
-    device.startWatching();
+    const ReaderWays ways = readerWays(out.format);
+    device.startWatching(out.format);
+
+    QSize size;
+    qint64 pixelBytes = -1; // unknown before decoding
+    if (ways.sizeFromHeader) {
+        size = reader.size();
+        if (size.isValid()) {
+            const int perPixel = bytesPerPixel(reader.imageFormat());
+            if (pixelsOf(size) > kMaxPicturePixels || pixelsOf(size) * perPixel > kMaxPictureBytes)
+                return refuse(tooLargePictureReason(size, perPixel));
+            if (out.format == "jpeg" && device.size() < leastJpegBytes(size))
+                return refuse(cutShortPictureReason());
+            const QSize reduced = reducedSize(size, how.atLeast);
+            if (reduced != size)
+                reader.setScaledSize(reduced); // the JPEG decoder gives it directly
+            pixelBytes = pixelsOf(reduced) * perPixel;
+        }
+    }
+    if (how.budget) {
+        // A picture turned upright is held twice for a moment.
+        const bool turned = how.upright && reader.transformation().toInt() != QImageIOHandler::TransformationNone;
+        out.share = how.budget->take(pixelBytes < 0 ? how.budget->total() : pixelBytes * (turned ? 2 : 1));
+    }
+
     const bool read = reader.read(&out.image);
-    if (!device.readError().isEmpty()) {
-        out.reason = device.readError();
-    } else if (device.askedPastEnd() && (out.format == "jpeg" || out.format == "png")) {
-        out.reason = cutShortPictureReason();
-    } else if (!read) {
-        out.reason = reader.errorString();
-    } else {
+    if (!device.readError().isEmpty())
+        return refuse(device.readError());
+    // (No reader knows a file that is no picture: the readers' looks at its
+    // first bytes are no reads past the end of a picture.)
+    if (device.chunkPastEnd()
+        || (!out.format.isEmpty() && device.askedPastEnd() && (!read || ways.goesOnPastEnd)))
+        return refuse(cutShortPictureReason());
+    if (!read)
+        return refuse(reader.errorString());
+    if (pixelsOf(out.image.size()) > kMaxPicturePixels)
+        return refuse(tooLargePictureReason(out.image.size(), bytesPerPixel(out.image.format())));
+    if (!size.isValid()) {
+        const QSize reduced = reducedSize(out.image.size(), how.atLeast);
+        if (reduced != out.image.size())
+            out.image = out.image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return out;
+}
+
+DecodedPicture readPictureFile(const QString& path, const PictureReading& how)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        DecodedPicture out;
+        out.reason = file.errorString();
         return out;
     }
-    out.image = QImage();
-    return out;
+    return decodeWholePicture(&file, how);
 }
 
 } // namespace lumadex

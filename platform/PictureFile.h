@@ -1,37 +1,133 @@
 #pragma once
-// Pictures that enter the program from a file the operator chose (a
-// student's photo, a card picture, the photo import), and what the operator
-// is told about one that was not read: a sentence in the program's own words
-// that names the file, then the reader's own text (the image reader's, the
-// file system's refusal, or that the picture is cut short).
+// Pictures read from files: the pictures the operator chooses (a student's
+// photo, a card picture, the photo import, the wallpaper) and the program's
+// own stored pictures (photos, card pictures, the wallpaper) alike. A
+// picture is decoded whole or not at all, up to the largest the program
+// reads, and decoding takes no more memory than its pixels need plus a
+// small bounded amount. What the operator is told about a picture that was
+// not read: a sentence in the program's own words that names the file, then
+// the reader's own text (the image reader's, the file system's refusal, or
+// that the picture is cut short or too large).
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <condition_variable>
+#include <mutex>
 
 class QIODevice;
 
 namespace lumadex {
 
+// The largest picture the program reads, in pixels: 200 megapixels, the
+// largest that cameras and phones write (16,320 x 12,240).
+inline constexpr qint64 kMaxPicturePixels = 200'000'000;
+// The most memory one decoded picture takes: kMaxPicturePixels at 4 bytes a
+// pixel, as Qt decodes a colour picture. A picture decoded at 8 bytes a
+// pixel (a PNG of 16 bits a colour) is read up to half as many pixels.
+inline constexpr qint64 kMaxPictureBytes = 4 * kMaxPicturePixels;
+
+// Sets Qt's limit on the memory of one decoded picture (128 MB unless told)
+// to kMaxPictureBytes, for the whole process, once. Every reader here does
+// it before it decodes; main() does it before any thread starts.
+void allowLargestPictures();
+
 QString unreadablePictureText(const QString& path, const QString& readerText);
 
-// The reason given for a JPEG or PNG whose data end before the picture is whole.
+// The reason given for a picture whose data end before it is whole.
 QString cutShortPictureReason();
+// The reason given for a picture of `size` pixels, decoded at
+// `bytesPerPixel`, that is larger than the program reads.
+QString tooLargePictureReason(QSize size, int bytesPerPixel = 4);
+
+// Memory for the pixels of pictures decoded at the same time on several
+// threads (the photo import). A picture takes its share before it is
+// decoded and keeps it until its share is dropped; a share larger than the
+// whole budget takes the whole budget, so such a picture waits until it can
+// be decoded alone.
+class PixelBudget {
+public:
+    explicit PixelBudget(qint64 bytes);
+    PixelBudget(const PixelBudget&) = delete;
+    PixelBudget& operator=(const PixelBudget&) = delete;
+
+    class Share {
+    public:
+        Share() = default;
+        Share(Share&& other) noexcept;
+        Share& operator=(Share&& other) noexcept;
+        ~Share();
+        qint64 bytes() const { return bytes_; }
+
+    private:
+        friend class PixelBudget;
+        Share(PixelBudget* budget, qint64 bytes);
+        void drop();
+        PixelBudget* budget_ = nullptr;
+        qint64 bytes_ = 0;
+    };
+
+    // Waits until `bytes` (at most the whole budget) are free and takes them.
+    Share take(qint64 bytes);
+    qint64 total() const { return total_; }
+    // What the shares hold now, and the most they held at once so far.
+    qint64 taken() const;
+    qint64 peak() const;
+
+private:
+    void give(qint64 bytes);
+
+    const qint64 total_;
+    mutable std::mutex mutex_;
+    std::condition_variable freed_;
+    qint64 taken_ = 0;
+    qint64 peak_ = 0;
+};
+
+// How a picture is read.
+struct PictureReading {
+    // Turned as its orientation tag asks.
+    bool upright = false;
+    // When valid: a picture much larger is decoded at a reduced size that
+    // still covers it (a JPEG by 2, 4 or 8, directly, several times faster
+    // than whole; other kinds scaled after decoding).
+    QSize atLeast;
+    // When given: the decoded pixels' share of it is taken before decoding
+    // and kept with the picture.
+    PixelBudget* budget = nullptr;
+};
 
 // A picture decoded from a file's bytes.
 struct DecodedPicture {
     QImage image;      // null when the picture was refused
     QByteArray format; // told by the content: "jpeg", "png", "gif", ... (lower case)
     QString reason;    // why it was refused, in the reader's or the program's words
+    PixelBudget::Share share; // the pixels' share of the budget, while they are held
 };
 
 // Decodes the picture of `source` (open for reading, at its start), its
-// format told by its content; with `upright`, turned as its orientation tag
-// asks. A JPEG or PNG whose data end before the picture is whole is refused:
-// the JPEG decoder would fill what is missing with grey and go on. The
-// decoder reads through a device of ours over `source` that notes when it
-// asks for bytes past their end (a whole JPEG or PNG is decoded without
-// doing so) or when `source` fails to read. Safe on any thread.
-DecodedPicture decodeWholePicture(QIODevice* source, bool upright);
+// format told by its content. It is refused when:
+// - its data end before the picture is whole (cutShortPictureReason): the
+//   decoder reads through a device of ours over `source` that notes when it
+//   asks for bytes past their end; the JPEG, GIF, BMP and XBM readers would
+//   otherwise fill in what is missing and go on, the others refuse such a
+//   picture themselves, and it is told as cut short too. A PNG chunk, or a
+//   JPEG frame, that claims more data than the file holds is refused as cut
+//   short before it is decoded, so a short file never takes the memory it
+//   claims (the device reads each chunk's length as it passes);
+// - it is larger than kMaxPicturePixels, or its decoded pixels would take
+//   more than kMaxPictureBytes (tooLargePictureReason): told by the header
+//   before decoding where the reader reads its size with it (JPEG, PNG, BMP
+//   and the others but GIF and ICO), else by the decoded picture or Qt's
+//   refusal to make room for it;
+// - `source` fails to read, or the reader refuses it (the reader's text).
+// Each byte of `source` is read once. Safe on any thread.
+DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how = {});
+
+// The picture of a file, as decodeWholePicture reads it; a file that cannot
+// be opened gives the file system's reason.
+DecodedPicture readPictureFile(const QString& path, const PictureReading& how = {});
 
 } // namespace lumadex

@@ -1,5 +1,6 @@
 #include "register/PhotoImport.h"
 
+#include "platform/PictureFile.h"
 #include "register/RegisterLog.h"
 
 #include <QDir>
@@ -63,14 +64,19 @@ bool planPhotoImport(const QString& folder, PhotoImportPlan* plan, QString* erro
     return true;
 }
 
-PreparedPhoto preparePhoto(const PhotoImportFile& file)
+PreparedPhoto preparePhoto(const PhotoImportFile& file, PixelBudget* budget)
 {
     PreparedPhoto prepared;
-    QImage picture;
-    if (!readUprightPicture(file.source, &picture, &prepared.error))
+    PictureReading reading;
+    reading.upright = true;
+    reading.budget = budget;
+    DecodedPicture decoded = readPictureFile(file.source, reading);
+    if (decoded.image.isNull()) {
+        prepared.error = unreadablePictureText(file.source, decoded.reason);
         return prepared;
-    const QByteArray encoded = encodeStudentPhoto(picture, file.format, &prepared.error);
-    picture = QImage();
+    }
+    const QByteArray encoded = encodeStudentPhoto(decoded.image, file.format, &prepared.error);
+    decoded = DecodedPicture(); // the pixels, and their share of the budget, go
     if (!encoded.isEmpty())
         prepared.staged = stageStudentPhoto(encoded, &prepared.error);
     return prepared;
@@ -84,6 +90,7 @@ PhotoImportRun::PhotoImportRun(PhotoImportPlan plan, std::function<bool(const QS
     , plan_(std::move(plan))
     , askContinue_(std::move(askContinue))
     , maxInFlight_(std::max(2, 2 * QThread::idealThreadCount()))
+    , budget_(kImportPixelBudget)
 {
 }
 
@@ -121,7 +128,7 @@ void PhotoImportRun::launchMore()
         auto* watcher = new QFutureWatcher<PreparedPhoto>(this);
         connect(watcher, &QFutureWatcher<PreparedPhoto>::finished, this, &PhotoImportRun::writeReady);
         inFlight_[nextToLaunch_] = watcher;
-        watcher->setFuture(QtConcurrent::run(preparePhoto, plan_.files[std::size_t(nextToLaunch_)]));
+        watcher->setFuture(QtConcurrent::run(preparePhoto, plan_.files[std::size_t(nextToLaunch_)], &budget_));
         ++nextToLaunch_;
     }
 }
@@ -177,7 +184,8 @@ void PhotoImportRun::end()
 
 void PhotoImportRun::discardInFlight()
 {
-    // At most a few pictures per core are under way, each for a moment.
+    // At most a few pictures per core are under way, each for a moment (a
+    // picture waiting for its share of the budget gets it as the others end).
     for (auto& [index, watcher] : inFlight_) {
         watcher->disconnect(this);
         watcher->waitForFinished();

@@ -5,7 +5,8 @@
 // decides whose photo it is; the database is not read.
 //
 // Pictures are decoded, encoded again (JPEG at quality 90, PNG as is) and
-// staged in photos/ on worker threads, several at a time, but renamed into
+// staged in photos/ on worker threads, several at a time (as many as the
+// budget of decoded pixels holds, kImportPixelBudget), but renamed into
 // place in the folder's order, one after the other on the thread that runs
 // the import: a failed picture
 // stops the import exactly where handling one file at a time would, and a
@@ -14,6 +15,7 @@
 // file renamed into place; the student's photo files of the other
 // extension or letter case go), so the imported photo is the one shown.
 
+#include "platform/PictureFile.h"
 #include "register/StudentPhoto.h"
 
 #include <QFutureWatcher>
@@ -50,14 +52,21 @@ struct PhotoImportPlan {
 // exist or cannot be read.
 bool planPhotoImport(const QString& folder, PhotoImportPlan* plan, QString* error);
 
-// A picture file decoded (upright), encoded for its photo file and staged
-// in photos/ (stageStudentPhoto); any thread. On failure nothing is staged
-// and error says why.
+// The decoded pixels the import holds at once, in bytes: four 45-megapixel
+// photos (182 MB each as decoded), or two that are turned upright (held
+// twice for a moment), and any number of small ones. A picture larger than
+// the whole budget is decoded alone; one whose size the reader tells only
+// by decoding it (a GIF, an icon) takes the whole budget.
+inline constexpr qint64 kImportPixelBudget = qint64(768) * 1024 * 1024;
+
+// A picture file decoded (upright) within its share of `budget`, encoded for
+// its photo file and staged in photos/ (stageStudentPhoto); any thread. On
+// failure nothing is staged and error says why.
 struct PreparedPhoto {
     QString staged;
     QString error;
 };
-PreparedPhoto preparePhoto(const PhotoImportFile& file);
+PreparedPhoto preparePhoto(const PhotoImportFile& file, PixelBudget* budget = nullptr);
 
 // One run of the import over a plan. start() returns at once; the run goes
 // on in the event loop and ends with finished().
@@ -103,6 +112,7 @@ private:
     int nextToWrite_ = 0;
     int written_ = 0;
     int maxInFlight_ = 4;
+    PixelBudget budget_;
     bool started_ = false;
     bool writing_ = false;
     bool stopped_ = false;

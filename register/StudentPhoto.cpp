@@ -99,13 +99,9 @@ QImage loadStudentPhoto(const QString& nis, QSize atLeast)
 bool readUprightPicture(const QString& path, QImage* picture, QString* error, QByteArray* format)
 {
     *picture = QImage();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = unreadablePictureText(path, file.errorString());
-        return false;
-    }
-    DecodedPicture decoded = decodeWholePicture(&file, true);
+    PictureReading upright;
+    upright.upright = true;
+    DecodedPicture decoded = readPictureFile(path, upright);
     if (format)
         *format = decoded.format;
     if (decoded.image.isNull()) {

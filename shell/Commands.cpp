@@ -3,13 +3,14 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/PictureFile.h"
 #include "platform/ui/Prompts.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMap>
 #include <QSaveFile>
 
@@ -116,12 +117,10 @@ QString wallpaperPath()
 
 QImage loadWallpaper()
 {
-    QImageReader reader(wallpaperPath());
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) // the window then shows no wallpaper
-        qCInfo(lcShell) << "wallpaper" << wallpaperPath() << "not read:" << reader.errorString();
-    return picture;
+    DecodedPicture decoded = readPictureFile(wallpaperPath());
+    if (decoded.image.isNull()) // the window then shows no wallpaper
+        qCInfo(lcShell) << "wallpaper" << wallpaperPath() << "not read:" << decoded.reason;
+    return std::move(decoded.image);
 }
 
 WallpaperChoice chooseWallpaper(QWidget* owner)
@@ -140,12 +139,16 @@ WallpaperChoice chooseWallpaper(QWidget* owner)
     }
     const QByteArray bytes = in.readAll();
     in.close();
-    result.picture = QImage::fromData(bytes);
-    if (result.picture.isNull()) {
-        // not a picture: the wallpaper stays as it was
-        qCInfo(lcShell) << "chosen wallpaper" << chosen << "is not a picture that can be read";
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    DecodedPicture decoded = decodeWholePicture(&buffer);
+    if (decoded.image.isNull()) {
+        // not a picture, or one cut short: the wallpaper stays as it was
+        qCInfo(lcShell) << "chosen wallpaper" << chosen << "is not a picture that can be read:" << decoded.reason;
         return result;
     }
+    result.picture = std::move(decoded.image);
 
     const QString dest = wallpaperPath();
     const QFileInfo destInfo(dest);

@@ -67,9 +67,11 @@ QString wallpaperPath();
 // The wallpaper as stored; a null image when missing or unreadable.
 QImage loadWallpaper();
 
-// Wallpaper command: asks for a picture, checks that it is one, copies it over
-// the wallpaper file and tells the operator to restart the program. A failed
-// copy is reported with the path it could not write.
+// Wallpaper command: asks for a picture, checks that it is one and whole
+// (decodeWholePicture), copies it over the wallpaper file and tells the
+// operator to restart the program. A file that is no picture, or one cut
+// short, ends the command silently (logged); a failed copy is reported with
+// the path it could not write.
 struct WallpaperChoice {
     QImage picture;     // the chosen picture once it has been read; null when cancelled or no picture
     bool saved = false; // the wallpaper file now holds it

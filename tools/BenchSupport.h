@@ -47,6 +47,14 @@ inline long statusKb(const char* key)
     return -1;
 }
 
+// Starts the peak memory ("VmHWM:") afresh from what the process holds now.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

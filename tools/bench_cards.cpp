@@ -68,14 +68,6 @@ double cpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-// Starts the peak memory afresh from what the process holds now.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 // A camera-like portrait: a graded backdrop, shoulders, a face, and sensor
 // noise, all different for every student.
 QImage portrait(int student)

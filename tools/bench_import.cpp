@@ -12,10 +12,15 @@
 //   photos    "Import" of a folder of 1,000 photos of 600 x 800 (noisy
 //             JPEGs, as cameras give them) into an empty photos/, until
 //             "Foto Berhasil di import"
+//   large     "Import" of a photographer's folder: 16 photos of 8256 x 5504
+//             (45 megapixels, as full-frame cameras write them), a small
+//             photo and three 334-byte PNGs whose text chunk claims 1.7 GB
+//             (refused, the import going on), with every core; its time and
+//             the peak memory of the process during it
 // Each figure is the median of several runs; the photo import is run with
 // every core and, for comparison, with one. The last lines give the targets.
 //
-//   lumadex-bench-import [--rows 20000] [--photos 1000] [--runs 3]
+//   lumadex-bench-import [--rows 20000] [--photos 1000] [--large-photos 16] [--runs 3]
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
@@ -25,6 +30,7 @@
 #include "register/ExcelImport.h"
 #include "register/ExcelImportWindow.h"
 #include "register/PhotoImportWindow.h"
+#include "tests/support/PictureFixtures.h"
 #include "tools/BenchSupport.h"
 #include "tools/BenchXls.h"
 
@@ -37,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -149,15 +156,53 @@ bool writePhotos(const QString& folder, int count)
     return QDir(folder).entryList(QDir::Files).size() == count;
 }
 
+// A photographer's folder: `large` photos of 8256 x 5504 (each file a copy
+// of one, with a gradient and noise as a camera gives it), a small photo,
+// and three 334-byte PNGs whose text chunk claims 1.7 GB. The number of
+// pictures that make photos.
+int writeLargePhotos(const QString& folder, int large)
+{
+    QDir().mkpath(folder);
+    QImage img(8256, 5504, QImage::Format_RGB32);
+    QRandomGenerator noise(45);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int n = int(noise.bounded(24));
+            line[x] = qRgb((x / 32 + n) % 256, (y / 22 + n) % 256, (x + y + n) / 54 % 256);
+        }
+    }
+    const QString first = QDir(folder).filePath(QStringLiteral("B45-001.jpg"));
+    if (!img.save(first, "JPG", 92))
+        return -1;
+    img = QImage();
+    for (int i = 2; i <= large; ++i)
+        if (!QFile::copy(first, QDir(folder).filePath(QStringLiteral("B45-%1.jpg").arg(i, 3, 10, QLatin1Char('0')))))
+            return -1;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(QDir(folder).filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    if (!write(QStringLiteral("kecil.jpg"), test::noisyPictureBytes("jpeg", QSize(600, 800))))
+        return -1;
+    for (int i = 1; i <= 3; ++i)
+        if (!write(QStringLiteral("teks-%1.png").arg(i), test::pngClaimingLongText()))
+            return -1;
+    return large + 1;
+}
+
 class BenchPrompts : public Prompts {
 public:
     QString file;
     QString folder;
     QString lastMessage;
+    bool goOn = false; // the answer to "Continue?"
     MsgResult message(QWidget*, const QString& text, MsgIcon, const QString&, MsgButtons b) override
     {
         lastMessage = text;
-        return b == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        if (b == MsgButtons::YesNo)
+            return goOn ? MsgResult::Yes : MsgResult::No;
+        return MsgResult::Ok;
     }
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -187,12 +232,16 @@ int main(int argc, char** argv)
                                         QStringLiteral("n"), QStringLiteral("20000"));
     const QCommandLineOption photosOption(QStringLiteral("photos"), QStringLiteral("Photos in the folder."),
                                           QStringLiteral("n"), QStringLiteral("1000"));
+    const QCommandLineOption largeOption(QStringLiteral("large-photos"),
+                                         QStringLiteral("45-megapixel photos in the photographer's folder (0: none)."),
+                                         QStringLiteral("n"), QStringLiteral("16"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs per figure."),
                                         QStringLiteral("n"), QStringLiteral("3"));
-    cli.addOptions({rowsOption, photosOption, runsOption});
+    cli.addOptions({rowsOption, photosOption, largeOption, runsOption});
     cli.process(app);
     const int rows = std::max(1, cli.value(rowsOption).toInt());
     const int photos = std::max(1, cli.value(photosOption).toInt());
+    const int large = std::max(0, cli.value(largeOption).toInt());
     const int runs = std::max(1, cli.value(runsOption).toInt());
 
     QTemporaryDir dir;
@@ -203,9 +252,12 @@ int main(int argc, char** argv)
     const QString workbook = dir.filePath(QStringLiteral("siswa.xlsx"));
     const QString xlsWorkbook = dir.filePath(QStringLiteral("siswa.xls"));
     const QString photoFolder = dir.filePath(QStringLiteral("foto"));
+    const QString largeFolder = dir.filePath(QStringLiteral("foto-besar"));
     std::fprintf(stderr, "writing a workbook of %d students and %d photos ...\n", rows, photos);
     const std::vector<std::vector<BenchCell>> form = filledForm(rows);
-    if (!writeXlsx(workbook, form) || !writeBenchXls(xlsWorkbook, form) || !writePhotos(photoFolder, photos)) {
+    const int largeStored = large > 0 ? writeLargePhotos(largeFolder, large) : 0;
+    if (!writeXlsx(workbook, form) || !writeBenchXls(xlsWorkbook, form) || !writePhotos(photoFolder, photos)
+        || largeStored < 0) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
@@ -260,31 +312,64 @@ int main(int argc, char** argv)
         }
     }
 
+    // The photo import of a folder into an empty photos/: its time, or -1
+    // when it did not end with the success message and `stored` photos.
+    QStringList notImported;
+    ImportHooks hooks;
+    hooks.showList = [&](QWidget*, const QString&, const QString&, const QStringList& lines) { notImported = lines; };
+    const auto importPhotos = [&](const QString& folder, int stored) {
+        QDir(photosFolder()).removeRecursively();
+        notImported.clear();
+        PhotoImportWindow window(hooks);
+        window.show();
+        form::find<QLineEdit>(&window, photoimportwindow::Text1)->setText(folder);
+        QCoreApplication::processEvents();
+        answers.lastMessage.clear();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(form::find<QPushButton>(&window, photoimportwindow::Cmdimport), Qt::LeftButton);
+        if (!waitFor([&] { return !window.isImporting(); })
+            || answers.lastMessage != QLatin1String("Foto Berhasil di import")
+            || QDir(photosFolder()).entryList(QDir::Files).size() != stored
+            || notImported.size() != QDir(folder).entryList(QDir::Files).size() - stored) {
+            std::fprintf(stderr, "the photo import of %s failed: %s\n", qPrintable(folder),
+                         qPrintable(answers.lastMessage));
+            return -1.0;
+        }
+        return ms(timer);
+    };
     const int cores = QThreadPool::globalInstance()->maxThreadCount();
     for (const int threads : {cores, 1}) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         for (int run = 0; run < runs; ++run) {
-            QDir(photosFolder()).removeRecursively();
-            PhotoImportWindow window;
-            window.show();
-            form::find<QLineEdit>(&window, photoimportwindow::Text1)->setText(photoFolder);
-            QCoreApplication::processEvents();
-            answers.lastMessage.clear();
-            QElapsedTimer timer;
-            timer.start();
-            QTest::mouseClick(form::find<QPushButton>(&window, photoimportwindow::Cmdimport), Qt::LeftButton);
-            if (!waitFor([&] { return !window.isImporting(); })
-                || answers.lastMessage != QLatin1String("Foto Berhasil di import")
-                || QDir(photosFolder()).entryList(QDir::Files).size() != photos) {
-                std::fprintf(stderr, "the photo import failed: %s\n", qPrintable(answers.lastMessage));
+            const double took = importPhotos(photoFolder, photos);
+            if (took < 0)
                 return 1;
-            }
-            (threads == cores ? photosAll : photosOne).push_back(ms(timer));
+            (threads == cores ? photosAll : photosOne).push_back(took);
             if (threads == 1)
                 break; // one run is enough for the comparison
         }
     }
     QThreadPool::globalInstance()->setMaxThreadCount(cores);
+    const long peakBefore = statusKb("VmHWM:");
+    std::vector<double> largeAll;
+    long largePeak = 0;
+    answers.goOn = true; // past the three PNGs
+    for (int run = 0; large > 0 && run < runs; ++run) {
+        QDir(photosFolder()).removeRecursively();
+        resetPeak();
+        const double took = importPhotos(largeFolder, largeStored);
+        if (took < 0)
+            return 1;
+        largeAll.push_back(took);
+        largePeak = std::max(largePeak, statusKb("VmHWM:"));
+        for (const QFileInfo& photo : QDir(photosFolder()).entryInfoList({QStringLiteral("B45-*")}, QDir::Files)) {
+            if (QImageReader(photo.filePath()).size() != QSize(8256, 5504)) {
+                std::fprintf(stderr, "%s is not stored whole\n", qPrintable(photo.fileName()));
+                return 1;
+            }
+        }
+    }
     setPrompts(nullptr);
 
     std::printf("%-34s %10s %10s\n", "figure (median)", "ms", "target ms");
@@ -297,7 +382,13 @@ int main(int argc, char** argv)
                 median(photosAll), 5000);
     std::printf("%-34s %10.1f %10s\n", qPrintable(QStringLiteral("photos %1, 1 thread").arg(photos)),
                 median(photosOne), "-");
-    std::printf("peak memory %.1f MB\n", statusKb("VmHWM:") / 1024.0);
+    if (large > 0) {
+        std::printf("%-34s %10.1f %10s\n",
+                    qPrintable(QStringLiteral("large photos %1, %2 threads").arg(large).arg(cores)), median(largeAll),
+                    "-");
+        std::printf("peak memory of the large photos' import %.1f MB (target 1,500 MB)\n", largePeak / 1024.0);
+    }
+    std::printf("peak memory %.1f MB\n", std::max(peakBefore, largePeak) / 1024.0);
     closeDbConnection();
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "platform/report/Pictures.h"
 
 #include "platform/Logging.h"
+#include "platform/PictureFile.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/VectorState.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <atomic>
 #include <cmath>
@@ -23,34 +23,19 @@ QImage readPicture(const QString& path, QSize atLeast)
 {
     if (path.isEmpty())
         return QImage();
-    QImageReader reader(path);
-    if (!reader.canRead()) {
+    if (!QFileInfo::exists(path)) {
         // A picture that is not there prints as none; one that is there
         // but cannot be read is a fault of the file.
-        if (QFileInfo::exists(path))
-            qCWarning(lcReport) << "picture" << path << "cannot be read:" << reader.errorString();
-        else
-            qCInfo(lcReport) << "picture" << path << "not found";
+        qCInfo(lcReport) << "picture" << path << "not found";
         return QImage();
     }
-    const QSize full = reader.size();
-    if (atLeast.isValid() && !atLeast.isEmpty() && full.isValid() && !full.isEmpty()) {
-        // The largest reduction by 2, 4 or 8 that still covers atLeast: the
-        // JPEG decoder gives these sizes directly, without scaling afterwards.
-        int denom = 1;
-        while (denom < 8 && full.width() / (denom * 2) >= atLeast.width()
-               && full.height() / (denom * 2) >= atLeast.height())
-            denom *= 2;
-        if (denom > 1)
-            reader.setScaledSize(QSize(full.width() / denom, full.height() / denom));
-    }
-    QImage img;
+    PictureReading reading;
+    reading.atLeast = atLeast;
     clearUpperVectorState();
-    if (!reader.read(&img)) {
-        qCWarning(lcReport) << "picture" << path << "cannot be read:" << reader.errorString();
-        return QImage();
-    }
-    return img;
+    DecodedPicture decoded = readPictureFile(path, reading);
+    if (decoded.image.isNull())
+        qCWarning(lcReport) << "picture" << path << "cannot be read:" << decoded.reason;
+    return std::move(decoded.image);
 }
 
 bool printsAsItIs(QSize source, bool bilevel, QSize box)

@@ -18,11 +18,12 @@ inline constexpr double kPrintDpi = 300.0;
 // (300 dpi).
 QSize printPixels(QSizeF twips);
 
-// Reads a picture file (GIF, JPEG, PNG, BMP). With a valid `atLeast`, a
-// picture much larger than that is decoded at a reduced size that still
-// covers `atLeast` (a JPEG decodes such a size directly, several times faster
-// than decoding it whole). Returns a null QImage, without error, when the file
-// is missing or cannot be decoded. Safe on any thread.
+// Reads a picture file (GIF, JPEG, PNG, BMP) as readPictureFile does: whole,
+// up to the largest the program reads. With a valid `atLeast`, a picture
+// much larger than that is decoded at a reduced size that still covers
+// `atLeast` (a JPEG decodes such a size directly, several times faster than
+// decoding it whole). Returns a null QImage, without error, when the file is
+// missing or cannot be decoded (logged with the reason). Safe on any thread.
 QImage readPicture(const QString& path, QSize atLeast = QSize());
 
 // Whether a picture of `source` pixels prints into a box of `box` pixels as

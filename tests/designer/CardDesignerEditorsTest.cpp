@@ -326,29 +326,67 @@ TEST_F(CardDesignerEditors, UnreadablePictureShowsTheReadersErrorAndKeepsTheElem
     EXPECT_EQ(extra.picture, picture);
 }
 
-// A logo whose JPEG is cut short (a copy broken off) is refused with the
-// program's picture message; the logo shown stays, its stored file too.
-TEST_F(CardDesignerEditors, LogoLoadRefusesAJpegCutShortAndSimpanStoresNothingOfIt)
+// A logo whose picture is cut short (a copy broken off) is refused with the
+// program's picture message, whatever its kind: a JPEG, the first half of a
+// GIF (what a school's logo most often is), an animated GIF cut in its first
+// frame, a BMP. The logo shown stays, its stored file too.
+TEST_F(CardDesignerEditors, LogoLoadsRefuseAPictureCutShortAndSimpanStoresNothingOfIt)
 {
-    const QString target = QDir(imagesFolder()).filePath(QStringLiteral("logo.gif"));
-    stores.folder().write(QStringLiteral("images/logo.gif"), encoded(QSize(5, 5), Qt::green, "PNG"));
-    const QString cut = chosen(QStringLiteral("logo.jpg"), noisyPictureBytes("jpeg").left(3000));
-    prompts.files.push_back(cut);
+    const QByteArray gif = gifBytes();
+    const QByteArray bmp = noisyPictureBytes("bmp");
+    const struct {
+        const char* button;
+        PictureId element;
+        const char* stored;
+        const char* chosenName;
+        QByteArray bytes;
+    } cases[] = {
+        {"CmdLoadLogo", PictureId::Logo, "logo.gif", "logo.jpg", noisyPictureBytes("jpeg").left(3000)},
+        {"Command8", PictureId::Logo2, "logo2.gif", "logo2.gif", gif.left(gif.size() / 2)},
+        {"Command8", PictureId::Logo2, "logo2.gif", "gerak.gif", gifBytes(QSize(300, 400), 3).left(20000)},
+        {"Command11", PictureId::Stamp, "stempel.gif", "stempel.bmp", bmp.left(bmp.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosenName);
+        const QString stored = QStringLiteral("images/") + QLatin1String(c.stored);
+        const QString target = QDir(imagesFolder()).filePath(QLatin1String(c.stored));
+        stores.folder().write(stored, encoded(QSize(5, 5), Qt::green, "PNG"));
+        const QString cut = chosen(QLatin1String(c.chosenName), c.bytes);
+        prompts.files.push_back(cut);
+        prompts.messages.clear();
+
+        auto w = open();
+        const QByteArray original = fileBytes(target);
+        const PictureElement before = w->cardLayout()->picture(c.element);
+        click(*w, QLatin1String(c.button));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text,
+                  QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n").arg(QDir::toNativeSeparators(cut))
+                      + cutShortPictureReason());
+        const PictureElement& logo = w->cardLayout()->picture(c.element);
+        EXPECT_EQ(logo.picture, before.picture);
+        EXPECT_EQ(QSizeF(logo.width, logo.height), QSizeF(before.width, before.height));
+
+        simpan(*w);
+        EXPECT_EQ(fileBytes(target), original);
+    }
+}
+
+// A whole animated GIF is a logo: its first frame is shown, and "Simpan"
+// stores the file as it was chosen.
+TEST_F(CardDesignerEditors, Logo2LoadTakesAWholeAnimatedGifAndSimpanStoresIt)
+{
+    const QString target = QDir(imagesFolder()).filePath(QStringLiteral("logo2.gif"));
+    stores.folder().write(QStringLiteral("images/logo2.gif"), encoded(QSize(5, 5), Qt::green, "PNG"));
+    const QByteArray animated = gifBytes(QSize(300, 400), 3);
+    prompts.files.push_back(chosen(QStringLiteral("gerak.gif"), animated));
 
     auto w = open();
-    const QByteArray original = fileBytes(target);
-    const PictureElement before = w->cardLayout()->picture(PictureId::Logo);
-    click(*w, QStringLiteral("CmdLoadLogo"));
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text,
-              QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n").arg(QDir::toNativeSeparators(cut))
-                  + cutShortPictureReason());
-    const PictureElement& logo = w->cardLayout()->picture(PictureId::Logo);
-    EXPECT_EQ(logo.picture, before.picture);
-    EXPECT_EQ(QSizeF(logo.width, logo.height), QSizeF(before.width, before.height));
-
+    click(*w, QStringLiteral("Command8"));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(w->cardLayout()->picture(PictureId::Logo2).picture.size(), QSize(300, 400));
     simpan(*w);
-    EXPECT_EQ(fileBytes(target), original);
+    EXPECT_EQ(fileBytes(target), animated);
 }
 
 TEST_F(CardDesignerEditors, BackgroundSizeLimits)

@@ -167,14 +167,18 @@ TEST_F(CardPictureLoad, UnreadablePictureShowsTheReadersErrorAndKeepsTheElement)
 }
 
 // Every load button tells a file that is no readable picture, or a JPEG or
-// PNG cut short, in the program's own words first, naming the file, then the
-// reader's own text or that the picture is cut short; the element keeps its
+// picture cut short (JPEG, PNG, GIF, BMP), in the program's own words first,
+// naming the file, then the reader's own text, that the picture is cut
+// short, or that it is larger than the program reads; the element keeps its
 // picture and size, and nothing is pending.
 TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersText)
 {
     const QByteArray jpeg = noisyPictureBytes("jpeg");
     const QByteArray progressive = noisyPictureBytes("jpeg", QSize(300, 400), true);
     const QByteArray png = noisyPictureBytes("png");
+    const QByteArray gif = gifBytes();
+    const QByteArray animated = gifBytes(QSize(300, 400), 3);
+    const QByteArray bmp = noisyPictureBytes("bmp");
     const QString unsupported = QStringLiteral("Unsupported image format");
     const QString cutShort = cutShortPictureReason();
     const struct {
@@ -184,7 +188,7 @@ TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersTe
         QString readerText;
     } cases[] = {
         {CardPicture::Logo, "logo.png", "not a picture at all", unsupported},
-        {CardPicture::Logo2, "logo2.gif", "GIF89a", QStringLiteral("Unable to read image data")},
+        {CardPicture::Logo2, "logo2.gif", "GIF89a", cutShort},
         {CardPicture::Extra, "lain.jpg", "plain text", unsupported},
         {CardPicture::Signature, "ttd.png", "\x89PNG\r\n\x1a\n", cutShort},
         {CardPicture::Stamp, "stempel.gif", "stempel", unsupported},
@@ -197,6 +201,16 @@ TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersTe
         {CardPicture::Stamp, "stempel-terpotong.png", png.left(png.size() / 2), cutShort},
         {CardPicture::FrontBackground, "depan-terpotong.jpg", jpeg.left(jpegScanDataStart(jpeg) + 10), cutShort},
         {CardPicture::BackBackground, "belakang-terpotong.jpg", progressive.left(3000), cutShort},
+        {CardPicture::Logo, "logo-terpotong.gif", gif.left(gif.size() / 2), cutShort},
+        {CardPicture::Logo2, "logo2-terpotong.gif", animated.left(3000), cutShort},
+        {CardPicture::Extra, "lain-terpotong.gif", gif.left(gif.size() - 2), cutShort},
+        {CardPicture::Signature, "ttd-terpotong.bmp", bmp.left(bmp.size() / 2), cutShort},
+        {CardPicture::Stamp, "stempel-terpotong.gif", gif.left(800), cutShort},
+        {CardPicture::Extra, "lain-rusak.png", pngClaiming(QSize(14000, 14000)),
+         QStringLiteral("Unable to read image data")},
+        {CardPicture::FrontBackground, "depan-besar.jpg",
+         jpegClaiming(noisyPictureBytes("jpeg", QSize(64, 64)), QSize(20000, 10001)),
+         tooLargePictureReason(QSize(20000, 10001))},
     };
     const QImage shown(3, 3, QImage::Format_RGB32);
     for (const auto& c : cases) {

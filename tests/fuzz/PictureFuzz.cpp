@@ -1,16 +1,24 @@
 // The picture reader (decodeWholePicture: Qt's decoders reading through the
-// device that tells a picture cut short) over arbitrary bytes.
+// device that tells a picture cut short and watches a PNG's chunks) over
+// arbitrary bytes.
 //
 // Built with -DLUMADEX_FUZZ=ON (clang): a libFuzzer target under
 // AddressSanitizer and UndefinedBehaviorSanitizer.
 //
 // Built without it: a plain driver over files and folders,
 //   picture_fuzz PATH...           each file's outcome
-//   picture_fuzz --make-seeds DIR  a baseline and a progressive JPEG, a PNG
-//                                  and a BMP of noise, and each JPEG and the
-//                                  PNG cut at 3,000 bytes (cut-*)
+//   picture_fuzz --make-seeds DIR  pictures of noise of every kind the
+//                                  installed readers read (a baseline and a
+//                                  progressive JPEG, PNG, BMP, GIF and an
+//                                  animated one, PPM, XBM, XPM, ICO), the
+//                                  JPEGs, PNG, BMP and GIFs cut short
+//                                  (cut-*), and files whose headers claim
+//                                  more than they hold (claims-*, and
+//                                  text-claims-1.7gb.png, the short PNG
+//                                  whose text chunk claims 1.7 GB)
 
 #include "platform/PictureFile.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,11 +26,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
-#include <QRandomGenerator>
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 using namespace lumadex;
 
@@ -33,7 +40,9 @@ DecodedPicture decode(const QByteArray& bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decodeWholePicture(&buffer, true);
+    PictureReading upright;
+    upright.upright = true;
+    return decodeWholePicture(&buffer, upright);
 }
 
 } // namespace
@@ -58,27 +67,43 @@ namespace {
 
 bool makeSeeds(const QString& folder)
 {
+    using namespace lumadex::test;
     QDir().mkpath(folder);
-    QImage noise(120, 160, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb((x + int(random.bounded(40))) % 256, (y * 2) % 256, int(random.bounded(256))));
-    const auto save = [&](const QString& name, const char* format, bool progressive) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format);
-        writer.setProgressiveScanWrite(progressive);
-        if (!writer.write(noise))
-            return false;
-        QFile whole(QDir(folder).filePath(name));
-        QFile cut(QDir(folder).filePath(QStringLiteral("cut-") + name));
-        return whole.open(QIODevice::WriteOnly) && whole.write(buffer.data()) == buffer.data().size()
-            && (qstrcmp(format, "bmp") == 0
-                || (cut.open(QIODevice::WriteOnly) && cut.write(buffer.data().left(3000)) == 3000));
+    const QSize size(120, 160);
+    const QByteArray jpeg = noisyPictureBytes("jpeg", size);
+    const QByteArray progressive = noisyPictureBytes("jpeg", size, true);
+    const QByteArray png = noisyPictureBytes("png", size);
+    const QByteArray bmp = noisyPictureBytes("bmp", size);
+    const QByteArray gif = gifBytes(size);
+    const QByteArray animated = gifBytes(QSize(40, 30), 3);
+    const std::pair<const char*, QByteArray> seeds[] = {
+        {"baseline.jpg", jpeg},
+        {"progressive.jpg", progressive},
+        {"noise.png", png},
+        {"noise.bmp", bmp},
+        {"noise.gif", gif},
+        {"animated.gif", animated},
+        {"noise.ppm", noisyPictureBytes("ppm", QSize(40, 30))},
+        {"noise.xbm", noisyPictureBytes("xbm", QSize(40, 30))},
+        {"noise.xpm", noisyPictureBytes("xpm", QSize(12, 10))},
+        {"noise.ico", noisyPictureBytes("ico", QSize(16, 16))},
+        {"cut-baseline.jpg", jpeg.left(3000)},
+        {"cut-progressive.jpg", progressive.left(3000)},
+        {"cut-noise.png", png.left(3000)},
+        {"cut-noise.bmp", bmp.left(3000)},
+        {"cut-noise.gif", gif.left(3000)},
+        {"cut-animated.gif", animated.left(1500)},
+        {"text-claims-1.7gb.png", pngClaimingLongText()},
+        {"claims-14000.jpg", jpegClaiming(noisyPictureBytes("jpeg", QSize(32, 32)), QSize(14000, 14000))},
+        {"claims-14000.bmp", bmpClaiming(noisyPictureBytes("bmp", QSize(32, 32)), QSize(14000, 14000))},
+        {"claims-14000.png", pngClaiming(QSize(14000, 14000))},
     };
-    return save(QStringLiteral("baseline.jpg"), "jpeg", false) && save(QStringLiteral("progressive.jpg"), "jpeg", true)
-        && save(QStringLiteral("noise.png"), "png", false) && save(QStringLiteral("noise.bmp"), "bmp", false);
+    for (const auto& [name, bytes] : seeds) {
+        QFile file(QDir(folder).filePath(QLatin1String(name)));
+        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
-// Pictures decoded whole: a JPEG or PNG whose data end before the picture is
-// whole is refused, a whole one (with bytes after its end, too) is taken.
+// Pictures decoded whole: a picture of any kind the installed readers read
+// whose data end before it is whole is refused, a whole one (with bytes
+// after its end, too) is taken; a header or chunk that claims more than the
+// file holds is refused before decoding; a picture past the largest the
+// program reads is refused with its size; the budget of decoded pixels.
 
 #include "platform/PictureFile.h"
 
@@ -9,29 +12,62 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace lumadex;
 using namespace lumadex::test;
 
 namespace {
 
-enum class Outcome { Taken, CutShort, NotAPicture };
+enum class Outcome { Taken, CutShort, TooLarge, Refused };
 
 struct PictureCase {
+    PictureCase(const char* name, QByteArray bytes, Outcome outcome, QByteArray format, QString reason = QString(),
+                QSize size = QSize())
+        : name(name)
+        , bytes(std::move(bytes))
+        , outcome(outcome)
+        , format(std::move(format))
+        , reason(std::move(reason))
+        , size(size)
+    {
+    }
     const char* name;
     QByteArray bytes;
     Outcome outcome;
     QByteArray format;
+    QString reason; // TooLarge, Refused: the reason given
+    QSize size;     // Taken: the picture's size, when it matters
 };
 
-std::vector<PictureCase> pictureCases()
+const QString kUnreadable = QStringLiteral("Unable to read image data");
+
+std::vector<PictureCase> makePictureCases()
 {
     const QByteArray jpeg = noisyPictureBytes("jpeg");
     const QByteArray progressive = noisyPictureBytes("jpeg", QSize(300, 400), true);
     const QByteArray png = noisyPictureBytes("png");
+    const QByteArray gif = gifBytes();
+    const QByteArray animated = gifBytes(QSize(300, 400), 3);
+    const QByteArray bmp = noisyPictureBytes("bmp");
+    const QByteArray ppm = noisyPictureBytes("ppm");
+    const QByteArray pgm = noisyPictureBytes("pgm");
+    const QByteArray pbm = noisyPictureBytes("pbm");
+    const QByteArray xbm = noisyPictureBytes("xbm");
+    const QByteArray xpm = noisyPictureBytes("xpm", QSize(60, 80));
+    const QByteArray ico = noisyPictureBytes("ico", QSize(64, 64));
+    const QByteArray cur = noisyPictureBytes("cur", QSize(64, 64));
+    const QByteArray smallJpeg = noisyPictureBytes("jpeg", QSize(64, 64));
     const int scan = jpegScanDataStart(jpeg);
     const int progressiveScan = jpegScanDataStart(progressive);
+    const QSize overLimit(20000, 10001); // 200.02 megapixels
     return {
         {"whole JPEG", jpeg, Outcome::Taken, "jpeg"},
         {"whole progressive JPEG", progressive, Outcome::Taken, "jpeg"},
@@ -43,6 +79,24 @@ std::vector<PictureCase> pictureCases()
         {"small JPEG", noisyPictureBytes("jpeg", QSize(4, 4)), Outcome::Taken, "jpeg"},
         {"whole PNG", png, Outcome::Taken, "png"},
         {"PNG with bytes after its end", png + QByteArray(100, 'x'), Outcome::Taken, "png"},
+        {"PNG without its end chunk's check value", png.left(png.size() - 4), Outcome::Taken, "png"},
+        {"whole GIF", gif, Outcome::Taken, "gif", QString(), QSize(300, 400)},
+        {"GIF with bytes after its end", gif + QByteArray(300, '\0'), Outcome::Taken, "gif"},
+        {"GIF without its closing byte", gif.left(gif.size() - 1), Outcome::Taken, "gif"},
+        {"whole animated GIF", animated, Outcome::Taken, "gif", QString(), QSize(300, 400)},
+        {"animated GIF cut in its last frame: the first frame is whole", animated.left(animated.size() - 100),
+         Outcome::Taken, "gif"},
+        {"GIF of a frame on a larger screen", gifBytes(QSize(16, 16), 1, QSize(320, 200)), Outcome::Taken, "gif",
+         QString(), QSize(320, 200)},
+        {"whole BMP", bmp, Outcome::Taken, "bmp", QString(), QSize(300, 400)},
+        {"BMP with bytes after its end", bmp + QByteArray(64, '\0'), Outcome::Taken, "bmp"},
+        {"whole PPM", ppm, Outcome::Taken, "ppm"},
+        {"whole PGM", pgm, Outcome::Taken, "pgm"},
+        {"whole PBM", pbm, Outcome::Taken, "pbm"},
+        {"whole XBM", xbm, Outcome::Taken, "xbm"},
+        {"whole XPM", xpm, Outcome::Taken, "xpm"},
+        {"whole ICO", ico, Outcome::Taken, "ico"},
+        {"whole CUR", cur, Outcome::Taken, "ico"},
         {"JPEG cut inside its headers", jpeg.left(20), Outcome::CutShort, "jpeg"},
         {"JPEG cut before its scan", jpeg.left(scan - 1), Outcome::CutShort, "jpeg"},
         {"JPEG cut just after its scan starts", jpeg.left(scan + 10), Outcome::CutShort, "jpeg"},
@@ -58,9 +112,53 @@ std::vector<PictureCase> pictureCases()
         {"PNG cut to 3,000 bytes", png.left(3000), Outcome::CutShort, "png"},
         {"PNG cut in half", png.left(png.size() / 2), Outcome::CutShort, "png"},
         {"PNG without its end chunk", png.left(png.size() - 12), Outcome::CutShort, "png"},
-        {"text", QByteArray("NIS;Nama\n1;Ani\n"), Outcome::NotAPicture, ""},
-        {"empty", QByteArray(), Outcome::NotAPicture, ""},
+        {"GIF cut inside its header", gif.left(20), Outcome::CutShort, "gif"},
+        {"GIF cut after its colour table", gif.left(800), Outcome::CutShort, "gif"},
+        {"GIF cut to 3,000 bytes", gif.left(3000), Outcome::CutShort, "gif"},
+        {"GIF cut in half", gif.left(gif.size() / 2), Outcome::CutShort, "gif"},
+        {"GIF one byte short of its frame's end", gif.left(gif.size() - 2), Outcome::CutShort, "gif"},
+        {"animated GIF cut in its first frame", animated.left(3000), Outcome::CutShort, "gif"},
+        {"animated GIF cut in half of its first frame", animated.left(gif.size() / 2), Outcome::CutShort, "gif"},
+        {"BMP cut inside its header", bmp.left(30), Outcome::CutShort, "bmp"},
+        {"BMP cut in half", bmp.left(bmp.size() / 2), Outcome::CutShort, "bmp"},
+        {"BMP one byte short of its end", bmp.left(bmp.size() - 1), Outcome::CutShort, "bmp"},
+        {"PPM cut in half", ppm.left(ppm.size() / 2), Outcome::CutShort, "ppm"},
+        {"PGM cut in half", pgm.left(pgm.size() / 2), Outcome::CutShort, "pgm"},
+        {"PBM cut in half", pbm.left(pbm.size() / 2), Outcome::CutShort, "pbm"},
+        {"XBM cut in half", xbm.left(xbm.size() / 2), Outcome::CutShort, "xbm"},
+        {"XPM cut in half", xpm.left(xpm.size() / 2), Outcome::CutShort, "xpm"},
+        // The icon reader refuses an icon whose entry runs past the end
+        // before it reads the picture.
+        {"ICO cut in half", ico.left(ico.size() / 2), Outcome::Refused, "ico", kUnreadable},
+        {"CUR cut in half", cur.left(cur.size() / 2), Outcome::Refused, "ico", kUnreadable},
+        {"short PNG whose text chunk claims 1.7 GB", pngClaimingLongText(), Outcome::CutShort, "png"},
+        {"JPEG whose frame claims 14000 x 14000", jpegClaiming(smallJpeg, QSize(14000, 14000)), Outcome::CutShort,
+         "jpeg"},
+        {"progressive JPEG whose frame claims 14000 x 14000",
+         jpegClaiming(noisyPictureBytes("jpeg", QSize(64, 64), true), QSize(14000, 14000)), Outcome::CutShort,
+         "jpeg"},
+        {"JPEG whose frame claims 16320 x 12240, the largest", jpegClaiming(smallJpeg, QSize(16320, 12240)),
+         Outcome::CutShort, "jpeg"},
+        {"BMP whose header claims 14000 x 14000", bmpClaiming(bmp, QSize(14000, 14000)), Outcome::CutShort, "bmp"},
+        {"PNG whose header claims 14000 x 14000", pngClaiming(QSize(14000, 14000)), Outcome::Refused, "png",
+         kUnreadable},
+        {"JPEG whose frame claims 200.02 megapixels", jpegClaiming(smallJpeg, overLimit), Outcome::TooLarge, "jpeg",
+         tooLargePictureReason(overLimit)},
+        {"BMP whose header claims 200.02 megapixels", bmpClaiming(bmp, overLimit), Outcome::TooLarge, "bmp",
+         tooLargePictureReason(overLimit)},
+        {"PNG whose header claims 200.02 megapixels", pngClaiming(overLimit), Outcome::TooLarge, "png",
+         tooLargePictureReason(overLimit)},
+        {"PNG of 16 bits a colour whose header claims 100.01 megapixels", pngClaiming(QSize(10001, 10000), 16),
+         Outcome::TooLarge, "png", tooLargePictureReason(QSize(10001, 10000), 8)},
+        {"text", QByteArray("NIS;Nama\n1;Ani\n"), Outcome::Refused, "", QStringLiteral("Unsupported image format")},
+        {"empty", QByteArray(), Outcome::Refused, "", QStringLiteral("Unsupported image format")},
     };
+}
+
+const std::vector<PictureCase>& pictureCases()
+{
+    static const std::vector<PictureCase> cases = makePictureCases();
+    return cases;
 }
 
 void expectOutcome(const PictureCase& c, const DecodedPicture& decoded)
@@ -71,47 +169,176 @@ void expectOutcome(const PictureCase& c, const DecodedPicture& decoded)
     case Outcome::Taken:
         EXPECT_FALSE(decoded.image.isNull());
         EXPECT_TRUE(decoded.reason.isEmpty()) << decoded.reason.toStdString();
-        break;
+        if (c.size.isValid()) {
+            EXPECT_EQ(decoded.image.size(), c.size);
+        }
+        return;
     case Outcome::CutShort:
-        EXPECT_TRUE(decoded.image.isNull());
-        EXPECT_EQ(decoded.reason, cutShortPictureReason());
+        EXPECT_EQ(decoded.reason.toStdString(), cutShortPictureReason().toStdString());
         break;
-    case Outcome::NotAPicture:
-        EXPECT_TRUE(decoded.image.isNull());
-        EXPECT_EQ(decoded.reason, QStringLiteral("Unsupported image format"));
+    case Outcome::TooLarge:
+    case Outcome::Refused:
+        EXPECT_EQ(decoded.reason.toStdString(), c.reason.toStdString());
         break;
     }
+    EXPECT_TRUE(decoded.image.isNull());
+}
+
+DecodedPicture decodeBytes(const QByteArray& bytes, const PictureReading& how = {})
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeWholePicture(&buffer, how);
 }
 
 } // namespace
 
 TEST(PictureFile, PicturesInMemoryAreTakenOnlyWhole)
 {
-    for (const PictureCase& c : pictureCases()) {
-        QBuffer buffer;
-        buffer.setData(c.bytes);
-        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-        expectOutcome(c, decodeWholePicture(&buffer, false));
-    }
+    for (const PictureCase& c : pictureCases())
+        expectOutcome(c, decodeBytes(c.bytes));
 }
 
 TEST(PictureFile, PictureFilesAreTakenOnlyWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    PictureReading upright;
+    upright.upright = true;
     for (const PictureCase& c : pictureCases()) {
-        QFile file(dir.filePath(QStringLiteral("picture")));
+        const QString path = dir.filePath(QStringLiteral("picture"));
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(c.bytes), c.bytes.size());
         file.close();
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        expectOutcome(c, decodeWholePicture(&file, true));
+        expectOutcome(c, readPictureFile(path, upright));
     }
 }
 
-TEST(PictureFile, TheMessageNamesTheFileAndTheReason)
+// Every kind of picture the installed image readers read has a whole case
+// and one cut short above: a reader added to the machine is checked here
+// before it is trusted to refuse what it cannot read whole.
+TEST(PictureFile, EveryInstalledReaderIsCheckedWholeAndCutShort)
+{
+    std::set<QByteArray> taken, notTaken;
+    for (const PictureCase& c : pictureCases())
+        (c.outcome == Outcome::Taken ? taken : notTaken).insert(c.format);
+    for (QByteArray format : QImageReader::supportedImageFormats()) {
+        if (format == "jpg")
+            format = "jpeg";
+        if (format == "cur")
+            format = "ico"; // an icon's reader tells a cursor as an icon
+        EXPECT_TRUE(taken.count(format)) << "no whole " << format.constData() << " is read above";
+        EXPECT_TRUE(notTaken.count(format)) << "no " << format.constData() << " cut short is read above";
+    }
+}
+
+// The fixture has the shape the fuzzing found.
+TEST(PictureFile, TheFuzzFindingIsA334BytePngWhoseTextChunkClaims17Gb)
+{
+    const QByteArray png = pngClaimingLongText();
+    EXPECT_EQ(png.size(), 334);
+    const qsizetype text = png.indexOf("tEXt");
+    ASSERT_GT(text, png.indexOf("IDAT"));
+    EXPECT_EQ(qFromBigEndian<quint32>(png.constData() + text - 4), 0x6a000000u);
+    EXPECT_TRUE(QImage::fromData(png.left(text - 4) + pngChunk("IEND", QByteArray())).size() == QSize(6, 6));
+}
+
+TEST(PictureFile, ALargePhotoIsDecodedWhole)
+{
+    const QByteArray jpeg = largePhotoBytes();
+    ASSERT_FALSE(jpeg.isEmpty());
+    PixelBudget budget(qint64(512) * 1024 * 1024);
+    PictureReading reading;
+    reading.upright = true;
+    reading.budget = &budget;
+    DecodedPicture decoded = decodeBytes(jpeg, reading);
+    ASSERT_FALSE(decoded.image.isNull()) << decoded.reason.toStdString();
+    EXPECT_EQ(decoded.image.size(), QSize(8256, 5504));
+    const QRgb centre = decoded.image.pixel(8256 / 2, 5504 / 2);
+    EXPECT_GT(qRed(centre), 240);
+    EXPECT_LT(qGreen(centre), 16);
+    // The decoded pixels hold their share of the budget while they are held.
+    EXPECT_EQ(decoded.share.bytes(), qint64(8256) * 5504 * 4);
+    EXPECT_EQ(budget.taken(), decoded.share.bytes());
+    decoded = DecodedPicture();
+    EXPECT_EQ(budget.taken(), 0);
+}
+
+TEST(PictureFile, ThePictureMessagesNameTheFileTheReasonAndTheSize)
 {
     EXPECT_EQ(unreadablePictureText(QStringLiteral("/tmp/foto/1.jpg"), cutShortPictureReason()),
               QStringLiteral("File \"/tmp/foto/1.jpg\" bukan gambar yang dapat dibuka.\n")
                   + cutShortPictureReason());
+    const struct {
+        QSize size;
+        int bytesPerPixel;
+        const char* text;
+    } cases[] = {
+        {QSize(20000, 15000), 4,
+         "Gambar terlalu besar: 20000 x 15000 piksel (300 megapiksel); yang dapat dibaca paling besar 200 megapiksel."},
+        {QSize(20000, 10001), 4,
+         "Gambar terlalu besar: 20000 x 10001 piksel (200,02 megapiksel); yang dapat dibaca paling besar 200 "
+         "megapiksel."},
+        {QSize(200000001, 1), 4,
+         "Gambar terlalu besar: 200000001 x 1 piksel (200,01 megapiksel); yang dapat dibaca paling besar 200 "
+         "megapiksel."},
+        {QSize(16384, 16384), 4,
+         "Gambar terlalu besar: 16384 x 16384 piksel (268,44 megapiksel); yang dapat dibaca paling besar 200 "
+         "megapiksel."},
+        {QSize(10001, 10000), 8,
+         "Gambar terlalu besar: 10001 x 10000 piksel (100,01 megapiksel); yang dapat dibaca paling besar 100 "
+         "megapiksel untuk gambar 16 bit per warna."},
+        {QSize(12000, 9000), 8,
+         "Gambar terlalu besar: 12000 x 9000 piksel (108 megapiksel); yang dapat dibaca paling besar 100 megapiksel "
+         "untuk gambar 16 bit per warna."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tooLargePictureReason(c.size, c.bytesPerPixel), QString::fromLatin1(c.text));
+}
+
+TEST(PictureFile, AFileThatCannotBeOpenedGivesTheFileSystemsReason)
+{
+    QTemporaryDir dir;
+    const DecodedPicture decoded = readPictureFile(dir.filePath(QStringLiteral("tidak-ada.jpg")));
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.reason, QStringLiteral("No such file or directory"));
+}
+
+// Shares never hold more than the budget at once; a share larger than the
+// whole budget takes all of it, so it is held alone.
+TEST(PixelBudget, SharesStayWithinTheBudget)
+{
+    PixelBudget budget(1000);
+    std::atomic<qint64> held{0};
+    std::atomic<qint64> mostHeld{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                const qint64 wanted = (t == 0 && i % 10 == 0) ? 5000 : 300;
+                PixelBudget::Share share = budget.take(wanted);
+                const qint64 now = held += share.bytes();
+                qint64 most = mostHeld;
+                while (now > most && !mostHeld.compare_exchange_weak(most, now)) {
+                }
+                std::this_thread::yield();
+                held -= share.bytes();
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_LE(mostHeld.load(), 1000);
+    EXPECT_EQ(budget.peak(), 1000);
+    EXPECT_EQ(budget.taken(), 0);
+
+    PixelBudget::Share whole = budget.take(5000);
+    EXPECT_EQ(whole.bytes(), 1000);
+    PixelBudget::Share moved = std::move(whole);
+    EXPECT_EQ(whole.bytes(), 0);
+    EXPECT_EQ(budget.taken(), 1000);
+    moved = PixelBudget::Share();
+    EXPECT_EQ(budget.taken(), 0);
 }

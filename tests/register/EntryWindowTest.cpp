@@ -19,10 +19,13 @@
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/RealMessageBoxes.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -598,6 +601,66 @@ TEST_F(EntryWindowTest, AddFotoRefusesAPictureCutShortAndSimpanStoresNothingOfIt
     click(*w, ew::Cmdsimpan);
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("8.png")});
     EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("8"))), Qt::red));
+}
+
+// "Add Foto" takes a photographer's 45-megapixel photo whole (a flat one fits
+// within the file size limit) and refuses a GIF or BMP cut short, and a
+// picture past the largest the program reads with its size; a refused file
+// leaves the photo shown as it was, and "Simpan" stores that photo.
+TEST_F(EntryWindowTest, AddFotoTakesALargePhotoAndRefusesPicturesCutShortOrTooLarge)
+{
+    QImage flat(QSize(8256, 5504), QImage::Format_RGB32);
+    const QColor slate(90, 90, 90);
+    flat.fill(slate);
+    QByteArray large;
+    {
+        QBuffer buffer(&large);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(flat));
+    }
+    flat = QImage();
+    ASSERT_LE(large.size(), kMaxPhotoFileBytes);
+    const QByteArray gif = gifBytes();
+    const QByteArray bmp = noisyPictureBytes("bmp", QSize(200, 100));
+    const QSize huge(20000, 10001);
+
+    auto w = open();
+    click(*w, ew::Cmdtambah);
+    type(*w, {QStringLiteral("9"), QStringLiteral(""), QStringLiteral("Citra")});
+    chooseFile(QStringLiteral("besar.jpg"), large);
+    click(*w, ew::cmdfoto);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(w->photo().size(), QSize(8256, 5504));
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), slate));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } refused[] = {
+        {"logo.gif", gif.left(gif.size() / 2), cutShortPictureReason()},
+        {"foto.jpg", gifBytes(QSize(300, 400), 3).left(20000), cutShortPictureReason()},
+        {"foto.bmp", bmp.left(bmp.size() - 100), cutShortPictureReason()},
+        {"raksasa.jpg", jpegClaiming(noisyPictureBytes("jpeg", QSize(64, 64)), huge), tooLargePictureReason(huge)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        prompts.messages.clear();
+        const QString file = chooseFile(QLatin1String(c.name), c.bytes);
+        click(*w, ew::cmdfoto);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.last()->text, unreadablePictureText(file, c.reason));
+        EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
+        EXPECT_EQ(w->photo().size(), QSize(8256, 5504));
+    }
+
+    prompts.messages.clear();
+    click(*w, ew::Cmdsimpan);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Sudah Tersimpan")});
+    EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("9.jpg")});
+    EXPECT_EQ(QImageReader(QDir(photosFolder()).filePath(QStringLiteral("9.jpg"))).size(), QSize(8256, 5504));
 }
 
 TEST_F(EntryWindowTest, ANumberThatCannotNameAFileIsSavedWithoutAPhotoAndTheOperatorIsTold)

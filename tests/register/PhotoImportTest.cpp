@@ -269,6 +269,58 @@ TEST_F(PhotoImportTest, PicturesCutShortAreNamedAmongTheFilesNotImported)
         QStringLiteral("File \"%1\" bukan gambar").arg(QDir::toNativeSeparators(source.filePath(QStringLiteral("2.jpg"))))));
 }
 
+// A photographer's folder: a 45-megapixel photo and a small one are stored
+// whole; a GIF cut short under a photo's name, a BMP cut short and short
+// PNGs whose text chunk claims 1.7 GB are named among the files not
+// imported. A whole GIF under a photo's name is a photo.
+TEST_F(PhotoImportTest, LargePhotosAreStoredWholeAndDamagedPicturesOfAnyKindAreNamed)
+{
+    const QByteArray gif = gifBytes();
+    const QByteArray bmp = noisyPictureBytes("bmp");
+    put(QStringLiteral("B45.jpg"), largePhotoBytes());
+    put(QStringLiteral("kecil.jpg"), noisyPictureBytes("jpeg"));
+    put(QStringLiteral("gif.jpg"), gif);
+    put(QStringLiteral("gif-terpotong.jpg"), gif.left(gif.size() / 2));
+    put(QStringLiteral("bmp-terpotong.png"), bmp.left(bmp.size() / 2));
+    for (const char* name : {"teks1.png", "teks2.png", "teks3.png"})
+        put(QLatin1String(name), pngClaimingLongText());
+    prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    PhotoImportWindow w(hooks());
+    runImport(w, source.path());
+
+    EXPECT_EQ(photoFolder(),
+              (QStringList{QStringLiteral("B45.jpg"), QStringLiteral("gif.jpg"), QStringLiteral("kecil.jpg")}));
+    EXPECT_EQ(QImageReader(QDir(photosFolder()).filePath(QStringLiteral("B45.jpg"))).size(), QSize(8256, 5504));
+    EXPECT_EQ(photo(QStringLiteral("kecil.jpg")).size(), QSize(300, 400));
+    EXPECT_EQ(photo(QStringLiteral("gif.jpg")).size(), QSize(300, 400));
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Foto Berhasil di import"));
+    ASSERT_EQ(lists.size(), 1u);
+    QStringList expected;
+    for (const char* name : {"bmp-terpotong.png", "gif-terpotong.jpg", "teks1.png", "teks2.png", "teks3.png"})
+        expected << unreadablePictureText(source.filePath(QString::fromLatin1(name)), cutShortPictureReason())
+                        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EXPECT_EQ(lists[0].lines, expected);
+}
+
+// The import decodes within its budget of decoded pixels: a picture larger
+// than the whole budget is decoded alone, and what it took is free again
+// once its photo is staged.
+TEST_F(PhotoImportTest, PreparingAPhotoTakesItsShareOfTheBudgetOnlyWhileItsPixelsAreHeld)
+{
+    put(QStringLiteral("B45.jpg"), largePhotoBytes());
+    PixelBudget budget(qint64(64) * 1024 * 1024); // smaller than the photo's 182 MB
+    const std::optional<PhotoImportFile> file = photoImportTarget(QStringLiteral("B45.jpg"));
+    ASSERT_TRUE(file);
+    PhotoImportFile target = *file;
+    target.source = source.filePath(QStringLiteral("B45.jpg"));
+    const PreparedPhoto prepared = preparePhoto(target, &budget);
+    EXPECT_TRUE(prepared.error.isEmpty()) << prepared.error.toStdString();
+    EXPECT_FALSE(prepared.staged.isEmpty());
+    EXPECT_EQ(budget.peak(), budget.total());
+    EXPECT_EQ(budget.taken(), 0);
+    QFile::remove(prepared.staged);
+}
+
 TEST_F(PhotoImportTest, UnsafeNamesAreListedAfterTheSuccessMessage)
 {
     put(QStringLiteral("ok.jpg"), pictureBytes(Qt::red, "JPG"));

@@ -5,6 +5,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Restore.h"
 #include "tests/shell/MainWindowSupport.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -155,16 +156,47 @@ TEST_F(MainWindowCommandsTest, WallpaperCancelChangesNothing)
     EXPECT_EQ(read(wallpaperPath()), before);
 }
 
-TEST_F(MainWindowCommandsTest, WallpaperThatIsNoPictureKeepsTheOldOne)
+// A file that is no picture, or a picture cut short (a copy broken off),
+// ends the command without a word; the wallpaper stays as it was.
+TEST_F(MainWindowCommandsTest, WallpaperThatIsNoPictureOrCutShortKeepsTheOldOne)
 {
     db.folder.write(QStringLiteral("images/latar.jpg"), jpeg(Qt::blue));
     const QByteArray before = read(wallpaperPath());
-    db.folder.write(QStringLiteral("elsewhere/fake.jpg"), "not a picture at all");
-    prompts.files.push_back(db.folder.file(QStringLiteral("elsewhere/fake.jpg")));
+    const QByteArray photo = noisyPictureBytes("jpeg");
+    const QByteArray gif = gifBytes();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"fake.jpg", "not a picture at all"},
+        {"terpotong.jpg", photo.left(photo.size() / 2)},
+        {"terpotong-gif.jpg", gif.left(gif.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("elsewhere/") + QLatin1String(c.name);
+        db.folder.write(name, c.bytes);
+        prompts.files.push_back(db.folder.file(name));
+        MainWindow w;
+        w.runCommand(QStringLiteral("17"));
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(read(wallpaperPath()), before);
+    }
+}
+
+// A photographer's 45-megapixel photo is a wallpaper like any other.
+TEST_F(MainWindowCommandsTest, ALargePhotoBecomesTheWallpaper)
+{
+    const QByteArray chosen = largePhotoBytes();
+    db.folder.write(QStringLiteral("pictures/B45.jpg"), chosen);
+    prompts.files.push_back(db.folder.file(QStringLiteral("pictures/B45.jpg")));
     MainWindow w;
     w.runCommand(QStringLiteral("17"));
-    EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(read(wallpaperPath()), before);
+    EXPECT_EQ(read(wallpaperPath()), chosen);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->title, QStringLiteral("Pelmora"));
+    EXPECT_EQ(w.client->picture().size(), QSize(8256, 5504));
+    EXPECT_EQ(loadWallpaper().size(), QSize(8256, 5504));
 }
 
 TEST_F(MainWindowCommandsTest, WallpaperIsCopiedAndTheOperatorToldToRestart)

@@ -1,19 +1,24 @@
 #pragma once
 // Photo-like pictures made in the tests: noise, so that they compress as a
-// photo does and a cut falls inside the picture's data, and the places where
-// a JPEG's parts begin.
+// photo does and a cut falls inside the picture's data; the places where a
+// JPEG's parts begin; GIFs (Qt writes none); a large photo; and pictures
+// whose headers claim more than their files hold.
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSize>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace lumadex::test {
 
-// A picture of noise encoded as `format` ("jpeg", "png"); a JPEG is written
-// progressive when asked for.
+// A picture of noise encoded as `format` ("jpeg", "png", "bmp", any format
+// Qt writes); a JPEG is written progressive when asked for.
 inline QByteArray noisyPictureBytes(const char* format, QSize size = QSize(300, 400), bool progressive = false)
 {
     QImage img(size, QImage::Format_RGB32);
@@ -56,6 +61,162 @@ inline QByteArray jpegPaddedTo(const QByteArray& jpeg, int length)
     comment.append(char((padding + 2) & 0xff));
     comment.append(QByteArray(padding, 'c'));
     return jpeg.left(2) + comment + jpeg.mid(2);
+}
+
+// A GIF of noise, 256 colours: `frames` frames of `size` (an animation of
+// them when more than one, each frame its own noise) on a logical screen of
+// `screen` (the frame's size when not given). Its coded data start afresh
+// every 250 pixels, so every code is 9 bits long.
+inline QByteArray gifBytes(QSize size = QSize(300, 400), int frames = 1, QSize screen = QSize())
+{
+    if (!screen.isValid())
+        screen = size;
+    QByteArray gif("GIF89a");
+    const auto le16 = [&](int v) {
+        gif.append(char(v & 0xff));
+        gif.append(char((v >> 8) & 0xff));
+    };
+    le16(screen.width());
+    le16(screen.height());
+    gif.append("\xf7\0\0", 3); // a global colour table of 256, background 0, no aspect
+    for (int i = 0; i < 256; ++i) {
+        gif.append(char(i));
+        gif.append(char(255 - i));
+        gif.append(char((i * 7) & 0xff));
+    }
+    if (frames > 1)
+        gif.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    QRandomGenerator noise(size.width() * 31 + size.height());
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frames > 1)
+            gif.append("\x21\xf9\x04\x04\x0a\x00\x00\x00", 8); // 0.1 s, kept
+        gif.append(',');
+        le16(0);
+        le16(0);
+        le16(size.width());
+        le16(size.height());
+        gif.append('\0');
+        gif.append(char(8)); // 8-bit pixels: clear 256, end 257
+        QByteArray data;
+        quint32 bits = 0;
+        int count = 0;
+        const auto code = [&](int c) {
+            bits |= quint32(c) << count;
+            for (count += 9; count >= 8; count -= 8, bits >>= 8)
+                data.append(char(bits & 0xff));
+        };
+        code(256);
+        const qint64 pixels = qint64(size.width()) * size.height();
+        for (qint64 i = 0; i < pixels; ++i) {
+            if (i % 250 == 0 && i > 0)
+                code(256);
+            code(int(noise.bounded(256)));
+        }
+        code(257);
+        if (count > 0)
+            data.append(char(bits & 0xff));
+        for (qsizetype i = 0; i < data.size(); i += 255) {
+            const qsizetype n = std::min<qsizetype>(255, data.size() - i);
+            gif.append(char(n));
+            gif.append(data.mid(i, n));
+        }
+        gif.append('\0');
+    }
+    gif.append(';');
+    return gif;
+}
+
+// A photo as a full-frame camera writes it: a smooth gradient with a few
+// shapes (so that it compresses to little), as a baseline JPEG.
+inline QByteArray largePhotoBytes(QSize size = QSize(8256, 5504))
+{
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = qRgb(x * 255 / img.width(), y * 255 / img.height(), 160);
+    }
+    QPainter painter(&img);
+    painter.fillRect(QRect(size.width() / 3, size.height() / 4, size.width() / 3, size.height() / 2), Qt::red);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    return writer.write(img) ? bytes : QByteArray();
+}
+
+// The JPEG with the size in its frame header replaced by `claimed`.
+inline QByteArray jpegClaiming(QByteArray jpeg, QSize claimed)
+{
+    int at = 2;
+    while (at + 9 <= jpeg.size() && uchar(jpeg[at]) == 0xff) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker >= 0xc0 && marker <= 0xc2) {
+            qToBigEndian<quint16>(quint16(claimed.height()), jpeg.data() + at + 5);
+            qToBigEndian<quint16>(quint16(claimed.width()), jpeg.data() + at + 7);
+            return jpeg;
+        }
+        at += 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+    }
+    return QByteArray();
+}
+
+// The BMP with the size in its header replaced by `claimed`.
+inline QByteArray bmpClaiming(QByteArray bmp, QSize claimed)
+{
+    qToLittleEndian<qint32>(claimed.width(), bmp.data() + 18);
+    qToLittleEndian<qint32>(claimed.height(), bmp.data() + 22);
+    return bmp;
+}
+
+// A PNG chunk: its length (the data's own unless `claimed` says another),
+// type, data and check value.
+inline QByteArray pngChunk(const char* type, const QByteArray& data, qint64 claimed = -1)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    quint32 crc = 0xffffffffu;
+    for (const char c : typed) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(claimed < 0 ? data.size() : claimed), chunk.data());
+    chunk += typed;
+    chunk.append(4, '\0');
+    qToBigEndian<quint32>(~crc, chunk.data() + chunk.size() - 4);
+    return chunk;
+}
+
+// The shape the picture reader's fuzzing found: a whole small PNG of noise
+// whose text chunk after the image data claims `claimed` bytes (1.7 GB) and
+// ends the file, 334 bytes long.
+inline QByteArray pngClaimingLongText(quint32 claimed = 0x6a000000u)
+{
+    const QByteArray png = noisyPictureBytes("png", QSize(6, 6));
+    QByteArray bytes = png.left(png.size() - 12); // without its end chunk
+    QByteArray text("Comment\0", 8);
+    text.append(QByteArray(334 - 8 - bytes.size() - text.size(), 'x'));
+    bytes += pngChunk("tEXt", text, claimed);
+    return bytes.left(bytes.size() - 4); // no check value: the file ends inside the chunk
+}
+
+// A PNG of `size` whose header claims `bitsPerColour` (8 or 16) RGB and
+// whose image data hold a row or two: a header that claims more than its
+// file holds.
+inline QByteArray pngClaiming(QSize size, int bitsPerColour = 8)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = char(bitsPerColour);
+    header[9] = 2; // RGB
+    // A zlib stream of two stored blocks' worth of zeros.
+    const QByteArray rows = QByteArray("\x78\x01\x01\x00\x01\xff\xfe", 7) + QByteArray(256, '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
+        + pngChunk("IEND", QByteArray());
 }
 
 } // namespace lumadex::test

@@ -1,6 +1,8 @@
 // Reading pictures for printing.
 #include "platform/report/Pictures.h"
 
+#include "tests/support/PictureFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -24,6 +26,11 @@ TEST(PicturesTest, LargePicturesAreReadReducedButStillCoverTheBox)
     const QString png = dir.filePath(QStringLiteral("a.png"));
     ASSERT_TRUE(big.save(jpg, "JPEG", 90));
     ASSERT_TRUE(big.save(png, "PNG"));
+    const QString gif = dir.filePath(QStringLiteral("a.gif")); // decoded whole, then reduced
+    QFile gifFile(gif);
+    ASSERT_TRUE(gifFile.open(QIODevice::WriteOnly));
+    gifFile.write(lumadex::test::gifBytes(QSize(400, 600)));
+    gifFile.close();
 
     struct Case {
         QString file;
@@ -35,14 +42,32 @@ TEST(PicturesTest, LargePicturesAreReadReducedButStillCoverTheBox)
         {jpg, QSize(100, 100), QSize(150, 200)},   // an eighth at most
         {jpg, QSize(700, 700), QSize(1200, 1600)}, // half would not cover the width
         {png, QSize(188, 225), QSize(300, 400)},
+        {gif, QSize(90, 140), QSize(100, 150)},
+        {gif, QSize(), QSize(400, 600)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.atLeast.width()));
         const QImage img = readPicture(c.file, c.atLeast);
         ASSERT_FALSE(img.isNull());
         EXPECT_EQ(img.size(), c.expect);
-        EXPECT_NEAR(qRed(img.pixel(img.width() / 2, img.height() / 2)), 10, 4);
+        if (c.file != gif) { // the GIF is noise
+            EXPECT_NEAR(qRed(img.pixel(img.width() / 2, img.height() / 2)), 10, 4);
+        }
     }
+}
+
+// A photographer's 45-megapixel photo, stored by the photo import as it
+// came, prints: read whole, or reduced to what its box needs.
+TEST(PicturesTest, ALargePhotoIsReadWholeOrReduced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("B45.jpg"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lumadex::test::largePhotoBytes());
+    f.close();
+    EXPECT_EQ(readPicture(path).size(), QSize(8256, 5504));
+    EXPECT_EQ(readPicture(path, QSize(600, 800)).size(), QSize(2064, 1376)); // a quarter
 }
 
 TEST(PicturesTest, MissingOrBrokenFilesGiveNoPicture)
@@ -57,4 +82,22 @@ TEST(PicturesTest, MissingOrBrokenFilesGiveNoPicture)
     EXPECT_TRUE(readPicture(broken, QSize(10, 10)).isNull());
     EXPECT_TRUE(readPicture(QString()).isNull());
     EXPECT_TRUE(readPicture(dir.path()).isNull());
+
+    // Stored pictures are read whole or not at all, and a short file never
+    // takes the memory it claims.
+    const QByteArray jpeg = lumadex::test::noisyPictureBytes("jpeg");
+    const QByteArray gif = lumadex::test::gifBytes();
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"terpotong.jpg", jpeg.left(jpeg.size() / 2)},
+        {"terpotong.gif", gif.left(gif.size() / 2)},
+        {"teks.png", lumadex::test::pngClaimingLongText()},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        QFile d(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write(bytes);
+        d.close();
+        EXPECT_TRUE(readPicture(d.fileName()).isNull()) << name;
+        EXPECT_TRUE(readPicture(d.fileName(), QSize(10, 10)).isNull()) << name;
+    }
 }
