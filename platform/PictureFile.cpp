@@ -211,6 +211,145 @@ QSize reducedSize(QSize size, QSize atLeast)
     return QSize(size.width() / denom, size.height() / denom);
 }
 
+// Of a JPEG, the segments before its first scan as their bytes pass: the
+// frame's components and whether the picture comes in more than one scan
+// (progressive, or a component a scan), for which the decoder holds every
+// 8 x 8 block's coefficients (128 bytes) until the last scan, beside the
+// decoded pixels. A segment's data are passed over, never looked at.
+class JpegFrameWatch {
+public:
+    // The bytes `data` of the file from `at` on, in the order the decoder
+    // reads them.
+    void pass(const char* data, qint64 at, qint64 n)
+    {
+        while (step_ != Step::Done) {
+            const qint64 from = wantAt_ + have_;
+            if (from < at) {
+                step_ = Step::Done; // a seek passed over them: not followed further
+                return;
+            }
+            if (from >= at + n)
+                return;
+            const qint64 take = std::min<qint64>(want_ - have_, at + n - from);
+            std::copy_n(data + (from - at), take, got_ + have_);
+            have_ += int(take);
+            if (have_ < want_)
+                return;
+            took();
+        }
+    }
+
+    // What the decoder holds of coefficients: 0 for a picture in one scan,
+    // -1 when the segments were not read up to the first scan.
+    qint64 coefficientBytes() const { return coefficientBytes_; }
+
+private:
+    enum class Step { Marker, Frame, Components, Scan, Done };
+
+    void want(Step step, qint64 at, int count)
+    {
+        step_ = step;
+        wantAt_ = at;
+        want_ = count;
+        have_ = 0;
+    }
+
+    void took()
+    {
+        const auto byte = [&](int i) { return int(uchar(got_[i])); };
+        switch (step_) {
+        case Step::Marker: {
+            // 0xff, the marker, the segment's length (counting itself)
+            const int marker = byte(1);
+            if (byte(0) != 0xff || marker == 0xd9) {
+                step_ = Step::Done;
+                return;
+            }
+            if (marker == 0xff || marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) {
+                segment_ += marker == 0xff ? 1 : 2; // a fill byte, or a marker without a segment
+                want(Step::Marker, segment_, 4);
+                return;
+            }
+            segmentEnd_ = segment_ + 2 + (byte(2) << 8 | byte(3));
+            const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+            if (marker == 0xda) {
+                want(Step::Scan, segment_ + 4, 1);
+            } else if (frame) {
+                progressive_ = (marker & 3) == 2;
+                want(Step::Frame, segment_ + 4, 6);
+            } else {
+                segment_ = segmentEnd_;
+                want(Step::Marker, segment_, 4);
+            }
+            return;
+        }
+        case Step::Frame:
+            // precision, height, width, components
+            height_ = byte(1) << 8 | byte(2);
+            width_ = byte(3) << 8 | byte(4);
+            components_ = byte(5);
+            if (components_ < 1 || components_ > 4)
+                step_ = Step::Done;
+            else
+                want(Step::Components, segment_ + 10, 3 * components_);
+            return;
+        case Step::Components:
+            // each: its id, its sampling (horizontal, vertical), its table
+            for (int c = 0; c < components_; ++c) {
+                sampling_[c][0] = std::max(1, byte(3 * c + 1) >> 4);
+                sampling_[c][1] = std::max(1, byte(3 * c + 1) & 0xf);
+            }
+            want(Step::Marker, segment_ = segmentEnd_, 4);
+            return;
+        case Step::Scan:
+            // the components of the first scan
+            coefficientBytes_ = progressive_ || byte(0) < components_ ? coefficientsOfFrame() : 0;
+            step_ = Step::Done;
+            return;
+        case Step::Done:
+            return;
+        }
+    }
+
+    // 128 bytes for every block of every component, each component's
+    // blocks counted as the decoder rounds them (to whole blocks, then to
+    // its sampling).
+    qint64 coefficientsOfFrame() const
+    {
+        if (components_ < 1)
+            return -1;
+        int most[2] = {1, 1};
+        for (int c = 0; c < components_; ++c)
+            for (int d = 0; d < 2; ++d)
+                most[d] = std::max(most[d], sampling_[c][d]);
+        qint64 blocks = 0;
+        for (int c = 0; c < components_; ++c) {
+            qint64 across[2];
+            const qint64 sides[2] = {width_, height_};
+            for (int d = 0; d < 2; ++d) {
+                const qint64 inBlocks = (sides[d] * sampling_[c][d] + most[d] * 8 - 1) / (most[d] * 8);
+                across[d] = (inBlocks + sampling_[c][d] - 1) / sampling_[c][d] * sampling_[c][d];
+            }
+            blocks += across[0] * across[1];
+        }
+        return blocks * 128;
+    }
+
+    Step step_ = Step::Marker;
+    qint64 wantAt_ = 2; // after the start-of-image marker
+    int want_ = 4;
+    int have_ = 0;
+    char got_[12] = {};
+    qint64 segment_ = 2;
+    qint64 segmentEnd_ = 0;
+    bool progressive_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    int components_ = 0;
+    int sampling_[4][2] = {};
+    qint64 coefficientBytes_ = -1;
+};
+
 // Hands the decoder the bytes of another device, one read of the decoder's
 // to one read of that device: opened unbuffered, so no read-ahead of
 // QIODevice's own asks past the end on the decoder's behalf. Not a QBuffer,
@@ -243,6 +382,7 @@ public:
     {
         exactReads_ = readerWays(format).exactReads;
         watchChunks_ = format == "png";
+        watchFrame_ = format == "jpeg";
         askedPastEnd_ = false;
         readError_.clear();
     }
@@ -250,6 +390,9 @@ public:
     bool askedPastEnd() const { return askedPastEnd_; }
     // A PNG chunk claimed more than the file holds.
     bool chunkPastEnd() const { return chunkPastEnd_; }
+    // Of a JPEG read up to its first scan: what its decoder holds of
+    // coefficients (JpegFrameWatch); else -1.
+    qint64 jpegCoefficientBytes() const { return watchFrame_ ? frame_.coefficientBytes() : -1; }
     const QString& readError() const { return readError_; }
 
 protected:
@@ -266,6 +409,8 @@ protected:
             }
             if (watchChunks_)
                 n = chunkBytesToHandOver(data, at, n);
+            if (watchFrame_)
+                frame_.pass(data, at, n);
         }
         if (n < maxSize && (n == 0 || exactReads_))
             askedPastEnd_ = true;
@@ -316,6 +461,8 @@ private:
     qint64 nextChunk_ = 8; // after the signature
     char length_[4] = {};
     int lengthSeen_ = 0;
+    bool watchFrame_ = false;
+    JpegFrameWatch frame_;
 };
 
 } // namespace
@@ -356,9 +503,19 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
         }
     }
     if (how.budget) {
-        // A picture turned upright is held twice for a moment.
-        const bool turned = how.upright && reader.transformation().toInt() != QImageIOHandler::TransformationNone;
-        out.share = how.budget->take(pixelBytes < 0 ? how.budget->total() : pixelBytes * (turned ? 2 : 1));
+        qint64 bytes = how.budget->total();
+        if (pixelBytes >= 0) {
+            // A picture turned upright is held twice for a moment. A JPEG
+            // whose segments were not read as far as its first scan is taken
+            // to hold the coefficients of three components at full size.
+            const bool turned = how.upright && reader.transformation().toInt() != QImageIOHandler::TransformationNone;
+            bytes = pixelBytes * (turned ? 2 : 1);
+            if (out.format == "jpeg") {
+                const qint64 coefficients = device.jpegCoefficientBytes();
+                bytes += coefficients >= 0 ? coefficients : pixelsOf(size) * 6;
+            }
+        }
+        out.share = how.budget->take(bytes);
     }
 
     const bool read = reader.read(&out.image);

@@ -95,7 +95,10 @@ struct PictureReading {
     // than whole; other kinds scaled after decoding).
     QSize atLeast;
     // When given: the decoded pixels' share of it is taken before decoding
-    // and kept with the picture.
+    // and kept with the picture: their bytes (twice for a picture turned
+    // upright), and of a JPEG in several scans (progressive) the
+    // coefficients its decoder holds beside them; the whole budget for a
+    // picture whose size its reader tells only by decoding it.
     PixelBudget* budget = nullptr;
 };
 

@@ -53,10 +53,11 @@ struct PhotoImportPlan {
 bool planPhotoImport(const QString& folder, PhotoImportPlan* plan, QString* error);
 
 // The decoded pixels the import holds at once, in bytes: four 45-megapixel
-// photos (182 MB each as decoded), or two that are turned upright (held
-// twice for a moment), and any number of small ones. A picture larger than
-// the whole budget is decoded alone; one whose size the reader tells only
-// by decoding it (a GIF, an icon) takes the whole budget.
+// photos (182 MB each as decoded), two that are turned upright (held twice
+// for a moment) or progressive (their decoder holds 136 MB of coefficients
+// beside), and any number of small ones. A picture larger than the whole
+// budget is decoded alone; one whose size the reader tells only by
+// decoding it (a GIF, an icon) takes the whole budget.
 inline constexpr qint64 kImportPixelBudget = qint64(768) * 1024 * 1024;
 
 // A picture file decoded (upright) within its share of `budget`, encoded for

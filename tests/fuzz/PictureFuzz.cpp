@@ -35,14 +35,18 @@ using namespace lumadex;
 
 namespace {
 
+// As the photo import reads a picture: upright, within a budget of decoded
+// pixels.
 DecodedPicture decode(const QByteArray& bytes)
 {
+    static PixelBudget budget(qint64(768) * 1024 * 1024);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    PictureReading upright;
-    upright.upright = true;
-    return decodeWholePicture(&buffer, upright);
+    PictureReading reading;
+    reading.upright = true;
+    reading.budget = &budget;
+    return decodeWholePicture(&buffer, reading);
 }
 
 } // namespace

@@ -306,6 +306,47 @@ TEST(PictureFile, AFileThatCannotBeOpenedGivesTheFileSystemsReason)
     EXPECT_EQ(decoded.reason, QStringLiteral("No such file or directory"));
 }
 
+// A picture decoded within a budget takes what decoding holds of it: its
+// pixels, twice when it is turned upright, and of a JPEG in several scans
+// the coefficients its decoder keeps (128 bytes an 8 x 8 block of each
+// component, the colour components at half size in each direction here); a
+// picture whose size its reader tells only by decoding it takes the whole
+// budget.
+TEST(PictureFile, ADecodedPictureTakesWhatDecodingItHoldsOfTheBudget)
+{
+    const QByteArray jpeg = noisyPictureBytes("jpeg");
+    const qint64 pixels = 300 * 400 * 4;
+    const qint64 coefficients = (38 * 50 + 2 * 19 * 25) * 128;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool upright;
+        qint64 share;
+        QSize size;
+    } cases[] = {
+        {"JPEG", jpeg, true, pixels, QSize(300, 400)},
+        {"progressive JPEG", noisyPictureBytes("jpeg", QSize(300, 400), true), true, pixels + coefficients,
+         QSize(300, 400)},
+        {"JPEG to be turned, turned", jpegWithOrientation(jpeg, 6), true, 2 * pixels, QSize(400, 300)},
+        {"JPEG to be turned, as it is", jpegWithOrientation(jpeg, 6), false, pixels, QSize(300, 400)},
+        {"PNG", noisyPictureBytes("png"), true, pixels, QSize(300, 400)},
+        {"GIF", gifBytes(), true, 100'000'000, QSize(300, 400)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelBudget budget(100'000'000);
+        PictureReading reading;
+        reading.upright = c.upright;
+        reading.budget = &budget;
+        DecodedPicture decoded = decodeBytes(c.bytes, reading);
+        EXPECT_EQ(decoded.image.size(), c.size);
+        EXPECT_EQ(decoded.share.bytes(), c.share);
+        EXPECT_EQ(budget.taken(), c.share);
+        decoded = DecodedPicture();
+        EXPECT_EQ(budget.taken(), 0);
+    }
+}
+
 // Shares never hold more than the budget at once; a share larger than the
 // whole budget takes all of it, so it is held alone.
 TEST(PixelBudget, SharesStayWithinTheBudget)

@@ -147,6 +147,22 @@ inline QByteArray largePhotoBytes(QSize size = QSize(8256, 5504))
     return writer.write(img) ? bytes : QByteArray();
 }
 
+// The JPEG with an EXIF segment after its start-of-image marker whose
+// orientation tag is `orientation` (6: to be turned a quarter clockwise).
+inline QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray exif("\xff\xe1\x00\x22"
+                    "Exif\0\0"
+                    "II\x2a\x00\x08\x00\x00\x00" // little-endian TIFF, its directory at 8
+                    "\x01\x00"                       // one entry:
+                    "\x12\x01\x03\x00\x01\x00\x00\x00", // orientation, one short,
+                    4 + 6 + 8 + 2 + 8);
+    exif.append(char(orientation));
+    exif.append(QByteArray(3, '\0'));
+    exif.append(QByteArray(4, '\0')); // no further directory
+    return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
 // The JPEG with the size in its frame header replaced by `claimed`.
 inline QByteArray jpegClaiming(QByteArray jpeg, QSize claimed)
 {
