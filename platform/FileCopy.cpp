@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumadex {
@@ -91,22 +93,92 @@ bool isRandomNamePart(QStringView text, int length)
     return true;
 }
 
+bool listFolderAt(int folderFd, QList<QByteArray>* names, int* code)
+{
+    names->clear();
+    // A descriptor of its own: the listing moves its offset, and closedir closes it.
+    const int own = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!listing) {
+        const int why = errno;
+        if (own >= 0)
+            ::close(own);
+        if (code)
+            *code = why;
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (!entry)
+            break;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        names->append(QByteArray(entry->d_name));
+    }
+    const int why = errno;
+    ::closedir(listing);
+    if (why != 0) {
+        if (code)
+            *code = why;
+        return false;
+    }
+    return true;
+}
+
+int removeLeftoversAt(int folderFd, const QString& shownPath,
+                      const std::function<bool(const QString&)>& isLeftover, const QLoggingCategory& log,
+                      const char* what)
+{
+    QList<QByteArray> names;
+    int code = 0;
+    if (!listFolderAt(folderFd, &names, &code)) {
+        qCWarning(log) << what << "cannot be looked for in" << shownPath << std::strerror(code);
+        return 0;
+    }
+    int removed = 0;
+    for (const QByteArray& name : names) {
+        if (!isLeftover(QFile::decodeName(name)))
+            continue;
+        const QString shown = QDir(shownPath).filePath(QFile::decodeName(name));
+        // Looked at where it is removed, the link itself and not what it points to.
+        struct stat st {};
+        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int why = errno;
+            if (why != ENOENT) // a name gone meanwhile is gone
+                qCWarning(log) << what << "cannot be looked at:" << shown << std::strerror(why);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            qCInfo(log) << shown << (S_ISLNK(st.st_mode) ? "is a link" : "is no plain file") << "and stays";
+            continue;
+        }
+        if (::unlinkat(folderFd, name.constData(), 0) == 0) {
+            ++removed;
+        } else {
+            const int why = errno;
+            if (why != ENOENT)
+                qCWarning(log) << what << "cannot be removed:" << shown << std::strerror(why);
+        }
+    }
+    if (removed > 0)
+        qCInfo(log) << removed << what << "removed from" << shownPath;
+    return removed;
+}
+
 int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
                     const QLoggingCategory& log, const char* what)
 {
-    const QDir dir(folder);
-    int removed = 0;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isLeftover(name))
-            continue;
-        QFile leftover(dir.filePath(name));
-        if (leftover.remove())
-            ++removed;
-        else
-            qCWarning(log) << what << "cannot be removed:" << leftover.fileName() << leftover.errorString();
+    // The folder itself is followed when it is a link: it is the one chosen.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        if (why != ENOENT) // no folder, nothing left in it
+            qCWarning(log) << what << "cannot be looked for in" << folder << std::strerror(why);
+        return 0;
     }
-    if (removed > 0)
-        qCInfo(log) << removed << what << "removed from" << dir.path();
+    const int removed = removeLeftoversAt(fd, folder, isLeftover, log, what);
+    ::close(fd);
     return removed;
 }
 

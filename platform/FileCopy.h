@@ -3,6 +3,8 @@
 // goes to a new file of a name no file had, and takes its final name in one
 // rename.
 
+#include <QByteArray>
+#include <QList>
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringView>
@@ -33,11 +35,26 @@ QString randomNamePart(int length);
 // staging files take: exactly length letters or digits of ASCII.
 bool isRandomNamePart(QStringView text, int length);
 
-// Removes the files directly in folder (hidden ones too, never a folder)
-// whose names isLeftover accepts: what a program ended in the middle of its
-// work left behind. what names them in the log. Returns how many went.
+// Removes the plain files directly in folder (hidden ones too) whose names
+// isLeftover accepts: what a program ended in the middle of its work left
+// behind. A link of such a name is no file of ours and stays, and so does
+// the file it points to; a folder, a pipe or a device stays as well. The
+// folder itself may be reached through a link. what names them in the log.
+// Returns how many went.
 int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
                     const QLoggingCategory& log, const char* what);
+
+// The same in the folder open as folderFd (a descriptor of a folder, which
+// stays open); every name is looked at and removed relative to it, so the
+// folder cannot be swapped under the removal. shownPath names it in the log.
+int removeLeftoversAt(int folderFd, const QString& shownPath,
+                      const std::function<bool(const QString&)>& isLeftover, const QLoggingCategory& log,
+                      const char* what);
+
+// The names directly in the folder open as folderFd ("." and ".." left out),
+// read through a descriptor of its own so folderFd stays as it is. Returns
+// false with the errno in *code when the folder cannot be read.
+bool listFolderAt(int folderFd, QList<QByteArray>* names, int* code = nullptr);
 
 // A lock (flock) on a folder, for the work whose files stand in it: shared
 // (LOCK_SH) by every such work under way, taken alone and without waiting

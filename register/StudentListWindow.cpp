@@ -87,6 +87,9 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
     });
     list_ = form::find<ListView>(this, n::Lv1);
     groups_ = form::find<QComboBox>(this, n::CmbKelas);
+    // The box is narrow and class names are long and much alike: the open
+    // list shows each whole.
+    form::wholeItemsWhenOpen(groups_);
     keyword_ = form::find<QLineEdit>(this, n::Text1);
     count_ = form::find<QLabel>(this, n::Label1);
     hint_ = form::find<QLabel>(this, n::Label2);

@@ -207,8 +207,11 @@ bool makeDatedFolder(const QString& destination, const QDate& day, QString* date
         *error = QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(*dated));
         return false;
     }
-    if (!QFileInfo(*dated).isDir()) {
-        qCWarning(lcShell) << "backup folder" << *dated << "is no folder";
+    // A link of the dated folder's name is not written through: the copies
+    // would land outside the chosen folder, where no clean-up looks.
+    const QFileInfo datedInfo(*dated);
+    if (datedInfo.isSymLink() || !datedInfo.isDir()) {
+        qCWarning(lcShell) << "backup folder" << *dated << "is no folder of its own (a link or a file)";
         *error = QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(*dated));
         return false;
     }
@@ -321,18 +324,51 @@ int removeBackupLeftovers(const QString& destination, const QString& databaseFil
     const auto isLeftover = [&databaseFileName](const QString& name) {
         return isBackupLeftoverName(name, databaseFileName);
     };
-    int removed = removeLeftovers(destination, isLeftover, lcShell(), "unfinished backup files");
-    const QDir dest(destination);
-    for (const QString& name : dest.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (!isDatedFolderName(name))
-            continue;
-        const QString dated = dest.filePath(name);
-        removed += removeLeftovers(dated, isLeftover, lcShell(), "unfinished backup files");
-        // A dated folder that a backup cut off left without its database copy.
-        if (QDir(dated).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
-            && dest.rmdir(name))
-            qCInfo(lcShell) << "empty backup folder" << dated << "removed";
+    // The chosen folder is followed when it is a link (the operator chose
+    // it); nothing in it is: every name below is looked at and removed
+    // relative to the folder open here.
+    const int destFd = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (destFd < 0) {
+        const int code = errno;
+        qCWarning(lcShell) << "backup folder" << destination << "cannot be opened:" << std::strerror(code);
+        return 0;
     }
+    int removed = removeLeftoversAt(destFd, destination, isLeftover, lcShell(), "unfinished backup files");
+    QList<QByteArray> names;
+    int code = 0;
+    if (!listFolderAt(destFd, &names, &code))
+        qCWarning(lcShell) << "backup folder" << destination << "cannot be listed:" << std::strerror(code);
+    for (const QByteArray& name : names) {
+        if (!isDatedFolderName(QFile::decodeName(name)))
+            continue;
+        const QString dated = QDir(destination).filePath(QFile::decodeName(name));
+        // A link of a dated folder's name is not entered: what it points to
+        // is outside the chosen folder.
+        const int datedFd = ::openat(destFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (datedFd < 0) {
+            const int why = errno;
+            if (why == ELOOP || why == ENOTDIR)
+                qCInfo(lcShell) << dated << "is no folder of its own (a link or a file) and stays";
+            else if (why != ENOENT)
+                qCWarning(lcShell) << "backup folder" << dated << "cannot be opened:" << std::strerror(why);
+            continue;
+        }
+        removed += removeLeftoversAt(datedFd, dated, isLeftover, lcShell(), "unfinished backup files");
+        // A dated folder that a backup cut off left without its database copy.
+        QList<QByteArray> inside;
+        const bool empty = listFolderAt(datedFd, &inside) && inside.isEmpty();
+        ::close(datedFd);
+        if (empty) {
+            // Removing a name never follows a link: a link put there meanwhile fails with ENOTDIR.
+            if (::unlinkat(destFd, name.constData(), AT_REMOVEDIR) == 0) {
+                qCInfo(lcShell) << "empty backup folder" << dated << "removed";
+            } else {
+                const int why = errno;
+                qCWarning(lcShell) << "empty backup folder" << dated << "cannot be removed:" << std::strerror(why);
+            }
+        }
+    }
+    ::close(destFd);
     return removed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -364,6 +365,28 @@ void dropDownBelow(QComboBox* box)
         style->setParent(qApp);
     }
     box->setStyle(style);
+}
+
+void wholeItemsWhenOpen(QComboBox* box)
+{
+    QAbstractItemView* view = box->view();
+    view->setTextElideMode(Qt::ElideNone);
+    // The list opens at least as wide as the view's least width: the widest
+    // item as the list draws it (text and margins), the view's frame, and the
+    // scroll bar when there are more items than the list shows at once.
+    const auto fit = [box, view] {
+        int width = qMax(0, view->sizeHintForColumn(box->modelColumn())) + 2 * view->frameWidth();
+        if (box->count() > box->maxVisibleItems())
+            width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
+        view->setMinimumWidth(width);
+    };
+    QAbstractItemModel* model = box->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, box, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, box, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, box, fit);
+    fit();
 }
 
 void centreWhenFirstShown(QWidget* window)

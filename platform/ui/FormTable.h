@@ -166,6 +166,11 @@ void answerEscape(QWidget* window, QAbstractButton* cancel = nullptr);
 // this for every drop-down list it makes.
 void dropDownBelow(QComboBox* box);
 
+// The open list of box is as wide as its widest item (never narrower than the
+// box) and shows every item whole, never shortened with "..."; the closed box
+// keeps its size. It follows the items the box is filled with later.
+void wholeItemsWhenOpen(QComboBox* box);
+
 // Moves a window to the centre of its screen (windows open centred).
 void centreOnScreen(QWidget* window);
 // Centres the window on its screen when it is first shown, once its size is

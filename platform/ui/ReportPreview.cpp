@@ -399,7 +399,7 @@ void previewReport(Report& report, QWidget* owner, const std::function<void()>& 
         QProgressDialog progress(owner);
         progress.setWindowTitle(report.title());
         progress.setLabelText(report.progressText());
-        progress.setCancelButtonText(QStringLiteral("Cancel"));
+        progress.setCancelButtonText(QStringLiteral("Batal"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
         progress.setAutoReset(false);

@@ -156,7 +156,7 @@ TEST_F(CardReportTest, TheProgressWindowSpeaksTheProgramsLanguage)
     printCards(&owner, QStringLiteral("SELECT * FROM tblanggota"));
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(label, QStringLiteral("Memproses kartu..."));
-    EXPECT_EQ(buttons, QStringList{QStringLiteral("Cancel")});
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("Batal")});
 }
 
 TEST_F(CardReportTest, ProgressFollowsEveryCardOfTheSelection)

@@ -4,6 +4,7 @@
 #include "shell/StudentSearch.h"
 #include "tests/register/StudentListTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -505,4 +506,47 @@ TEST_F(StudentListTest, WithoutHooksTheEntryWindowChangesAndDeletedStudentsLoseT
     QTest::mouseClick(control<QPushButton>(n::Command3), Qt::LeftButton);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("007")}));
     EXPECT_EQ(QDir(photosFolder()).entryList(QDir::Files), QStringList{QStringLiteral("9.jpg")});
+}
+
+// Class names are long and much alike: the open filter list is as wide as
+// its widest name and shows each whole, with a scroll bar too; the closed
+// box keeps its place and size.
+TEST_F(StudentListTest, TheOpenFilterListShowsEveryGroupWhole)
+{
+    const QStringList classes{QStringLiteral("Kelas VII A 2025/2026"), QStringLiteral("Kelas VII B 2025/2026"),
+                              QStringLiteral("Kelas VIII A 2025/2026"), QStringLiteral("XII IPA 1 (2024/2025)"),
+                              QStringLiteral("XII IPA 2 (2024/2025)")};
+    QStringList many = classes;
+    for (int i = 1; i <= 12; ++i)
+        many << QStringLiteral("Kelas IX Bahasa %1 2025/2026").arg(i);
+    for (const QStringList& groups : {classes, many}) {
+        db().execute(QStringLiteral("DELETE FROM t_kelas"));
+        for (const QString& g : groups)
+            addGroup(g);
+        window.reset();
+        openWindow();
+        auto* box = control<QComboBox>(n::CmbKelas);
+        ASSERT_EQ(box->count(), groups.size() + 1);
+        const QRect closed = px(120, 360, 1695, 360);
+        EXPECT_EQ(box->geometry(), closed);
+
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(view->textElideMode(), Qt::ElideNone);
+        const QRect room = view->viewport()->rect();
+        for (int i = 0; i < box->count(); ++i) {
+            const QModelIndex item = box->model()->index(i, box->modelColumn());
+            const QString text = box->itemText(i);
+            const QRect cell = view->visualRect(item);
+            // The whole text with the margins the list draws it within, inside the list.
+            EXPECT_GE(cell.width(), view->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+            EXPECT_GE(cell.width(), view->sizeHintForIndex(item).width()) << text.toStdString();
+            EXPECT_GE(cell.left(), room.left()) << text.toStdString();
+            EXPECT_LE(cell.right(), room.right()) << text.toStdString();
+        }
+        EXPECT_EQ(view->verticalScrollBar()->isVisible(), box->count() > box->maxVisibleItems());
+        box->hidePopup();
+        EXPECT_EQ(box->geometry(), closed);
+    }
 }

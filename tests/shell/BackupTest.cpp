@@ -203,6 +203,105 @@ TEST_F(BackupTest, TheNextBackupRemovesWhatACutBackupLeft)
     EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
 }
 
+// A link in the chosen folder is never entered nor removed, whatever its
+// name: what it points to lies outside the folder and stays as it was.
+TEST_F(BackupTest, LinksInTheChosenFolderAreNeitherEnteredNorRemoved)
+{
+    QDir t(target.path());
+    QDir out(elsewhere.path());
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+        f.write(bytes);
+    };
+    const auto link = [](const QString& to, const QString& at) {
+        ASSERT_TRUE(QFile::link(to, at)) << qPrintable(at);
+    };
+    // Outside: a folder holding a backup's own names, and a file.
+    put(out.filePath(QStringLiteral(".backup-QWERTY.part")), "outside staging");
+    put(out.filePath(QStringLiteral("base.mdb.backup-QWERTY")), "outside copy");
+    put(out.filePath(QStringLiteral("base.mdb.backup-QWERTY.part-journal")), "outside journal");
+    put(out.filePath(QStringLiteral("photo.jpg")), "outside photo");
+    // In the chosen folder: links named like a dated folder and like staging
+    // files, one whose file is gone among them, also inside a dated folder a
+    // cut-off backup left (which therefore is not empty and stays).
+    const QString datedLink = QStringLiteral("Backup - 2026.12.01");
+    const QString cutOff = QStringLiteral("Backup - 2020.02.01");
+    ASSERT_TRUE(t.mkpath(cutOff));
+    const struct {
+        QString to;
+        QString at;
+    } links[] = {
+        {out.path(), t.filePath(datedLink)},
+        {out.filePath(QStringLiteral("photo.jpg")), t.filePath(QStringLiteral(".backup-QWERTY.part"))},
+        {out.filePath(QStringLiteral("gone.jpg")), t.filePath(QStringLiteral(".backup-Gone01.part"))},
+        {out.filePath(QStringLiteral("base.mdb.backup-QWERTY")),
+         t.filePath(cutOff + QStringLiteral("/base.mdb.backup-QWERTY"))},
+    };
+    for (const auto& l : links)
+        link(l.to, l.at);
+    put(t.filePath(cutOff + QStringLiteral("/base.mdb.backup-Po9iU8")), "copied, not checked");
+
+    EXPECT_EQ(backUpInto(target.path()), QStringList{QStringLiteral("Backup database complete")});
+
+    for (const auto& l : links) {
+        EXPECT_TRUE(QFileInfo(l.at).isSymLink()) << qPrintable(l.at);
+        EXPECT_EQ(QFileInfo(l.at).symLinkTarget(), l.to) << qPrintable(l.at);
+    }
+    EXPECT_FALSE(QFileInfo::exists(t.filePath(cutOff + QStringLiteral("/base.mdb.backup-Po9iU8"))));
+    const QStringList outside{QStringLiteral(".backup-QWERTY.part"), QStringLiteral("base.mdb.backup-QWERTY"),
+                              QStringLiteral("base.mdb.backup-QWERTY.part-journal"), QStringLiteral("photo.jpg")};
+    EXPECT_EQ(treeOf(out.path()), outside);
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral(".backup-QWERTY.part"))), QByteArray("outside staging"));
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("base.mdb.backup-QWERTY"))), QByteArray("outside copy"));
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("photo.jpg"))), QByteArray("outside photo"));
+    EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+}
+
+// The chosen folder itself may be reached through a link: the operator chose
+// it, and what a cut-off backup left in it goes as in any other.
+TEST_F(BackupTest, AChosenFolderReachedThroughALinkIsCleanedAsItself)
+{
+    QDir real(elsewhere.path());
+    const QString cutOff = QStringLiteral("Backup - 2020.02.01");
+    ASSERT_TRUE(real.mkpath(cutOff));
+    for (const QString& name : {QStringLiteral(".backup-Qw3rT1.part"), cutOff + QStringLiteral("/base.mdb.backup-Po9iU8")}) {
+        QFile f(real.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString chosen = QDir(target.path()).filePath(QStringLiteral("cadangan"));
+    ASSERT_TRUE(QFile::link(real.path(), chosen));
+
+    EXPECT_EQ(backUpInto(chosen), QStringList{QStringLiteral("Backup database complete")});
+    EXPECT_FALSE(QFileInfo::exists(real.filePath(QStringLiteral(".backup-Qw3rT1.part"))));
+    EXPECT_FALSE(QFileInfo::exists(real.filePath(cutOff)));
+    EXPECT_EQ(studentsIn(real.filePath(backupFolderName(QDate::currentDate()) + QStringLiteral("/base.mdb"))),
+              QStringList{QStringLiteral("Ani")});
+}
+
+// A link standing under the name of today's dated folder is not written
+// through: the backup fails before anything is copied, and what the link
+// points to stays as it was.
+TEST_F(BackupTest, ALinkNamedLikeTodaysFolderIsNotWrittenThrough)
+{
+    QDir out(elsewhere.path());
+    {
+        QFile f(out.filePath(QStringLiteral("base.mdb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an outside file");
+    }
+    const QString today = QDir(target.path()).filePath(backupFolderName(QDate::currentDate()));
+    ASSERT_TRUE(QFile::link(out.path(), today));
+
+    const QStringList shown = backUpInto(target.path());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Backup database gagal.\nFolder %1 tidak dapat dibuat")
+                            .arg(QDir::toNativeSeparators(today)));
+    EXPECT_TRUE(QFileInfo(today).isSymLink());
+    EXPECT_EQ(treeOf(out.path()), QStringList{QStringLiteral("base.mdb")});
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("base.mdb"))), QByteArray("an outside file"));
+}
+
 // The backup of the next test, in a process of its own that kills itself
 // (SIGKILL, as a power cut or a killed program) at the moment it is told.
 constexpr char kKillFolder[] = "LUMADEX_BACKUP_KILL_FOLDER";
