@@ -19,6 +19,15 @@ NumberKind numberKindOfCode(const QString& code);
 // calendar (the caller shows the number instead).
 QString serialDateText(double serial, bool date1904, NumberKind kind);
 
+// The memory a text of `length` characters takes once read and kept: its
+// characters, the string's own header and the allocation's, and the string
+// object itself. Counted against kMaxWorkbookBytes where a reader keeps
+// texts a cell may never use.
+constexpr qint64 keptTextBytes(qint64 length)
+{
+    return qint64(sizeof(QString)) + (length > 0 ? 2 * (length + 1) + 32 : 0);
+}
+
 // The rows being read: texts set by row and column (from 0) within the
 // reading's bounds; rows without values at the end are dropped by take().
 class SheetRows {

@@ -9,13 +9,16 @@
 // stands (rich text joined); a number in its shortest form with at most 15
 // significant digits, an integral number without ".0" ("12", "3.5"); a
 // number in a date format as dd/MM/yyyy (with " HH:mm:ss" when it has a
-// time of day), in a time format as HH:mm:ss; a truth value as "TRUE" or
-// "FALSE"; an error as its code ("#DIV/0!"). A formula gives its cached
-// value. An empty cell gives "".
+// time of day), in a time format as HH:mm:ss, and as the number where it
+// is no day of the calendar (negative, past 31/12/9999); a truth value as
+// "TRUE" or "FALSE"; an error as its code ("#DIV/0!"). A formula gives its
+// cached value. An empty cell gives "".
 //
 // Reading is bounded: a workbook whose parts unpack to more than
-// kMaxWorkbookBytes, or a cell longer than kMaxCellCharacters, is refused
-// rather than read, so a crafted file cannot exhaust memory. Reading may run
+// kMaxWorkbookBytes (an .xls: whose shared strings, all kept while its
+// first worksheet is read, take more memory than that), or a cell longer
+// than kMaxCellCharacters, is refused rather than read, so a crafted file
+// cannot exhaust memory. Reading may run
 // on any thread.
 
 #include <QByteArray>

@@ -18,10 +18,11 @@
 //   worksheet: the first sheet of the worksheet type, by its place among
 //   the sheets, found where its BOUNDSHEET record points. The other
 //   substreams are only stepped through, record by record.
-// - The cells: NUMBER, RK, MULRK, LABELSST, LABEL, BOOLERR and FORMULA with
-//   its STRING; BLANK and MULBLANK are empty. A number in a date or time
-//   format shows as a date or a time, by the workbook's own formats and
-//   date system. A cell is read wherever it stands within a sheet's 65,536
+// - The cells: NUMBER, RK, MULRK, LABELSST, LABEL, RSTRING (a label with
+//   formatting runs, read as its text), BOOLERR and FORMULA with its
+//   STRING; BLANK and MULBLANK are empty. A number in a date or time format
+//   shows as a date or a time, by the workbook's own formats and date
+//   system; one that is no day of the calendar shows as the number. A cell is read wherever it stands within a sheet's 65,536
 //   rows and 256 columns: the sheet's DIMENSIONS record is only its
 //   writer's estimate (some write it before their rows, some get it wrong)
 //   and is not read. A cell given a value twice keeps the later one.
@@ -301,6 +302,7 @@ enum : quint16 {
     RecCodePage = 0x0042,
     RecBoundSheet = 0x0085,
     RecMulRk = 0x00BD,
+    RecRString = 0x00D6,
     RecXf = 0x00E0,
     RecSst = 0x00FC,
     RecLabelSst = 0x00FD,
@@ -453,13 +455,14 @@ public:
         if (qint64(count) > bytes / 3)
             fail(WorkbookFault::Damaged,
                  QStringLiteral("SST counts %1 strings in %2 bytes").arg(count).arg(bytes));
-        if (count > 1024 * 1024)
-            fail(WorkbookFault::TooLarge, QStringLiteral("%1 shared strings").arg(count));
         part_ = 0;
         pos_ = 8;
         // Each string takes at least three bytes, so the loop ends with
         // the records. Strings the count announces but the records lack
-        // are refused where a cell asks for one.
+        // are refused where a cell asks for one. The strings are kept for
+        // the whole workbook (any sheet's cells may use any of them): the
+        // memory they take, not their number, is bounded.
+        qint64 kept = 0;
         while (quint32(strings_.size()) < count && !atEnd()) {
             const int length = int(number(2));
             const quint8 flags = quint8(byte());
@@ -468,6 +471,12 @@ public:
                 extra += 4 * qint64(number(2));
             if (flags & 0x04)
                 extra += qint64(number(4));
+            kept += keptTextBytes(length);
+            if (kept > kMaxWorkbookBytes)
+                fail(WorkbookFault::TooLarge, QStringLiteral("%1 shared strings of %2 take more than %3 bytes")
+                                                  .arg(strings_.size() + 1)
+                                                  .arg(count)
+                                                  .arg(kMaxWorkbookBytes));
             strings_.push_back(characters(length, flags & 1));
             skip(extra);
         }
@@ -564,7 +573,6 @@ QString errorText(int code)
 }
 
 constexpr qint64 kMaxSheetColumns = 256;
-constexpr double kLastSerialDay = 2958465; // 31/12/9999
 
 // Whether the code page is one a workbook of Windows is written in. Text in
 // a BIFF8 workbook is Unicode whatever it says; a code page outside these
@@ -746,6 +754,7 @@ private:
             break;
         }
         case RecLabel:
+        case RecRString: // a label with formatting runs after its text, which are not needed
             checkLength(r, 8);
             cell(u16(d, 0), u16(d, 2), recordString(r, 8, u16(d, 6), "label runs past its record"));
             break;
@@ -784,20 +793,15 @@ private:
     }
 
     // A number cell: a date or a time in such a format, else the number. A
-    // date or time that is no number, or a date after the calendar's last
-    // day, no spreadsheet writes.
+    // number in a date or time format that is no day of the calendar
+    // (negative, after 31/12/9999: a telephone number in a column formatted
+    // as dates) shows as the number, as a spreadsheet keeps it.
     void number(int row, int column, int xf, double value)
     {
         withinTheSheet(column);
-        const NumberKind kind = kindOfXf(xf);
-        if (kind != NumberKind::Plain) {
-            if (!std::isfinite(value))
-                damaged("date or time that is no number");
-            if (kind == NumberKind::Date && value > kLastSerialDay + 1)
-                damaged("date after the year 9999");
-        }
         if (!rows_.wantsRow(row) || !rows_.wantsColumn(column))
             return;
+        const NumberKind kind = kindOfXf(xf);
         QString text;
         if (kind != NumberKind::Plain)
             text = serialDateText(value, date1904_, kind);

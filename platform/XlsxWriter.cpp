@@ -50,7 +50,24 @@ lxw_col_t columnOf(int column)
 // return).
 bool isEscapedControl(QChar c)
 {
-    return c.unicode() < 0x20 && c != u'\t' && c != u'\n';
+    return c.unicode() != 0 && c.unicode() < 0x20 && c != u'\t' && c != u'\n';
+}
+
+// A character of the text at i that XML cannot hold and the library would
+// pass on as it stands: U+0000 (which would end the library's text), U+FFFE,
+// U+FFFF and a surrogate not in a pair (which UTF-8 cannot hold either). It
+// is written as _xHHHH_ here, its UTF-16 code as the format escapes it, and
+// reads back as itself.
+bool isEscapedHere(const QString& text, qsizetype i)
+{
+    const char16_t u = text[i].unicode();
+    if (u == 0 || u == 0xFFFE || u == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(u))
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(u))
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
 }
 
 bool isHexDigit(QChar c)
@@ -59,27 +76,35 @@ bool isHexDigit(QChar c)
 }
 
 // Text for the library, so that the file reads back as the text itself. The
-// library escapes control characters as _xHHHH_ but leaves text of that form
-// as it stands, which a reader would decode: the underscore that begins "_x"
-// and four hex digits followed by "_", or by a control character (whose
-// escape begins with one), is written as the escape of an underscore,
-// _x005F_.
+// library escapes control characters as _xHHHH_; the characters it would
+// write as they stand although XML cannot hold them are escaped here. Text
+// that has the form of an escape would be decoded by a reader: the
+// underscore that begins "_x" and four hex digits followed by "_", or by a
+// character written escaped (whose escape begins with one), is written as
+// the escape of an underscore, _x005F_.
 QString escapedText(const QString& text)
 {
-    if (!text.contains(QLatin1String("_x")))
-        return text;
+    const auto escapedAt = [&](qsizetype i) { return isEscapedControl(text[i]) || isEscapedHere(text, i); };
     const auto beginsEscape = [&](qsizetype i) {
         if (i + 6 >= text.size() || text[i + 1] != u'x')
             return false;
         for (qsizetype k = i + 2; k < i + 6; ++k)
             if (!isHexDigit(text[k]))
                 return false;
-        return text[i + 6] == u'_' || isEscapedControl(text[i + 6]);
+        return text[i + 6] == u'_' || escapedAt(i + 6);
     };
-    QString out;
-    out.reserve(text.size() + 6);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && beginsEscape(i))
+    qsizetype first = 0; // the first character written otherwise than it stands
+    while (first < text.size() && !isEscapedHere(text, first) && !(text[first] == u'_' && beginsEscape(first)))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString out = text.left(first);
+    out.reserve(text.size() + 7);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (isEscapedHere(text, i))
+            out += QLatin1String("_x") + QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0')
+                + QLatin1Char('_');
+        else if (text[i] == u'_' && beginsEscape(i))
             out += QLatin1String("_x005F_");
         else
             out += text[i];

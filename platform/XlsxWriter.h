@@ -50,10 +50,12 @@ private:
 // characters).
 class XlsxSheet {
 public:
-    // Any text reads back as itself: a control character such as the
-    // carriage return of a line break is written as the format's escape
-    // _xHHHH_, and text that itself has that form ("_x0041_") is escaped in
-    // turn.
+    // Any text reads back as itself: a character XML cannot hold (a control
+    // character such as the carriage return of a line break, U+0000,
+    // U+FFFE, U+FFFF, a surrogate not in a pair) is written as the format's
+    // escape _xHHHH_ of its UTF-16 code, and text that itself has that form
+    // ("_x0041_") is escaped in turn. Each escape counts its seven
+    // characters against the library's limit of a cell.
     void writeText(int row, int column, const QString& text, XlsxFormat format = {});
     void writeNumber(int row, int column, double value, XlsxFormat format = {});
     // Width in characters of the default font, and the format of the

@@ -19,6 +19,13 @@
   minimal-two-values-for-one-cell.xls: workbooks whose DIMENSIONS record
   (too small, too large, zeros, a second one) disagrees with the cells, and
   a cell given two values, which the reader reads all the same;
+- workbook-corpus/date-format-holding-numbers.xls,
+  minimal-date-format-holding-*.xls: numbers in a date format that are no
+  date the calendar shows (a telephone number, past 9999, negative, no
+  number at all), read as the numbers;
+- workbook-corpus/rich-text-labels.xls: texts in RSTRING records;
+- workbook-corpus/many-strings-second-sheet.xls: 3,000 distinct strings
+  of a second worksheet among the workbook's shared strings;
 - workbook-corpus/date1904-extension-and-escapes.xlsx: template.xlsx in the
   1904 date system with Excel's extension of the workbook's properties, a
   text holding escapes;
@@ -30,7 +37,8 @@
 With --other-programs it also writes, from one form made with xlwt, the
 workbooks of other programs: workbook-corpus/xlwt-form.xls (and
 xlwt-form-dimensions-two-rows.xls, a form of 6 students whose DIMENSIONS is
-then made to count 2 rows), Gnumeric's
+then made to count 2 rows, and xlwt-dates-holding-numbers.xls, a form
+whose date column holds a telephone number and numbers no date shows), Gnumeric's
 gnumeric-form.xls and its .xlsx twin gnumeric-form.xlsx (ssconvert), and
 workbook-unsupported/gnumeric-excel95-form.xls (Gnumeric's Excel 95). It
 needs python3-xlwt and gnumeric; the files it writes are kept in the
@@ -262,10 +270,11 @@ def biff8_book(rows, limit):
     return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
 
 
-def biff8_stream(rows, limit=8224, before_cells=b'', sheets=None):
+def biff8_stream(rows, limit=8224, before_cells=b'', sheets=None, date_format=False):
     """The workbook stream of biff8_book. before_cells: records put before
     the worksheet's first cell. sheets: (name, sheet type, BOF type, rows)
-    of the sheets in their order, in place of the one worksheet "Data"."""
+    of the sheets in their order, in place of the one worksheet "Data".
+    date_format: a cell format 16 of the number format dd/mm/yyyy."""
     if sheets is None:
         sheets = [('Data', 0, 0x0010, rows)]
 
@@ -293,7 +302,12 @@ def biff8_stream(rows, limit=8224, before_cells=b'', sheets=None):
         substreams.append(bof(kind) + rec(0x0200, struct.pack('<IIHHH', 0, len(sheet_rows), 0, columns, 0))
                           + before_cells + cells + rec(0x000A, b''))
     sst = shared_strings(strings, limit)
-    head = bof(0x0005) + rec(0x0042, struct.pack('<H', 1200)) + b''.join(xf(0) for _ in range(16))
+    head = bof(0x0005) + rec(0x0042, struct.pack('<H', 1200))
+    if date_format:
+        head += rec(0x041E, struct.pack('<HH', 164, 10) + narrow('dd/mm/yyyy'))
+    head += b''.join(xf(0) for _ in range(16))
+    if date_format:
+        head += xf(164)
 
     def boundsheets(offsets):
         return b''.join(rec(0x0085, struct.pack('<IBBB', at, 0, dt, len(name)) + narrow(name))
@@ -355,6 +369,47 @@ def excel95_minimal():
              + rec(0x0203, struct.pack('<HHHd', 1, 0, 15, 1.0)) + rec(0x000A, b''))
     stream = head + rec(0x0085, struct.pack('<IBBB', sheet_at, 0, 0, len(name)) + name) + tail + sheet
     return compound([('Book', stream + bytes(max(0, 4096 - len(stream))))])
+
+
+def date_formatted_numbers():
+    """A column formatted dd/mm/yyyy holding numbers that are no date the
+    calendar shows (a telephone number, a number past 31/12/9999, a negative
+    one) beside a date, as NUMBER, RK and MULRK cells: read as the numbers."""
+    def number(row, col, value):
+        return rec(0x0203, struct.pack('<HHHd', row, col, 16, value))
+
+    def rk(row, col, value):
+        return rec(0x027E, struct.pack('<HHHI', row, col, 16, ((value << 2) | 2) & 0xFFFFFFFF))
+    cells = (number(1, 2, 81234567890.0) + rk(2, 2, 3000000) + rk(3, 2, -5) + number(4, 2, 39887.0)
+             + rec(0x00BD, struct.pack('<HH', 5, 2) + struct.pack('<HI', 16, (3000000 << 2) | 2)
+                   + struct.pack('<HI', 16, ((-12 << 2) | 2) & 0xFFFFFFFF) + struct.pack('<H', 3))
+             + number(6, 2, 2958466.0) + number(7, 2, float('nan')) + number(8, 2, float('inf')))
+    stream = biff8_stream([['No', 'Nama', 'Telepon']] + [[r, 'Siswa %d' % r] for r in range(1, 9)],
+                          before_cells=cells, date_format=True)
+    return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+
+
+def rich_text_labels():
+    """Texts written as RSTRING records (a label with formatting runs, as
+    writers other than Excel write text in bold or colour): one of Latin-1
+    characters with two runs, one of two-byte characters, one without
+    runs."""
+    def rstring(row, col, text, runs, wide=False):
+        raw = text.encode('utf-16-le') if wide else text.encode('latin-1')
+        return rec(0x00D6, struct.pack('<HHHHB', row, col, 15, len(text), 1 if wide else 0) + raw
+                   + struct.pack('<H', runs) + b''.join(struct.pack('<HH', i, 0) for i in range(runs)))
+    cells = (rstring(1, 1, 'Rich', 2) + rstring(2, 1, '\u0100badi', 1, wide=True)
+             + rstring(3, 1, 'Tanpa runs', 0))
+    stream = biff8_stream([['No', 'Nama'], [1], [2], [3]], before_cells=cells)
+    return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+
+
+def many_strings_second_sheet():
+    """A first worksheet of the form's rows and a second of 3,000 distinct
+    short strings: the workbook's shared strings hold them all."""
+    other = [['s%05d' % (r * 10 + c) for c in range(10)] for r in range(300)]
+    stream = biff8_stream(None, sheets=[('Data', 0, 0x0010, MINI_FORM), ('Lain', 0, 0x0010, other)])
+    return compound([('Workbook', stream)])
 
 
 # The long shared strings of the seeds; WorkbookReaderTest reads them as the
@@ -500,6 +555,11 @@ def sheet_descriptions_xls(template, minimal):
     # A second DIMENSIONS of one row and one column before the cells.
     stream = biff8_stream(MINI_FORM, before_cells=rec(0x0200, struct.pack('<IIHHH', 0, 1, 0, 1, 0)))
     out['two-dimensions.xls'] = compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
+    # The date of E2 made a number no date shows, and no number at all.
+    out['minimal-date-format-holding-2000000000.xls'] = edited(minimal, record_edit(0x0203, lambda c, o, s, r: c.poke(
+        o, r[1] + 4 + 6, struct.pack('<d', 2.0e9)), nth=1))
+    out['minimal-date-format-holding-nan.xls'] = edited(minimal, record_edit(0x0203, lambda c, o, s, r: c.poke(
+        o, r[1] + 4 + 6, struct.pack('<d', float('nan'))), nth=1))
     return out
 
 
@@ -589,10 +649,9 @@ def damaged_xls(template, minimal):
     # The count of shared strings: more than any file holds.
     edit(minimal, 'minimal-shared-string-count-4294967295.xls',
          record_edit(0x00FC, lambda c, o, s, r: c.poke(o, r[1] + 4 + 4, struct.pack('<I', 0xFFFFFFFF))))
-    edit(minimal, 'minimal-date-not-a-number.xls',
-         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', float('nan'))), nth=1))
-    edit(minimal, 'minimal-date-after-9999.xls',
-         record_edit(0x0203, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<d', 2.0e9)), nth=1))
+    # An RSTRING whose text claims more characters than its record holds.
+    edit(rich_text_labels(), 'rich-text-label-past-its-record.xls',
+         record_edit(0x00D6, lambda c, o, s, r: c.poke(o, r[1] + 4 + 6, struct.pack('<H', 0x7FFF))))
     return out
 
 
@@ -689,15 +748,22 @@ def damaged_xlsx(seed):
     return out
 
 
-def xlwt_six_students_two_rows_counted(xlwt):
-    """The import form of 6 students written by xlwt, its DIMENSIONS then
-    made to count 2 rows (the header and one student), as a writer that
-    writes it before its rows leaves it."""
+def xlwt_form_sheet(xlwt):
+    """A workbook of xlwt whose sheet "Siswa" holds the import form's
+    captions in row 1: (workbook, sheet)."""
     book = xlwt.Workbook(encoding='utf-8')
     sheet = book.add_sheet('Siswa')
     for c, caption in enumerate(['No', 'NIS', 'NISN', 'Nama', 'Tanggal Lahir', 'Agama', 'L/P', 'Alamat', 'Kelas',
                                  'Nilai', 'Keterangan', 'Filter']):
         sheet.write(0, c, caption)
+    return book, sheet
+
+
+def xlwt_six_students_two_rows_counted(xlwt):
+    """The import form of 6 students written by xlwt, its DIMENSIONS then
+    made to count 2 rows (the header and one student), as a writer that
+    writes it before its rows leaves it."""
+    book, sheet = xlwt_form_sheet(xlwt)
     for r, name in enumerate(["Siti Nur'aini", 'Budi Santoso', 'Dewi Lestari', 'Agus Salim', 'Rina Wati',
                               'Joko Susilo'], 1):
         sheet.write(r, 0, r)
@@ -711,17 +777,31 @@ def xlwt_six_students_two_rows_counted(xlwt):
                                                                                 struct.pack('<I', 2))))
 
 
+def xlwt_dates_holding_numbers(xlwt):
+    """A form of 4 students written by xlwt whose column "Tanggal Lahir" is
+    formatted dd/mm/yyyy throughout and holds, beside a date, a telephone
+    number, a number past the calendar's last day and a negative one."""
+    book, sheet = xlwt_form_sheet(xlwt)
+    date = xlwt.easyxf(num_format_str='dd/mm/yyyy')
+    for r, (name, born) in enumerate([('Siti Nur\'aini', 81234567890), ('Budi Santoso', 3000000),
+                                      ('Dewi Lestari', -5), ('Agus Salim', datetime.date(2009, 3, 15))], 1):
+        sheet.write(r, 0, r)
+        sheet.write(r, 1, '2025/%03d' % r)
+        sheet.write(r, 3, name)
+        sheet.write(r, 4, born, date)
+        sheet.write(r, 11, 'Kelas 7A')
+    buf = io.BytesIO()
+    book.save(buf)
+    return buf.getvalue()
+
+
 def other_programs(root):
     """The import form of 300 students written by xlwt, and saved from it by
     Gnumeric as Excel 97-2003, as .xlsx and as Excel 95."""
     import subprocess
     import xlwt
-    book = xlwt.Workbook(encoding='utf-8')
-    sheet = book.add_sheet('Siswa')
+    book, sheet = xlwt_form_sheet(xlwt)
     date = xlwt.easyxf(num_format_str='dd/mm/yyyy')
-    for c, caption in enumerate(['No', 'NIS', 'NISN', 'Nama', 'Tanggal Lahir', 'Agama', 'L/P', 'Alamat', 'Kelas',
-                                 'Nilai', 'Keterangan', 'Filter']):
-        sheet.write(0, c, caption)
     names = ['Siti Nur\'aini', 'Ayu \U0001F600 Lestari', '\u0645\u0631\u064a\u0645 \u0627\u0644\u0639\u0644\u064a',
              '\u0100\u0137\u012b\u013c Wirawan', 'BUDI SANTOSO']
     long_cells = {5: letters('a', 26, 20000), 6: letters('\u0100', 128, 8200), 7: letters('A', 26, 32767)}
@@ -745,6 +825,8 @@ def other_programs(root):
     book.save(xlwt_form)
     with open(os.path.join(corpus, 'xlwt-form-dimensions-two-rows.xls'), 'wb') as f:
         f.write(xlwt_six_students_two_rows_counted(xlwt))
+    with open(os.path.join(corpus, 'xlwt-dates-holding-numbers.xls'), 'wb') as f:
+        f.write(xlwt_dates_holding_numbers(xlwt))
     for export, target in (('Gnumeric_Excel:excel_biff8', os.path.join(corpus, 'gnumeric-form.xls')),
                            ('Gnumeric_Excel:xlsx', os.path.join(corpus, 'gnumeric-form.xlsx')),
                            ('Gnumeric_Excel:excel_biff7', os.path.join(unsupported, 'gnumeric-excel95-form.xls'))):
@@ -769,6 +851,9 @@ def main():
             'workbook-corpus/shared-strings-in-small-records.xls': small_records(),
             'workbook-corpus/two-sheets-one-name.xls': two_sheets_one_name(),
             'workbook-corpus/shared-strings-empty-and-one-letter.xls': biff8_book([['x', ''], ['', 'x']], 8224),
+            'workbook-corpus/date-format-holding-numbers.xls': date_formatted_numbers(),
+            'workbook-corpus/rich-text-labels.xls': rich_text_labels(),
+            'workbook-corpus/many-strings-second-sheet.xls': many_strings_second_sheet(),
             'workbook-unsupported/excel95-minimal.xls': excel95_minimal()}
     made.update(mini_stream_books())
     for name, book in made.items():

@@ -23,7 +23,8 @@ for name in ('minimal-biff8.xls', 'filled-template.xls', 'long-shared-strings.xl
              'shared-strings-in-small-records.xls', 'mini-stream.xls', 'mini-stream-empty-record.xls',
              'two-sheets-one-name.xls', 'shared-strings-empty-and-one-letter.xls', 'xlwt-form.xls',
              'gnumeric-form.xls', 'libreoffice-long-cells.xls', 'xlwt-form-dimensions-two-rows.xls',
-             'two-dimensions.xls'):
+             'two-dimensions.xls', 'date-format-holding-numbers.xls', 'rich-text-labels.xls',
+             'many-strings-second-sheet.xls', 'xlwt-dates-holding-numbers.xls'):
     d = open(os.path.join(corpus, name), 'rb').read()
     c = Cfb(d)
     offs, stream, recs = c.records('Workbook')
@@ -47,7 +48,7 @@ for i in range(n):
             for j in range(4): b[offs[k + j]] = (v >> (8 * j)) & 0xFF
         elif kind < 0.9:  # a record's type
             v = random.choice([0x0006, 0x000A, 0x003C, 0x0085, 0x00BD, 0x00E0, 0x00FC, 0x00FD, 0x0200, 0x0203,
-                               0x0204, 0x0205, 0x0207, 0x027E, 0x041E, 0x0809, 0x0042, 0x0022])
+                               0x0204, 0x0205, 0x0207, 0x027E, 0x041E, 0x0809, 0x0042, 0x0022, 0x00D6])
             b[offs[at]] = v & 0xFF; b[offs[at + 1]] = v >> 8
         else:  # a record's length, a little off
             v = max(0, min(0xFFFF, ln + random.choice([-4, -2, -1, 1, 2, 4, 8])))

@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
 
 using namespace lumadex;
 using namespace lumadex::test;
@@ -56,51 +57,64 @@ QByteArray le32(quint32 v)
     return b;
 }
 
-// A compound document (512-byte sectors, one FAT sector) holding the given
-// streams, each padded to at least 4,096 bytes so none lies in the mini stream.
-QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>>& streams)
+// A compound document holding the given streams, each padded to at least
+// 4,096 bytes so none lies in the mini stream: of 512-byte sectors, or of
+// 4,096-byte ones for streams of more than the 7 MB the FAT sectors listed
+// in the header reach with 512.
+QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>>& streams, int sectorBytes = 512)
 {
     constexpr quint32 end = 0xFFFFFFFE;
+    const int perSector = sectorBytes / 4;
     std::vector<QByteArray> data;
     for (const auto& s : streams) {
         QByteArray d = s.second;
         if (d.size() < 4096)
             d.append(QByteArray(4096 - d.size(), '\0'));
-        d.append(QByteArray((512 - d.size() % 512) % 512, '\0'));
+        d.append(QByteArray((sectorBytes - d.size() % sectorBytes) % sectorBytes, '\0'));
         data.push_back(d);
     }
-    const int dirSectors = int(streams.size() + 1 + 3) / 4;
-    QVector<quint32> fat = {0xFFFFFFFD};
+    const int dirSectors = int(streams.size() + 1 + sectorBytes / 128 - 1) / (sectorBytes / 128);
+    qint64 sectors = dirSectors;
+    for (const QByteArray& d : data)
+        sectors += d.size() / sectorBytes;
+    int fatSectors = 1;
+    while (qint64(fatSectors) * perSector < fatSectors + sectors)
+        ++fatSectors;
+    EXPECT_LE(fatSectors, 109);
+    QVector<quint32> fat(fatSectors, 0xFFFFFFFD);
     for (int i = 0; i < dirSectors; ++i)
         fat << (i + 1 < dirSectors ? quint32(fat.size() + 1) : end);
     QVector<quint32> starts;
     for (const QByteArray& d : data) {
         starts << quint32(fat.size());
-        const int n = d.size() / 512;
-        for (int i = 0; i < n; ++i)
+        const qsizetype n = d.size() / sectorBytes;
+        for (qsizetype i = 0; i < n; ++i)
             fat << (i + 1 < n ? quint32(fat.size() + 1) : end);
     }
-    while (fat.size() < 128)
+    while (fat.size() < fatSectors * perSector)
         fat << 0xFFFFFFFF;
 
-    QByteArray header(512, '\0');
+    QByteArray header(sectorBytes, '\0');
     header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     qToLittleEndian<quint16>(0x3E, header.data() + 24);
-    qToLittleEndian<quint16>(3, header.data() + 26);
+    qToLittleEndian<quint16>(sectorBytes == 512 ? 3 : 4, header.data() + 26);
     qToLittleEndian<quint16>(0xFFFE, header.data() + 28);
-    qToLittleEndian<quint16>(9, header.data() + 30);
+    qToLittleEndian<quint16>(sectorBytes == 512 ? 9 : 12, header.data() + 30);
     qToLittleEndian<quint16>(6, header.data() + 32);
-    qToLittleEndian<quint32>(1, header.data() + 44);  // FAT sectors
-    qToLittleEndian<quint32>(1, header.data() + 48);  // first directory sector
+    if (sectorBytes != 512)
+        qToLittleEndian<quint32>(quint32(dirSectors), header.data() + 40);
+    qToLittleEndian<quint32>(quint32(fatSectors), header.data() + 44); // FAT sectors
+    qToLittleEndian<quint32>(quint32(fatSectors), header.data() + 48); // first directory sector
     qToLittleEndian<quint32>(4096, header.data() + 56);
     qToLittleEndian<quint32>(end, header.data() + 60);
     qToLittleEndian<quint32>(end, header.data() + 68);
     for (int i = 0; i < 109; ++i)
-        qToLittleEndian<quint32>(i == 0 ? 0 : 0xFFFFFFFF, header.data() + 76 + 4 * i);
+        qToLittleEndian<quint32>(i < fatSectors ? quint32(i) : 0xFFFFFFFF, header.data() + 76 + 4 * i);
 
-    QByteArray sectors;
+    QByteArray sectorBytesOut;
+    sectorBytesOut.reserve(qsizetype(fat.size()) * 4);
     for (const quint32 v : fat)
-        sectors += le32(v);
+        sectorBytesOut += le32(v);
     QByteArray directory;
     const auto entry = [&](const QString& name, int type, quint32 right, quint32 child, quint32 start, quint32 size) {
         QByteArray e(128, '\0');
@@ -119,12 +133,12 @@ QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>>& strea
     entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFF, streams.empty() ? 0xFFFFFFFF : 1, end, 0);
     for (std::size_t i = 0; i < streams.size(); ++i)
         entry(streams[i].first, 2, i + 1 < streams.size() ? quint32(i + 2) : 0xFFFFFFFF, 0xFFFFFFFF, starts[int(i)],
-              quint32(std::max<int>(4096, int(streams[i].second.size()))));
-    directory.append(QByteArray(dirSectors * 512 - directory.size(), '\0'));
-    sectors += directory;
+              quint32(std::max<qsizetype>(4096, streams[i].second.size())));
+    directory.append(QByteArray(dirSectors * sectorBytes - directory.size(), '\0'));
+    sectorBytesOut += directory;
     for (const QByteArray& d : data)
-        sectors += d;
-    return header + sectors;
+        sectorBytesOut += d;
+    return header + sectorBytesOut;
 }
 
 QByteArray biffRecord(quint16 type, const QByteArray& data)
@@ -678,13 +692,14 @@ QByteArray le16(quint16 v)
 }
 
 // A workbook whose first worksheet (named sheetName) holds these records
-// between its BOF and EOF.
-QByteArray sheetWorkbook(const QByteArray& records, const QByteArray& sheetName = "S")
+// between its BOF and EOF; globalRecords stand after the globals' BOF.
+QByteArray sheetWorkbook(const QByteArray& records, const QByteArray& sheetName = "S",
+                         const QByteArray& globalRecords = {})
 {
     const QByteArray bof = QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0');
     const QByteArray eof = biffRecord(0x000A, QByteArray());
     const auto globals = [&](quint32 sheetAt) {
-        return biffRecord(0x0809, bof)
+        return biffRecord(0x0809, bof) + globalRecords
             + biffRecord(0x0085, le32(sheetAt) + QByteArray(2, '\0') + char(sheetName.size()) + '\0' + sheetName)
             + eof;
     };
@@ -704,11 +719,22 @@ QByteArray labelRecord(quint16 row, quint16 column, const QByteArray& text)
     return biffRecord(0x0204, le16(row) + le16(column) + le16(0) + le16(quint16(text.size())) + '\0' + text);
 }
 
-QByteArray numberRecord(quint16 row, quint16 column, double value)
+QByteArray numberRecord(quint16 row, quint16 column, double value, quint16 xf = 0)
 {
     QByteArray v(8, '\0');
     qToLittleEndian(value, v.data());
-    return biffRecord(0x0203, le16(row) + le16(column) + le16(0) + v);
+    return biffRecord(0x0203, le16(row) + le16(column) + le16(xf) + v);
+}
+
+// An RSTRING: a label whose text (Latin-1) is followed by its formatting
+// runs, four bytes each, after their count.
+QByteArray richLabelRecord(quint16 row, quint16 column, const QByteArray& text, int runs)
+{
+    QByteArray formatting = le16(quint16(runs));
+    for (int i = 0; i < runs; ++i)
+        formatting += le16(quint16(i)) + le16(quint16(i + 5));
+    return biffRecord(0x00D6, le16(row) + le16(column) + le16(0) + le16(quint16(text.size())) + '\0' + text
+                                  + formatting);
 }
 
 std::vector<QStringList> corpusRows(const char* name)
@@ -772,6 +798,175 @@ TEST_F(WorkbookReaderTest, XlsCellsAreReadWhateverTheSheetsRecordsSayOfTheSheet)
     // Past the sheet's last column a cell is no sheet's: damage.
     EXPECT_EQ(faultOf(write(QStringLiteral("column.xls"), sheetWorkbook(labelRecord(0, 256, "x")))),
               WorkbookFault::Damaged);
+}
+
+// A number in a date or time format that is no day of the calendar
+// (negative, after 31/12/9999, no number at all) shows as the number, in an
+// .xls as in an .xlsx, as spreadsheets show it: a telephone number in a
+// column formatted as dates refuses no workbook.
+TEST_F(WorkbookReaderTest, NumbersInADateFormatThatAreNoDateShowAsTheNumber)
+{
+    enum Format { General, Date, Time, OwnDate };
+    const struct {
+        double value;
+        Format format;
+        const char* text;
+    } cases[] = {
+        {81234567890, Date, "81234567890"},
+        {81234567890, OwnDate, "81234567890"},
+        {3000000, Date, "3000000"},
+        {2958465, Date, "31/12/9999"},
+        {2958465.5, OwnDate, "31/12/9999 12:00:00"},
+        {2958466, Date, "2958466"},
+        {-5, Date, "-5"},
+        {-0.25, Time, "-0.25"},
+        {1e20, Time, "1E+20"},
+        {1e308, OwnDate, "1E+308"},
+        {39887, OwnDate, "15/03/2009"},
+        {0.75, Time, "18:00:00"},
+        {81234567890, General, "81234567890"},
+    };
+    // Cell formats: General, the built-in dates and times, "dd/mm/yyyy".
+    const QByteArray format = biffRecord(0x041E, le16(164) + le16(10) + '\0' + QByteArray("dd/mm/yyyy"));
+    QByteArray xfs;
+    for (const quint16 id : {0, 14, 20, 164})
+        xfs += biffRecord(0x00E0, le16(0) + le16(id) + QByteArray(16, '\0'));
+    QByteArray cells;
+    QByteArray sheetXml;
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        cells += numberRecord(quint16(r), 0, cases[r].value, quint16(cases[r].format));
+        sheetXml += "<row r=\"" + QByteArray::number(r + 1) + "\"><c r=\"A" + QByteArray::number(r + 1) + "\" s=\""
+            + QByteArray::number(int(cases[r].format)) + "\"><v>" + QByteArray::number(cases[r].value, 'g', 17)
+            + "</v></c></row>";
+    }
+    const QByteArray styles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/></numFmts>"
+                              "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"20\"/>"
+                              "<xf numFmtId=\"164\"/></cellXfs>";
+    const QString xls = write(QStringLiteral("dates.xls"), sheetWorkbook(cells, "S", format + xfs));
+    const QString xlsx = zip(QStringLiteral("dates.xlsx"), minimalXlsxParts(sheetXml, {}, styles));
+    for (const QString& path : {xls, xlsx}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::vector<QStringList> rows = readFirstWorksheet(path);
+        ASSERT_EQ(rows.size(), std::size(cases));
+        for (int r = 0; r < int(std::size(cases)); ++r)
+            EXPECT_EQ(rows[std::size_t(r)].value(0), QLatin1String(cases[r].text)) << cases[r].value;
+    }
+
+    // Values no spreadsheet writes, in an .xls: shown as a number is.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString odd = write(QStringLiteral("odd.xls"),
+                              sheetWorkbook(numberRecord(0, 0, nan, Date) + numberRecord(0, 1, -inf, OwnDate)
+                                                + numberRecord(0, 2, inf, Time),
+                                            "S", format + xfs));
+    EXPECT_EQ(readFirstWorksheet(odd),
+              (std::vector<QStringList>{{QStringLiteral("#NUM!"), QStringLiteral("#NUM!"), QStringLiteral("#NUM!")}}));
+}
+
+// An RSTRING (a label with formatting runs, as writers other than Excel
+// write text in bold or colour) reads as its text, the runs passed over; a
+// text that runs past its record is damage, as a LABEL's.
+TEST_F(WorkbookReaderTest, XlsRichTextLabelsReadAsTheirText)
+{
+    const QByteArray wide("\x00\x01\x20\x00", 4);
+    const struct {
+        const char* what;
+        QByteArray records;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"one RSTRING", richLabelRecord(0, 0, "Rich", 2), {{QStringLiteral("Rich")}}},
+        {"no runs", richLabelRecord(0, 1, "Rich", 0), {{QString(), QStringLiteral("Rich")}}},
+        {"the run count left out",
+         biffRecord(0x00D6, le16(1) + le16(0) + le16(0) + le16(4) + '\0' + QByteArray("Kaya")),
+         {{}, {QStringLiteral("Kaya")}}},
+        {"two-byte characters",
+         biffRecord(0x00D6, le16(0) + le16(0) + le16(0) + le16(2) + '\x01' + wide + le16(1) + QByteArray(4, '\0')),
+         {{QString(QChar(0x100)) + QChar(0x20)}}},
+        {"beside a label", labelRecord(0, 0, "No") + richLabelRecord(0, 1, "Siti", 3),
+         {{QStringLiteral("No"), QStringLiteral("Siti")}}},
+        {"a number after it", richLabelRecord(0, 0, "Rich", 1) + numberRecord(0, 0, 7), {{QStringLiteral("7")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readFirstWorksheet(write(QStringLiteral("rich.xls"), sheetWorkbook(c.records))), c.rows);
+    }
+    const QByteArray past = biffRecord(0x00D6, le16(0) + le16(0) + le16(0) + le16(40) + '\0' + QByteArray("Rich"));
+    EXPECT_EQ(faultOf(write(QStringLiteral("past.xls"), sheetWorkbook(past))), WorkbookFault::Damaged);
+    EXPECT_EQ(faultOf(write(QStringLiteral("short.xls"), sheetWorkbook(biffRecord(0x00D6, le16(0) + le16(0))))),
+              WorkbookFault::Damaged);
+}
+
+namespace {
+
+// A workbook of two worksheets: the first holds "No" and "Nama" in A1:B1,
+// the second `count` more strings, one a cell: distinct ones of `length`
+// characters, or (length 1) the letter "x" each, which no cell uses. All
+// are shared strings of the workbook, in an SST and its CONTINUE records.
+QByteArray manyStringsWorkbook(int count, int length)
+{
+    const QByteArray bof = QByteArray("\x00\x06\x05\x00", 4) + QByteArray(12, '\0');
+    QByteArray sheetBof = bof;
+    sheetBof[2] = 0x10;
+    const QByteArray eof = biffRecord(0x000A, QByteArray());
+    QByteArray strings;
+    QByteArray part = le32(quint32(count + 2)) + le32(quint32(count + 2));
+    bool first = true;
+    const auto add = [&](const QByteArray& text) {
+        const QByteArray one = le16(quint16(text.size())) + '\0' + text;
+        if (part.size() + one.size() > 8224) {
+            strings += biffRecord(first ? 0x00FC : 0x003C, part);
+            part.clear();
+            first = false;
+        }
+        part += one;
+    };
+    add("No");
+    add("Nama");
+    for (int i = 0; i < count; ++i)
+        add(length == 1 ? QByteArray("x") : QByteArray::number(i).rightJustified(length, 's'));
+    strings += biffRecord(first ? 0x00FC : 0x003C, part);
+    const auto labelSst = [](int row, int column, int index) {
+        return biffRecord(0x00FD, le16(quint16(row)) + le16(quint16(column)) + le16(0) + le32(quint32(index)));
+    };
+    const QByteArray firstSheet = biffRecord(0x0809, sheetBof) + labelSst(0, 0, 0) + labelSst(0, 1, 1) + eof;
+    QByteArray secondSheet = biffRecord(0x0809, sheetBof);
+    secondSheet.reserve(qsizetype(count) * 18 + 64);
+    for (int i = 0; i < count && length > 1; ++i)
+        secondSheet += labelSst(i / 200, i % 200, i + 2);
+    secondSheet += eof;
+    const auto boundSheet = [](quint32 at, const QByteArray& name) {
+        return biffRecord(0x0085, le32(at) + QByteArray(2, '\0') + char(name.size()) + '\0' + name);
+    };
+    const qsizetype globalsSize = biffRecord(0x0809, bof).size() + 2 * boundSheet(0, "A").size() + strings.size()
+        + eof.size();
+    const QByteArray stream = biffRecord(0x0809, bof) + boundSheet(quint32(globalsSize), "A")
+        + boundSheet(quint32(globalsSize + firstSheet.size()), "B") + strings + eof + firstSheet + secondSheet;
+    return compoundFile({{QStringLiteral("Workbook"), stream}}, 4096);
+}
+
+} // namespace
+
+// The shared strings are the whole workbook's: every sheet's are kept while
+// the first worksheet is read. What they take in memory is bounded, not
+// their number: 1,114,116 short strings of a second sheet (a file of 28 MB)
+// are read, the first sheet with them; a file whose strings would take more
+// than the limit in memory (four million strings of one letter in 16 MB) is
+// refused as too large, not as damaged.
+TEST_F(WorkbookReaderTest, XlsSharedStringsAreBoundedByTheirMemoryNotTheirNumber)
+{
+    const QByteArray many = manyStringsWorkbook(1114116, 8);
+    EXPECT_GT(many.size(), 27'000'000);
+    EXPECT_EQ(readFirstWorksheet(write(QStringLiteral("many.xls"), many)),
+              (std::vector<QStringList>{{QStringLiteral("No"), QStringLiteral("Nama")}}));
+
+    const QString bomb = write(QStringLiteral("bomb.xls"), manyStringsWorkbook(4'000'000, 1));
+    try {
+        readFirstWorksheet(bomb);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.fault(), WorkbookFault::TooLarge);
+        EXPECT_EQ(e.reason(), QStringLiteral("isi file Excel lebih dari 200 MB setelah dibuka"));
+    }
 }
 
 // The seeds of such workbooks read as the workbooks they were made from,

@@ -18,6 +18,42 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+struct WrittenText {
+    QString text;
+    QString written; // as the sheet's XML holds it, its XML decoded
+};
+
+// Writes each text into a cell of column A, a row each, with shared strings
+// and again row by row (inline strings); every part of the workbook must be
+// well-formed XML, each cell must hold the text as `written` and read back
+// as the text.
+void expectWrittenAndReadBack(const std::vector<WrittenText>& cases)
+{
+    for (const auto filling : {XlsxWorkbook::Filling::AnyOrder, XlsxWorkbook::Filling::RowByRow}) {
+        SCOPED_TRACE(filling == XlsxWorkbook::Filling::AnyOrder ? "shared strings" : "row by row");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
+        {
+            XlsxWorkbook book(path, filling);
+            XlsxSheet sheet = book.addSheet();
+            for (std::size_t r = 0; r < cases.size(); ++r)
+                sheet.writeText(int(r), 0, cases[r].text);
+            book.save();
+        }
+        EXPECT_EQ(malformedXmlParts(path), QStringList());
+        const XlsxSheetParts parts = readFirstSheet(path);
+        SheetReading reading;
+        reading.columns = 1;
+        const std::vector<QStringList> rows = readFirstWorksheet(path, reading);
+        ASSERT_EQ(rows.size(), cases.size());
+        for (std::size_t r = 0; r < cases.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(parts.rowTexts(int(r) + 1).value(0), cases[r].written);
+            EXPECT_EQ(rows[r].value(0), cases[r].text);
+        }
+    }
+}
+
 } // namespace
 
 TEST(XlsxWriter, WritesTextNumbersFormatsAndWidthsIntoAWorkbookAnySpreadsheetReads)
@@ -152,10 +188,7 @@ TEST(XlsxWriter, PlainDecimalNumbersAreThoseASpreadsheetTurnsIntoNumbersWithoutL
 // character closes it. The file holds them so, escaped once.
 TEST(XlsxWriter, TextThatLooksLikeAnEscapeReadsBackAsItself)
 {
-    const struct {
-        QString text;
-        QString written;
-    } cases[] = {
+    expectWrittenAndReadBack({
         {QStringLiteral("Jl. A\r\nNo. 1"), QStringLiteral("Jl. A_x000D_\nNo. 1")},
         {QStringLiteral("_x0041_"), QStringLiteral("_x005F_x0041_")},
         {QStringLiteral("a_x005F_x0041_b"), QStringLiteral("a_x005F_x005F_x005F_x0041_b")},
@@ -164,27 +197,29 @@ TEST(XlsxWriter, TextThatLooksLikeAnEscapeReadsBackAsItself)
         {QStringLiteral("__x0041_"), QStringLiteral("__x005F_x0041_")},
         {QStringLiteral("_x004_x0041_"), QStringLiteral("_x004_x005F_x0041_")},
         {QStringLiteral("_x0041 _X0041_ _x00G1_ tab\there"), QStringLiteral("_x0041 _X0041_ _x00G1_ tab\there")},
-    };
-    for (const auto filling : {XlsxWorkbook::Filling::AnyOrder, XlsxWorkbook::Filling::RowByRow}) {
-        SCOPED_TRACE(filling == XlsxWorkbook::Filling::AnyOrder ? "shared strings" : "row by row");
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
-        {
-            XlsxWorkbook book(path, filling);
-            XlsxSheet sheet = book.addSheet();
-            for (int r = 0; r < int(std::size(cases)); ++r)
-                sheet.writeText(r, 0, cases[r].text);
-            book.save();
-        }
-        const XlsxSheetParts parts = readFirstSheet(path);
-        SheetReading reading;
-        reading.columns = 1;
-        const std::vector<QStringList> rows = readFirstWorksheet(path, reading);
-        ASSERT_EQ(rows.size(), std::size(cases));
-        for (int r = 0; r < int(std::size(cases)); ++r) {
-            SCOPED_TRACE(cases[r].text.toStdString());
-            EXPECT_EQ(parts.rowTexts(r + 1).value(0), cases[r].written);
-            EXPECT_EQ(rows[std::size_t(r)].value(0), cases[r].text);
-        }
-    }
+    });
+}
+
+// Characters XML 1.0 cannot hold, which the library would write as they
+// stand (U+FFFE, U+FFFF, a surrogate not in a pair) or cut the text at
+// (U+0000), are written as the format's _xHHHH_ escape, each once, beside
+// the control characters the library escapes itself: every part stays
+// well-formed XML and the text reads back as itself, whether the sheet
+// keeps shared strings or inline strings.
+TEST(XlsxWriter, CharactersXmlCannotHoldAreWrittenEscapedAndReadBackAsThemselves)
+{
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    expectWrittenAndReadBack({
+        {QStringLiteral("Jl. A") + QChar(0xFFFF) + QStringLiteral(" B") + QChar(0xFFFE),
+         QStringLiteral("Jl. A_xFFFF_ B_xFFFE_")},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a_x0000_b")},
+        {QString(high) + QStringLiteral("x"), QStringLiteral("_xD83D_x")},
+        {QStringLiteral("x") + QString(low), QStringLiteral("x_xDE00_")},
+        {QString(low) + QString(high), QStringLiteral("_xDE00__xD83D_")},
+        {QStringLiteral("ok ") + high + low, QStringLiteral("ok ") + high + low}, // a pair is UTF-8's
+        {QStringLiteral("_x0041") + QChar(0xFFFF), QStringLiteral("_x005F_x0041_xFFFF_")},
+        {QStringLiteral("_x0041") + QChar(0), QStringLiteral("_x005F_x0041_x0000_")},
+        {QStringLiteral("_xFFFF_") + QChar(0x1F), QStringLiteral("_x005F_xFFFF__x001F_")},
+        {QChar(0xFFFD) + QStringLiteral("\u00e9\t\n"), QChar(0xFFFD) + QStringLiteral("\u00e9\t\n")},
+    });
 }

@@ -425,6 +425,50 @@ TEST_F(ExcelImportWindowTest, AnXlsWhoseDimensionsCountTooFewRowsPreviewsEverySt
     }
 }
 
+// A form written by xlwt whose "Tanggal Lahir" column is formatted as dates
+// throughout, holding a telephone number, a number past the calendar's last
+// day and a negative one beside a date: every student shows, each number
+// where its cell is, no message.
+TEST_F(ExcelImportWindowTest, AnXlsWhoseDateColumnHoldsNumbersPreviewsThemAsNumbers)
+{
+    const QString form = QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/xlwt-dates-holding-numbers.xls");
+    ExcelImportWindow w(hooks());
+    browse(w, form);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(pathBox(w), form);
+    ASSERT_EQ(w.list()->count(), 4);
+    const struct {
+        const char* name;
+        const char* born;
+    } rows[] = {{"Siti Nur`aini", "81234567890"},
+                {"Budi Santoso", "3000000"},
+                {"Dewi Lestari", "-5"},
+                {"Agus Salim", "15/03/2009"}};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(w.list()->text(r, 0), QString::number(r + 1));
+        EXPECT_EQ(w.list()->text(r, 1), QStringLiteral("2025/%1").arg(r + 1, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(w.list()->text(r, 3), QString::fromUtf8(rows[r].name));
+        EXPECT_EQ(w.list()->text(r, 4), QString::fromUtf8(rows[r].born));
+        EXPECT_EQ(w.list()->text(r, 11), QStringLiteral("Kelas 7A"));
+    }
+}
+
+// A workbook whose text cells are RSTRING records (a label with formatting
+// runs): the text shows.
+TEST_F(ExcelImportWindowTest, AnXlsOfRichTextLabelsPreviewsTheirText)
+{
+    const QString book = QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/rich-text-labels.xls");
+    ExcelImportWindow w(hooks());
+    browse(w, book);
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(w.list()->count(), 3);
+    EXPECT_EQ(w.list()->text(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(w.list()->text(0, 1), QStringLiteral("Rich"));
+    EXPECT_EQ(w.list()->text(1, 1), QStringLiteral("\u0100badi"));
+    EXPECT_EQ(w.list()->text(2, 1), QStringLiteral("Tanpa runs"));
+}
+
 TEST_F(ExcelImportWindowTest, CancellingTheFirstDialogEmptiesThePathOnly)
 {
     ExcelImportWindow w(hooks());

@@ -1,3 +1,4 @@
+#include "platform/WorkbookReader.h"
 #include "platform/XlsxWriter.h"
 #include "register/ExcelImport.h"
 #include "register/StudentExport.h"
@@ -277,4 +278,43 @@ TEST_F(StudentExportTest, ExportedTextReadsBackThroughTheImportAsItWas)
     }
     EXPECT_TRUE(listed(6).contains(QStringLiteral("Jl. A\r\nNo. 1")));
     EXPECT_TRUE(listed(8).contains(QStringLiteral("_x0041_")));
+}
+
+// A text holding characters XML cannot hold (U+FFFF and U+FFFE, as an import
+// of the format's escapes brings them; U+0000) goes out as the format's
+// escapes: every part of the workbook is well-formed XML, and each cell,
+// its escapes decoded, reads back as the register holds it.
+TEST_F(StudentExportTest, TextXmlCannotHoldIsExportedEscapedAndReadsBackAsStored)
+{
+    const QString ffff = QStringLiteral("Jl. Mawar ") + QChar(0xFFFF) + QStringLiteral(" No. 5") + QChar(0xFFFE);
+    const QString nul = QStringLiteral("Gg. Melati") + QChar(0) + QStringLiteral("RT 01");
+    addGroup(QStringLiteral("IPA"));
+    addStudent({QStringLiteral("2024/001"), QStringLiteral("0001"), QStringLiteral("Budi") + QChar(0xFFFE),
+                QStringLiteral("Bandung"), QStringLiteral("Islam"), QStringLiteral("L"), ffff, QStringLiteral("X-1"),
+                QStringLiteral("A"), QStringLiteral("_x0041") + QChar(0xFFFF), QStringLiteral("IPA")});
+    addStudent({QStringLiteral("2024/002"), QStringLiteral("0002"), QStringLiteral("Siti"), QStringLiteral("Garut"),
+                QStringLiteral("Islam"), QStringLiteral("P"), nul, QStringLiteral("X-2"), QStringLiteral("B"),
+                QStringLiteral("0813"), QStringLiteral("IPA")});
+    const auto stored = [&](const QString& nis) {
+        return db().scalar(QStringLiteral("SELECT alamat FROM tblanggota WHERE NIS = ?"), {nis}).toString();
+    };
+    ASSERT_EQ(stored(QStringLiteral("2024/001")), ffff);
+    ASSERT_EQ(stored(QStringLiteral("2024/002")), nul);
+    openWindow();
+    save.files.push_back(exportFolder() + QStringLiteral("/daftar"));
+    click(n::Export);
+    ASSERT_EQ(shown(), QStringList{QStringLiteral("Export Completed")});
+
+    const QString path = exportFolder() + QStringLiteral("/daftar.xlsx");
+    EXPECT_EQ(malformedXmlParts(path), QStringList());
+    const std::vector<QStringList> rows = readFirstWorksheet(path);
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(list()->count(), 2);
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[std::size_t(r) + 1].value(6), stored(list()->text(r, 0)));
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(rows[std::size_t(r) + 1].value(c), list()->text(r, c)) << "column " << c;
+    }
+    EXPECT_TRUE(listed(6).contains(ffff));
 }

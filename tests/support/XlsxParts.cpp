@@ -41,6 +41,28 @@ QByteArray zipEntry(const QString& zipPath, const QString& entry)
     return bytes;
 }
 
+QStringList malformedXmlParts(const QString& zipPath)
+{
+    QStringList faults;
+    int parsed = 0;
+    for (const QString& name : zipEntryNames(zipPath)) {
+        if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
+            continue;
+        ++parsed;
+        QXmlStreamReader xml(zipEntry(zipPath, name));
+        while (!xml.atEnd())
+            xml.readNext();
+        if (xml.hasError())
+            faults << QStringLiteral("%1: %2 at line %3, column %4")
+                          .arg(name, xml.errorString())
+                          .arg(xml.lineNumber())
+                          .arg(xml.columnNumber());
+    }
+    if (parsed == 0)
+        faults << QStringLiteral("%1: no XML part").arg(zipPath);
+    return faults;
+}
+
 namespace {
 
 QStringList sharedStrings(const QString& path)

@@ -16,6 +16,12 @@ QStringList zipEntryNames(const QString& zipPath);
 // The bytes of one entry; empty when the file or the entry is missing.
 QByteArray zipEntry(const QString& zipPath, const QString& entry);
 
+// The entries of a zip file that are no well-formed XML document, each with
+// the parser's reason ("xl/sharedStrings.xml: ..."); every entry whose name
+// ends in ".xml" or ".rels" is parsed. Empty when every one is well-formed;
+// a file that is no zip file, or holds no such entry, gives one line saying so.
+QStringList malformedXmlParts(const QString& zipPath);
+
 struct XlsxCell {
     QString type;  // "s" shared string, "inlineStr", "str", "n" or "" (a number)
     QString value; // the text or the number as written
