@@ -8,6 +8,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace lumadex {
@@ -31,6 +34,12 @@ QString unreadablePictureText(const QString& path, const QString& readerText)
 QString cutShortPictureReason()
 {
     return QStringLiteral("Gambar terpotong: datanya berakhir sebelum gambar utuh.");
+}
+
+QString pictureKindNotReadReason(const QByteArray& format)
+{
+    return QStringLiteral("Jenis gambar %1 tidak dapat dibaca; yang dapat dibaca hanya JPEG, PNG, GIF dan BMP.")
+        .arg(QString::fromLatin1(format.toUpper()));
 }
 
 QString tooLargePictureReason(QSize size, int bytesPerPixel)
@@ -136,24 +145,24 @@ void PixelBudget::Share::drop()
 
 namespace {
 
-// How the reader of a format reads, as Qt 6's readers do.
+// How the reader of a kind of picture reads, as Qt 6's readers do.
 struct ReaderWays {
     // It asks for no more bytes than it needs, so a read that gets fewer
     // than it asked for means the data ran out. The others read ahead in
     // blocks of their own, so only a read that finds nothing left does.
     bool exactReads = false;
     // When the data run out it fills in what is missing (JPEG: grey), keeps
-    // what it has (GIF, BMP, XBM) and goes on; the others refuse such a
-    // picture themselves. A reader not known here is taken to go on.
+    // what it has (GIF, BMP) and goes on; the PNG reader refuses such a
+    // picture itself.
     bool goesOnPastEnd = true;
     // It reads the picture's size and pixel format from the header that
     // decoding goes on from, so asking them reads nothing twice. The GIF
-    // reader asks for the size by reading every frame first, the ICO reader
-    // by reading the icon's entry again.
+    // reader asks for the size by reading every frame first.
     bool sizeFromHeader = false;
 };
 
-ReaderWays readerWays(const QByteArray& format)
+// Of the kinds the program reads (kPictureKindsRead); none for another.
+std::optional<ReaderWays> readerWays(const QByteArray& format)
 {
     struct Entry {
         const char* format;
@@ -163,19 +172,13 @@ ReaderWays readerWays(const QByteArray& format)
         {"jpeg", {false, true, true}},
         {"gif", {false, true, false}},
         {"bmp", {true, true, true}},
-        {"xbm", {true, true, true}},
         {"png", {true, false, true}},
-        {"pbm", {true, false, true}},
-        {"pgm", {true, false, true}},
-        {"ppm", {true, false, true}},
-        {"xpm", {false, false, true}},
-        {"ico", {true, false, false}},
-        {"cur", {true, false, false}},
     };
+    static_assert(std::size(table) == std::size(kPictureKindsRead));
     for (const Entry& e : table)
         if (format == e.format)
             return e.ways;
-    return ReaderWays();
+    return std::nullopt;
 }
 
 int bytesPerPixel(QImage::Format format)
@@ -185,14 +188,22 @@ int bytesPerPixel(QImage::Format format)
     return std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
 }
 
+// The memory of a decoded picture of `size` in `format`, its lines rounded
+// as QImage rounds them (a 1-bit picture takes an eighth of a byte a pixel).
+qint64 imageBytes(QSize size, QImage::Format format)
+{
+    const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(size.width()) * bits + 31) / 32 * 4 * size.height();
+}
+
 qint64 pixelsOf(QSize size)
 {
     return qint64(size.width()) * size.height();
 }
 
-// The fewest bytes a JPEG of `size` pixels holds: its coded data give every
-// 8 x 8 block of the component at full resolution at least one bit (the
-// shortest code of a block's first coefficient).
+// The fewest bytes of coded scan data a JPEG of `size` pixels holds: they
+// give every 8 x 8 block of the component at full resolution at least one
+// bit (the shortest code of a block's first coefficient).
 qint64 leastJpegBytes(QSize size)
 {
     return (qint64(size.width()) + 7) / 8 * ((qint64(size.height()) + 7) / 8) / 8;
@@ -242,6 +253,9 @@ public:
     // What the decoder holds of coefficients: 0 for a picture in one scan,
     // -1 when the segments were not read up to the first scan.
     qint64 coefficientBytes() const { return coefficientBytes_; }
+    // Where the coded data of the first scan begin (after its header); -1
+    // when the segments were not read up to the first scan.
+    qint64 scanDataStart() const { return scanDataStart_; }
 
 private:
     enum class Step { Marker, Frame, Components, Scan, Done };
@@ -303,6 +317,7 @@ private:
             return;
         case Step::Scan:
             // the components of the first scan
+            scanDataStart_ = segmentEnd_;
             coefficientBytes_ = progressive_ || byte(0) < components_ ? coefficientsOfFrame() : 0;
             step_ = Step::Done;
             return;
@@ -348,40 +363,83 @@ private:
     int components_ = 0;
     int sampling_[4][2] = {};
     qint64 coefficientBytes_ = -1;
+    qint64 scanDataStart_ = -1;
 };
 
+// Whether the PNG decoder is not handed a chunk of this type: an ancillary
+// chunk (its type's first letter in lower case) that does not change the
+// picture. Chunks of a type that is no four letters are handed over, for
+// the decoder to refuse.
+bool isDroppedPngChunk(const char* type)
+{
+    for (int i = 0; i < 4; ++i) {
+        const char c = type[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    if (!(type[0] & 0x20))
+        return false; // critical
+    static const char kept[][5] = {"tRNS", "gAMA", "cHRM", "sRGB", "iCCP", "sBIT", "pHYs", "bKGD", "eXIf"};
+    for (const char* k : kept)
+        if (std::equal(k, k + 4, type))
+            return false;
+    return true;
+}
+
 // Hands the decoder the bytes of another device, one read of the decoder's
-// to one read of that device: opened unbuffered, so no read-ahead of
-// QIODevice's own asks past the end on the decoder's behalf. Not a QBuffer,
-// whose whole data Qt's JPEG reader would take directly, unseen.
+// to one read of that device (a PNG's chunk headers apart): opened
+// unbuffered, so no read-ahead of QIODevice's own asks past the end on the
+// decoder's behalf. Not a QBuffer, whose whole data Qt's JPEG reader would
+// take directly, unseen.
 //
-// Of a PNG it reads each chunk's length as the bytes pass: a chunk whose
-// data run past the end of the file ends the data before its header, so
-// the PNG reader never makes room for what the chunk claims (libpng takes a
-// text chunk's length as the size of a buffer, up to 2 GB, and only warns
-// that it is larger than its own limit). A chunk whose check value alone
-// is missing passes: the PNG reader reads the end chunk without one.
+// Of a PNG it reads each chunk's length and type before the decoder gets
+// them. A chunk whose data run past the end of the file ends the data
+// before its header, so the PNG reader never makes room for what the chunk
+// claims (libpng takes a text chunk's length as the size of a buffer, up to
+// 2 GB, and only warns that it is larger than its own limit); a chunk whose
+// check value alone is missing passes (the PNG reader reads the end chunk
+// without one). A chunk the program does not use (isDroppedPngChunk) is
+// passed over whole, unread: the decoder's offsets are the file's less the
+// chunks passed over before them, and its reads are filled across them.
 class EndWatchingDevice : public QIODevice {
 public:
     explicit EndWatchingDevice(QIODevice* source)
         : source_(source)
+        , sourceSize_(source->size())
     {
     }
 
     bool isSequential() const override { return false; }
-    qint64 size() const override { return source_->size(); }
+    qint64 size() const override { return sourceSize_ - dropped_; }
 
     bool seek(qint64 pos) override
     {
-        return QIODevice::seek(pos) && source_->seek(pos);
+        qint64 at = pos;
+        if (pngChunks_) {
+            // Within the stretch since the last chunk passed over, up to the
+            // next chunk not yet seen (the decoder's only seeks are back to
+            // the start before its first read and to the end at the end).
+            at = pos + dropped_;
+            if (at < lastDropEnd_ || at > nextChunk_)
+                return false;
+            held_ = heldGiven_ = 0;
+        }
+        // (Past the end only after the JPEG decoder was handed the marker
+        // that ends it.)
+        at = std::min(at, sourceSize_);
+        if (!QIODevice::seek(pos) || !source_->seek(at))
+            return false;
+        filePos_ = at;
+        return true;
     }
 
     // From now on, note the reads past the end (the format's detection peeks
     // at a short file's end before), as the reader of `format` reads.
-    void startWatching(const QByteArray& format)
+    void startWatching(const QByteArray& format, const ReaderWays& ways)
     {
-        exactReads_ = readerWays(format).exactReads;
-        watchChunks_ = format == "png";
+        exactReads_ = ways.exactReads;
+        filePos_ = source_->pos();
+        pngChunks_ = format == "png" && filePos_ <= nextChunk_;
         watchFrame_ = format == "jpeg";
         askedPastEnd_ = false;
         readError_.clear();
@@ -393,74 +451,135 @@ public:
     // Of a JPEG read up to its first scan: what its decoder holds of
     // coefficients (JpegFrameWatch); else -1.
     qint64 jpegCoefficientBytes() const { return watchFrame_ ? frame_.coefficientBytes() : -1; }
+    // Of a JPEG: the bytes from the start of its first scan's coded data to
+    // the end of the file (all of the file when the first scan was not
+    // reached).
+    qint64 jpegScanBytes() const
+    {
+        const qint64 start = watchFrame_ ? frame_.scanDataStart() : -1;
+        return sourceSize_ - std::max<qint64>(0, start);
+    }
     const QString& readError() const { return readError_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         qint64 n = 0;
-        if (!chunkPastEnd_) {
+        if (pngChunks_) {
+            n = readPng(data, maxSize);
+        } else {
             const qint64 at = source_->pos();
             n = source_->read(data, maxSize);
-            if (n < 0) {
-                if (readError_.isEmpty())
-                    readError_ = source_->errorString();
-                return n;
-            }
-            if (watchChunks_)
-                n = chunkBytesToHandOver(data, at, n);
+            if (n < 0)
+                return readFailed();
             if (watchFrame_)
                 frame_.pass(data, at, n);
         }
-        if (n < maxSize && (n == 0 || exactReads_))
+        if (n < 0)
+            return n;
+        if (n < maxSize && (n == 0 || exactReads_)) {
             askedPastEnd_ = true;
+            // Qt's JPEG reader would end the data with an end-of-image
+            // marker and have the decoder fill in the whole missing picture
+            // (a picture in several scans at the cost of all of them); a
+            // second start-of-image marker is an error that ends it at once.
+            if (watchFrame_ && n == 0 && maxSize >= 2) {
+                data[0] = char(0xff);
+                data[1] = char(0xd8);
+                return 2;
+            }
+        }
         return n;
     }
 
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    // Of the n bytes read at `at`, how many the decoder gets: all of them,
-    // or those before the header of a chunk whose data run past the end of
-    // the file. Each byte of a length is looked at once, as it passes.
-    qint64 chunkBytesToHandOver(const char* data, qint64 at, qint64 n)
+    qint64 readFailed()
     {
-        const qint64 end = at + n;
-        while (true) {
-            const qint64 lengthAt = nextChunk_ + lengthSeen_;
-            if (lengthAt < at) {
-                watchChunks_ = false; // a seek passed over the length: not followed further
-                return n;
+        if (readError_.isEmpty())
+            readError_ = source_->errorString();
+        return -1;
+    }
+
+    // Fills `data` with the PNG's bytes from filePos_ on, the chunks passed
+    // over left out.
+    qint64 readPng(char* data, qint64 maxSize)
+    {
+        qint64 filled = 0;
+        while (filled < maxSize && !chunkPastEnd_) {
+            if (heldGiven_ < held_) {
+                const qint64 take = std::min<qint64>(held_ - heldGiven_, maxSize - filled);
+                std::copy_n(header_ + heldGiven_, take, data + filled);
+                heldGiven_ += int(take);
+                filled += take;
+                filePos_ += take;
+                continue;
             }
-            if (lengthAt >= end)
-                return n;
-            const qint64 take = std::min<qint64>(4 - lengthSeen_, end - lengthAt);
-            std::copy_n(data + (lengthAt - at), take, length_ + lengthSeen_);
-            lengthSeen_ += int(take);
-            if (lengthSeen_ < 4)
-                return n;
+            if (filePos_ < nextChunk_) {
+                const qint64 n = source_->read(data + filled, std::min(maxSize - filled, nextChunk_ - filePos_));
+                if (n < 0)
+                    return readFailed();
+                if (n == 0)
+                    break;
+                filled += n;
+                filePos_ += n;
+                continue;
+            }
+            // At a chunk: its length and type, before the decoder gets them.
+            held_ = heldGiven_ = 0;
+            while (held_ < 8) {
+                const qint64 n = source_->read(header_ + held_, 8 - held_);
+                if (n < 0)
+                    return readFailed();
+                if (n == 0)
+                    break;
+                held_ += int(n);
+            }
+            if (held_ < 8) {
+                nextChunk_ = std::numeric_limits<qint64>::max(); // the data end inside the header
+                continue;
+            }
             // length, type, data, check value
-            const qint64 dataEnd = nextChunk_ + 8 + qFromBigEndian<quint32>(length_);
-            if (dataEnd > size()) {
+            const qint64 dataEnd = nextChunk_ + 8 + qFromBigEndian<quint32>(header_);
+            if (dataEnd > sourceSize_) {
                 chunkPastEnd_ = true;
-                return std::max<qint64>(0, nextChunk_ - at);
+                held_ = 0;
+                break;
             }
-            nextChunk_ = dataEnd + 4;
-            lengthSeen_ = 0;
+            if (!isDroppedPngChunk(header_ + 4)) {
+                nextChunk_ = dataEnd + 4;
+                continue;
+            }
+            const qint64 end = std::min(dataEnd + 4, sourceSize_);
+            if (!source_->seek(end))
+                return readFailed();
+            held_ = 0;
+            dropped_ += end - nextChunk_;
+            lastDropEnd_ = end;
+            filePos_ = nextChunk_ = end;
         }
+        return filled;
     }
 
     QIODevice* source_;
+    const qint64 sourceSize_;
     bool exactReads_ = false;
     bool askedPastEnd_ = false;
     QString readError_;
-    // The PNG's chunks: where the next one begins and the bytes of its
-    // length seen so far.
-    bool watchChunks_ = false;
+    // The file's offset of the next byte the decoder gets (of a PNG).
+    qint64 filePos_ = 0;
+    // The PNG's chunks: where the next one not yet seen begins, the header
+    // read of the one there (held_ bytes, heldGiven_ of them handed over),
+    // and the chunks passed over: their bytes in all, where the last ended.
+    bool pngChunks_ = false;
     bool chunkPastEnd_ = false;
     qint64 nextChunk_ = 8; // after the signature
-    char length_[4] = {};
-    int lengthSeen_ = 0;
+    char header_[8] = {};
+    int held_ = 0;
+    int heldGiven_ = 0;
+    qint64 dropped_ = 0;
+    qint64 lastDropEnd_ = 0;
     bool watchFrame_ = false;
     JpegFrameWatch frame_;
 };
@@ -483,23 +602,29 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(how.upright);
     out.format = reader.format().toLower();
-    const ReaderWays ways = readerWays(out.format);
-    device.startWatching(out.format);
+    const std::optional<ReaderWays> kindRead = readerWays(out.format);
+    if (!out.format.isEmpty() && !kindRead)
+        return refuse(pictureKindNotReadReason(out.format));
+    const ReaderWays ways = kindRead.value_or(ReaderWays());
+    device.startWatching(out.format, ways);
 
     QSize size;
+    QImage::Format pixelFormat = QImage::Format_Invalid;
     qint64 pixelBytes = -1; // unknown before decoding
+    QSize reduced;
     if (ways.sizeFromHeader) {
         size = reader.size();
         if (size.isValid()) {
-            const int perPixel = bytesPerPixel(reader.imageFormat());
+            pixelFormat = reader.imageFormat();
+            const int perPixel = bytesPerPixel(pixelFormat);
             if (pixelsOf(size) > kMaxPicturePixels || pixelsOf(size) * perPixel > kMaxPictureBytes)
                 return refuse(tooLargePictureReason(size, perPixel));
-            if (out.format == "jpeg" && device.size() < leastJpegBytes(size))
+            if (out.format == "jpeg" && device.jpegScanBytes() < leastJpegBytes(size))
                 return refuse(cutShortPictureReason());
-            const QSize reduced = reducedSize(size, how.atLeast);
+            reduced = reducedSize(size, how.atLeast);
             if (reduced != size)
                 reader.setScaledSize(reduced); // the JPEG decoder gives it directly
-            pixelBytes = pixelsOf(reduced) * perPixel;
+            pixelBytes = imageBytes(reduced, pixelFormat);
         }
     }
     if (how.budget) {
@@ -508,11 +633,17 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             // A picture turned upright is held twice for a moment. A JPEG
             // whose segments were not read as far as its first scan is taken
             // to hold the coefficients of three components at full size.
-            const bool turned = how.upright && reader.transformation().toInt() != QImageIOHandler::TransformationNone;
+            const QImageIOHandler::Transformations turn = reader.transformation();
+            const bool turned = how.upright && turn != QImageIOHandler::TransformationNone;
             bytes = pixelBytes * (turned ? 2 : 1);
             if (out.format == "jpeg") {
                 const qint64 coefficients = device.jpegCoefficientBytes();
                 bytes += coefficients >= 0 ? coefficients : pixelsOf(size) * 6;
+            }
+            if (how.heldBeside) {
+                const QSize shown = turned && (turn & QImageIOHandler::TransformationRotate90) ? reduced.transposed()
+                                                                                              : reduced;
+                bytes = std::max(bytes, imageBytes(shown, pixelFormat) + how.heldBeside(shown, pixelFormat));
             }
         }
         out.share = how.budget->take(bytes);
@@ -531,9 +662,9 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     if (pixelsOf(out.image.size()) > kMaxPicturePixels)
         return refuse(tooLargePictureReason(out.image.size(), bytesPerPixel(out.image.format())));
     if (!size.isValid()) {
-        const QSize reduced = reducedSize(out.image.size(), how.atLeast);
-        if (reduced != out.image.size())
-            out.image = out.image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QSize scaled = reducedSize(out.image.size(), how.atLeast);
+        if (scaled != out.image.size())
+            out.image = out.image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return out;
 }

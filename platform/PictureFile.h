@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class QIODevice;
@@ -38,6 +39,12 @@ QString unreadablePictureText(const QString& path, const QString& readerText);
 
 // The reason given for a picture whose data end before it is whole.
 QString cutShortPictureReason();
+// The reason given for a picture of a kind the program does not read
+// (`format` as Qt's readers name it: "ico", "ppm", ...): only the kinds a
+// school's pictures come in are read (kPictureKindsRead).
+QString pictureKindNotReadReason(const QByteArray& format);
+// The kinds of picture the program reads, told by their content.
+inline constexpr const char* kPictureKindsRead[] = {"jpeg", "png", "gif", "bmp"};
 // The reason given for a picture of `size` pixels, decoded at
 // `bytesPerPixel`, that is larger than the program reads.
 QString tooLargePictureReason(QSize size, int bytesPerPixel = 4);
@@ -100,6 +107,12 @@ struct PictureReading {
     // coefficients its decoder holds beside them; the whole budget for a
     // picture whose size its reader tells only by decoding it.
     PixelBudget* budget = nullptr;
+    // With a budget: what the caller holds of the picture beside its
+    // decoded pixels before it lets them go (a converted copy it writes),
+    // from the picture's size as decoded (turned upright) and its pixel
+    // format. The share then covers the larger of the pixels with that and
+    // what decoding holds.
+    std::function<qint64(QSize size, QImage::Format format)> heldBeside;
 };
 
 // A picture decoded from a file's bytes.
@@ -111,22 +124,31 @@ struct DecodedPicture {
 };
 
 // Decodes the picture of `source` (open for reading, at its start), its
-// format told by its content. It is refused when:
+// kind told by its content. Only JPEG, PNG, GIF and BMP are decoded: a
+// picture of another kind (ICO/CUR, PBM/PGM/PPM, XBM, XPM, any other reader
+// installed) is refused before it is read (pictureKindNotReadReason). The
+// decoder reads through a device of ours over `source`, which reads each
+// byte once, as the decoder asks for it. A picture is refused when:
 // - its data end before the picture is whole (cutShortPictureReason): the
-//   decoder reads through a device of ours over `source` that notes when it
-//   asks for bytes past their end; the JPEG, GIF, BMP and XBM readers would
-//   otherwise fill in what is missing and go on, the others refuse such a
-//   picture themselves, and it is told as cut short too. A PNG chunk, or a
-//   JPEG frame, that claims more data than the file holds is refused as cut
-//   short before it is decoded, so a short file never takes the memory it
-//   claims (the device reads each chunk's length as it passes);
+//   device notes when the decoder asks for bytes past their end (the JPEG,
+//   GIF and BMP readers would otherwise fill in what is missing and go on;
+//   the JPEG decoder is handed a second start-of-image marker there, which
+//   ends it at once). A PNG chunk that claims more data than the file
+//   holds, or a JPEG frame that claims more pixels than the coded data of
+//   its scans can hold, is refused as cut short before it is decoded, so a
+//   short file never takes the memory it claims;
 // - it is larger than kMaxPicturePixels, or its decoded pixels would take
 //   more than kMaxPictureBytes (tooLargePictureReason): told by the header
-//   before decoding where the reader reads its size with it (JPEG, PNG, BMP
-//   and the others but GIF and ICO), else by the decoded picture or Qt's
-//   refusal to make room for it;
+//   before decoding where the reader reads its size with it (all but GIF),
+//   else by the decoded picture or Qt's refusal to make room for it;
 // - `source` fails to read, or the reader refuses it (the reader's text).
-// Each byte of `source` is read once. Safe on any thread.
+// Of a PNG the decoder never sees the chunks the program does not use: the
+// device reads each chunk's length and type as it passes and leaves out
+// whole the texts (tEXt, zTXt, iTXt, which libpng would inflate and Qt
+// would keep as the picture's texts), the time, the suggested palettes,
+// the histogram and every other ancillary chunk but those that change the
+// picture (tRNS, gAMA, cHRM, sRGB, iCCP, sBIT, pHYs, bKGD, eXIf).
+// Safe on any thread.
 DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how = {});
 
 // The picture of a file, as decodeWholePicture reads it; a file that cannot

@@ -70,12 +70,17 @@ PreparedPhoto preparePhoto(const PhotoImportFile& file, PixelBudget* budget)
     PictureReading reading;
     reading.upright = true;
     reading.budget = budget;
+    // The share covers the picture as it is written too.
+    reading.heldBeside = [target = file.format](QSize size, QImage::Format format) {
+        return photoEncodingBytes(size, format, target);
+    };
     DecodedPicture decoded = readPictureFile(file.source, reading);
     if (decoded.image.isNull()) {
         prepared.error = unreadablePictureText(file.source, decoded.reason);
         return prepared;
     }
-    const QByteArray encoded = encodeStudentPhoto(decoded.image, file.format, &prepared.error);
+    // Handed over, so that it is put on white in its own pixels.
+    const QByteArray encoded = encodeStudentPhoto(std::move(decoded.image), file.format, &prepared.error);
     decoded = DecodedPicture(); // the pixels, and their share of the budget, go
     if (!encoded.isEmpty())
         prepared.staged = stageStudentPhoto(encoded, &prepared.error);

@@ -10,6 +10,7 @@
 #include "register/RegisterLog.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,16 +144,84 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-// A picture with transparency on white, for a JPEG file.
-QImage flattened(const QImage& picture)
+// What is put on white in its own pixels: colour tables, and 32-bit pixels
+// (those Qt's readers give).
+bool flattensInPlace(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A colour with transparency on white.
+QRgb onWhite(QRgb c)
+{
+    const int a = qAlpha(c);
+    const auto mix = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)));
+}
+
+// The picture with transparency on white, for a JPEG file.
+void flatten(QImage& picture)
 {
     if (!picture.hasAlphaChannel())
+        return;
+    switch (picture.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8: {
+        QList<QRgb> colours = picture.colorTable();
+        for (QRgb& c : colours)
+            c = onWhite(c);
+        picture.setColorTable(colours);
+        return;
+    }
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: {
+        const bool premultiplied = picture.format() == QImage::Format_ARGB32_Premultiplied;
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb c = line[x];
+                const int rest = 255 - qAlpha(c);
+                line[x] = premultiplied ? qRgb(qRed(c) + rest, qGreen(c) + rest, qBlue(c) + rest) : onWhite(c);
+            }
+        }
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+        return;
+    }
+    default: {
+        QImage flat(picture.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, picture);
+        p.end();
+        picture = std::move(flat);
+        return;
+    }
+    }
+}
+
+// The picture's pixels without its texts, sharing its pixels: QImage has no
+// way to take a text away.
+QImage withoutTexts(const QImage& picture)
+{
+    if (picture.textKeys().isEmpty())
         return picture;
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter p(&flat);
-    p.drawImage(0, 0, picture);
-    return flat;
+    QImage bare(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(), picture.format());
+    bare.setColorTable(picture.colorTable());
+    bare.setColorSpace(picture.colorSpace());
+    bare.setDotsPerMeterX(picture.dotsPerMeterX());
+    bare.setDotsPerMeterY(picture.dotsPerMeterY());
+    bare.setOffset(picture.offset());
+    return bare;
 }
 
 // The student's photo files of both extensions in any letter case.
@@ -165,19 +234,29 @@ QStringList photoFilesOfName(const QString& name)
 
 } // namespace
 
-QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString* error)
+qint64 photoEncodingBytes(QSize size, QImage::Format format, PhotoFormat target)
+{
+    if (target != PhotoFormat::Jpeg || flattensInPlace(format)
+        || QImage::toPixelFormat(format).alphaUsage() != QPixelFormat::UsesAlpha)
+        return 0;
+    return qint64(size.width()) * size.height() * 4;
+}
+
+QByteArray encodeStudentPhoto(QImage picture, PhotoFormat format, QString* error)
 {
     if (picture.isNull()) {
         fail(error, QStringLiteral("Foto tidak disimpan: tidak ada gambar."));
         return QByteArray();
     }
+    if (format == PhotoFormat::Jpeg)
+        flatten(picture);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format == PhotoFormat::Png ? "png" : "jpeg");
     if (format == PhotoFormat::Jpeg)
         writer.setQuality(90);
-    if (!writer.write(format == PhotoFormat::Jpeg ? flattened(picture) : picture)) {
+    if (!writer.write(withoutTexts(picture))) {
         fail(error, QStringLiteral("Foto tidak dapat disimpan.\n%1").arg(writer.errorString()));
         return QByteArray();
     }

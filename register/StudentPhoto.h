@@ -104,9 +104,19 @@ private:
 
 // writeStudentPhoto in steps, for many photos. Encoding and staging may run
 // on any thread; placing runs on the program's thread.
-// The photo file's content: JPEG at quality 90 (on white), or PNG. Empty,
-// with the reason in *error, when the picture cannot be encoded.
-QByteArray encodeStudentPhoto(const QImage& picture, PhotoFormat format, QString* error = nullptr);
+// The photo file's content: JPEG at quality 90 (on white), or PNG, without
+// the picture's texts (a JPEG's comments, which Qt's reader keeps as the
+// picture's texts and its writers would write back). Empty, with the reason
+// in *error, when the picture cannot be encoded. A picture with
+// transparency is put on white for a JPEG in its own pixels where they
+// allow it (colour tables, 32-bit pixels), with no copy when the picture
+// is handed over (moved in), else on a copy.
+QByteArray encodeStudentPhoto(QImage picture, PhotoFormat format, QString* error = nullptr);
+// What encodeStudentPhoto holds beside a picture of `size` in pixel
+// `format` that is handed over to it: the copy put on white for a JPEG
+// where the pixels cannot be, else nothing (Qt's writers convert a line at
+// a time).
+qint64 photoEncodingBytes(QSize size, QImage::Format format, PhotoFormat target);
 // Writes encoded content to a new hidden staging file in photos/ (made when
 // missing), ".photo-" followed by six letters or digits and ".part", with
 // the mode any new file of the user's gets (0666 less the umask), and

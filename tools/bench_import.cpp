@@ -17,10 +17,19 @@
 //             photo and three 334-byte PNGs whose text chunk claims 1.7 GB
 //             (refused, the import going on), with every core; its time and
 //             the peak memory of the process during it
+//   claims    "Import" of a folder of pictures that would take memory their
+//             pixels do not need: a 74-byte icon holding a PNG whose text
+//             chunk claims 1.7 GB (named .png), a 270 KB PNG of 35 zTXt
+//             chunks of 7.9 MB each, four 24 KB 1-bit palette PNGs of
+//             14,142 x 14,142 with a transparent colour (named .jpg), a
+//             progressive JPEG whose frame claims 14,142 x 14,142 cut 40
+//             bytes into its first scan after 400 KB of comments, and a
+//             small JPEG: the icon and the cut JPEG refused, the rest
+//             stored (the PNG of texts without them); its time and peak
 // Each figure is the median of several runs; the photo import is run with
 // every core and, for comparison, with one. The last lines give the targets.
 //
-//   lumadex-bench-import [--rows 20000] [--photos 1000] [--large-photos 16] [--runs 3]
+//   lumadex-bench-import [--rows 20000] [--photos 1000] [--large-photos 16] [--claims-runs 1] [--runs 3]
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
@@ -42,6 +51,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -191,6 +201,27 @@ int writeLargePhotos(const QString& folder, int large)
     return large + 1;
 }
 
+// The folder of pictures that claim more than their pixels need. The
+// number of pictures that make photos.
+int writeClaimingPictures(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(QDir(folder).filePath(name));
+        return !bytes.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray palette = test::palettePngWithTransparency(QSize(14142, 14142));
+    bool ok = write(QStringLiteral("ikon.png"), test::icoHoldingPngClaimingLongText())
+        && write(QStringLiteral("teks.png"), test::pngWithCompressedTexts("zTXt", 35, 7'900'000))
+        && write(QStringLiteral("terpotong.jpg"),
+                 test::jpegCutAndPadded(test::noisyPictureBytes("jpeg", QSize(64, 64), true), QSize(14142, 14142), 40,
+                                        400'000))
+        && write(QStringLiteral("kecil.jpg"), test::noisyPictureBytes("jpeg", QSize(600, 800)));
+    for (int i = 1; i <= 4; ++i)
+        ok = ok && write(QStringLiteral("100%1.jpg").arg(i), palette);
+    return ok ? 6 : -1;
+}
+
 class BenchPrompts : public Prompts {
 public:
     QString file;
@@ -237,12 +268,17 @@ int main(int argc, char** argv)
                                          QStringLiteral("n"), QStringLiteral("16"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs per figure."),
                                         QStringLiteral("n"), QStringLiteral("3"));
-    cli.addOptions({rowsOption, photosOption, largeOption, runsOption});
+    const QCommandLineOption claimsOption(QStringLiteral("claims-runs"),
+                                          QStringLiteral("Runs of the folder of pictures that claim more than their "
+                                                         "pixels need (0: none)."),
+                                          QStringLiteral("n"), QStringLiteral("1"));
+    cli.addOptions({rowsOption, photosOption, largeOption, claimsOption, runsOption});
     cli.process(app);
     const int rows = std::max(1, cli.value(rowsOption).toInt());
     const int photos = std::max(1, cli.value(photosOption).toInt());
     const int large = std::max(0, cli.value(largeOption).toInt());
     const int runs = std::max(1, cli.value(runsOption).toInt());
+    const int claimsRuns = std::max(0, cli.value(claimsOption).toInt());
 
     QTemporaryDir dir;
     if (!dir.isValid() || !makeProgramFolder(dir.filePath(QStringLiteral("program")))) {
@@ -253,11 +289,13 @@ int main(int argc, char** argv)
     const QString xlsWorkbook = dir.filePath(QStringLiteral("siswa.xls"));
     const QString photoFolder = dir.filePath(QStringLiteral("foto"));
     const QString largeFolder = dir.filePath(QStringLiteral("foto-besar"));
+    const QString claimsFolder = dir.filePath(QStringLiteral("foto-klaim"));
     std::fprintf(stderr, "writing a workbook of %d students and %d photos ...\n", rows, photos);
     const std::vector<std::vector<BenchCell>> form = filledForm(rows);
     const int largeStored = large > 0 ? writeLargePhotos(largeFolder, large) : 0;
+    const int claimsStored = claimsRuns > 0 ? writeClaimingPictures(claimsFolder) : 0;
     if (!writeXlsx(workbook, form) || !writeBenchXls(xlsWorkbook, form) || !writePhotos(photoFolder, photos)
-        || largeStored < 0) {
+        || largeStored < 0 || claimsStored < 0) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
@@ -370,6 +408,33 @@ int main(int argc, char** argv)
             }
         }
     }
+    std::vector<double> claimsAll;
+    long claimsPeak = 0;
+    for (int run = 0; run < claimsRuns; ++run) {
+        resetPeak();
+        const double took = importPhotos(claimsFolder, claimsStored);
+        if (took < 0)
+            return 1;
+        claimsAll.push_back(took);
+        claimsPeak = std::max(claimsPeak, statusKb("VmHWM:"));
+        const QString texts = QDir(photosFolder()).filePath(QStringLiteral("teks.png"));
+        if (QFileInfo(texts).size() >= 20'000 || !QImageReader(texts).textKeys().isEmpty()) {
+            std::fprintf(stderr, "teks.png is stored with its texts (%lld bytes)\n", QFileInfo(texts).size());
+            return 1;
+        }
+        for (int i = 1; i <= 4; ++i) {
+            const QString stored = QDir(photosFolder()).filePath(QStringLiteral("100%1.jpg").arg(i));
+            if (QImageReader(stored).size() != QSize(14142, 14142)) {
+                std::fprintf(stderr, "%s is not stored whole\n", qPrintable(stored));
+                return 1;
+            }
+        }
+        if (notImported.size() != 2 || !notImported[0].contains(QLatin1String("ikon.png"))
+            || !notImported[1].contains(QLatin1String("terpotong.jpg"))) {
+            std::fprintf(stderr, "not imported: %s\n", qPrintable(notImported.join(QLatin1Char('\n'))));
+            return 1;
+        }
+    }
     setPrompts(nullptr);
 
     std::printf("%-34s %10s %10s\n", "figure (median)", "ms", "target ms");
@@ -388,7 +453,12 @@ int main(int argc, char** argv)
                     "-");
         std::printf("peak memory of the large photos' import %.1f MB (target 1,500 MB)\n", largePeak / 1024.0);
     }
-    std::printf("peak memory %.1f MB\n", std::max(peakBefore, largePeak) / 1024.0);
+    if (claimsRuns > 0) {
+        std::printf("%-34s %10.1f %10s\n",
+                    qPrintable(QStringLiteral("claiming pictures, %1 threads").arg(cores)), median(claimsAll), "-");
+        std::printf("peak memory of the claiming pictures' import %.1f MB (target 1,500 MB)\n", claimsPeak / 1024.0);
+    }
+    std::printf("peak memory %.1f MB\n", std::max({peakBefore, largePeak, claimsPeak}) / 1024.0);
     closeDbConnection();
     return 0;
 }

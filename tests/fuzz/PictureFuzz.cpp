@@ -10,12 +10,22 @@
 //   picture_fuzz --make-seeds DIR  pictures of noise of every kind the
 //                                  installed readers read (a baseline and a
 //                                  progressive JPEG, PNG, BMP, GIF and an
-//                                  animated one, PPM, XBM, XPM, ICO), the
-//                                  JPEGs, PNG, BMP and GIFs cut short
-//                                  (cut-*), and files whose headers claim
-//                                  more than they hold (claims-*, and
-//                                  text-claims-1.7gb.png, the short PNG
-//                                  whose text chunk claims 1.7 GB)
+//                                  animated one; PPM, XBM, XPM, ICO, which
+//                                  are refused by their kind), the JPEGs,
+//                                  PNG, BMP and GIFs cut short (cut-*),
+//                                  files whose headers claim more than they
+//                                  hold (claims-*, and text-claims-1.7gb.png,
+//                                  the short PNG whose text chunk claims
+//                                  1.7 GB), and the shapes that would take
+//                                  memory their pixels do not need: the
+//                                  74-byte icon holding such a PNG, PNGs of
+//                                  compressed texts (the 270 KB one of 35
+//                                  zTXt chunks of 7.9 MB, and small ones),
+//                                  1-bit palette PNGs with a transparent
+//                                  colour (one of 14,142 x 14,142) and
+//                                  progressive JPEGs cut 40 bytes into their
+//                                  first scan, padded with comments before
+//                                  the scan or after the cut
 
 #include "platform/PictureFile.h"
 #include "tests/support/PictureFixtures.h"
@@ -80,6 +90,7 @@ bool makeSeeds(const QString& folder)
     const QByteArray bmp = noisyPictureBytes("bmp", size);
     const QByteArray gif = gifBytes(size);
     const QByteArray animated = gifBytes(QSize(40, 30), 3);
+    const QByteArray smallProgressive = noisyPictureBytes("jpeg", QSize(64, 64), true);
     const std::pair<const char*, QByteArray> seeds[] = {
         {"baseline.jpg", jpeg},
         {"progressive.jpg", progressive},
@@ -101,6 +112,19 @@ bool makeSeeds(const QString& folder)
         {"claims-14000.jpg", jpegClaiming(noisyPictureBytes("jpeg", QSize(32, 32)), QSize(14000, 14000))},
         {"claims-14000.bmp", bmpClaiming(noisyPictureBytes("bmp", QSize(32, 32)), QSize(14000, 14000))},
         {"claims-14000.png", pngClaiming(QSize(14000, 14000))},
+        {"icon-png-text-claims-1.7gb.png", icoHoldingPngClaimingLongText()},
+        {"ztxt-35x7.9mb.png", pngWithCompressedTexts("zTXt", 35, 7'900'000)},
+        {"ztxt-4x1mb.png", pngWithCompressedTexts("zTXt", 4, 1'000'000)},
+        {"itxt-4x1mb.png", pngWithCompressedTexts("iTXt", 4, 1'000'000)},
+        {"texts-time-own-chunks.png",
+         pngOf(QSize(6, 4), 8, 2, QByteArray(18, '\x40'), pngTextChunk("tEXt", 40) + pngChunk("tIME", QByteArray(7, '\1')),
+               pngTextChunk("zTXt", 2000) + pngChunk("prVt", QByteArray(30, 'p')))},
+        {"palette-1bit-transparent-14142.png", palettePngWithTransparency(QSize(14142, 14142))},
+        {"palette-1bit-transparent-300.png", palettePngWithTransparency(QSize(300, 400))},
+        {"palette-8bit-transparent-300.png", palettePngWithTransparency(QSize(300, 400), 8)},
+        {"cut-padded-before-progressive-14142.jpg", jpegCutAndPadded(smallProgressive, QSize(14142, 14142), 40, 400'000)},
+        {"cut-padded-after-progressive-14142.jpg", jpegCutAndPadded(smallProgressive, QSize(14142, 14142), 40, 0, 400'000)},
+        {"cut-padded-progressive-2000.jpg", jpegCutAndPadded(smallProgressive, QSize(2000, 2000), 40, 3000, 8000)},
     };
     for (const auto& [name, bytes] : seeds) {
         QFile file(QDir(folder).filePath(QLatin1String(name)));

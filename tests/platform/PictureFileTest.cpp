@@ -1,8 +1,10 @@
-// Pictures decoded whole: a picture of any kind the installed readers read
-// whose data end before it is whole is refused, a whole one (with bytes
-// after its end, too) is taken; a header or chunk that claims more than the
-// file holds is refused before decoding; a picture past the largest the
-// program reads is refused with its size; the budget of decoded pixels.
+// Pictures decoded whole: a picture of a kind the program reads (JPEG, PNG,
+// GIF, BMP) whose data end before it is whole is refused, a whole one (with
+// bytes after its end, too) is taken, one of any other kind is refused by
+// its kind; a header or chunk that claims more than the file holds is
+// refused before decoding; a picture past the largest the program reads is
+// refused with its size; a PNG's chunks the program does not use are never
+// decoded; the budget of decoded pixels.
 
 #include "platform/PictureFile.h"
 
@@ -15,7 +17,9 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <utility>
@@ -49,6 +53,19 @@ struct PictureCase {
 
 const QString kUnreadable = QStringLiteral("Unable to read image data");
 
+// A BMP whose header names `compression` (4: JPEG, 5: PNG) for its pixels,
+// which are `picture`.
+QByteArray bmpHolding(const QByteArray& picture, int compression)
+{
+    QByteArray bmp = noisyPictureBytes("bmp", QSize(16, 16));
+    const quint32 offset = qFromLittleEndian<quint32>(bmp.constData() + 10);
+    bmp = bmp.left(int(offset)) + picture;
+    qToLittleEndian<quint32>(quint32(bmp.size()), bmp.data() + 2);
+    qToLittleEndian<quint32>(quint32(compression), bmp.data() + 30);
+    qToLittleEndian<quint32>(quint32(picture.size()), bmp.data() + 34);
+    return bmp;
+}
+
 std::vector<PictureCase> makePictureCases()
 {
     const QByteArray jpeg = noisyPictureBytes("jpeg");
@@ -65,6 +82,12 @@ std::vector<PictureCase> makePictureCases()
     const QByteArray ico = noisyPictureBytes("ico", QSize(64, 64));
     const QByteArray cur = noisyPictureBytes("cur", QSize(64, 64));
     const QByteArray smallJpeg = noisyPictureBytes("jpeg", QSize(64, 64));
+    const QByteArray smallProgressive = noisyPictureBytes("jpeg", QSize(64, 64), true);
+    const QByteArray pngWithChunksNotUsed = pngOf(
+        QSize(5, 4), 8, 2, QByteArray(15, '\x40'),
+        pngTextChunk("tEXt", 100) + pngChunk("tIME", QByteArray(7, '\1')) + pngTextChunk("zTXt", 100'000)
+            + pngChunk("prVt", QByteArray(3000, 'p')),
+        pngTextChunk("iTXt", 100'000) + pngChunk("tIME", QByteArray(7, '\1')));
     const int scan = jpegScanDataStart(jpeg);
     const int progressiveScan = jpegScanDataStart(progressive);
     const QSize overLimit(20000, 10001); // 200.02 megapixels
@@ -90,13 +113,37 @@ std::vector<PictureCase> makePictureCases()
          QString(), QSize(320, 200)},
         {"whole BMP", bmp, Outcome::Taken, "bmp", QString(), QSize(300, 400)},
         {"BMP with bytes after its end", bmp + QByteArray(64, '\0'), Outcome::Taken, "bmp"},
-        {"whole PPM", ppm, Outcome::Taken, "ppm"},
-        {"whole PGM", pgm, Outcome::Taken, "pgm"},
-        {"whole PBM", pbm, Outcome::Taken, "pbm"},
-        {"whole XBM", xbm, Outcome::Taken, "xbm"},
-        {"whole XPM", xpm, Outcome::Taken, "xpm"},
-        {"whole ICO", ico, Outcome::Taken, "ico"},
-        {"whole CUR", cur, Outcome::Taken, "ico"},
+        {"whole PNG holding texts, the time and chunks of its own", pngWithChunksNotUsed, Outcome::Taken, "png",
+         QString(), QSize(5, 4)},
+        {"PNG holding texts without its end chunk's check value", pngWithChunksNotUsed.left(pngWithChunksNotUsed.size() - 4),
+         Outcome::Taken, "png", QString(), QSize(5, 4)},
+        {"1 x 1 PNG of zTXt chunks", pngWithCompressedTexts("zTXt", 4, 1'000'000), Outcome::Taken, "png", QString(),
+         QSize(1, 1)},
+        {"1-bit palette PNG with a transparent colour", palettePngWithTransparency(QSize(300, 400)), Outcome::Taken,
+         "png", QString(), QSize(300, 400)},
+        {"whole JPEG with comments before its frame", jpegPaddedTo(jpeg, jpeg.size() + 200'000), Outcome::Taken,
+         "jpeg"},
+        {"whole JPEG with comment segments after its end", jpeg + jpegComments(70'000), Outcome::Taken, "jpeg"},
+        // Kinds of picture the program does not read, whole or not.
+        {"whole PPM", ppm, Outcome::Refused, "ppm", pictureKindNotReadReason("ppm")},
+        {"whole PGM", pgm, Outcome::Refused, "pgm", pictureKindNotReadReason("pgm")},
+        {"whole PBM", pbm, Outcome::Refused, "pbm", pictureKindNotReadReason("pbm")},
+        {"whole XBM", xbm, Outcome::Refused, "xbm", pictureKindNotReadReason("xbm")},
+        {"whole XPM", xpm, Outcome::Refused, "xpm", pictureKindNotReadReason("xpm")},
+        {"whole ICO", ico, Outcome::Refused, "ico", pictureKindNotReadReason("ico")},
+        {"whole CUR", cur, Outcome::Refused, "ico", pictureKindNotReadReason("ico")},
+        {"ICO holding a whole PNG", icoHolding(noisyPictureBytes("png", QSize(16, 16))), Outcome::Refused, "ico",
+         pictureKindNotReadReason("ico")},
+        {"74-byte ICO holding a PNG whose text chunk claims 1.7 GB", icoHoldingPngClaimingLongText(), Outcome::Refused,
+         "ico", pictureKindNotReadReason("ico")},
+        {"PPM cut in half", ppm.left(ppm.size() / 2), Outcome::Refused, "ppm", pictureKindNotReadReason("ppm")},
+        {"XBM cut in half", xbm.left(xbm.size() / 2), Outcome::Refused, "xbm", pictureKindNotReadReason("xbm")},
+        {"ICO cut in half", ico.left(ico.size() / 2), Outcome::Refused, "ico", pictureKindNotReadReason("ico")},
+        // The BMP reader reads no PNG or JPEG held in a BMP.
+        {"BMP holding a PNG", bmpHolding(noisyPictureBytes("png", QSize(16, 16)), 5), Outcome::Refused, "bmp",
+         kUnreadable},
+        {"BMP holding a JPEG", bmpHolding(noisyPictureBytes("jpeg", QSize(16, 16)), 4), Outcome::Refused, "bmp",
+         kUnreadable},
         {"JPEG cut inside its headers", jpeg.left(20), Outcome::CutShort, "jpeg"},
         {"JPEG cut before its scan", jpeg.left(scan - 1), Outcome::CutShort, "jpeg"},
         {"JPEG cut just after its scan starts", jpeg.left(scan + 10), Outcome::CutShort, "jpeg"},
@@ -122,16 +169,21 @@ std::vector<PictureCase> makePictureCases()
         {"BMP cut inside its header", bmp.left(30), Outcome::CutShort, "bmp"},
         {"BMP cut in half", bmp.left(bmp.size() / 2), Outcome::CutShort, "bmp"},
         {"BMP one byte short of its end", bmp.left(bmp.size() - 1), Outcome::CutShort, "bmp"},
-        {"PPM cut in half", ppm.left(ppm.size() / 2), Outcome::CutShort, "ppm"},
-        {"PGM cut in half", pgm.left(pgm.size() / 2), Outcome::CutShort, "pgm"},
-        {"PBM cut in half", pbm.left(pbm.size() / 2), Outcome::CutShort, "pbm"},
-        {"XBM cut in half", xbm.left(xbm.size() / 2), Outcome::CutShort, "xbm"},
-        {"XPM cut in half", xpm.left(xpm.size() / 2), Outcome::CutShort, "xpm"},
-        // The icon reader refuses an icon whose entry runs past the end
-        // before it reads the picture.
-        {"ICO cut in half", ico.left(ico.size() / 2), Outcome::Refused, "ico", kUnreadable},
-        {"CUR cut in half", cur.left(cur.size() / 2), Outcome::Refused, "ico", kUnreadable},
         {"short PNG whose text chunk claims 1.7 GB", pngClaimingLongText(), Outcome::CutShort, "png"},
+        {"PNG ending in a text chunk without its check value",
+         png.left(png.size() - 12) + pngTextChunk("zTXt", 1000).chopped(4), Outcome::CutShort, "png"},
+        {"PNG of texts cut in its image data", pngWithChunksNotUsed.left(pngWithChunksNotUsed.indexOf("IDAT") + 10),
+         Outcome::CutShort, "png"},
+        // A frame that claims more than the coded data after it can hold,
+        // however many comments come before them or after the cut.
+        {"progressive JPEG claiming 4000 x 4000 cut into its first scan, 40 KB of comments before it",
+         jpegCutAndPadded(smallProgressive, QSize(4000, 4000), 40, 40'000), Outcome::CutShort, "jpeg"},
+        {"progressive JPEG claiming 4000 x 4000 cut into its first scan, 40 KB of comments after the cut",
+         jpegCutAndPadded(smallProgressive, QSize(4000, 4000), 40, 0, 40'000), Outcome::CutShort, "jpeg"},
+        {"JPEG claiming 4000 x 4000 cut into its first scan, 40 KB of comments after the cut",
+         jpegCutAndPadded(smallJpeg, QSize(4000, 4000), 40, 0, 40'000), Outcome::CutShort, "jpeg"},
+        {"progressive JPEG cut in half, 20 KB of comments after the cut",
+         progressive.left(progressive.size() / 2) + jpegComments(20'000), Outcome::CutShort, "jpeg"},
         {"JPEG whose frame claims 14000 x 14000", jpegClaiming(smallJpeg, QSize(14000, 14000)), Outcome::CutShort,
          "jpeg"},
         {"progressive JPEG whose frame claims 14000 x 14000",
@@ -216,21 +268,85 @@ TEST(PictureFile, PictureFilesAreTakenOnlyWhole)
     }
 }
 
-// Every kind of picture the installed image readers read has a whole case
-// and one cut short above: a reader added to the machine is checked here
-// before it is trusted to refuse what it cannot read whole.
-TEST(PictureFile, EveryInstalledReaderIsCheckedWholeAndCutShort)
+// Every kind of picture the program reads has a whole case and one cut
+// short above; every other kind the installed image readers read is
+// refused by its kind above: a reader added to the machine is checked here
+// before it could be trusted.
+TEST(PictureFile, EveryInstalledReaderIsCheckedOrRefusedByItsKind)
 {
-    std::set<QByteArray> taken, notTaken;
-    for (const PictureCase& c : pictureCases())
-        (c.outcome == Outcome::Taken ? taken : notTaken).insert(c.format);
-    for (QByteArray format : QImageReader::supportedImageFormats()) {
+    std::set<QByteArray> taken, cutShort, refusedByKind;
+    for (const PictureCase& c : pictureCases()) {
+        if (c.outcome == Outcome::Taken)
+            taken.insert(c.format);
+        else if (c.outcome == Outcome::CutShort)
+            cutShort.insert(c.format);
+        else if (c.reason == pictureKindNotReadReason(c.format))
+            refusedByKind.insert(c.format);
+    }
+    const QList<QByteArray> installed = QImageReader::supportedImageFormats();
+    for (const char* kind : kPictureKindsRead) {
+        EXPECT_TRUE(installed.contains(kind)) << kind;
+        EXPECT_TRUE(taken.count(kind)) << "no whole " << kind << " is read above";
+        EXPECT_TRUE(cutShort.count(kind)) << "no " << kind << " cut short is read above";
+    }
+    for (QByteArray format : installed) {
         if (format == "jpg")
             format = "jpeg";
         if (format == "cur")
             format = "ico"; // an icon's reader tells a cursor as an icon
-        EXPECT_TRUE(taken.count(format)) << "no whole " << format.constData() << " is read above";
-        EXPECT_TRUE(notTaken.count(format)) << "no " << format.constData() << " cut short is read above";
+        if (std::find(std::begin(kPictureKindsRead), std::end(kPictureKindsRead), format) != std::end(kPictureKindsRead))
+            continue;
+        EXPECT_TRUE(refusedByKind.count(format)) << format.constData() << " is not refused by its kind above";
+        EXPECT_FALSE(taken.count(format)) << format.constData();
+    }
+}
+
+// Of a PNG the decoder gets no chunk the program does not use: no texts
+// (tEXt, zTXt, iTXt, before or after the image data) come with the
+// picture, and the chunks that change it (tRNS here) still do.
+TEST(PictureFile, APngsTextsAndOtherChunksNotUsedAreNeverDecoded)
+{
+    const QByteArray red("\xff\0\0", 3);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QRgb pixel; // at (0, 0)
+    } cases[] = {
+        {"zTXt", pngWithCompressedTexts("zTXt", 3, 2'000'000), qRgb(255, 0, 0)},
+        {"iTXt", pngWithCompressedTexts("iTXt", 3, 2'000'000), qRgb(255, 0, 0)},
+        {"tEXt before and after the image data",
+         pngOf(QSize(1, 1), 8, 2, red, pngTextChunk("tEXt", 5000), pngTextChunk("tEXt", 70)), qRgb(255, 0, 0)},
+        {"texts after the image data, no check value of the end chunk",
+         pngOf(QSize(1, 1), 8, 2, red, QByteArray(), pngTextChunk("zTXt", 5000) + pngTextChunk("iTXt", 50)).chopped(4),
+         qRgb(255, 0, 0)},
+        {"1-bit palette with a transparent colour, texts", palettePngWithTransparency(QSize(8, 2)).insert(33, pngTextChunk("tEXt", 10)),
+         qRgba(0, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture decoded = decodeBytes(c.bytes);
+        ASSERT_FALSE(decoded.image.isNull()) << decoded.reason.toStdString();
+        EXPECT_TRUE(decoded.image.textKeys().isEmpty()) << decoded.image.textKeys().join(u',').toStdString();
+        EXPECT_EQ(decoded.image.pixel(0, 0), c.pixel);
+        // Qt's own reader takes the texts: the fixture holds them.
+        EXPECT_FALSE(QImage::fromData(c.bytes).textKeys().isEmpty());
+    }
+}
+
+// A JPEG whose frame claims more pixels than the coded data after its first
+// scan's header can hold is refused before it is decoded, however many
+// bytes of comments come before them: it takes no share of the budget.
+TEST(PictureFile, AJpegCutShortIsRefusedBeforeDecodingWhateverPaddingComesBeforeItsScan)
+{
+    const QByteArray progressive = noisyPictureBytes("jpeg", QSize(64, 64), true);
+    for (const int padding : {0, 40'000, 400'000}) {
+        SCOPED_TRACE(padding);
+        PixelBudget budget(qint64(512) * 1024 * 1024);
+        PictureReading reading;
+        reading.budget = &budget;
+        const DecodedPicture decoded = decodeBytes(jpegCutAndPadded(progressive, QSize(4000, 4000), 40, padding), reading);
+        EXPECT_EQ(decoded.reason, cutShortPictureReason());
+        EXPECT_EQ(budget.peak(), 0);
     }
 }
 
@@ -330,6 +446,10 @@ TEST(PictureFile, ADecodedPictureTakesWhatDecodingItHoldsOfTheBudget)
         {"JPEG to be turned, turned", jpegWithOrientation(jpeg, 6), true, 2 * pixels, QSize(400, 300)},
         {"JPEG to be turned, as it is", jpegWithOrientation(jpeg, 6), false, pixels, QSize(300, 400)},
         {"PNG", noisyPictureBytes("png"), true, pixels, QSize(300, 400)},
+        {"1-bit palette PNG: 40 bytes a line", palettePngWithTransparency(QSize(300, 400)), true, 40 * 400,
+         QSize(300, 400)},
+        {"8-bit palette PNG: 300 bytes a line", palettePngWithTransparency(QSize(300, 400), 8), true, 300 * 400,
+         QSize(300, 400)},
         {"GIF", gifBytes(), true, 100'000'000, QSize(300, 400)},
     };
     for (const auto& c : cases) {

@@ -302,6 +302,96 @@ TEST_F(PhotoImportTest, LargePhotosAreStoredWholeAndDamagedPicturesOfAnyKindAreN
     EXPECT_EQ(lists[0].lines, expected);
 }
 
+// A folder of pictures that would take memory their pixels do not need: an
+// icon holding a PNG whose text chunk claims 1.7 GB named as a PNG, a PNG
+// of compressed texts, palette PNGs with a transparent colour named as
+// JPEGs, a progressive JPEG cut into its first scan and padded with
+// comments, and a small JPEG. The icon and the cut JPEG are named among the
+// files not imported; the rest are stored, the PNG without its texts, the
+// palette pictures on white.
+TEST_F(PhotoImportTest, PicturesThatClaimMoreThanTheirPixelsAreStoredByTheirPixelsOrNamed)
+{
+    const QByteArray progressive = noisyPictureBytes("jpeg", QSize(64, 64), true);
+    put(QStringLiteral("ikon.png"), icoHoldingPngClaimingLongText());
+    put(QStringLiteral("teks.png"), pngWithCompressedTexts("zTXt", 5, 2'000'000));
+    put(QStringLiteral("1001.jpg"), palettePngWithTransparency(QSize(2000, 1000)));
+    put(QStringLiteral("1002.jpg"), palettePngWithTransparency(QSize(2000, 1000), 8));
+    put(QStringLiteral("terpotong.jpg"), jpegCutAndPadded(progressive, QSize(4000, 4000), 40, 40'000, 40'000));
+    put(QStringLiteral("kecil.jpg"), noisyPictureBytes("jpeg"));
+    prompts.answers = {MsgResult::Yes, MsgResult::Yes};
+    PhotoImportWindow w(hooks());
+    runImport(w, source.path());
+
+    EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("1001.jpg"), QStringLiteral("1002.jpg"),
+                                          QStringLiteral("kecil.jpg"), QStringLiteral("teks.png")}));
+    const QString stored = QDir(photosFolder()).filePath(QStringLiteral("teks.png"));
+    EXPECT_LT(QFileInfo(stored).size(), 20'000);
+    EXPECT_TRUE(QImageReader(stored).textKeys().isEmpty());
+    EXPECT_EQ(photo(QStringLiteral("teks.png")).pixel(0, 0), qRgb(255, 0, 0));
+    for (const char* name : {"1001.jpg", "1002.jpg"}) {
+        SCOPED_TRACE(name);
+        const QImage palette = photo(QLatin1String(name));
+        ASSERT_EQ(palette.size(), QSize(2000, 1000));
+        EXPECT_TRUE(nearColour(palette.pixelColor(500, 500), Qt::white));
+        EXPECT_TRUE(nearColour(palette.pixelColor(1500, 500), Qt::red));
+    }
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].lines,
+              (QStringList{unreadablePictureText(source.filePath(QStringLiteral("ikon.png")), pictureKindNotReadReason("ico"))
+                               .replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                           unreadablePictureText(source.filePath(QStringLiteral("terpotong.jpg")), cutShortPictureReason())
+                               .replace(QLatin1Char('\n'), QLatin1Char(' '))}));
+}
+
+// A picture's share of the budget covers the largest form it takes before
+// it is written: a PNG of 16 bits a colour with transparency written as a
+// JPEG is put on white in a copy of 4 bytes a pixel beside its 8; a palette
+// picture is put on white in its colour table (a 1-bit one takes an eighth
+// of a byte a pixel), a 32-bit one in its own pixels; a PNG written as a
+// PNG is written as it is.
+TEST_F(PhotoImportTest, APhotosShareOfTheBudgetCoversItsLargestFormBeforeItIsWritten)
+{
+    const QSize size(100, 80);
+    const qint64 pixels = 100 * 80;
+    QByteArray rgba16; // a transparent half and an opaque red half
+    for (int x = 0; x < size.width(); ++x)
+        rgba16 += x < 50 ? QByteArray(8, '\0') : QByteArray("\xff\xff\0\0\0\0\xff\xff", 8);
+    QByteArray rgba8;
+    for (int x = 0; x < size.width(); ++x)
+        rgba8 += x < 50 ? QByteArray(4, '\0') : QByteArray("\xff\0\0\xff", 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 share;
+    } cases[] = {
+        {"rgba16.jpg", pngOf(size, 16, 6, rgba16), pixels * 8 + pixels * 4},
+        {"rgba16.png", pngOf(size, 16, 6, rgba16), pixels * 8},
+        {"rgba8.jpg", pngOf(size, 8, 6, rgba8), pixels * 4},
+        {"palet1.jpg", palettePngWithTransparency(size), 16 * 80},
+        {"palet8.jpg", palettePngWithTransparency(size, 8), pixels},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(QLatin1String(c.name), c.bytes);
+        std::optional<PhotoImportFile> file = photoImportTarget(QLatin1String(c.name));
+        ASSERT_TRUE(file);
+        file->source = source.filePath(QLatin1String(c.name));
+        PixelBudget budget(qint64(64) * 1024 * 1024);
+        const PreparedPhoto prepared = preparePhoto(*file, &budget);
+        ASSERT_TRUE(prepared.error.isEmpty()) << prepared.error.toStdString();
+        EXPECT_EQ(budget.peak(), c.share);
+        EXPECT_EQ(budget.taken(), 0);
+        const QImage written(prepared.staged);
+        EXPECT_TRUE(nearColour(written.pixelColor(75, 40), Qt::red));
+        if (file->format == PhotoFormat::Jpeg) {
+            EXPECT_TRUE(nearColour(written.pixelColor(25, 40), Qt::white));
+        } else {
+            EXPECT_EQ(qAlpha(written.pixel(25, 40)), 0);
+        }
+        QFile::remove(prepared.staged);
+    }
+}
+
 // The import decodes within its budget of decoded pixels: a picture larger
 // than the whole budget is decoded alone, and what it took is free again
 // once its photo is staged.

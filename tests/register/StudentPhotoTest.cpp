@@ -164,6 +164,62 @@ TEST_F(StudentPhotoTest, WritingReplacesTheStudentsOtherFilesAndLoadsAgainOnTheC
     EXPECT_EQ(photoFolder(), (QStringList{QStringLiteral("7-B-2025.jpg"), QStringLiteral("other.jpg")}));
 }
 
+// A photo's content: for a JPEG a picture with transparency is put on white
+// (whatever its pixel format), the caller's picture left as it was; no
+// photo carries the picture's texts (a JPEG's comments as Qt reads them).
+TEST(StudentPhotoEncoding, PhotosArePutOnWhiteForAJpegAndCarryNoTexts)
+{
+    const QRgb clear = qRgba(0, 0, 0, 0);
+    const QRgb halfRed = qRgba(255, 0, 0, 128);
+    const auto picture = [&](QImage::Format format) {
+        QImage img(16, 8, QImage::Format_ARGB32);
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                img.setPixel(x, y, x < 8 ? clear : halfRed);
+        return img.convertToFormat(format);
+    };
+    const auto indexed = [&](QImage::Format format) {
+        QImage img(16, 8, format);
+        img.setColorTable({clear, halfRed});
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                img.setPixel(x, y, x < 8 ? 0 : 1);
+        return img;
+    };
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"ARGB32", picture(QImage::Format_ARGB32)},
+        {"ARGB32, premultiplied", picture(QImage::Format_ARGB32_Premultiplied)},
+        {"RGBA64", picture(QImage::Format_RGBA64)},
+        {"RGBA8888", picture(QImage::Format_RGBA8888)},
+        {"Indexed8", indexed(QImage::Format_Indexed8)},
+        {"Mono", indexed(QImage::Format_Mono)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = c.image;
+        image.setText(QStringLiteral("Comment"), QString(5000, u'x'));
+        const QImage before = image.copy();
+        for (const PhotoFormat format : {PhotoFormat::Jpeg, PhotoFormat::Png}) {
+            QString error;
+            const QByteArray bytes = encodeStudentPhoto(image, format, &error);
+            ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+            const QImage back = QImage::fromData(bytes);
+            EXPECT_TRUE(back.textKeys().isEmpty()) << back.textKeys().join(u',').toStdString();
+            EXPECT_LT(bytes.size(), 2000);
+            if (format == PhotoFormat::Jpeg) {
+                EXPECT_TRUE(nearColour(back.pixelColor(2, 4), Qt::white, 8));
+                EXPECT_TRUE(nearColour(back.pixelColor(13, 4), QColor(255, 127, 127), 8))
+                    << back.pixelColor(13, 4).name().toStdString();
+            }
+        }
+        EXPECT_EQ(image, before);
+        EXPECT_EQ(image.format(), c.image.format());
+    }
+}
+
 TEST_F(StudentPhotoTest, NumbersThatCannotNameAFileWriteNothingAnywhere)
 {
     QImage red(10, 10, QImage::Format_RGB32);

@@ -1,10 +1,14 @@
 #pragma once
 // Photo-like pictures made in the tests: noise, so that they compress as a
 // photo does and a cut falls inside the picture's data; the places where a
-// JPEG's parts begin; GIFs (Qt writes none); a large photo; and pictures
-// whose headers claim more than their files hold.
+// JPEG's parts begin; GIFs (Qt writes none); a large photo; pictures whose
+// headers claim more than their files hold; and the shapes that take
+// memory their pixels do not need (an icon holding a PNG, PNGs of
+// compressed texts, a 1-bit PNG with a transparent colour, a JPEG cut short
+// and padded).
 
 #include <QBuffer>
+#include <QList>
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
@@ -233,6 +237,135 @@ inline QByteArray pngClaiming(QSize size, int bitsPerColour = 8)
     const QByteArray rows = QByteArray("\x78\x01\x01\x00\x01\xff\xfe", 7) + QByteArray(256, '\0');
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
         + pngChunk("IEND", QByteArray());
+}
+
+// A zlib stream of `data`.
+inline QByteArray zlibStream(const QByteArray& data)
+{
+    return qCompress(data, 9).mid(4); // without Qt's length before it
+}
+
+// A PNG of `size` and colour `type` (2: RGB, 3: palette) of `bits` a
+// sample, its chunks `before` between its header and its image data and
+// `after` between its image data and its end, its rows all `row` (after
+// each row's filter byte).
+inline QByteArray pngOf(QSize size, int bits, int type, const QByteArray& row, const QByteArray& before = QByteArray(),
+                        const QByteArray& after = QByteArray())
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = char(bits);
+    header[9] = char(type);
+    QByteArray rows;
+    rows.reserve(qsizetype(size.height()) * (row.size() + 1));
+    for (int y = 0; y < size.height(); ++y)
+        rows += '\0' + row;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + before
+        + pngChunk("IDAT", zlibStream(rows)) + after + pngChunk("IEND", QByteArray());
+}
+
+// A text chunk ("zTXt" or "iTXt", compressed; "tEXt") whose text is
+// `length` letters.
+inline QByteArray pngTextChunk(const char* type, int length)
+{
+    const QByteArray text(length, 'x');
+    const QByteArray kind(type, 4);
+    if (kind == "tEXt")
+        return pngChunk(type, QByteArray("Comment\0", 8) + text);
+    if (kind == "zTXt")
+        return pngChunk(type, QByteArray("Comment\0\0", 9) + zlibStream(text));
+    // keyword, compressed, by deflate, no language, no translated keyword
+    return pngChunk(type, QByteArray("Comment\0\1\0\0\0", 12) + zlibStream(text));
+}
+
+// A red 1 x 1 PNG holding `count` compressed text chunks of `type` before
+// its image data, each inflating to `inflated` bytes: 35 zTXt chunks of
+// 7.9 MB make a file of 270 KB that libpng would inflate to 276 MB, and Qt
+// would keep as the picture's texts and write back.
+inline QByteArray pngWithCompressedTexts(const char* type = "zTXt", int count = 35, int inflated = 7'900'000)
+{
+    const QByteArray chunk = pngTextChunk(type, inflated);
+    QByteArray texts;
+    for (int i = 0; i < count; ++i)
+        texts += chunk;
+    return pngOf(QSize(1, 1), 8, 2, QByteArray("\xff\0\0", 3), texts);
+}
+
+// A palette PNG of `size` at `bits` (1 or 8) a pixel whose first colour is
+// transparent (its tRNS chunk), the left half of every row of it and the
+// right half red: Qt decodes it as 1 or 8 bits a pixel with a colour table.
+// At 14,142 x 14,142 and 1 bit it is a file of 24 KB.
+inline QByteArray palettePngWithTransparency(QSize size, int bits = 1)
+{
+    const int half = size.width() / 2;
+    QByteArray row;
+    if (bits == 1) {
+        row = QByteArray((size.width() + 7) / 8, '\0');
+        for (int x = half; x < size.width(); ++x)
+            row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+    } else {
+        row = QByteArray(half, '\0') + QByteArray(size.width() - half, '\1');
+    }
+    const QByteArray palette("\0\0\0\xff\0\0", 6);
+    return pngOf(size, bits, 3, row, pngChunk("PLTE", palette) + pngChunk("tRNS", QByteArray(1, '\0')));
+}
+
+// Comment segments of `length` bytes in all (at least 4).
+inline QByteArray jpegComments(int length)
+{
+    QByteArray comments;
+    while (length >= 4) {
+        int data = std::min(length - 4, 65'533);
+        if (length - 4 - data > 0 && length - 4 - data < 4)
+            data -= 4; // no remainder too short for a segment
+        comments += QByteArray("\xff\xfe", 2);
+        comments += char((data + 2) >> 8);
+        comments += char((data + 2) & 0xff);
+        comments += QByteArray(data, 'c');
+        length -= data + 4;
+    }
+    return comments;
+}
+
+// The JPEG with its frame claiming `claimed`, cut `cutInScan` bytes into
+// its first scan's coded data, with `before` bytes of comment segments
+// after its start-of-image marker and `after` bytes of them after the cut.
+inline QByteArray jpegCutAndPadded(const QByteArray& jpeg, QSize claimed, int cutInScan, int before, int after = 0)
+{
+    const QByteArray claiming = jpegClaiming(jpeg, claimed);
+    const QByteArray cut = claiming.left(jpegScanDataStart(claiming) + cutInScan);
+    return cut.left(2) + (before > 0 ? jpegComments(before) : QByteArray()) + cut.mid(2)
+        + (after > 0 ? jpegComments(after) : QByteArray());
+}
+
+// An icon (ICO) whose one entry, of `side` pixels, is the PNG `png`.
+inline QByteArray icoHolding(const QByteArray& png, int side = 16)
+{
+    QByteArray ico("\0\0\1\0\1\0", 6);
+    QByteArray entry(16, '\0');
+    entry[0] = char(side & 0xff);
+    entry[1] = char(side & 0xff);
+    qToLittleEndian<quint16>(1, entry.data() + 4);  // planes
+    qToLittleEndian<quint16>(32, entry.data() + 6); // bits a pixel
+    qToLittleEndian<quint32>(quint32(png.size()), entry.data() + 8);
+    qToLittleEndian<quint32>(22, entry.data() + 12);
+    return ico + entry + png;
+}
+
+// The 74-byte icon whose one entry is a PNG whose text chunk claims
+// 1,700,000,000 bytes: Qt's icon reader hands the PNG to a reader of its
+// own, which makes room for what the chunk claims.
+inline QByteArray icoHoldingPngClaimingLongText()
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(16, header.data());
+    qToBigEndian<quint32>(16, header.data() + 4);
+    header[8] = 8;
+    header[9] = 6; // RGBA
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("tEXt", QByteArray("Comment\0xyz", 11), 1'700'000'000).left(8 + 11);
+    return icoHolding(png);
 }
 
 } // namespace lumadex::test
