@@ -2,6 +2,8 @@
 // started without it, and runs the main window until it is closed.
 
 #include "designer/CardDesigner.h"
+#include "designer/CardPictures.h"
+#include "layout/CardPictureSize.h"
 #include "platform/PictureFile.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
@@ -49,6 +51,10 @@ int main(int argc, char** argv)
     lumadex::registerCommand(lumadex::CmdStudentList, [](QWidget* owner) { lumadex::openStudentList(owner, {}); });
     lumadex::registerCommand(lumadex::CmdImportExcel, [](QWidget* owner) { lumadex::openExcelImport(owner); });
     lumadex::registerCommand(lumadex::CmdImportPhoto, [](QWidget* owner) { lumadex::openPhotoImport(owner); });
+
+    // The card pictures are held at the size the designer shows them on
+    // these screens, from the layout's load at start-up on.
+    lumadex::setCardPictureScreenSize(lumadex::cardPictureSizeOnScreens());
 
     lumadex::StartupResult start =
         lumadex::startUp(QApplication::arguments().mid(1), lumadex::systemProcessStarter());

@@ -3,14 +3,19 @@
 #include "platform/AppPaths.h"
 #include "platform/Logging.h"
 #include "platform/PictureFile.h"
+#include "platform/ShownPicture.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
+#include <QScreen>
 
+#include <algorithm>
 #include <array>
 
 namespace lumadex {
@@ -52,6 +57,14 @@ bool sameFile(const QString& a, const QString& b)
 
 } // namespace
 
+QSize cardPictureSizeOnScreens()
+{
+    qreal ratio = 1;
+    for (const QScreen* screen : QGuiApplication::screens())
+        ratio = std::max(ratio, screen->devicePixelRatio());
+    return cardSidePixels(pixelsPerTwip() * kTwipsPerInch * ratio);
+}
+
 const CardPictureInfo& cardPictureInfo(CardPicture slot)
 {
     return infos()[static_cast<size_t>(slot)];
@@ -80,12 +93,12 @@ QString cardPictureStartFolder(CardPicture slot)
     return QString();
 }
 
-QImage readPicture(const QByteArray& bytes, QString* error)
+QImage readPicture(const QByteArray& bytes, QString* error, QSize atMost)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    DecodedPicture decoded = decodeWholePicture(&buffer);
+    DecodedPicture decoded = decodeShownPicture(&buffer, atMost);
     if (decoded.image.isNull() && error)
         *error = decoded.reason;
     return std::move(decoded.image);

@@ -3,11 +3,14 @@
 // logo, extra picture, signature, stamp, front and back background.
 //
 // A chosen picture is read by its content (not its extension) and shown on
-// its element at once; its bytes are kept, and only "Simpan" writes them to
-// the picture's fixed file in images/ (commit). Closing the designer without
-// saving discards them. The card reports and the layout load read the files.
+// its element at once, held at the size the designer shows it
+// (cardPictureScreenSize()); the file's own bytes are kept, and only "Simpan"
+// writes them to the picture's fixed file in images/ (commit). Closing the
+// designer without saving discards them. The card reports and the layout
+// load read the files.
 
 #include "layout/CardLayout.h"
+#include "layout/CardPictureSize.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -38,6 +41,12 @@ struct CardPictureInfo {
     QString tooLargeText;   // the backgrounds' size warning
 };
 
+// The most pixels the designer shows a card picture at on this computer's
+// screens: a card side at the designer's scale (pixelsPerTwip()) times the
+// largest device pixel ratio of the screens. The program holds the card
+// pictures at it (setCardPictureScreenSize) from start-up on.
+QSize cardPictureSizeOnScreens();
+
 const CardPictureInfo& cardPictureInfo(CardPicture slot);
 // Full path of the picture's file in images/.
 QString cardPicturePath(CardPicture slot);
@@ -46,14 +55,16 @@ QString cardPicturePath(CardPicture slot);
 // "" (the dialog's own choice) for the second logo and the stamp.
 QString cardPictureStartFolder(CardPicture slot);
 
-// Reads a picture from bytes by its content. Null image and the reason when
-// it cannot: the reader's error text, or that a JPEG or PNG is cut short.
-QImage readPicture(const QByteArray& bytes, QString* error = nullptr);
+// Reads a picture from bytes by its content, held for the designer's screen:
+// no larger than `atMost` in each direction (decoded reduced where it can
+// be), never enlarged. Null image and the reason when it cannot: the
+// reader's error text, or that a JPEG or PNG is cut short.
+QImage readPicture(const QByteArray& bytes, QString* error = nullptr, QSize atMost = cardPictureScreenSize());
 
 // The outcome of choosing a file for a picture.
 struct PictureChoice {
     enum Status { Loaded, TooLarge, Unreadable } status = Unreadable;
-    QImage image;   // when Loaded
+    QImage image;   // when Loaded: held as readPicture holds it
     QString error;  // when Unreadable: the sentence naming the file, then the reader's or the file's own text
 };
 

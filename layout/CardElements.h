@@ -108,7 +108,9 @@ struct PictureElement {
     float top = 0;
     float width = 0;
     float height = 0;
-    QImage picture; // null: no picture (the photo frame's placeholder is the designer's)
+    // null: no picture (the photo frame's placeholder is the designer's).
+    // Held for the screen, at most cardPictureScreenSize() (CardPictureSize.h).
+    QImage picture;
 
     QRectF rect() const { return QRectF(left, top, width, height); }
 };
@@ -149,7 +151,7 @@ struct Background {
     float top = 0;
     float width = kCardSideWidth;
     float height = kCardSideHeight;
-    QImage picture;
+    QImage picture; // held as the picture elements' are
     QRectF rect() const { return QRectF(left, top, width, height); }
 };
 

@@ -3,7 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Logging.h"
-#include "platform/PictureFile.h"
+#include "platform/ShownPicture.h"
 
 #include <QDir>
 #include <QImage>
@@ -353,10 +353,10 @@ void loadCaptions(CardLayout& layout, TableReads& reads, CaptionTable table)
     }
 }
 
-QImage loadImage(const QString& fileName)
+QImage loadImage(const QString& fileName, QSize atMost)
 {
     const QString path = QDir(imagesFolder()).filePath(fileName);
-    DecodedPicture decoded = readPictureFile(path);
+    DecodedPicture decoded = readShownPicture(path, atMost);
     if (decoded.image.isNull())
         qCInfo(lcStores) << "card picture" << path << "not read:" << decoded.reason;
     return std::move(decoded.image);
@@ -482,11 +482,12 @@ LayoutLoadReport loadCardLayout(CardLayout& layout, Connection* db, const Layout
 
     // Card pictures.
     if (options.pictures) {
+        const QSize atMost = options.pictureSize;
         for (PictureId id : {PictureId::Logo, PictureId::Logo2, PictureId::Signature, PictureId::Extra,
                              PictureId::Stamp})
-            layout.picture(id).picture = loadImage(QString::fromLatin1(pictureStore(id).fileName));
-        layout.frontBackground().picture = loadImage(QString::fromLatin1(kFrontBackgroundFile));
-        layout.backBackground().picture = loadImage(QString::fromLatin1(kBackBackgroundFile));
+            layout.picture(id).picture = loadImage(QString::fromLatin1(pictureStore(id).fileName), atMost);
+        layout.frontBackground().picture = loadImage(QString::fromLatin1(kFrontBackgroundFile), atMost);
+        layout.backBackground().picture = loadImage(QString::fromLatin1(kBackBackgroundFile), atMost);
     }
 
     // Caption tables.

@@ -7,9 +7,11 @@
 // defaults is never saved over the stored one nor printed in its place.
 
 #include "layout/CardLayout.h"
+#include "layout/CardPictureSize.h"
 #include "platform/Database.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -42,6 +44,9 @@ Recordset readLayoutTable(Connection* db, const QString& table, std::optional<Un
 
 struct LayoutLoadOptions {
     bool pictures = true; // load the card pictures from images/
+    // The most pixels a card picture is held at in each direction (the
+    // designer's screen; see CardPictureSize.h); not valid: as its file has it.
+    QSize pictureSize = cardPictureScreenSize();
 };
 
 // Loads into a layout in its design state. A null connection counts as a

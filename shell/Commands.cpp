@@ -3,7 +3,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "platform/PictureFile.h"
+#include "platform/ShownPicture.h"
 #include "platform/ui/Prompts.h"
 
 #include <QBuffer>
@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QSaveFile>
+#include <QScreen>
 
 namespace lumadex {
 
@@ -115,9 +117,19 @@ QString wallpaperPath()
     return QDir(imagesFolder()).filePath(QStringLiteral("latar.jpg"));
 }
 
+QSize wallpaperSize()
+{
+    QSize most;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize px = screen->geometry().size() * screen->devicePixelRatio();
+        most = most.isValid() ? most.expandedTo(px) : px;
+    }
+    return most;
+}
+
 QImage loadWallpaper()
 {
-    DecodedPicture decoded = readPictureFile(wallpaperPath());
+    DecodedPicture decoded = readShownPicture(wallpaperPath(), wallpaperSize());
     if (decoded.image.isNull()) // the window then shows no wallpaper
         qCInfo(lcShell) << "wallpaper" << wallpaperPath() << "not read:" << decoded.reason;
     return std::move(decoded.image);
@@ -142,7 +154,7 @@ WallpaperChoice chooseWallpaper(QWidget* owner)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    DecodedPicture decoded = decodeWholePicture(&buffer);
+    DecodedPicture decoded = decodeShownPicture(&buffer, wallpaperSize());
     if (decoded.image.isNull()) {
         // not a picture, or one cut short: the wallpaper stays as it was
         qCInfo(lcShell) << "chosen wallpaper" << chosen << "is not a picture that can be read:" << decoded.reason;

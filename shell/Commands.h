@@ -5,6 +5,7 @@
 // empty modal window with that window's caption.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -64,7 +65,13 @@ void printAll(QWidget* owner);
 
 // The wallpaper file: images/latar.jpg under the program folder.
 QString wallpaperPath();
-// The wallpaper as stored; a null image when missing or unreadable.
+// The most pixels the wallpaper is shown at: the largest screen's size in
+// device pixels (each direction on its own); not valid when there is no
+// screen.
+QSize wallpaperSize();
+// The wallpaper as stored, held no larger than wallpaperSize() (decoded
+// reduced where it can be, never enlarged); a null image when missing or
+// unreadable.
 QImage loadWallpaper();
 
 // Wallpaper command: asks for a picture, checks that it is one and whole
@@ -73,7 +80,8 @@ QImage loadWallpaper();
 // short, ends the command silently (logged); a failed copy is reported with
 // the path it could not write.
 struct WallpaperChoice {
-    QImage picture;     // the chosen picture once it has been read; null when cancelled or no picture
+    QImage picture;     // the chosen picture once it has been read, held as loadWallpaper holds it;
+                        // null when cancelled or no picture
     bool saved = false; // the wallpaper file now holds it
 };
 WallpaperChoice chooseWallpaper(QWidget* owner);

@@ -8,6 +8,7 @@
 #include "designer/CardDesigner.h"
 #include "designer/LabelSizeDialog.h"
 
+#include "layout/CardPictureSize.h"
 #include "layout/SharedLayout.h"
 #include "platform/PictureFile.h"
 #include "tests/designer/DesignerTestSupport.h"
@@ -387,6 +388,52 @@ TEST_F(CardDesignerEditors, Logo2LoadTakesAWholeAnimatedGifAndSimpanStoresIt)
     EXPECT_EQ(w->cardLayout()->picture(PictureId::Logo2).picture.size(), QSize(300, 400));
     simpan(*w);
     EXPECT_EQ(fileBytes(target), animated);
+}
+
+// Seven large card pictures: the designer holds each at most at the size it
+// shows it (the layout's own, loaded at start-up, and the ones chosen), and
+// "Simpan" stores the chosen files' own bytes, leaving the others as they were.
+TEST_F(CardDesignerEditors, LargeCardPicturesAreHeldAsShownAndStoredAsTheirFiles)
+{
+    const QSize atMost = cardPictureScreenSize();
+    const QByteArray stored = noisyPictureBytes("jpeg", QSize(3000, 2000));
+    for (const char* name : {"logo.gif", "logo2.gif", "lain.gif", "ttd.gif", "stempel.gif", "front.jpg", "back.jpg"})
+        stores.folder().write(QStringLiteral("images/") + QLatin1String(name), stored);
+    const QByteArray photo = largePhotoBytes(); // 45 megapixels, within the backgrounds' 1 MB
+    ASSERT_LE(photo.size(), kMaxBackgroundBytes);
+    const QByteArray logo = noisyPictureBytes("jpeg", QSize(4000, 3000), true);
+    const QByteArray small = encoded(QSize(16, 9), Qt::red, "PNG");
+
+    auto w = open();
+    const CardLayout& l = *w->cardLayout();
+    const auto held = [&l] {
+        return QList<QSize>{l.picture(PictureId::Logo).picture.size(),  l.picture(PictureId::Logo2).picture.size(),
+                            l.picture(PictureId::Extra).picture.size(), l.picture(PictureId::Signature).picture.size(),
+                            l.picture(PictureId::Stamp).picture.size(), l.frontBackground().picture.size(),
+                            l.backBackground().picture.size()};
+    };
+    for (const QSize s : held())
+        EXPECT_EQ(s, QSize(3000, 2000).boundedTo(atMost));
+
+    prompts.files.push_back(chosen(QStringLiteral("sekolah.jpg"), logo));
+    click(*w, QStringLiteral("CmdLoadLogo"));
+    prompts.files.push_back(chosen(QStringLiteral("depan.jpg"), photo));
+    click(*w, QStringLiteral("Command6"));
+    prompts.files.push_back(chosen(QStringLiteral("kecil.png"), small));
+    click(*w, QStringLiteral("Command11"));
+    EXPECT_TRUE(prompts.messages.empty());
+    const QList<QSize> after = held();
+    EXPECT_EQ(after.at(0), QSize(4000, 3000).boundedTo(atMost));
+    EXPECT_EQ(after.at(5), QSize(8256, 5504).boundedTo(atMost));
+    EXPECT_EQ(after.at(4), QSize(16, 9)) << "a small picture is not enlarged";
+
+    simpan(*w);
+    const QDir images(imagesFolder());
+    EXPECT_EQ(fileBytes(images.filePath(QStringLiteral("logo.gif"))), logo);
+    EXPECT_EQ(fileBytes(images.filePath(QStringLiteral("front.jpg"))), photo);
+    EXPECT_EQ(fileBytes(images.filePath(QStringLiteral("stempel.gif"))), small);
+    for (const char* name : {"logo2.gif", "lain.gif", "ttd.gif", "back.jpg"})
+        EXPECT_EQ(fileBytes(images.filePath(QLatin1String(name))), stored) << name;
 }
 
 TEST_F(CardDesignerEditors, BackgroundSizeLimits)

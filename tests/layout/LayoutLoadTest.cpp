@@ -4,8 +4,11 @@
 #include "layout/LayoutSchema.h"
 #include "layout/SharedLayout.h"
 #include "tests/layout/LayoutTestSupport.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <functional>
 #include <vector>
@@ -481,6 +484,77 @@ TEST(LayoutLoadPictures, CardPicturesComeFromTheImagesFolder)
     EXPECT_TRUE(layout.picture(PictureId::Logo).picture.isNull());
     EXPECT_TRUE(layout.backBackground().picture.isNull());
     EXPECT_TRUE(layout.picture(PictureId::Logo).visible);
+}
+
+// Card pictures of any size are held at most at the size the designer shows
+// them (each direction on its own), a JPEG decoded reduced; a small picture
+// as it is; the files in images/ stay as they were.
+TEST(LayoutLoadPictures, PicturesAreHeldNoLargerThanShown)
+{
+    LayoutStores stores;
+    QDir().mkpath(imagesFolder());
+    struct File {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    };
+    const File files[] = {
+        {"logo.gif", noisyPictureBytes("jpeg", QSize(4000, 3000)), QSize(4000, 3000)}, // content, not name
+        {"front.jpg", noisyPictureBytes("jpeg", QSize(4000, 3000), true), QSize(4000, 3000)},
+        {"back.jpg", noisyPictureBytes("jpeg", QSize(300, 2000)), QSize(300, 2000)},
+        {"ttd.gif", noisyPictureBytes("png", QSize(1600, 1200)), QSize(1600, 1200)},
+        {"stempel.gif", noisyPictureBytes("png", QSize(40, 30)), QSize(40, 30)},
+    };
+    for (const File& f : files) {
+        QFile out(QDir(imagesFolder()).filePath(QLatin1String(f.name)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(f.bytes) == f.bytes.size()) << f.name;
+    }
+    const auto held = [](const CardLayout& l, const char* name) {
+        const QByteArray n(name);
+        if (n == "front.jpg")
+            return l.frontBackground().picture.size();
+        if (n == "back.jpg")
+            return l.backBackground().picture.size();
+        if (n == "logo.gif")
+            return l.picture(PictureId::Logo).picture.size();
+        if (n == "ttd.gif")
+            return l.picture(PictureId::Signature).picture.size();
+        return l.picture(PictureId::Stamp).picture.size();
+    };
+    for (const QSize shown : {QSize(), cardPictureScreenSize(), cardSidePixels(96), QSize(500, 500)}) {
+        CardLayout layout(&kMeasure);
+        if (shown.isValid()) {
+            LayoutLoadOptions options;
+            options.pictureSize = shown;
+            loadCardLayout(layout, &stores.db(), options);
+        } else {
+            loadCardLayout(layout, &stores.db()); // the program's own size
+        }
+        const QSize atMost = shown.isValid() ? shown : cardPictureScreenSize();
+        for (const File& f : files)
+            EXPECT_EQ(held(layout, f.name), f.size.boundedTo(atMost)) << f.name << " at " << atMost.width();
+    }
+    for (const File& f : files) {
+        QFile in(QDir(imagesFolder()).filePath(QLatin1String(f.name)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), f.bytes) << f.name;
+    }
+}
+
+TEST(CardPictureSize, ACardSideOnTheScreen)
+{
+    EXPECT_EQ(cardSidePixels(96), QSize(337, 209));
+    EXPECT_EQ(cardSidePixels(120), QSize(422, 262));
+    EXPECT_EQ(cardSidePixels(192), QSize(674, 418));
+    EXPECT_EQ(cardSidePixels(0), cardSidePixels(kDefaultCardPictureDensity));
+    EXPECT_EQ(cardPictureScreenSize(), cardSidePixels(kDefaultCardPictureDensity)); // until the program sets it
+    const QSize before = cardPictureScreenSize();
+    setCardPictureScreenSize(QSize());
+    setCardPictureScreenSize(QSize(0, 10));
+    EXPECT_EQ(cardPictureScreenSize(), before); // no size is no change
+    setCardPictureScreenSize(QSize(843, 523));
+    EXPECT_EQ(cardPictureScreenSize(), QSize(843, 523));
+    setCardPictureScreenSize(before);
 }
 
 // ---- Tables that cannot be read ------------------------------------------------

@@ -184,9 +184,13 @@ TEST_F(MainWindowCommandsTest, WallpaperThatIsNoPictureOrCutShortKeepsTheOldOne)
     }
 }
 
-// A photographer's 45-megapixel photo is a wallpaper like any other.
+// A photographer's 45-megapixel photo is a wallpaper like any other: the
+// file is stored as chosen, the picture held at most at the screen's size.
 TEST_F(MainWindowCommandsTest, ALargePhotoBecomesTheWallpaper)
 {
+    const QSize screen = wallpaperSize();
+    ASSERT_TRUE(screen.isValid());
+    ASSERT_LT(screen.width(), 8256);
     const QByteArray chosen = largePhotoBytes();
     db.folder.write(QStringLiteral("pictures/B45.jpg"), chosen);
     prompts.files.push_back(db.folder.file(QStringLiteral("pictures/B45.jpg")));
@@ -195,8 +199,25 @@ TEST_F(MainWindowCommandsTest, ALargePhotoBecomesTheWallpaper)
     EXPECT_EQ(read(wallpaperPath()), chosen);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Pelmora"));
-    EXPECT_EQ(w.client->picture().size(), QSize(8256, 5504));
-    EXPECT_EQ(loadWallpaper().size(), QSize(8256, 5504));
+    EXPECT_EQ(w.client->picture().size(), QSize(8256, 5504).boundedTo(screen));
+    EXPECT_EQ(loadWallpaper().size(), QSize(8256, 5504).boundedTo(screen));
+    // At the next start it is held so from the start.
+    MainWindow next;
+    EXPECT_EQ(next.client->picture().size(), QSize(8256, 5504).boundedTo(screen));
+}
+
+// The screen's size is the most a wallpaper is held at; a smaller one is
+// held as it is, not enlarged.
+TEST_F(MainWindowCommandsTest, TheWallpaperIsHeldAtMostAtTheScreensSize)
+{
+    const QSize screen = wallpaperSize();
+    ASSERT_TRUE(screen.isValid());
+    ASSERT_LT(screen.width(), 3000);
+    ASSERT_LT(screen.height(), 2400);
+    for (const QSize size : {QSize(3000, 2400), QSize(200, 3000), QSize(30, 20)}) {
+        db.folder.write(QStringLiteral("images/latar.jpg"), jpeg(Qt::green, size));
+        EXPECT_EQ(loadWallpaper().size(), size.boundedTo(screen)) << size.width();
+    }
 }
 
 TEST_F(MainWindowCommandsTest, WallpaperIsCopiedAndTheOperatorToldToRestart)
