@@ -491,15 +491,20 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     if (ways.sizeFromHeader) {
         size = reader.size();
         if (size.isValid()) {
-            const int perPixel = bytesPerPixel(reader.imageFormat());
+            const QImage::Format imageFormat = reader.imageFormat();
+            const int perPixel = bytesPerPixel(imageFormat);
             if (pixelsOf(size) > kMaxPicturePixels || pixelsOf(size) * perPixel > kMaxPictureBytes)
                 return refuse(tooLargePictureReason(size, perPixel));
             if (out.format == "jpeg" && device.size() < leastJpegBytes(size))
                 return refuse(cutShortPictureReason());
-            const QSize reduced = reducedSize(size, how.atLeast);
+            const bool oneBit = imageFormat == QImage::Format_Mono || imageFormat == QImage::Format_MonoLSB;
+            const QSize reduced = how.keepOneBit && oneBit ? size : reducedSize(size, how.atLeast);
             if (reduced != size)
                 reader.setScaledSize(reduced); // the JPEG decoder gives it directly
             pixelBytes = pixelsOf(reduced) * perPixel;
+            // The others are decoded whole and then scaled.
+            if (reduced != size && out.format != "jpeg")
+                pixelBytes += pixelsOf(size) * perPixel;
         }
     }
     if (how.budget) {
@@ -530,7 +535,7 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
         return refuse(reader.errorString());
     if (pixelsOf(out.image.size()) > kMaxPicturePixels)
         return refuse(tooLargePictureReason(out.image.size(), bytesPerPixel(out.image.format())));
-    if (!size.isValid()) {
+    if (!size.isValid() && !(how.keepOneBit && out.image.depth() == 1)) {
         const QSize reduced = reducedSize(out.image.size(), how.atLeast);
         if (reduced != out.image.size())
             out.image = out.image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
