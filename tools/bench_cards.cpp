@@ -357,6 +357,7 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
 
     // Every card to a PDF.
     resetPeak();
+    const long before = statusKb("VmRSS:");
     const QString path = dir.filePath(QStringLiteral("cards.pdf"));
     QElapsedTimer timer;
     timer.start();
@@ -382,10 +383,11 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
         std::printf("photos %s, card pictures %s%s: ", qPrintable(pictures.photos), qPrintable(pictures.cardPictures),
                     pictures.everyPage ? ", every page of the preview" : "");
     std::printf("%-5s %-5s %6d cards  PDF %6.2f s %6.0f cards/s (%4.2f ms processor time a card)  "
-                "preview shown after %6.2f s  peak %4.0f MB (PDF %4.0f, preview %4.0f)  "
+                "preview shown after %6.2f s  peak %4.0f MB (PDF %4.0f, preview %4.0f; %4.0f MB held before)  "
                 "pdf %6.1f MB  %5.1f KB/card  one-card pdf %5.1f KB\n",
                 qPrintable(report), qPrintable(paper), cards, seconds, cards / seconds,
                 cpu * 1000 / std::max(1, cards), preview, peak / 1024.0, pdfPeak / 1024.0, previewPeak / 1024.0,
+                before / 1024.0,
                 bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
     std::fflush(stdout);
     if (!keep.isEmpty()) {
