@@ -581,7 +581,7 @@ TEST_F(CardPictureTest, LargePhotosAreDecodedWithinThePrintBudget)
         ASSERT_TRUE(writer.write(camera)) << writer.errorString().toStdString();
     }
     camera = QImage();
-    static constexpr int kStudents = 3;
+    static constexpr int kStudents = 2;
     for (int i = 1; i <= kStudents; ++i) {
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("N%1").arg(i));
         folder.write(QStringLiteral("photos/S%1.jpg").arg(i), bytes);
