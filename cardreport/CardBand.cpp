@@ -639,14 +639,19 @@ void CardBand::loadCardPictures()
 {
     if (!ctx_.pictures)
         return;
+    // Each read at the size its control prints it.
     PrintPictures& p = *ctx_.pictures;
-    image(ctl::Logo).setPicture(p.cardPicture(QStringLiteral("logo.gif")));
-    image(ctl::Logo2).setPicture(p.cardPicture(QStringLiteral("logo2.gif")));
-    image(ctl::Signature).setPicture(p.cardPicture(QStringLiteral("ttd.gif")));
-    image(ctl::Extra).setPicture(p.cardPicture(QStringLiteral("lain.gif")));
-    image(ctl::Stamp).setPicture(p.cardPicture(QStringLiteral("stempel.gif")));
-    image(ctl::Front).setPicture(p.cardPicture(QString::fromLatin1(kFrontBackgroundFile)));
-    image(ctl::Back).setPicture(p.cardPicture(QString::fromLatin1(kBackBackgroundFile)));
+    const auto show = [&](const QString& control, const QString& file) {
+        Image& i = image(control);
+        i.setPicture(p.cardPicture(file, QSizeF(i.width(), i.height())));
+    };
+    show(ctl::Logo, QStringLiteral("logo.gif"));
+    show(ctl::Logo2, QStringLiteral("logo2.gif"));
+    show(ctl::Signature, QStringLiteral("ttd.gif"));
+    show(ctl::Extra, QStringLiteral("lain.gif"));
+    show(ctl::Stamp, QStringLiteral("stempel.gif"));
+    show(ctl::Front, QString::fromLatin1(kFrontBackgroundFile));
+    show(ctl::Back, QString::fromLatin1(kBackBackgroundFile));
 }
 
 void CardBand::releaseCardPictures()

@@ -52,25 +52,34 @@ QStringList PrintPictures::photoFilesOfPrint(const QString& nis)
     return photoFilesBy(nis, [this](const QString& file) { return photosListed_->find(file); });
 }
 
-QImage PrintPictures::cardPicture(const QString& fileName)
+namespace {
+QString sizeKey(QSize px)
 {
-    auto it = cardPictures_.constFind(fileName);
+    return QString::number(px.width()) + QLatin1Char('x') + QString::number(px.height());
+}
+} // namespace
+
+QImage PrintPictures::cardPicture(const QString& fileName, QSizeF twips)
+{
+    const QSize px = report::printPixels(twips);
+    const QString key = fileName + QLatin1Char('/') + sizeKey(px);
+    auto it = cardPictures_.constFind(key);
     if (it != cardPictures_.constEnd())
         return it.value();
     ++decodes_;
-    const QImage img = report::readPicture(QDir(imagesFolder()).filePath(fileName));
-    cardPictures_.insert(fileName, img);
+    const QImage img = report::readPrinted(QDir(imagesFolder()).filePath(fileName), px);
+    cardPictures_.insert(key, img);
     return img;
 }
 
 report::Picture PrintPictures::placeholder(QSize px)
 {
-    const QString key = QString::number(px.width()) + QLatin1Char('x') + QString::number(px.height());
+    const QString key = sizeKey(px);
     auto it = placeholders_.constFind(key);
     if (it != placeholders_.constEnd())
         return it.value();
     ++decodes_;
-    const QImage img = report::readPicture(QDir(imagesFolder()).filePath(QStringLiteral("temp.jpg")), px);
+    const QImage img = report::readPrinted(QDir(imagesFolder()).filePath(QStringLiteral("temp.jpg")), px);
     placeholders_.insert(key, img);
     return img;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The pictures of one print. Every card shows the same seven card pictures
 // from images/ and a photo of its own: the card pictures are read at their
-// first use in a print and the same QImage is handed to every card (so the
-// document and the PDF hold each of them once); a photo is read at a reduced
-// size that still covers its printed size at 300 dpi, scaled to that size,
-// and handed to the card as its file with those pixels (the document keeps
-// the pixels only until the card's page is complete, then reads the file
-// again to draw the page); the placeholder is read once per size and shared
-// like a card picture.
+// first use in a print, at a reduced size that still covers their printed
+// box at 300 dpi, and kept scaled to that box (as the PDF holds them), and
+// the same QImage is handed to every card (so the document and the PDF hold
+// each of them once); a photo is read at a reduced size that still covers
+// its printed size at 300 dpi, scaled to that size, and handed to the card
+// as its file with those pixels (the document keeps the pixels only until
+// the card's page is complete, then reads the file again to draw the page);
+// the placeholder is read once per size, kept at that size and shared like
+// a card picture. Every picture is decoded within report::printBudget().
 //
 // The photos of the cards to come can be asked for ahead: the engine's
 // workers then read, decode and scale them while the cards before them are
@@ -34,9 +36,10 @@ public:
     // Forgets every picture and request (a new print reads the files again).
     void clear();
 
-    // A card picture of images/ ("logo.gif", "front.jpg", ...): a null image
+    // A card picture of images/ ("logo.gif", "front.jpg", ...) as it prints
+    // into a box of `twips` size (see report::readPrinted): a null image
     // when the file is missing or cannot be decoded.
-    QImage cardPicture(const QString& fileName);
+    QImage cardPicture(const QString& fileName, QSizeF twips);
 
     // The photo of the student whose number is `nis` (std::nullopt when the
     // number could not be read), for a photo box of `twips` size:
@@ -77,7 +80,7 @@ private:
         bool operator==(const Asked& o) const { return nis == o.nis && px == o.px; }
     };
 
-    QHash<QString, QImage> cardPictures_;
+    QHash<QString, QImage> cardPictures_; // by name and size
     QHash<QString, QImage> placeholders_; // by size
     std::deque<Asked> asked_;
     report::PictureReadAhead ahead_;

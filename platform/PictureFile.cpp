@@ -621,10 +621,15 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
                 return refuse(tooLargePictureReason(size, perPixel));
             if (out.format == "jpeg" && device.jpegScanBytes() < leastJpegBytes(size))
                 return refuse(cutShortPictureReason());
-            reduced = reducedSize(size, how.atLeast);
+            const bool oneBit = pixelFormat == QImage::Format_Mono || pixelFormat == QImage::Format_MonoLSB;
+            reduced = how.keepOneBit && oneBit ? size : reducedSize(size, how.atLeast);
             if (reduced != size)
                 reader.setScaledSize(reduced); // the JPEG decoder gives it directly
             pixelBytes = imageBytes(reduced, pixelFormat);
+            // The others are decoded whole and then scaled, into a copy of
+            // 32 bits a pixel (or more, as the picture has).
+            if (reduced != size && out.format != "jpeg")
+                pixelBytes = imageBytes(size, pixelFormat) + pixelsOf(reduced) * std::max(4, perPixel);
         }
     }
     if (how.budget) {
@@ -661,7 +666,7 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
         return refuse(reader.errorString());
     if (pixelsOf(out.image.size()) > kMaxPicturePixels)
         return refuse(tooLargePictureReason(out.image.size(), bytesPerPixel(out.image.format())));
-    if (!size.isValid()) {
+    if (!size.isValid() && !(how.keepOneBit && out.image.depth() == 1)) {
         const QSize scaled = reducedSize(out.image.size(), how.atLeast);
         if (scaled != out.image.size())
             out.image = out.image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -101,11 +101,14 @@ struct PictureReading {
     // still covers it (a JPEG by 2, 4 or 8, directly, several times faster
     // than whole; other kinds scaled after decoding).
     QSize atLeast;
+    // A one-bit picture is not reduced (it prints sharp at its own size).
+    bool keepOneBit = false;
     // When given: the decoded pixels' share of it is taken before decoding
     // and kept with the picture: their bytes (twice for a picture turned
     // upright), and of a JPEG in several scans (progressive) the
-    // coefficients its decoder holds beside them; the whole budget for a
-    // picture whose size its reader tells only by decoding it.
+    // coefficients its decoder holds beside them; of a picture of another
+    // kind reduced, its whole pixels and the reduced copy; the whole budget
+    // for a picture whose size its reader tells only by decoding it.
     PixelBudget* budget = nullptr;
     // With a budget: what the caller holds of the picture beside its
     // decoded pixels before it lets them go (a converted copy it writes),

@@ -15,6 +15,18 @@
 // the end of the set-up, so it is the print's own.
 //
 //   lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--report card,queue] [--keep FOLDER]
+//                       [--photos small|baseline|progressive] [--card-pictures default|baseline|progressive]
+//                       [--every-page]
+//   lumadex-bench-cards --large
+//
+// --photos gives every student a camera photo of 8256 x 5504 (45
+// megapixels) as a baseline or a progressive JPEG in place of the small
+// one; --card-pictures makes the seven card pictures and the placeholder
+// such JPEGs too; --every-page shows every page of the preview, one after
+// the other, before it closes. --large runs the large-picture cases: 40
+// students with baseline and with progressive photos, all card pictures
+// large too, and 200 students with small photos and large card pictures,
+// each through the card report on A4, every page of the preview shown.
 //
 // Prints per case: report, paper, cards, seconds to PDF, cards per second to
 // PDF, the processor time (all threads) that cost per card, seconds until
@@ -39,7 +51,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -125,8 +139,69 @@ bool writePortraits(int students)
     return ok;
 }
 
+// A camera's picture of 8256 x 5504 (45 megapixels): a gradient with sensor
+// noise, as a JPEG written by libjpeg, baseline or progressive. Empty when it
+// could not be written.
+QByteArray cameraJpeg(bool progressive, int seed)
+{
+    QImage img(8256, 5504, QImage::Format_RGB32);
+    QRandomGenerator noise{quint32(seed)};
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int n = int(noise.bounded(24));
+            line[x] = qRgb((x / 32 + n + seed * 40) % 256, (y / 22 + n) % 256, (x + y + n) / 54 % 256);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buf, "jpeg");
+    writer.setQuality(92);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(img)) {
+        std::fprintf(stderr, "camera picture: %s\n", qPrintable(writer.errorString()));
+        return QByteArray();
+    }
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Every student's photo a 45-megapixel JPEG: four different ones, in turn.
+bool writeCameraPhotos(int students, bool progressive)
+{
+    QByteArray photos[4];
+    for (int k = 0; k < 4; ++k)
+        if ((photos[k] = cameraJpeg(progressive, k + 1)).isEmpty())
+            return false;
+    for (int i = 1; i <= students; ++i)
+        if (!writeFile(QDir(photosFolder()).filePath(PrintPictures::photoName(studentNumber(i)) + QStringLiteral(".jpg")),
+                       photos[i % 4]))
+            return false;
+    return true;
+}
+
+// The seven card pictures and the placeholder 45-megapixel JPEGs.
+bool writeCameraCardPictures(bool progressive)
+{
+    const QByteArray bytes = cameraJpeg(progressive, 9);
+    if (bytes.isEmpty())
+        return false;
+    for (const char* name : {"logo.gif", "logo2.gif", "ttd.gif", "lain.gif", "stempel.gif", kFrontBackgroundFile,
+                             kBackBackgroundFile, "temp.jpg"})
+        if (!writeFile(QDir(imagesFolder()).filePath(QLatin1String(name)), bytes))
+            return false;
+    return true;
+}
+
 // Lays out the program folder: tables, default pictures, settings, photos.
-bool setUp(const QString& folder, int students, const QString& paper)
+bool setUp(const QString& folder, int students, const QString& paper, const QString& photos,
+           const QString& cardPictures)
 {
     try {
         auto c = createProgramFolder(folder);
@@ -146,7 +221,11 @@ bool setUp(const QString& folder, int students, const QString& paper)
         return false;
     }
     writeDefaultPictures(imagesFolder());
-    if (!writePortraits(students))
+    if (cardPictures != QLatin1String("default")
+        && !writeCameraCardPictures(cardPictures == QLatin1String("progressive")))
+        return false;
+    if (photos == QLatin1String("small") ? !writePortraits(students)
+                                         : !writeCameraPhotos(students, photos == QLatin1String("progressive")))
         return false;
 
     const QString section = QString::fromLatin1(kCardSection);
@@ -174,9 +253,10 @@ bool setUp(const QString& folder, int students, const QString& paper)
 }
 
 // Prints every student through `print`, offscreen, and closes the preview as
-// soon as it has drawn its first page: seconds until then (-1 when it never
-// showed).
-double previewSeconds(const std::function<void()>& print)
+// soon as it has drawn its first page (with `everyPage`, once it has drawn
+// every page, one after the other): seconds until the first page showed (-1
+// when it never showed).
+double previewSeconds(const std::function<void()>& print, bool everyPage)
 {
     double shown = -1;
     QElapsedTimer timer;
@@ -188,6 +268,10 @@ double previewSeconds(const std::function<void()>& print)
             return;
         shown = timer.nsecsElapsed() / 1e9;
         poll.stop();
+        for (int page = 1; everyPage && page < preview->pageCount(); ++page) {
+            preview->goToPage(page);
+            preview->pageView()->repaint();
+        }
         preview->accept();
     });
     poll.start();
@@ -246,10 +330,16 @@ Prints printsOf(const QString& report)
 }
 
 // One case in this process: prints one line of results.
-int runOne(int students, const QString& paper, const QString& report, const QString& keep)
+struct Pictures {
+    QString photos = QStringLiteral("small");
+    QString cardPictures = QStringLiteral("default");
+    bool everyPage = false;
+};
+
+int runOne(int students, const QString& paper, const QString& report, const QString& keep, const Pictures& pictures)
 {
     QTemporaryDir dir;
-    if (!dir.isValid() || !setUp(dir.path(), students, paper)) {
+    if (!dir.isValid() || !setUp(dir.path(), students, paper, pictures.photos, pictures.cardPictures)) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
@@ -267,6 +357,7 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
 
     // Every card to a PDF.
     resetPeak();
+    const long before = statusKb("VmRSS:");
     const QString path = dir.filePath(QStringLiteral("cards.pdf"));
     QElapsedTimer timer;
     timer.start();
@@ -283,16 +374,20 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
 
     // The same cards to the preview: the time until it has drawn its first page.
     resetPeak();
-    const double preview = previewSeconds(prints.preview);
+    const double preview = previewSeconds(prints.preview, pictures.everyPage);
     const long previewPeak = statusKb("VmHWM:");
     const long peak = std::max(pdfPeak, previewPeak);
 
     const double perCard = cards > 1 ? double(bytes - oneBytes) / (cards - 1) : double(bytes);
+    if (pictures.photos != QLatin1String("small") || pictures.cardPictures != QLatin1String("default"))
+        std::printf("photos %s, card pictures %s%s: ", qPrintable(pictures.photos), qPrintable(pictures.cardPictures),
+                    pictures.everyPage ? ", every page of the preview" : "");
     std::printf("%-5s %-5s %6d cards  PDF %6.2f s %6.0f cards/s (%4.2f ms processor time a card)  "
-                "preview shown after %6.2f s  peak %4.0f MB (PDF %4.0f, preview %4.0f)  "
+                "preview shown after %6.2f s  peak %4.0f MB (PDF %4.0f, preview %4.0f; %4.0f MB held before)  "
                 "pdf %6.1f MB  %5.1f KB/card  one-card pdf %5.1f KB\n",
                 qPrintable(report), qPrintable(paper), cards, seconds, cards / seconds,
                 cpu * 1000 / std::max(1, cards), preview, peak / 1024.0, pdfPeak / 1024.0, previewPeak / 1024.0,
+                before / 1024.0,
                 bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
     std::fflush(stdout);
     if (!keep.isEmpty()) {
@@ -318,6 +413,8 @@ int main(int argc, char** argv)
     QStringList reports{QStringLiteral("card"), QStringLiteral("queue")};
     QString keep;
     bool one = false;
+    bool large = false;
+    Pictures pictures;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args.at(i);
@@ -336,9 +433,24 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == QLatin1String("--one")) {
             one = true;
+        } else if (a == QLatin1String("--photos")
+                   && QStringList{QStringLiteral("small"), QStringLiteral("baseline"), QStringLiteral("progressive")}
+                          .contains(next)) {
+            pictures.photos = next;
+            ++i;
+        } else if (a == QLatin1String("--card-pictures")
+                   && QStringList{QStringLiteral("default"), QStringLiteral("baseline"), QStringLiteral("progressive")}
+                          .contains(next)) {
+            pictures.cardPictures = next;
+            ++i;
+        } else if (a == QLatin1String("--every-page")) {
+            pictures.everyPage = true;
+        } else if (a == QLatin1String("--large")) {
+            large = true;
         } else {
             std::fprintf(stderr, "usage: lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] "
-                                 "[--report card,queue] [--keep FOLDER]\n");
+                                 "[--report card,queue] [--keep FOLDER] [--photos small|baseline|progressive] "
+                                 "[--card-pictures default|baseline|progressive] [--every-page] | --large\n");
             return 2;
         }
     }
@@ -348,23 +460,34 @@ int main(int argc, char** argv)
             return 2;
         }
     if (one)
-        return runOne(counts.value(0).toInt(), papers.value(0), reports.value(0), keep);
+        return runOne(counts.value(0).toInt(), papers.value(0), reports.value(0), keep, pictures);
 
     int failures = 0;
-    for (const QString& paper : papers) {
-        for (const QString& n : counts) {
-            for (const QString& report : reports) {
-                QProcess child;
-                child.setProcessChannelMode(QProcess::ForwardedChannels);
-                QStringList childArgs{QStringLiteral("--one"), QStringLiteral("--students"), n,
-                                      QStringLiteral("--paper"), paper, QStringLiteral("--report"), report};
-                if (!keep.isEmpty())
-                    childArgs << QStringLiteral("--keep") << keep;
-                child.start(QCoreApplication::applicationFilePath(), childArgs);
-                if (!child.waitForFinished(-1) || child.exitCode() != 0)
-                    ++failures;
-            }
-        }
+    const auto runChild = [&](const QString& n, const QString& paper, const QString& report, const Pictures& p) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList childArgs{QStringLiteral("--one"), QStringLiteral("--students"), n,
+                              QStringLiteral("--paper"), paper, QStringLiteral("--report"), report,
+                              QStringLiteral("--photos"), p.photos, QStringLiteral("--card-pictures"), p.cardPictures};
+        if (p.everyPage)
+            childArgs << QStringLiteral("--every-page");
+        if (!keep.isEmpty())
+            childArgs << QStringLiteral("--keep") << keep;
+        child.start(QCoreApplication::applicationFilePath(), childArgs);
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            ++failures;
+    };
+    if (large) {
+        std::printf("%d cores\n", QThread::idealThreadCount());
+        const QString a4 = QStringLiteral("A4"), card = QStringLiteral("card");
+        runChild(QStringLiteral("40"), a4, card, {QStringLiteral("baseline"), QStringLiteral("baseline"), true});
+        runChild(QStringLiteral("40"), a4, card, {QStringLiteral("progressive"), QStringLiteral("progressive"), true});
+        runChild(QStringLiteral("200"), a4, card, {QStringLiteral("small"), QStringLiteral("progressive"), true});
+        return failures == 0 ? 0 : 1;
     }
+    for (const QString& paper : papers)
+        for (const QString& n : counts)
+            for (const QString& report : reports)
+                runChild(n, paper, report, pictures);
     return failures == 0 ? 0 : 1;
 }

@@ -19,7 +19,15 @@ QSize printPixels(QSizeF twips)
     return QSize(px(twips.width()), px(twips.height()));
 }
 
-QImage readPicture(const QString& path, QSize atLeast)
+PixelBudget& printBudget()
+{
+    static PixelBudget budget(kPrintPixelBudget);
+    return budget;
+}
+
+namespace {
+
+QImage read(const QString& path, PictureReading reading, PixelBudget::Share* share)
 {
     if (path.isEmpty())
         return QImage();
@@ -29,13 +37,32 @@ QImage readPicture(const QString& path, QSize atLeast)
         qCInfo(lcReport) << "picture" << path << "not found";
         return QImage();
     }
-    PictureReading reading;
-    reading.atLeast = atLeast;
+    reading.budget = &printBudget();
     clearUpperVectorState();
     DecodedPicture decoded = readPictureFile(path, reading);
     if (decoded.image.isNull())
         qCWarning(lcReport) << "picture" << path << "cannot be read:" << decoded.reason;
+    else if (share)
+        *share = std::move(decoded.share);
     return std::move(decoded.image);
+}
+
+} // namespace
+
+QImage readPicture(const QString& path, QSize atLeast, PixelBudget::Share* share)
+{
+    PictureReading reading;
+    reading.atLeast = atLeast;
+    return read(path, reading, share);
+}
+
+QImage readPrinted(const QString& path, QSize box)
+{
+    PictureReading reading;
+    reading.atLeast = box;
+    reading.keepOneBit = true;
+    PixelBudget::Share share;
+    return printedCopy(read(path, reading, &share), box);
 }
 
 bool printsAsItIs(QSize source, bool bilevel, QSize box)
@@ -182,7 +209,9 @@ QImage Picture::image() const
         return image_;
     if (!file_->pixels.isNull())
         return file_->pixels;
-    return printedCopy(readPicture(file_->path, file_->readSize), file_->box);
+    // The decoding's share is kept until the printed copy is made.
+    PixelBudget::Share share;
+    return printedCopy(readPicture(file_->path, file_->readSize, &share), file_->box);
 }
 
 } // namespace lumadex::report

@@ -2,6 +2,8 @@
 // Reading pictures for printing, and the picture a report control and a
 // document hold.
 
+#include "platform/PictureFile.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -18,13 +20,33 @@ inline constexpr double kPrintDpi = 300.0;
 // (300 dpi).
 QSize printPixels(QSizeF twips);
 
+// Memory for the pictures that prints decode at the same time, for the whole
+// process: whatever the number of cores (the engine's workers read photos
+// ahead and decode the pictures of the pages to come), the pixels being
+// decoded, with a progressive JPEG's coefficients, stay within it. A picture
+// larger than the whole budget is decoded alone.
+inline constexpr qint64 kPrintPixelBudget = qint64(256) * 1024 * 1024;
+PixelBudget& printBudget();
+
 // Reads a picture file (GIF, JPEG, PNG, BMP) as readPictureFile does: whole,
 // up to the largest the program reads. With a valid `atLeast`, a picture
 // much larger than that is decoded at a reduced size that still covers
 // `atLeast` (a JPEG decodes such a size directly, several times faster than
 // decoding it whole). Returns a null QImage, without error, when the file is
 // missing or cannot be decoded (logged with the reason). Safe on any thread.
-QImage readPicture(const QString& path, QSize atLeast = QSize());
+//
+// The decoding takes its share of printBudget() first, waiting until it is
+// free; the share is dropped on return, or handed to `share` to be kept
+// while the caller makes what it keeps of the picture (a printed copy). A
+// thread holding a share waits for nothing else, so that a share is always
+// given back: keep one only for work that does not wait.
+QImage readPicture(const QString& path, QSize atLeast = QSize(), PixelBudget::Share* share = nullptr);
+
+// A picture file as it prints into a box of `box` pixels: read with
+// readPicture(path, box) (a one-bit picture whole, as it prints as it is),
+// then printedCopy(), within one share of printBudget(). A null QImage when
+// the file is missing or cannot be decoded.
+QImage readPrinted(const QString& path, QSize box);
 
 // Whether a picture of `source` pixels prints into a box of `box` pixels as
 // it is: it is not larger on either side, or it is a one-bit picture, which

@@ -12,7 +12,9 @@ PictureReadAhead::Result PictureReadAhead::read(const Request& request)
         if (!QFileInfo(path).isFile())
             continue;
         ++r.filesRead;
-        const QImage img = readPicture(path, request.readSize);
+        // The decoding's share is kept until the printed copy is made.
+        PixelBudget::Share share;
+        const QImage img = readPicture(path, request.readSize, &share);
         if (!img.isNull()) {
             r.file = i;
             r.picture = Picture::fromFile(path, request.readSize, img, request.box);

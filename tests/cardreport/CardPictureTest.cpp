@@ -9,8 +9,10 @@
 #include "platform/Database.h"
 #include "platform/ui/ReportPreview.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QProcess>
 #include <QSet>
 
@@ -551,6 +553,68 @@ TEST_F(CardBarcodeTest, FieldsEachBarcodeMayEncode)
     choose(1, QString::fromLatin1(kBarcodeCode128), 2);
     run();
     EXPECT_EQ(cardReport().band().barcode(ctl::Code1).text(), QStringLiteral("Nama1"));
+}
+
+} // namespace lumadex::test
+
+namespace lumadex::test {
+
+// Students whose photos are progressive JPEGs of 45 megapixels, as a camera
+// writes them, printed on the card printer's paper (a page a card, so the
+// pages are drawn side by side on the workers): every picture the print
+// decodes (the photos read ahead on the workers, those read again for the
+// PDF's pages and for the preview's) takes its share of the print budget
+// first, the coefficients its decoder holds beside the pixels counted
+// (136 MB), so no two of them are decoded at once (two shares are more than
+// the budget) whatever the number of cores.
+TEST_F(CardPictureTest, LargePhotosAreDecodedWithinThePrintBudget)
+{
+    QImage camera(8256, 5504, QImage::Format_RGB32);
+    camera.fill(QColor(200, 60, 40));
+    QByteArray bytes;
+    {
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buf, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.setQuality(80);
+        ASSERT_TRUE(writer.write(camera)) << writer.errorString().toStdString();
+    }
+    camera = QImage();
+    static constexpr int kStudents = 2;
+    for (int i = 1; i <= kStudents; ++i) {
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("N%1").arg(i));
+        folder.write(QStringLiteral("photos/S%1.jpg").arg(i), bytes);
+    }
+    layout().setPaperType(QStringLiteral("ID Card CR80i"));
+    const qint64 coefficients = 1'065'024LL * 128; // 1032 x 688 luma blocks, 516 x 344 of each colour
+    PixelBudget& budget = report::printBudget();
+    ASSERT_GT(2 * coefficients, budget.total());
+
+    // The PDF: each card's photo at its printed size, in its colour.
+    const QString file = pdf(QStringLiteral("large.pdf"));
+    for (const PdfImage& i : pdfImages(file))
+        if (i.width > 200) // the photos; the card pictures are 60 x 40
+            EXPECT_EQ(QSize(i.width, i.height), QSize(188, 225));
+    for (int p = 0; p < kStudents; ++p) {
+        const QImage page = raster(file, p, 100);
+        EXPECT_TRUE(near(page.pixelColor(int(std::lround(750 * 100 / 1440.0)), int(std::lround(1740 * 100 / 1440.0))),
+                         QColor(200, 60, 40), 40))
+            << p;
+    }
+    // The preview, its pages and those on either side drawn on the workers.
+    QWidget owner;
+    owner.show();
+    EXPECT_TRUE(printToPreview(&owner, QStringLiteral("SELECT * FROM tblanggota ORDER BY NIS"),
+                               [](report::ReportPreview& preview) {
+        EXPECT_EQ(preview.pageCount(), kStudents);
+        preview.goToPage(kStudents - 1);
+        preview.pageView()->repaint();
+    }));
+
+    EXPECT_GE(budget.peak(), coefficients) << "the photos' coefficients were counted";
+    EXPECT_LE(budget.peak(), budget.total());
+    EXPECT_EQ(budget.taken(), 0) << "every decoding gave its share back";
 }
 
 } // namespace lumadex::test

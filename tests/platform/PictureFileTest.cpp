@@ -467,6 +467,48 @@ TEST(PictureFile, ADecodedPictureTakesWhatDecodingItHoldsOfTheBudget)
     }
 }
 
+// A picture read reduced: a JPEG is decoded at the reduced size directly and
+// takes that; a picture of another kind is decoded whole and then scaled,
+// and takes both. A one-bit picture is reduced only when not told to keep it.
+TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
+{
+    QImage oneBit(300, 400, QImage::Format_Mono);
+    oneBit.fill(1);
+    QByteArray oneBitPng;
+    QBuffer buf(&oneBitPng);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(oneBit.save(&buf, "PNG"));
+    const qint64 whole = 300 * 400 * 4;
+    const qint64 reduced = 150 * 200 * 4;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool keepOneBit;
+        qint64 share;
+        QSize size;
+        int depth;
+    } cases[] = {
+        {"JPEG", noisyPictureBytes("jpeg"), false, reduced, QSize(150, 200), 32},
+        {"PNG", noisyPictureBytes("png"), false, whole + reduced, QSize(150, 200), 32},
+        // one bit a pixel, each line rounded up to 32 bits; the reduced copy at 32 bits
+        {"one-bit PNG", oneBitPng, false, 40 * 400 + reduced, QSize(150, 200), 32},
+        {"one-bit PNG, kept", oneBitPng, true, 40 * 400, QSize(300, 400), 1},
+        {"JPEG, one-bit kept", noisyPictureBytes("jpeg"), true, reduced, QSize(150, 200), 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelBudget budget(100'000'000);
+        PictureReading reading;
+        reading.atLeast = QSize(100, 100);
+        reading.keepOneBit = c.keepOneBit;
+        reading.budget = &budget;
+        DecodedPicture decoded = decodeBytes(c.bytes, reading);
+        EXPECT_EQ(decoded.image.size(), c.size);
+        EXPECT_EQ(decoded.image.depth(), c.depth);
+        EXPECT_EQ(decoded.share.bytes(), c.share);
+    }
+}
+
 // Shares never hold more than the budget at once; a share larger than the
 // whole budget takes all of it, so it is held alone.
 TEST(PixelBudget, SharesStayWithinTheBudget)
