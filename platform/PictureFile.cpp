@@ -1,4 +1,5 @@
 #include "platform/PictureFile.h"
+#include "platform/ScaledPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -488,6 +489,7 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
 
     QSize size;
     qint64 pixelBytes = -1; // unknown before decoding
+    bool reducedInDecoder = false;
     if (ways.sizeFromHeader) {
         size = reader.size();
         if (size.isValid()) {
@@ -497,8 +499,13 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             if (out.format == "jpeg" && device.size() < leastJpegBytes(size))
                 return refuse(cutShortPictureReason());
             const QSize reduced = reducedSize(size, how.atLeast);
-            if (reduced != size)
-                reader.setScaledSize(reduced); // the JPEG decoder gives it directly
+            // The JPEG decoder gives it directly; the reader would scale any
+            // other picture in its own format, dithering one of one bit or
+            // of a colour table: such a picture is reduced below.
+            if (reduced != size && out.format == "jpeg") {
+                reader.setScaledSize(reduced);
+                reducedInDecoder = true;
+            }
             pixelBytes = pixelsOf(reduced) * perPixel;
         }
     }
@@ -530,10 +537,10 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
         return refuse(reader.errorString());
     if (pixelsOf(out.image.size()) > kMaxPicturePixels)
         return refuse(tooLargePictureReason(out.image.size(), bytesPerPixel(out.image.format())));
-    if (!size.isValid()) {
+    if (!reducedInDecoder) {
         const QSize reduced = reducedSize(out.image.size(), how.atLeast);
         if (reduced != out.image.size())
-            out.image = out.image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            out.image = smoothlyScaled(out.image, reduced);
     }
     return out;
 }
