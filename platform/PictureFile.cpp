@@ -1,4 +1,5 @@
 #include "platform/PictureFile.h"
+#include "platform/ScaledPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -612,6 +613,7 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     QImage::Format pixelFormat = QImage::Format_Invalid;
     qint64 pixelBytes = -1; // unknown before decoding
     QSize reduced;
+    bool reducedInDecoder = false;
     if (ways.sizeFromHeader) {
         size = reader.size();
         if (size.isValid()) {
@@ -623,13 +625,17 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
                 return refuse(cutShortPictureReason());
             const bool oneBit = pixelFormat == QImage::Format_Mono || pixelFormat == QImage::Format_MonoLSB;
             reduced = how.keepOneBit && oneBit ? size : reducedSize(size, how.atLeast);
-            if (reduced != size)
-                reader.setScaledSize(reduced); // the JPEG decoder gives it directly
             pixelBytes = imageBytes(reduced, pixelFormat);
-            // The others are decoded whole and then scaled, into a copy of
-            // 32 bits a pixel (or more, as the picture has).
-            if (reduced != size && out.format != "jpeg")
+            // The JPEG decoder gives it directly; the reader would scale any
+            // other picture in its own format, dithering one of one bit or
+            // of a colour table: such a picture is decoded whole and reduced
+            // below, into a copy of 32 bits a pixel (or more, as it has).
+            if (reduced != size && out.format == "jpeg") {
+                reader.setScaledSize(reduced);
+                reducedInDecoder = true;
+            } else if (reduced != size) {
                 pixelBytes = imageBytes(size, pixelFormat) + pixelsOf(reduced) * std::max(4, perPixel);
+            }
         }
     }
     if (how.budget) {
@@ -666,10 +672,10 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
         return refuse(reader.errorString());
     if (pixelsOf(out.image.size()) > kMaxPicturePixels)
         return refuse(tooLargePictureReason(out.image.size(), bytesPerPixel(out.image.format())));
-    if (!size.isValid() && !(how.keepOneBit && out.image.depth() == 1)) {
+    if (!reducedInDecoder && !(how.keepOneBit && out.image.depth() == 1)) {
         const QSize scaled = reducedSize(out.image.size(), how.atLeast);
         if (scaled != out.image.size())
-            out.image = out.image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            out.image = smoothlyScaled(out.image, scaled);
     }
     return out;
 }

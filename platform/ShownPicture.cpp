@@ -1,5 +1,7 @@
 #include "platform/ShownPicture.h"
 
+#include "platform/ScaledPicture.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -13,24 +15,15 @@ QImage shrunkToFit(const QImage& image, QSize atMost)
     const QSize to(std::min(image.width(), atMost.width()), std::min(image.height(), atMost.height()));
     if (to == image.size())
         return image;
-    QImage from = image;
-    if (from.colorCount() > 0 || from.depth() < 8) {
-        const QSize step(std::min(from.width(), 2 * to.width()), std::min(from.height(), 2 * to.height()));
-        if (step != from.size())
-            from = from.scaled(step, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        from = from.convertToFormat(from.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    }
-    return from.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return smoothlyScaled(image, to);
 }
 
 DecodedPicture decodeShownPicture(QIODevice* source, QSize atMost)
 {
-    // Only a JPEG is decoded reduced: its decoder gives the reduced picture
-    // directly. Every other kind is decoded whole either way, and is scaled
-    // here, where a picture of a colour table keeps its colours.
+    // A JPEG is decoded reduced directly; a picture of another kind is
+    // decoded whole and reduced in its own colours (decodeWholePicture).
     PictureReading how;
-    if (atMost.isValid() && !atMost.isEmpty() && source && source->peek(3) == QByteArray("\xff\xd8\xff", 3))
-        how.atLeast = atMost;
+    how.atLeast = atMost;
     DecodedPicture decoded = decodeWholePicture(source, how);
     decoded.image = shrunkToFit(decoded.image, atMost);
     return decoded;

@@ -1,6 +1,7 @@
 #include "register/EntryWindow.h"
 
 #include "platform/Database.h"
+#include "platform/ScaledPicture.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 #include "register/RegisterLog.h"
@@ -59,7 +60,7 @@ void PhotoBox::paintEvent(QPaintEvent*)
     const qreal dpr = devicePixelRatioF();
     const QSize target = (QSizeF(size()) * dpr).toSize();
     if (scaled_.isNull()) {
-        scaled_ = picture_.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled_ = smoothlyScaled(picture_, target, Qt::KeepAspectRatio);
         scaled_.setDevicePixelRatio(dpr);
     }
     const QSizeF shown = QSizeF(scaled_.size()) / dpr;
@@ -163,6 +164,8 @@ EntryWindow::EntryWindow(QWidget* owner)
     group_ = form::find<QComboBox>(this, ew::Combo1);
     group_->installEventFilter(this);
     photo_ = form::find<PhotoBox>(this, ew::image1);
+    photoLoader_ = new PhotoLoader(this);
+    connect(photoLoader_, &PhotoLoader::pictureChanged, photo_, &PhotoBox::setPicture);
     photoPath_ = form::find<QLineEdit>(this, ew::Text1);
     list_ = form::find<ListView>(this, ew::lv1);
     saveButton_ = form::find<QPushButton>(this, ew::Cmdsimpan);
@@ -254,17 +257,35 @@ QImage EntryWindow::photo() const
     return photo_->picture();
 }
 
+bool EntryWindow::photoPending() const
+{
+    return photoLoader_->pending();
+}
+
 void EntryWindow::setPhotoFromCamera(const QImage& picture)
 {
     newPhoto_ = picture;
     newPhotoFormat_ = PhotoFormat::Jpeg;
+    setPhoto(picture);
+}
+
+void EntryWindow::setPhoto(const QImage& picture)
+{
+    photoLoader_->forget();
     photo_->setPicture(picture);
+}
+
+void EntryWindow::showPhoto(const PhotoSource& source)
+{
+    // The box does not show one student's photo beside another's boxes:
+    // it stays empty until the photo asked for is decoded.
+    photoLoader_->request(source);
 }
 
 void EntryWindow::showPhotoOf(const QString& nis)
 {
     // Decoded at a size that stays sharp in the box, not at the file's own.
-    photo_->setPicture(loadStudentPhoto(nis, photo_->size() * 2));
+    showPhoto(studentPhotoSource(nis, photo_->size() * 2));
 }
 
 void EntryWindow::setGroup(const QString& group)
@@ -384,7 +405,7 @@ void EntryWindow::onAdd()
     box(0)->setEnabled(true);
     box(0)->setFocus();
     saveButton_->setEnabled(true);
-    photo_->setPicture(loadPlaceholderPhoto(photo_->size() * 2));
+    showPhoto(placeholderPhotoSource(photo_->size() * 2));
 }
 
 void EntryWindow::onSave()
@@ -493,7 +514,7 @@ void EntryWindow::onDelete()
     }
     clearBoxes();
     forgetShownStudent();
-    photo_->setPicture(QImage());
+    setPhoto(QImage());
     msgBox(this, QStringLiteral("Telah dihapus"), MsgIcon::Information, kTavimora);
     if (!photoErrors.isEmpty())
         msgBox(this, QStringLiteral("Foto siswa tidak dapat dihapus.\n") + photoErrors.join(QLatin1Char('\n')),
@@ -534,7 +555,7 @@ void EntryWindow::onPhoto()
     photoPath_->setText(path);
     newPhoto_ = chosen.picture;
     newPhotoFormat_ = chosen.format;
-    photo_->setPicture(chosen.picture);
+    setPhoto(chosen.picture);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 // A photo file is written only when a new picture was chosen for the student.
 
 #include "platform/ui/ListView.h"
+#include "register/PhotoLoader.h"
 #include "register/StudentPhoto.h"
 
 #include <QDialog>
@@ -95,8 +96,12 @@ public:
     // Puts a picture taken by the camera into the photo box; "&Simpan" or
     // "&Update" writes it as the student's ".jpg" photo.
     void setPhotoFromCamera(const QImage& picture);
-    // What the photo box shows (null when it is empty).
+    // What the photo box shows (null when it is empty, as while the photo of
+    // the student shown is decoded).
     QImage photo() const;
+    // Whether the photo of the student shown is still being decoded; it is
+    // shown once decoded, unless another picture was put in the box first.
+    bool photoPending() const;
     // The caption of the number field, as its label shows it.
     QString numberCaption() const;
     ListView* studentList() const { return list_; }
@@ -109,7 +114,12 @@ private:
     void loadGroups();
     void loadStudents();
     void showSelectedStudent(bool clicked);
+    // Shows the photo of `nis`, or the placeholder (decoded off the window's
+    // thread; the box stays empty until then).
     void showPhotoOf(const QString& nis);
+    void showPhoto(const PhotoSource& source);
+    // Puts a picture in the box that no decode still running replaces.
+    void setPhoto(const QImage& picture);
     void setGroup(const QString& group);
     // Cleans the boxes' texts as they are stored and shows them cleaned;
     // with keepNumber the number box is left as it is.
@@ -141,6 +151,7 @@ private:
     QLineEdit* boxes_[10] = {};
     QComboBox* group_ = nullptr;
     PhotoBox* photo_ = nullptr;
+    PhotoLoader* photoLoader_ = nullptr;
     QLineEdit* photoPath_ = nullptr;
     ListView* list_ = nullptr;
     QPushButton* saveButton_ = nullptr;

@@ -2,6 +2,7 @@
 #include "shell/ShellLog.h"
 
 #include "platform/Database.h"
+#include "platform/ScaledPicture.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/RibbonPictures.h"
@@ -80,7 +81,7 @@ QPixmap WallpaperArea::stretched() const
     const qreal dpr = devicePixelRatioF();
     const QSize px(qRound(width() * dpr), qRound(height() * dpr));
     if (stretched_.isNull() || stretched_.size() != px || stretched_.devicePixelRatio() != dpr) {
-        stretched_ = QPixmap::fromImage(picture_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        stretched_ = QPixmap::fromImage(smoothlyScaled(picture_, px));
         stretched_.setDevicePixelRatio(dpr);
     }
     return stretched_;

@@ -2,6 +2,7 @@
 
 #include "platform/Logging.h"
 #include "platform/PictureFile.h"
+#include "platform/ScaledPicture.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/VectorState.h"
 
@@ -83,7 +84,7 @@ QImage printedCopy(const QImage& source, QSize box)
         return source;
     const QSize size = printedSize(source.size(), false, box);
     clearUpperVectorState();
-    QImage scaled = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = smoothlyScaled(source, size);
     // The PDF writer takes 32-bit pictures as they are; others it converts on
     // every new picture.
     if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32)

@@ -1,5 +1,7 @@
 #include "register/camera/StillCrop.h"
 
+#include "platform/ScaledPicture.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -59,8 +61,7 @@ QImage stillOfFrame(const QImage& frame, QSize still)
 {
     if (frame.size() == still)
         return frame.convertToFormat(QImage::Format_RGB32);
-    return frame.scaled(still, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    return smoothlyScaled(frame, still).convertToFormat(QImage::Format_RGB32);
 }
 
 void StillCrop::capture(const QImage& still)

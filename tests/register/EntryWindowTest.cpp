@@ -8,11 +8,13 @@
 #include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
+#include "register/PhotoLoader.h"
 #include "shell/StudentRecords.h"
 #include "register/camera/CameraList.h"
 #include "register/camera/CameraWindow.h"
 #include "tests/support/FakeCamera.h"
 #include "tests/printing/PrintTestSupport.h"
+#include "tests/register/EntryWindowSupport.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/shell/MainWindowSupport.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -163,7 +165,7 @@ TEST_F(EntryWindowTest, DesignPlacesCaptionsListAndPlaceholder)
     EXPECT_EQ(groups(*w)->itemText(0), QStringLiteral("IPA"));
     EXPECT_EQ(groups(*w)->currentIndex(), -1);
     EXPECT_TRUE(box(*w, ew::TextNis)->text().isEmpty());
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
     EXPECT_EQ(box(*w, ew::Text1)->text(), folder.file(QStringLiteral("photos/.jpg")));
     grabIfAsked(*w, "entry-window");
 
@@ -193,7 +195,7 @@ TEST_F(EntryWindowTest, AClickLocksTheNumberTheArrowKeysDoNot)
     EXPECT_EQ(box(*w, ew::Combo2)->text(), QStringLiteral("7A"));
     EXPECT_EQ(box(*w, ew::TextData9)->text(), QStringLiteral("0812"));
     EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("IPA"));
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red)); // the .png wins
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::red)); // the .png wins
     EXPECT_EQ(box(*w, ew::Text1)->text(), folder.file(QStringLiteral("photos/1-A.jpg")));
     EXPECT_FALSE(box(*w, ew::TextNis)->isEnabled());
     EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled());
@@ -203,13 +205,13 @@ TEST_F(EntryWindowTest, AClickLocksTheNumberTheArrowKeysDoNot)
     EXPECT_TRUE(button(*w, ew::Cmdsimpan)->isEnabled());
     EXPECT_TRUE(box(*w, ew::TextAlamat)->text().isEmpty());
     EXPECT_EQ(groups(*w)->currentText(), QStringLiteral("IPA")); // the group stays
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
 
     QTest::keyClick(w->studentList(), Qt::Key_Down);
     EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("2"));
     EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Budi"));
     EXPECT_EQ(groups(*w)->currentIndex(), -1); // Budi has no group
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
     EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
     EXPECT_TRUE(button(*w, ew::Cmdsimpan)->isEnabled());
     // Any key shows the line that is current.
@@ -217,6 +219,141 @@ TEST_F(EntryWindowTest, AClickLocksTheNumberTheArrowKeysDoNot)
     QTest::keyClick(w->studentList(), Qt::Key_A);
     EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("1/A"));
     EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
+}
+
+// Holding an arrow key in the list: the boxes show each row at once, the
+// photos are decoded off the window's thread, and only the photo of the row
+// reached is decoded after the one under way, whatever the number of steps.
+// A key's release on the row shown decodes nothing; a photo file changed
+// since is decoded anew.
+TEST_F(EntryWindowTest, HoldingAnArrowKeyDecodesOnlyThePhotoOfTheRowReached)
+{
+    const int students = 12;
+    const auto shade = [](int i) { return QColor(i * 20, 40, 255 - i * 20); };
+    for (int i = 0; i < students; ++i) {
+        const QString nis = QString::number(10 + i);
+        addStudent({nis, QString(), QStringLiteral("Siswa ") + nis});
+        folder.write(QStringLiteral("photos/%1.png").arg(nis), pictureBytes(shade(i), "PNG"));
+    }
+    auto w = open();
+    auto* loader = w->findChild<PhotoLoader*>();
+    ASSERT_NE(loader, nullptr);
+    clickRow(*w, 0);
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), shade(0)));
+    const int decodes = loader->decodesStarted();
+
+    // Held down: a press and a release at every row (as a key repeats),
+    // with no time for the window between them.
+    ListView* list = w->studentList();
+    for (int i = 1; i < students; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("21"));
+    EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Siswa 21"));
+    EXPECT_TRUE(w->photo().isNull()); // no other student's photo beside these boxes
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), shade(students - 1)));
+    EXPECT_EQ(loader->decodesStarted() - decodes, 2); // the first row left, then the row reached
+
+    // The key again on the last row, and a step up and back before the
+    // step's photo is decoded: the photo shown stays, nothing more is
+    // decoded than the step's.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_FALSE(w->photoPending());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("20"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_FALSE(w->photoPending());
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), shade(students - 1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loader->decoding(); }));
+    EXPECT_EQ(loader->decodesStarted() - decodes, 3);
+    EXPECT_TRUE(nearColour(centreColour(w->photo()), shade(students - 1)));
+
+    // The photo file replaced: its key shows the new photo.
+    folder.write(QStringLiteral("photos/21.png"), pictureBytes(Qt::green, "PNG", QSize(31, 40)));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::green));
+    EXPECT_EQ(loader->decodesStarted() - decodes, 4);
+}
+
+// A picture put in the box while a photo is decoded (chosen with "Add Foto",
+// taken by the camera, or none after "&Hapus") stays: the decode ends
+// without showing its photo, and the photos asked for after it are dropped.
+TEST_F(EntryWindowTest, APictureChosenWhileAPhotoIsDecodedIsNotReplacedByIt)
+{
+    for (const char* nis : {"1", "2", "3", "4"}) {
+        addStudent({QString::fromLatin1(nis), QString(), QStringLiteral("Siswa")});
+        folder.write(QStringLiteral("photos/%1.jpg").arg(QLatin1String(nis)), pictureBytes(Qt::blue, "JPG"));
+    }
+    const struct {
+        const char* name;
+        std::function<void(EntryWindow&)> put;
+        QColor shown; // invalid: an empty box
+    } cases[] = {
+        {"Add Foto",
+         [this](EntryWindow& w) {
+             chooseFile(QStringLiteral("a.png"), pictureBytes(Qt::red, "PNG"));
+             click(w, ew::cmdfoto);
+         },
+         Qt::red},
+        {"camera",
+         [](EntryWindow& w) {
+             QImage shot(64, 48, QImage::Format_RGB32);
+             shot.fill(Qt::green);
+             w.setPhotoFromCamera(shot);
+         },
+         Qt::green},
+        {"Hapus", [](EntryWindow& w) { click(w, ew::Cmdhapus); }, QColor()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        auto* loader = w->findChild<PhotoLoader*>();
+        ASSERT_NE(loader, nullptr);
+        shownPhoto(*w);
+        const int decodes = loader->decodesStarted();
+        clickRow(*w, 0);
+        QTest::keyClick(w->studentList(), Qt::Key_Down);
+        QTest::keyClick(w->studentList(), Qt::Key_Down);
+        c.put(*w);
+        EXPECT_FALSE(w->photoPending());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !loader->decoding(); }));
+        EXPECT_EQ(loader->decodesStarted() - decodes, 1);
+        if (c.shown.isValid())
+            EXPECT_TRUE(nearColour(centreColour(w->photo()), c.shown));
+        else
+            EXPECT_TRUE(w->photo().isNull());
+    }
+}
+
+// A picture of a colour table, above all a 1-bit one as ImageMagick writes
+// a picture of one colour, shows in its colours: scaled in its own format
+// (when it is decoded at a reduced size, or for the box) it would be
+// dithered to black and white.
+TEST_F(EntryWindowTest, APhotoOfAColourTableShowsInItsColours)
+{
+    const struct {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        int bitDepth;
+    } cases[] = {
+        {"1 bit", QSize(300, 400), QImage::Format_Mono, 1},
+        {"1 bit, decoded reduced", QSize(1200, 1600), QImage::Format_Mono, 1},
+        {"8 bits", QSize(1200, 1600), QImage::Format_Indexed8, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM tblanggota"));
+        addStudent({QStringLiteral("1"), QString(), QStringLiteral("Ani")});
+        const QByteArray png = palettePngBytes(Qt::red, c.size, c.format);
+        ASSERT_EQ(pngBitDepth(png), c.bitDepth);
+        folder.write(QStringLiteral("photos/1.png"), png);
+        auto w = open();
+        clickRow(*w, 0);
+        ASSERT_FALSE(shownPhoto(*w).isNull());
+        const QImage shown = form::find<PhotoBox>(w.get(), ew::image1)->grab().toImage();
+        EXPECT_TRUE(nearColour(shown.pixelColor(shown.width() / 2, shown.height() / 2), Qt::red))
+            << shown.pixelColor(shown.width() / 2, shown.height() / 2).name().toStdString();
+    }
 }
 
 TEST_F(EntryWindowTest, EnterMovesThroughTheBoxesToTheGroupAndAddFoto)
@@ -273,7 +410,7 @@ TEST_F(EntryWindowTest, SimpanAddsTheStudentWithItsPhotoAndClearsForTheNext)
     chooseFile(QStringLiteral("ani.png"), pictureBytes(Qt::red, "PNG", QSize(60, 80)));
     click(*w, ew::cmdfoto);
     EXPECT_EQ(prompts.dialogTitles, QStringList{QStringLiteral("Open")});
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::red));
     EXPECT_TRUE(photoFolder().isEmpty()); // nothing is written before "Simpan"
 
     click(*w, ew::Cmdsimpan);
@@ -292,7 +429,7 @@ TEST_F(EntryWindowTest, SimpanAddsTheStudentWithItsPhotoAndClearsForTheNext)
     // Cleared for the next student; "Simpan" only after "Tambah".
     for (const char* name : ew::FieldBoxes)
         EXPECT_TRUE(box(*w, name)->text().isEmpty()) << name;
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
     EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
     EXPECT_EQ(w->focusWidget(), box(*w, ew::TextNis));
     EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled());
@@ -388,7 +525,7 @@ TEST_F(EntryWindowTest, UpdateRewritesTheShownStudentAndItsPhoto)
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1.jpg")});
     clickRow(*w, 1);
     clickRow(*w, 0);
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::blue));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::blue));
 }
 
 TEST_F(EntryWindowTest, UpdateNeverRewritesAnotherStudentOrAMissingOne)
@@ -474,7 +611,7 @@ TEST_F(EntryWindowTest, HapusDeletesTheRowTheLineAndBothPhotoFiles)
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("1-2.jpg")});
     EXPECT_TRUE(box(*w, ew::TextNis)->text().isEmpty());
     EXPECT_TRUE(box(*w, ew::TextNama)->text().isEmpty());
-    EXPECT_TRUE(w->photo().isNull());
+    EXPECT_TRUE(shownPhoto(*w).isNull());
     EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled()); // until "Tambah"
 
     // "1/2" and "1-2" share one photo: it stays while either is left.
@@ -505,7 +642,7 @@ TEST_F(EntryWindowTest, AFailingStatementShowsTheReasonAndChangesNothing)
     EXPECT_EQ(prompts.last()->text,
               QStringLiteral("Data gagal disimpan.\n") + databaseFaultText(DbFault::ReadOnly));
     EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Budi"));
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::blue));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::blue));
 
     prompts.messages.clear();
     clickRow(*w, 0);
@@ -532,7 +669,7 @@ TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
 {
     auto w = open();
     click(*w, ew::cmdfoto); // cancelled
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
     const QString pathBox = box(*w, ew::Text1)->text();
 
     chooseFile(QStringLiteral("big.jpg"), jpegOfLength(Qt::red, kMaxPhotoFileBytes + 1));
@@ -541,7 +678,7 @@ TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
     EXPECT_EQ(prompts.last()->text, QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb"));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Exclamation);
     EXPECT_EQ(prompts.last()->title, QStringLiteral("Tavimora"));
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
 
     prompts.messages.clear();
     const QString list = chooseFile(QStringLiteral("daftar.png"), QByteArray("NIS;Nama\n1;Ani\n"));
@@ -551,14 +688,14 @@ TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
                                         + QStringLiteral("\" bukan gambar yang dapat dibuka.\nUnsupported image format"));
     EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
     EXPECT_TRUE(prompts.last()->title.isEmpty()); // the application's title
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
     EXPECT_EQ(box(*w, ew::Text1)->text(), pathBox);
 
     prompts.messages.clear();
     chooseFile(QStringLiteral("limit.jpg"), jpegOfLength(Qt::green, kMaxPhotoFileBytes));
     click(*w, ew::cmdfoto);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::green));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::green));
     EXPECT_EQ(box(*w, ew::Text1)->text(), folder.file(QStringLiteral("in/limit.jpg")));
 }
 
@@ -577,7 +714,7 @@ TEST_F(EntryWindowTest, AddFotoRefusesAPictureCutShortAndSimpanStoresNothingOfIt
                                         + QStringLiteral("\" bukan gambar yang dapat dibuka.\n")
                                         + cutShortPictureReason());
     EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::gray));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));
     EXPECT_EQ(box(*w, ew::Text1)->text(), pathBox);
 
     prompts.messages.clear();
@@ -597,7 +734,7 @@ TEST_F(EntryWindowTest, AddFotoRefusesAPictureCutShortAndSimpanStoresNothingOfIt
     click(*w, ew::cmdfoto);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.last()->text.endsWith(QStringLiteral("\n") + cutShortPictureReason()));
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::red));
     click(*w, ew::Cmdsimpan);
     EXPECT_EQ(photoFolder(), QStringList{QStringLiteral("8.png")});
     EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("8"))), Qt::red));
@@ -632,8 +769,8 @@ TEST_F(EntryWindowTest, AddFotoTakesALargePhotoAndRefusesPicturesCutShortOrTooLa
     chooseFile(QStringLiteral("besar.jpg"), large);
     click(*w, ew::cmdfoto);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(w->photo().size(), QSize(8256, 5504));
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), slate));
+    EXPECT_EQ(shownPhoto(*w).size(), QSize(8256, 5504));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), slate));
 
     const struct {
         const char* name;
@@ -653,7 +790,7 @@ TEST_F(EntryWindowTest, AddFotoTakesALargePhotoAndRefusesPicturesCutShortOrTooLa
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.last()->text, unreadablePictureText(file, c.reason));
         EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
-        EXPECT_EQ(w->photo().size(), QSize(8256, 5504));
+        EXPECT_EQ(shownPhoto(*w).size(), QSize(8256, 5504));
     }
 
     prompts.messages.clear();
@@ -831,7 +968,7 @@ TEST_F(EntryWindowTest, TheStudentListsEditAndTheCameraUseTheWindowsOwnWays)
         EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Eka"));
         EXPECT_FALSE(box(*w, ew::TextNis)->isEnabled());
         EXPECT_FALSE(button(*w, ew::Cmdsimpan)->isEnabled());
-        EXPECT_TRUE(nearColour(centreColour(w->photo()), Qt::red));
+        EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::red));
         // The camera's picture is written by "Update" as the ".jpg" photo.
         QImage shot(64, 48, QImage::Format_RGB32);
         shot.fill(Qt::blue);
@@ -883,7 +1020,7 @@ TEST_F(EntryWindowTest, ACameraShotBecomesTheSavedPhotoAndPrintsOnTheCard)
     QTimer::singleShot(10, drive);
     click(*w, ew::Command1);
     EXPECT_TRUE(used);
-    EXPECT_TRUE(nearColour(centreColour(w->photo()), QColor(20, 160, 40)));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), QColor(20, 160, 40)));
     EXPECT_TRUE(photoFolder().isEmpty()); // nothing is written before "Simpan"
 
     click(*w, ew::Cmdsimpan);

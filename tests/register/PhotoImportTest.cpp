@@ -9,6 +9,7 @@
 #include "platform/ui/FormTable.h"
 #include "register/EntryWindow.h"
 #include "shell/KeyFieldCaption.h"
+#include "tests/register/EntryWindowSupport.h"
 #include "tests/register/PhotoFixtures.h"
 #include "tests/register/RegisterTestSupport.h"
 #include "tests/support/PictureFixtures.h"
@@ -159,7 +160,7 @@ TEST_F(PhotoImportTest, ExampleFolderBecomesThePhotosOfItsStudents)
     for (const auto& [nis, colour] : expected) {
         const QString number = QString::fromLatin1(nis);
         entry.showStudent({number, QString(), QStringLiteral("Siswa ") + number}, true);
-        EXPECT_TRUE(nearColour(centreColour(entry.photo()), colour)) << nis;
+        EXPECT_TRUE(nearColour(centreColour(shownPhoto(entry)), colour)) << nis;
         EXPECT_TRUE(nearColour(centreColour(cards.photo(number, QSizeF(1200, 1600))), colour)) << nis;
     }
 }

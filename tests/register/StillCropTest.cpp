@@ -87,3 +87,17 @@ TEST(StillCrop, TheStillIsTheFrameAtThePreviewsWidthAndAspect)
     EXPECT_EQ(stillOfFrame(frame, QSize(455, 341)).size(), QSize(455, 341));
     EXPECT_EQ(stillOfFrame(frame, QSize(640, 480)), frame); // same size: the very pixels
 }
+
+// A frame of a colour table (1 bit or 8) shrunk to less than half keeps its
+// colours in the still.
+TEST(StillCrop, TheStillOfAFrameOfAColourTableKeepsItsColours)
+{
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_MonoLSB, QImage::Format_Indexed8}) {
+        QImage frame(640, 480, format);
+        frame.setColorTable({qRgb(0, 160, 40), qRgb(0, 150, 40)});
+        frame.fill(0);
+        const QImage still = stillOfFrame(frame, QSize(160, 120));
+        EXPECT_EQ(still.format(), QImage::Format_RGB32) << format;
+        EXPECT_EQ(still.pixelColor(80, 60), QColor(0, 160, 40)) << format;
+    }
+}

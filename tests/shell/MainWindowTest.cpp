@@ -349,6 +349,21 @@ TEST(MainWindowTest, WallpaperIsStretchedToTheClientArea)
     EXPECT_LT(mid.green(), 80);
 }
 
+// A 1-bit picture shrunk to less than half keeps its colour: Qt would scale
+// it in its own format, dithered to black and white.
+TEST(MainWindowTest, AWallpaperOfOneBitIsStretchedInItsColour)
+{
+    QImage picture(1200, 800, QImage::Format_Mono);
+    picture.setColorTable({qRgb(220, 0, 0), qRgb(200, 0, 0)});
+    picture.fill(0);
+    WallpaperArea area;
+    area.setPicture(picture);
+    area.resize(300, 200);
+    const QImage shown = area.stretched().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(150, 100), QColor(220, 0, 0));
+}
+
 TEST(MainWindowTest, MissingOrBrokenWallpaperLeavesAPlainArea)
 {
     for (bool broken : {false, true}) {

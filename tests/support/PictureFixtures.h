@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QList>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -65,6 +66,29 @@ inline QByteArray jpegPaddedTo(const QByteArray& jpeg, int length)
     comment.append(char((padding + 2) & 0xff));
     comment.append(QByteArray(padding, 'c'));
     return jpeg.left(2) + comment + jpeg.mid(2);
+}
+
+// A solid PNG of a colour table, as image editors write a picture of one
+// colour: `format` Format_Mono gives a table of two colours (`colour` and
+// one a shade off it) at one bit a pixel, as ImageMagick writes it;
+// Format_Indexed8 the same table at 8 bits a pixel.
+inline QByteArray palettePngBytes(const QColor& colour, QSize size = QSize(300, 400),
+                                  QImage::Format format = QImage::Format_Mono)
+{
+    QImage picture(size, format);
+    picture.setColorTable({colour.rgb(), colour.darker(110).rgb()});
+    picture.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(picture);
+    return bytes;
+}
+
+// The bit depth a PNG's header gives (1, 2, 4, 8 or 16).
+inline int pngBitDepth(const QByteArray& png)
+{
+    return png.size() > 24 ? quint8(png[24]) : 0;
 }
 
 // A GIF of noise, 256 colours: `frames` frames of `size` (an animation of
