@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -208,6 +209,96 @@ qint64 pixelsOf(QSize size)
 qint64 leastJpegBytes(QSize size)
 {
     return (qint64(size.width()) + 7) / 8 * ((qint64(size.height()) + 7) / 8) / 8;
+}
+
+// The first bytes of a file, as they pass on their way to the decoder: a
+// BMP's and a PNG's headers, which tell how many bytes the picture's data
+// take at the least. Each byte is looked at once.
+class FileHead {
+public:
+    static constexpr int kBytes = 34;
+
+    void pass(const char* data, qint64 at, qint64 n)
+    {
+        for (qint64 i = std::max<qint64>(at, seen_); i < std::min<qint64>(at + n, kBytes); ++i) {
+            if (i != seen_)
+                return; // a seek passed over some: not followed
+            bytes_[i] = uchar(data[i - at]);
+            ++seen_;
+        }
+    }
+    bool has(int count) const { return seen_ >= count; }
+    quint32 little(int at, int count) const
+    {
+        quint32 v = 0;
+        for (int i = count - 1; i >= 0; --i)
+            v = v << 8 | bytes_[at + i];
+        return v;
+    }
+    quint32 big(int at, int count) const
+    {
+        quint32 v = 0;
+        for (int i = 0; i < count; ++i)
+            v = v << 8 | bytes_[at + i];
+        return v;
+    }
+
+private:
+    uchar bytes_[kBytes] = {};
+    int seen_ = 0;
+};
+
+// Sides past this are refused by their size before their bytes are counted.
+constexpr qint64 kLargestSide = qint64(1) << 24;
+
+// The fewest bytes an uncompressed BMP of its header holds: its pixels
+// begin where the header says and every line but the last is padded to 4
+// bytes. -1 when it cannot be told (a compressed BMP, whose runs may skip
+// pixels, or a header not seen).
+qint64 leastBmpBytes(const FileHead& head)
+{
+    if (!head.has(FileHead::kBytes))
+        return -1;
+    const qint64 pixelsAt = head.little(10, 4);
+    const quint32 headerSize = head.little(14, 4);
+    qint64 width, height, bits;
+    if (headerSize == 12) {
+        width = head.little(18, 2);
+        height = head.little(20, 2);
+        bits = head.little(24, 2);
+    } else {
+        const quint32 compression = head.little(30, 4);
+        if (compression != 0 && compression != 3 && compression != 6) // RGB, BITFIELDS, ALPHABITFIELDS
+            return -1;
+        width = qint32(head.little(18, 4));
+        height = qint32(head.little(22, 4));
+        bits = head.little(28, 2);
+    }
+    width = std::abs(width);
+    height = std::abs(height);
+    if (width == 0 || height == 0 || bits == 0 || width > kLargestSide || height > kLargestSide)
+        return -1;
+    const qint64 line = (width * bits + 7) / 8;
+    return pixelsAt + (line + 3) / 4 * 4 * (height - 1) + line;
+}
+
+// The fewest bytes of compressed data a PNG of its header holds: deflate
+// gives at most 1,032 bytes for one (a match of 258 bytes in two bits), and
+// the picture's lines take a filter byte and their pixels at the file's own
+// bit depth. -1 when the header was not seen.
+qint64 leastPngDataBytes(const FileHead& head)
+{
+    if (!head.has(26))
+        return -1;
+    const qint64 width = head.big(16, 4);
+    const qint64 height = head.big(20, 4);
+    const int depth = int(head.big(24, 1));
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const int type = int(head.big(25, 1));
+    const int perPixel = depth * (type < 7 ? std::max(1, channels[type]) : 1);
+    if (width > kLargestSide || height > kLargestSide)
+        return -1;
+    return height * (1 + (width * perPixel + 7) / 8) / 1032;
 }
 
 // The largest reduction of `size` by 2, 4 or 8 that still covers atLeast
@@ -442,6 +533,7 @@ public:
         filePos_ = source_->pos();
         pngChunks_ = format == "png" && filePos_ <= nextChunk_;
         watchFrame_ = format == "jpeg";
+        watchHead_ = format == "bmp";
         askedPastEnd_ = false;
         readError_.clear();
     }
@@ -460,6 +552,20 @@ public:
         const qint64 start = watchFrame_ ? frame_.scanDataStart() : -1;
         return sourceSize_ - std::max<qint64>(0, start);
     }
+    // Of a BMP or PNG read as far as its size: whether the file holds fewer
+    // bytes than its header says its pixels take at the least.
+    bool shorterThanItsHeader() const
+    {
+        if (watchHead_) {
+            const qint64 least = leastBmpBytes(head_);
+            return least >= 0 && sourceSize_ < least;
+        }
+        if (pngChunks_ && firstData_ >= 0) {
+            const qint64 least = leastPngDataBytes(head_);
+            return least >= 0 && sourceSize_ - firstData_ < least;
+        }
+        return false;
+    }
     const QString& readError() const { return readError_; }
 
 protected:
@@ -467,7 +573,10 @@ protected:
     {
         qint64 n = 0;
         if (pngChunks_) {
+            const qint64 at = filePos_;
             n = readPng(data, maxSize);
+            if (n > 0 && at < FileHead::kBytes && dropped_ == 0)
+                head_.pass(data, at, n);
         } else {
             const qint64 at = source_->pos();
             n = source_->read(data, maxSize);
@@ -475,6 +584,8 @@ protected:
                 return readFailed();
             if (watchFrame_)
                 frame_.pass(data, at, n);
+            if (watchHead_)
+                head_.pass(data, at, n);
         }
         if (n < 0)
             return n;
@@ -549,6 +660,8 @@ private:
                 break;
             }
             if (!isDroppedPngChunk(header_ + 4)) {
+                if (firstData_ < 0 && std::equal(header_ + 4, header_ + 8, "IDAT"))
+                    firstData_ = nextChunk_ + 8;
                 nextChunk_ = dataEnd + 4;
                 continue;
             }
@@ -581,8 +694,11 @@ private:
     int heldGiven_ = 0;
     qint64 dropped_ = 0;
     qint64 lastDropEnd_ = 0;
+    qint64 firstData_ = -1; // where the first IDAT chunk's data begin
     bool watchFrame_ = false;
     JpegFrameWatch frame_;
+    bool watchHead_ = false;
+    FileHead head_;
 };
 
 } // namespace
@@ -621,7 +737,8 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             const int perPixel = bytesPerPixel(pixelFormat);
             if (pixelsOf(size) > kMaxPicturePixels || pixelsOf(size) * perPixel > kMaxPictureBytes)
                 return refuse(tooLargePictureReason(size, perPixel));
-            if (out.format == "jpeg" && device.jpegScanBytes() < leastJpegBytes(size))
+            if ((out.format == "jpeg" && device.jpegScanBytes() < leastJpegBytes(size))
+                || device.shorterThanItsHeader())
                 return refuse(cutShortPictureReason());
             const bool oneBit = pixelFormat == QImage::Format_Mono || pixelFormat == QImage::Format_MonoLSB;
             reduced = how.keepOneBit && oneBit ? size : reducedSize(size, how.atLeast);

@@ -192,8 +192,7 @@ std::vector<PictureCase> makePictureCases()
         {"JPEG whose frame claims 16320 x 12240, the largest", jpegClaiming(smallJpeg, QSize(16320, 12240)),
          Outcome::CutShort, "jpeg"},
         {"BMP whose header claims 14000 x 14000", bmpClaiming(bmp, QSize(14000, 14000)), Outcome::CutShort, "bmp"},
-        {"PNG whose header claims 14000 x 14000", pngClaiming(QSize(14000, 14000)), Outcome::Refused, "png",
-         kUnreadable},
+        {"PNG whose header claims 14000 x 14000", pngClaiming(QSize(14000, 14000)), Outcome::CutShort, "png"},
         {"JPEG whose frame claims 200.02 megapixels", jpegClaiming(smallJpeg, overLimit), Outcome::TooLarge, "jpeg",
          tooLargePictureReason(overLimit)},
         {"BMP whose header claims 200.02 megapixels", bmpClaiming(bmp, overLimit), Outcome::TooLarge, "bmp",
@@ -347,6 +346,46 @@ TEST(PictureFile, AJpegCutShortIsRefusedBeforeDecodingWhateverPaddingComesBefore
         const DecodedPicture decoded = decodeBytes(jpegCutAndPadded(progressive, QSize(4000, 4000), 40, padding), reading);
         EXPECT_EQ(decoded.reason, cutShortPictureReason());
         EXPECT_EQ(budget.peak(), 0);
+    }
+}
+
+// A BMP or PNG whose header claims more pixels than its file can hold is
+// refused as cut short before its picture is made room for (no share of the
+// budget is taken); a whole one, also one that deflate packs as tightly as
+// it can, is read.
+TEST(PictureFile, ABmpOrPngClaimingMoreThanItsFileHoldsIsRefusedBeforeDecoding)
+{
+    QImage white(4000, 3000, QImage::Format_Mono);
+    white.fill(1);
+    QByteArray whitePng;
+    QBuffer buffer(&whitePng);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(white.save(&buffer, "PNG", 0));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"BMP claiming 14,000 x 14,000", bmpClaiming(noisyPictureBytes("bmp", QSize(32, 32)), QSize(14000, 14000)), false},
+        {"BMP claiming 4,000 x 3,000", bmpClaiming(noisyPictureBytes("bmp", QSize(32, 32)), QSize(4000, 3000)), false},
+        {"whole BMP", noisyPictureBytes("bmp", QSize(333, 77)), true},
+        {"PNG claiming 14,000 x 14,000", pngClaiming(QSize(14000, 14000)), false},
+        {"PNG of 16 bits claiming 5,000 x 5,000", pngClaiming(QSize(5000, 5000), 16), false},
+        {"whole PNG", noisyPictureBytes("png", QSize(333, 77)), true},
+        {"whole PNG of one colour, packed tightly", whitePng, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelBudget budget(qint64(512) * 1024 * 1024);
+        PictureReading reading;
+        reading.budget = &budget;
+        const DecodedPicture decoded = decodeBytes(c.bytes, reading);
+        if (c.whole) {
+            EXPECT_FALSE(decoded.image.isNull()) << qPrintable(decoded.reason);
+        } else {
+            EXPECT_EQ(decoded.reason, cutShortPictureReason());
+            EXPECT_EQ(budget.peak(), 0);
+        }
     }
 }
 
