@@ -2,8 +2,6 @@
 
 #include "platform/ScaledPicture.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace lumadex {
@@ -18,26 +16,34 @@ QImage shrunkToFit(const QImage& image, QSize atMost)
     return smoothlyScaled(image, to);
 }
 
-DecodedPicture decodeShownPicture(QIODevice* source, QSize atMost)
+namespace {
+
+// A JPEG is decoded reduced directly; a picture of another kind is decoded
+// whole and reduced in its own colours (decodeWholePicture); then either is
+// shrunk to fit.
+PictureReading shownReading(QSize atMost)
 {
-    // A JPEG is decoded reduced directly; a picture of another kind is
-    // decoded whole and reduced in its own colours (decodeWholePicture).
     PictureReading how;
     how.atLeast = atMost;
-    DecodedPicture decoded = decodeWholePicture(source, how);
+    return how;
+}
+
+DecodedPicture shrunk(DecodedPicture decoded, QSize atMost)
+{
     decoded.image = shrunkToFit(decoded.image, atMost);
     return decoded;
 }
 
+} // namespace
+
+DecodedPicture decodeShownPicture(QIODevice* source, QSize atMost)
+{
+    return shrunk(decodeWholePicture(source, shownReading(atMost)), atMost);
+}
+
 DecodedPicture readShownPicture(const QString& path, QSize atMost)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        DecodedPicture out;
-        out.reason = file.errorString();
-        return out;
-    }
-    return decodeShownPicture(&file, atMost);
+    return shrunk(readPictureFile(path, shownReading(atMost)), atMost);
 }
 
 } // namespace lumadex
