@@ -206,7 +206,7 @@ TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersTe
         {CardPicture::Extra, "lain-terpotong.gif", gif.left(gif.size() - 2), cutShort},
         {CardPicture::Signature, "ttd-terpotong.bmp", bmp.left(bmp.size() / 2), cutShort},
         {CardPicture::Stamp, "stempel-terpotong.gif", gif.left(800), cutShort},
-        {CardPicture::Extra, "lain-rusak.png", pngClaiming(QSize(14000, 14000)),
+        {CardPicture::Extra, "lain-rusak.png", pngClaiming(QSize(100, 100)),
          QStringLiteral("Unable to read image data")},
         {CardPicture::FrontBackground, "depan-besar.jpg",
          jpegClaiming(noisyPictureBytes("jpeg", QSize(64, 64)), QSize(20000, 10001)),
