@@ -7,6 +7,7 @@
 #include "platform/FileLookup.h"
 #include "platform/PictureFile.h"
 #include "platform/report/Pictures.h"
+#include "register/PhotoLoader.h"
 #include "register/RegisterLog.h"
 
 #include <QBuffer>
@@ -81,20 +82,9 @@ QStringList studentPhotoFiles(const QString& nis)
     return PrintPictures::photoFiles(nis);
 }
 
-QImage loadPlaceholderPhoto(QSize atLeast)
-{
-    return report::readPicture(placeholderPhotoPath(), atLeast);
-}
-
 QImage loadStudentPhoto(const QString& nis, QSize atLeast)
 {
-    for (const QString& path : studentPhotoFiles(nis)) {
-        const QImage img = report::readPicture(path, atLeast);
-        if (!img.isNull())
-            return img;
-        qCWarning(lcRegister) << "photo file cannot be read:" << path;
-    }
-    return loadPlaceholderPhoto(atLeast);
+    return decodePhotoSource(studentPhotoSource(nis, atLeast));
 }
 
 bool readUprightPicture(const QString& path, QImage* picture, QString* error, QByteArray* format)

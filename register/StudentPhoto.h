@@ -54,7 +54,6 @@ QStringList studentPhotoFiles(const QString& nis);
 // placeholder; a null image when none decodes. With a valid `atLeast`, a
 // large picture is decoded at a reduced size that still covers it.
 QImage loadStudentPhoto(const QString& nis, QSize atLeast = QSize());
-QImage loadPlaceholderPhoto(QSize atLeast = QSize());
 
 // Reads a picture file upright, as it shows itself, its format told by its
 // content and given in *format ("jpeg", "png", ...) when asked for. False,
