@@ -109,10 +109,11 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
     heightBar_ = form::find<QScrollBar>(this, n::HScroll1);
     widthBar_ = form::find<QScrollBar>(this, n::HScroll2);
     button_ = form::find<QPushButton>(this, n::Command1);
+    // Each option's id in the group is the alignment it stands for.
     auto* group = new QButtonGroup(this);
-    group->addButton(left_);
-    group->addButton(center_);
-    group->addButton(right_);
+    group->addButton(left_, AlignLeft);
+    group->addButton(center_, AlignCenter);
+    group->addButton(right_, AlignRight);
 
     // The options show the label's alignment of this moment.
     switch (layout_.label(dialog_.target).alignment) {
@@ -121,9 +122,12 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
     case AlignRight: right_->setChecked(true); break;
     default: break;
     }
-    connect(left_, &QRadioButton::clicked, this, [this] { setAlignment(AlignLeft); });
-    connect(center_, &QRadioButton::clicked, this, [this] { setAlignment(AlignCenter); });
-    connect(right_, &QRadioButton::clicked, this, [this] { setAlignment(AlignRight); });
+    // An option chosen applies its alignment however it came to be checked:
+    // the mouse, the keyboard or an accessibility tool.
+    connect(group, &QButtonGroup::idToggled, this, [this](int alignment, bool checked) {
+        if (checked)
+            setAlignment(alignment);
+    });
 
     // The bars open at the left end of 0..32767, whatever the label's size.
     const LabelId id = dialog_.target;

@@ -1,10 +1,13 @@
 #include "designer/LabelSizeDialog.h"
 
+#include "layout/LabelNumbering.h"
+#include "layout/LayoutWriters.h"
 #include "platform/IniFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -132,6 +135,58 @@ TEST(LabelSizeDialogs, OptionsShowAndSetTheAlignment)
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(layout.label(fieldValue(3)).width, before.width);
     EXPECT_EQ(layout.label(fieldValue(3)).height, before.height);
+}
+
+// An option applies its alignment whenever it becomes checked, by the
+// mouse, the keyboard, an accessibility tool or from code, and the layout's
+// save then stores that alignment.
+TEST(LabelSizeDialogs, AnOptionCheckedAnyWayAppliesItsAlignment)
+{
+    test::TempProgramFolder folder;
+    const struct {
+        const char* route;
+        int alignment;
+        std::function<void(LabelSizeDialog&)> choose;
+    } cases[] = {
+        {"the mouse", AlignRight,
+         [](LabelSizeDialog& d) { QTest::mouseClick(d.rightOption(), Qt::LeftButton); }},
+        {"from code", AlignRight, [](LabelSizeDialog& d) { d.rightOption()->setChecked(true); }},
+        {"the accessibility tool's toggle", AlignRight,
+         [](LabelSizeDialog& d) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d.rightOption());
+             ASSERT_NE(a, nullptr);
+             QAccessibleActionInterface* actions = a->actionInterface();
+             ASSERT_NE(actions, nullptr);
+             ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+             actions->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+        {"an arrow key", AlignCenter,
+         [](LabelSizeDialog& d) {
+             d.leftOption()->setFocus();
+             QTest::keyClick(d.leftOption(), Qt::Key_Right);
+         }},
+        {"the space bar", AlignRight,
+         [](LabelSizeDialog& d) {
+             d.rightOption()->setFocus();
+             QTest::keyClick(d.rightOption(), Qt::Key_Space);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        CardLayout layout;
+        layout.setLabelAlignment(fieldValue(3), AlignLeft);
+        LabelSizeDialog d(layout, fieldValue(3));
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        c.choose(d);
+        const QRadioButton* shown = c.alignment == AlignRight ? d.rightOption() : d.centerOption();
+        EXPECT_TRUE(shown->isChecked());
+        EXPECT_EQ(layout.label(fieldValue(3)).alignment, c.alignment);
+        ASSERT_TRUE(saveLayoutSettings(layout));
+        EXPECT_EQ(readIni(QString::fromLatin1(kCardSection), QStringLiteral("label3aligment")),
+                  QString::number(c.alignment));
+        d.button()->click();
+    }
 }
 
 TEST(LabelSizeDialogs, BarsStartUntouchedAndTakeTheirRange)
