@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,36 +15,120 @@
 
 namespace lumadex {
 
-QString copyToNewFile(const QString& src, const QString& folder, const QString& prefix, QString* error)
+QString readFailureText(int code)
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return QString();
-    };
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-    // QTemporaryFile creates the file exclusively: its name was no file's.
-    QTemporaryFile out(QDir(folder).filePath(prefix + QStringLiteral("XXXXXX")));
-    if (!out.open())
-        return fail(out.errorString());
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(chunk.data(), chunk.size());
-        if (n < 0)
-            return fail(in.errorString());
-        if (n == 0)
-            break;
-        if (out.write(chunk.constData(), n) != n)
-            return fail(out.errorString());
+    switch (code) {
+    case ENOENT:
+        return QStringLiteral("file tidak ditemukan");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("file tidak boleh dibaca");
+    default:
+        return QStringLiteral("file tidak dapat dibaca");
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        return fail(out.errorString());
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ReadOther);
-    out.setAutoRemove(false);
-    return out.fileName();
+}
+
+QString writeFailureText(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("disk tujuan penuh");
+    case EROFS:
+        return QStringLiteral("folder tujuan hanya dapat dibaca");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("folder tujuan tidak boleh ditulis");
+    default:
+        return QStringLiteral("tidak dapat ditulis ke folder tujuan");
+    }
+}
+
+QString CopyFailure::text() const
+{
+    switch (step) {
+    case Step::Reading:
+        return readFailureText(code);
+    case Step::Writing:
+        return writeFailureText(code);
+    case Step::NotAFile:
+        break;
+    }
+    return QStringLiteral("bukan file biasa");
+}
+
+QString CopyFailure::reason() const
+{
+    return step == Step::NotAFile ? QStringLiteral("not a regular file") : QString::fromLocal8Bit(std::strerror(code));
+}
+
+QByteArray copyToNewFileRaw(const QByteArray& src, const QByteArray& folder, const QByteArray& prefix,
+                            const QByteArray& suffix, unsigned mode, bool flush, CopyFailure* failure)
+{
+    const auto fail = [failure](CopyFailure::Step step, int code) {
+        if (failure)
+            *failure = {step, code};
+        return QByteArray();
+    };
+    const int from = ::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0)
+        return fail(CopyFailure::Step::Reading, errno);
+    struct stat st {};
+    if (::fstat(from, &st) != 0) {
+        const int code = errno;
+        ::close(from);
+        return fail(CopyFailure::Step::Reading, code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(from);
+        return fail(CopyFailure::Step::NotAFile, 0);
+    }
+    QByteArray copy;
+    int to = -1;
+    for (int attempt = 0; to < 0 && attempt < 10; ++attempt) {
+        copy = folder + '/' + prefix + randomNamePart(6).toLatin1() + suffix;
+        to = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+        if (to < 0 && errno != EEXIST)
+            break;
+    }
+    if (to < 0) {
+        const int code = errno;
+        ::close(from);
+        return fail(CopyFailure::Step::Writing, code);
+    }
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    int readCode = 0;
+    int writeCode = 0;
+    for (;;) {
+        const ssize_t n = ::read(from, chunk.data(), std::size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readCode = errno;
+        if (n <= 0)
+            break;
+        if ((writeCode = writeAllTo(to, chunk.constData(), n)) != 0)
+            break;
+    }
+    ::close(from);
+    if (readCode == 0 && writeCode == 0 && flush && ::fsync(to) != 0)
+        writeCode = errno;
+    if (::close(to) != 0 && writeCode == 0 && errno != EINTR)
+        writeCode = errno;
+    if (readCode != 0 || writeCode != 0) {
+        ::unlink(copy.constData());
+        return readCode != 0 ? fail(CopyFailure::Step::Reading, readCode)
+                             : fail(CopyFailure::Step::Writing, writeCode);
+    }
+    return copy;
+}
+
+QString copyToNewFile(const QString& src, const QString& folder, const QString& prefix, CopyFailure* failure)
+{
+    const QByteArray copy = copyToNewFileRaw(QFile::encodeName(src), QFile::encodeName(folder),
+                                             QFile::encodeName(prefix), QByteArray(), 0644, true, failure);
+    return copy.isEmpty() ? QString() : QFile::decodeName(copy);
 }
 
 int writeAllTo(int fd, const char* data, qint64 size)

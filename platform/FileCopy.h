@@ -13,11 +13,40 @@
 
 namespace lumadex {
 
-// Copies src into a new file in folder whose name is prefix followed by a
-// few random characters, and flushes it to disk. Returns the new file's
-// path, or an empty text with the reason in error (nothing is left behind).
+// Why a copy failed: the system's errno from reading the file copied
+// (opening it included) or from writing the copy (making it, flushing it
+// and naming it included); or the file copied is no plain file.
+struct CopyFailure {
+    enum class Step { Reading, Writing, NotAFile };
+    Step step = Step::Reading;
+    int code = 0;
+
+    // In the operator's words ("disk tujuan penuh" for a full disk).
+    QString text() const;
+    // The system's own words, for the log.
+    QString reason() const;
+};
+
+// Why a file could not be read, or written into a folder, in the operator's
+// words, for the errno code.
+QString readFailureText(int code);
+QString writeFailureText(int code);
+
+// Copies the plain file src into a new file in folder whose name is prefix,
+// six random letters or digits and suffix, made with the permissions mode
+// (less the umask). Paths are as the system spells them, whatever bytes a
+// name holds. A pipe or a device under src is refused, not waited for. With
+// flush, the copy is on the disk before it returns. Returns the new file's
+// path, or an empty one with *failure (nothing is left behind).
+QByteArray copyToNewFileRaw(const QByteArray& src, const QByteArray& folder, const QByteArray& prefix,
+                            const QByteArray& suffix, unsigned mode, bool flush, CopyFailure* failure = nullptr);
+
+// Copies src into a new file in folder whose name is prefix followed by six
+// random letters or digits, readable by all and written by its owner only,
+// and flushes it to disk. Returns the new file's path, or an empty text
+// with *failure (nothing is left behind).
 QString copyToNewFile(const QString& src, const QString& folder, const QString& prefix,
-                      QString* error = nullptr);
+                      CopyFailure* failure = nullptr);
 
 // Writes all of size bytes at data to the file descriptor fd, again after
 // a write cut short or interrupted. Returns 0, or the errno of the failure.

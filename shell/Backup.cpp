@@ -25,9 +25,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -50,38 +50,6 @@ bool sameFile(const QString& a, const QString& b)
 
 // How many photos that failed a backup message names; the rest are counted.
 constexpr int kNamedPhotoFailures = 10;
-
-// Why a photo could not be copied, in the operator's words: reading the
-// photo, or writing into the chosen folder.
-QString readFailureText(int code)
-{
-    switch (code) {
-    case ENOENT:
-        return QStringLiteral("file tidak ditemukan");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("file tidak boleh dibaca");
-    default:
-        return QStringLiteral("file tidak dapat dibaca");
-    }
-}
-
-QString writeFailureText(int code)
-{
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("disk tujuan penuh");
-    case EROFS:
-        return QStringLiteral("folder tujuan hanya dapat dibaca");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("folder tujuan tidak boleh ditulis");
-    default:
-        return QStringLiteral("tidak dapat ditulis ke folder tujuan");
-    }
-}
 
 // A photo on its way into the chosen folder: ".backup-", six letters or
 // digits, ".part".
@@ -116,74 +84,53 @@ int flushFolder(const QString& folder, bool whole)
     return code;
 }
 
-// Copies src over dst through a staging file of its own name in dst's
-// folder, so a failed or cut-off copy never leaves half a file under the
-// final name. On failure, *why says what failed in the operator's words and
-// the log has the system's reason.
-bool replaceFile(const QString& src, const QString& dst, QString* why)
+// Copies src over dst (paths as the system spells them) through a staging
+// file of its own name in dst's folder, so a failed or cut-off copy never
+// leaves half a file under the final name. On failure, *why says what
+// failed in the operator's words and the log has the system's reason.
+bool replaceFile(const QByteArray& src, const QByteArray& dstFolder, const QByteArray& dst, QString* why)
 {
-    const QByteArray in = QFile::encodeName(src);
-    const QString dstFolder = QFileInfo(dst).path();
-    const auto failedFor = [&](const QString& text, const char* reason) {
-        qCWarning(lcShell) << "copy of" << src << "to" << dst << "failed:" << reason;
-        *why = text;
+    CopyFailure failure;
+    const QByteArray staging = copyToNewFileRaw(src, dstFolder, QByteArray(kPhotoStagingPrefix.data()),
+                                                QByteArray(kPhotoStagingSuffix.data()), 0666, false, &failure);
+    if (!staging.isEmpty()) {
+        if (::rename(staging.constData(), dst.constData()) == 0)
+            return true;
+        failure = {CopyFailure::Step::Writing, errno};
+        ::unlink(staging.constData());
+    }
+    qCWarning(lcShell) << "copy of" << QFile::decodeName(src) << "to" << QFile::decodeName(dst)
+                       << "failed:" << failure.reason();
+    *why = failure.text();
+    return false;
+}
+
+// The names of the photos a backup copies from the photo folder, as the
+// system spells them, whatever bytes they hold, in the order of their bytes:
+// every name matching isBackupPhotoName but a folder's (links whose file is
+// gone included). Returns false with the errno when the folder cannot be
+// listed.
+bool listBackupPhotos(const QByteArray& photoFolder, QList<QByteArray>* photos, int* code)
+{
+    photos->clear();
+    const int fd = ::open(photoFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *code = errno;
         return false;
-    };
-    const auto failed = [&](const QString& text, int code) { return failedFor(text, std::strerror(code)); };
-    // Without waiting: a pipe or a device under a photo's name is named, not
-    // waited for or read without end.
-    const int from = ::open(in.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (from < 0)
-        return failed(readFailureText(errno), errno);
-    struct stat st {};
-    if (::fstat(from, &st) != 0) {
-        const int code = errno;
-        ::close(from);
-        return failed(readFailureText(code), code);
     }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(from);
-        return failedFor(QStringLiteral("bukan file biasa"), "not a regular file");
-    }
-    QByteArray tmp;
-    int to = -1;
-    for (int attempt = 0; to < 0 && attempt < 10; ++attempt) {
-        tmp = QFile::encodeName(QDir(dstFolder).filePath(kPhotoStagingPrefix + randomNamePart(kStagingRandomLength)
-                                                         + kPhotoStagingSuffix));
-        to = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (to < 0 && errno != EEXIST)
-            break;
-    }
-    if (to < 0) {
-        const int code = errno;
-        ::close(from);
-        return failed(writeFailureText(code), code);
-    }
-    QByteArray chunk(1 << 16, Qt::Uninitialized);
-    int readCode = 0;
-    int writeCode = 0;
-    for (;;) {
-        const ssize_t n = ::read(from, chunk.data(), std::size_t(chunk.size()));
-        if (n < 0 && errno == EINTR)
+    QList<QByteArray> names;
+    const bool listed = listFolderAt(fd, &names, code);
+    for (const QByteArray& name : std::as_const(names)) {
+        if (!isBackupPhotoName(QFile::decodeName(name)))
             continue;
-        if (n < 0)
-            readCode = errno;
-        if (n <= 0)
-            break;
-        if ((writeCode = writeAllTo(to, chunk.constData(), n)) != 0)
-            break;
+        struct stat st {};
+        if (::fstatat(fd, name.constData(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        photos->append(name);
     }
-    ::close(from);
-    if (::close(to) != 0 && writeCode == 0 && errno != EINTR)
-        writeCode = errno;
-    if (readCode == 0 && writeCode == 0 && ::rename(tmp.constData(), QFile::encodeName(dst).constData()) != 0)
-        writeCode = errno;
-    if (readCode != 0 || writeCode != 0) {
-        ::unlink(tmp.constData());
-        return readCode != 0 ? failed(readFailureText(readCode), readCode)
-                             : failed(writeFailureText(writeCode), writeCode);
-    }
-    return true;
+    ::close(fd);
+    std::sort(photos->begin(), photos->end());
+    return listed;
 }
 
 } // namespace
@@ -246,7 +193,12 @@ bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString
             why = slot.errorString();
         }
     } else {
-        copy = copyToNewFile(databaseFile, dated, staging, &why);
+        CopyFailure failure;
+        copy = copyToNewFile(databaseFile, dated, staging, &failure);
+        if (copy.isEmpty()) {
+            qCWarning(lcDb) << "copy of" << databaseFile << "failed:" << failure.reason();
+            why = failure.text();
+        }
     }
     if (copy.isEmpty()) {
         qCWarning(lcDb) << "backup copy of" << databaseFile << "failed:" << why;
@@ -386,8 +338,16 @@ BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder
     }
     const FolderLock underWay(destination, LOCK_SH);
     QString dated;
-    if (!makeDatedFolder(destination, day, &dated, &out.databaseError))
+    if (!makeDatedFolder(destination, day, &dated, &out.databaseError)) {
+        // Nothing is copied then; the photos that stay out are counted.
+        QList<QByteArray> photos;
+        int code = 0;
+        if (listBackupPhotos(QFile::encodeName(photoFolder), &photos, &code) && !photos.isEmpty())
+            out.photoErrors = QStringLiteral("semua %1 foto di %2")
+                                  .arg(photos.size())
+                                  .arg(QDir::toNativeSeparators(photoFolder));
         return out;
+    }
     if (QFileInfo(photoFolder).isDir()) {
         copyBackupPhotos(photoFolder, destination, &out.photoErrors, watch);
     } else {
@@ -417,11 +377,15 @@ bool isBackupPhotoName(const QString& fileName)
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error,
                       const BackupWatcher& watch)
 {
+    // Names are listed and copied as the system spells them: a name that is
+    // no valid text (a byte no character) is copied all the same, under the
+    // same bytes.
+    const QByteArray from = QFile::encodeName(photoFolder);
+    const QByteArray to = QFile::encodeName(destination);
+    QList<QByteArray> photos;
+    int code = 0;
     // A folder that cannot be listed is told, never taken for one without photos.
-    if (DIR* listing = ::opendir(QFile::encodeName(photoFolder).constData())) {
-        ::closedir(listing);
-    } else {
-        const int code = errno;
+    if (!listBackupPhotos(from, &photos, &code)) {
         qCWarning(lcShell) << "photos folder" << photoFolder << "cannot be listed:" << std::strerror(code);
         if (error)
             *error = QStringLiteral("semua foto di %1 (%2)")
@@ -430,21 +394,16 @@ bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QS
                                                               : QStringLiteral("folder tidak dapat dibaca"));
         return false;
     }
-    QDir src(photoFolder);
     QStringList failed;
     int failures = 0;
     // Every name the folder lists is tried, also a link whose file is gone
-    // (which a listing of files alone leaves out) and a file this account
-    // may not read: each that does not copy is named.
-    const QFileInfoList files = src.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& fi : files) {
-        if (!isBackupPhotoName(fi.fileName()))
-            continue;
+    // and a file this account may not read: each that does not copy is named.
+    for (const QByteArray& name : std::as_const(photos)) {
         QString why;
-        if (!replaceFile(fi.filePath(), QDir(destination).filePath(fi.fileName()), &why)) {
+        if (!replaceFile(from + '/' + name, to, to + '/' + name, &why)) {
             // The first ten by name, then how many more.
             if (++failures <= kNamedPhotoFailures)
-                failed << QStringLiteral("%1 (%2)").arg(fi.fileName(), why);
+                failed << QStringLiteral("%1 (%2)").arg(QFile::decodeName(name), why);
         } else if (watch) {
             watch(BackupStep::PhotoCopied);
         }
@@ -606,9 +565,15 @@ void BackupWindow::tick()
         const BackupOutcome out = makeBackup(databasePath_, photosFolder(), dest);
         QApplication::restoreOverrideCursor();
         if (!out.databaseError.isEmpty()) {
+            // The photos that were not copied are told with it.
+            QString text = QStringLiteral("Backup database gagal.\n") + out.databaseError;
+            if (!out.photoErrors.isEmpty())
+                text += QStringLiteral("\nFoto berikut juga gagal dicopy:\n") + out.photoErrors;
+            else if (out.photoFolderMissing)
+                text += QLatin1Char('\n') + QDir::toNativeSeparators(photosFolder())
+                        + QStringLiteral(" folder tidak ditemukan");
             halt();
-            msgBox(this, QStringLiteral("Backup database gagal.\n") + out.databaseError, MsgIcon::Critical,
-                   QStringLiteral("Backup"));
+            msgBox(this, text, MsgIcon::Critical, QStringLiteral("Backup"));
             return;
         }
         if (out.photoFolderMissing) {

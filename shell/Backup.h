@@ -47,15 +47,17 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
 struct BackupOutcome {
     QString databaseError;          // why the database copy is not in place; empty when it is
     bool photoFolderMissing = false; // no photo was copied: the photo folder is not there
-    QString photoErrors;            // the photos not copied, as copyBackupPhotos names them
+    QString photoErrors;            // the photos not copied, as copyBackupPhotos names them; when
+                                    // the dated folder failed, how many stayed out
 };
 
 // One whole backup into destination (which must exist): removes what a
 // backup cut off there left (removeBackupLeftovers), makes the dated
 // folder, copies the photos of photoFolder, flushes them to the disk and
 // then writes the database copy (copyDatabaseToBackup). A dated folder that
-// cannot be made fails the backup before anything is copied; a photo that
-// is not copied leaves the database backed up all the same.
+// cannot be made fails the backup before anything is copied (the photos are
+// then counted as not copied); a photo that is not copied leaves the
+// database backed up all the same.
 BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder, const QString& destination,
                          const QDate& day = QDate::currentDate(), const BackupWatcher& watch = {});
 
@@ -75,7 +77,8 @@ bool isBackupPhotoName(const QString& fileName);
 
 // Copies every photo of photoFolder whose name matches into destination,
 // replacing files of the same name; every such name the folder lists is
-// tried, links whose file is gone included. Returns false with one line for
+// tried, links whose file is gone included, and copied under the same bytes
+// whether or not they are valid text. Returns false with one line for
 // each photo that failed (the first ten; then how many more), its name and
 // why, or one line for the folder when it cannot be listed.
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination,

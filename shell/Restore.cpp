@@ -97,10 +97,13 @@ RestoreResult restoreDatabaseFrom(const QString& source)
     const FolderLock underWay(folder, LOCK_SH);
     if (!underWay.held())
         qCInfo(lcDb) << "restore: the database folder" << folder << "is not locked; it goes on without";
+    CopyFailure copyFailure;
+    const QString copy = copyToNewFile(source, folder, tgt.fileName() + kStagingInfix, &copyFailure);
+    if (copy.isEmpty()) {
+        qCWarning(lcDb) << "restore: copy of" << source << "into" << folder << "failed:" << copyFailure.reason();
+        return failed(QStringLiteral("File tidak dapat dicopy: ") + copyFailure.text());
+    }
     QString why;
-    const QString copy = copyToNewFile(source, folder, tgt.fileName() + kStagingInfix, &why);
-    if (copy.isEmpty())
-        return failed(QStringLiteral("File tidak dapat dicopy: ") + why);
     struct RemoveLater {
         QString path;
         ~RemoveLater() { if (!path.isEmpty()) QFile::remove(path); }

@@ -19,12 +19,18 @@
 #include <QTimer>
 #include <QDirIterator>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lumadex;
 namespace bw = lumadex::backupwindow;
@@ -35,6 +41,44 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file by a path as the system spells it, whatever bytes it holds.
+void writeRaw(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+QByteArray readRaw(const QByteArray& path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, n);
+    ::close(fd);
+    return bytes;
+}
+
+// The names in a folder, as the system spells them.
+QList<QByteArray> rawNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names << QByteArray(e->d_name);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class BackupTest : public test::ShellDatabaseTest {
@@ -295,8 +339,9 @@ TEST_F(BackupTest, ALinkNamedLikeTodaysFolderIsNotWrittenThrough)
 
     const QStringList shown = backUpInto(target.path());
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QStringLiteral("Backup database gagal.\nFolder %1 tidak dapat dibuat")
-                            .arg(QDir::toNativeSeparators(today)));
+    EXPECT_EQ(shown[0], QStringLiteral("Backup database gagal.\nFolder %1 tidak dapat dibuat\n"
+                                       "Foto berikut juga gagal dicopy:\nsemua 4 foto di %2")
+                            .arg(QDir::toNativeSeparators(today), QDir::toNativeSeparators(photosFolder())));
     EXPECT_TRUE(QFileInfo(today).isSymLink());
     EXPECT_EQ(treeOf(out.path()), QStringList{QStringLiteral("base.mdb")});
     EXPECT_EQ(readAll(out.filePath(QStringLiteral("base.mdb"))), QByteArray("an outside file"));
@@ -560,18 +605,15 @@ TEST_F(BackupTest, APhotoThatIsNotCopiedIsNamedAndTheBackupIsNotComplete)
         BackupWindow w;
         w.show();
         choose(w, target.path());
-        rlimit before{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        if (c.limitFileSize) {
-            rlimit small = before;
-            small.rlim_cur = 256 * 1024;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.limitFileSize) {
+                limit.emplace(256 * 1024);
+                ASSERT_TRUE(limit->set());
+            }
+            for (int i = 0; i < 60; ++i)
+                w.tick();
         }
-        for (int i = 0; i < 60; ++i)
-            w.tick();
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previousHandler);
 
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
@@ -590,6 +632,92 @@ TEST_F(BackupTest, APhotoThatIsNotCopiedIsNamedAndTheBackupIsNotComplete)
         }
         EXPECT_TRUE(t.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty()) << "nothing half-written stays";
     }
+}
+
+// A photo whose name is no valid text (a byte that is no character) is in
+// the backup under the very same bytes, and the backup is complete.
+TEST_F(BackupTest, PhotosWhoseNamesAreNoTextAreBackedUpUnderTheSameBytes)
+{
+    QDir(photosFolder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(photosFolder()));
+    const QByteArray photos = QFile::encodeName(photosFolder());
+    const QList<QByteArray> names = {QByteArrayLiteral("S6\xff.jpg"), QByteArrayLiteral("\xc3(.png"),
+                                     QByteArrayLiteral("caf\xe9.JPG"), QByteArrayLiteral("ok.jpg")};
+    for (const QByteArray& name : names)
+        writeRaw(photos + '/' + name, "photo " + name);
+
+    EXPECT_EQ(backUpInto(target.path()), QStringList{QStringLiteral("Backup database complete")});
+    QList<QByteArray> expected = names;
+    expected << backupFolderName(QDate::currentDate()).toUtf8();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rawNames(target.path()), expected);
+    for (const QByteArray& name : names)
+        EXPECT_EQ(readRaw(QFile::encodeName(target.path()) + '/' + name), "photo " + name) << name.toHex().data();
+}
+
+// Such a photo that cannot be copied is named in the message (its bad byte
+// shown as the replacement character), and the backup is not told complete.
+TEST_F(BackupTest, APhotoWhoseNameIsNoTextThatIsNotCopiedIsNamed)
+{
+    const QByteArray name = QByteArrayLiteral("S6\xff.jpg");
+    writeRaw(QFile::encodeName(photosFolder()) + '/' + name, "photo S6");
+    // A folder stands in its place in the chosen folder.
+    ASSERT_EQ(::mkdir((QFile::encodeName(target.path()) + '/' + name).constData(), 0755), 0);
+
+    BackupWindow w;
+    w.show();
+    choose(w, target.path());
+    runTicks(w);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Backup belum lengkap, foto berikut gagal dicopy:\nS6\uFFFD.jpg "
+                                                   "(tidak dapat ditulis ke folder tujuan)"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_TRUE(w.halted());
+    EXPECT_LT(form::find<QProgressBar>(&w, bw::progStat)->value(), 100);
+    EXPECT_EQ(readAll(QDir(target.path()).filePath(QStringLiteral("a.jpg"))), QByteArray("photo a"));
+}
+
+// When the disk is full the database copy fails and so do the photos: the
+// message gives the database's reason, then names the photos not copied
+// (the first ten, then how many more); the live database is kept.
+TEST_F(BackupTest, AFullDiskNamesThePhotosNotCopiedWithTheDatabaseFailure)
+{
+    QDir(photosFolder()).removeRecursively();
+    for (int i = 0; i < 13; ++i)
+        folder.write(QStringLiteral("photos/%1.jpg").arg(1000 + i), QByteArray(4096, 'p'));
+    folder.write(QStringLiteral("photos/empty.jpg"), QByteArray());
+
+    BackupWindow w;
+    w.show();
+    choose(w, target.path());
+    {
+        // Nothing grows past one byte: no photo but the empty one and no
+        // database page fits.
+        const test::FileSizeLimit full(1);
+        ASSERT_TRUE(full.set());
+        for (int i = 0; i < 60; ++i)
+            w.tick();
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString text = prompts.last()->text;
+    QStringList photoLines;
+    for (int i = 0; i < 10; ++i)
+        photoLines << QStringLiteral("%1.jpg (disk tujuan penuh)").arg(1000 + i);
+    photoLines << QStringLiteral("\u2026 dan 3 foto lainnya");
+    const QString photoPart = QStringLiteral("\nFoto berikut juga gagal dicopy:\n") + photoLines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Backup database gagal.\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(photoPart)) << text.toStdString();
+    EXPECT_GT(text.size(), QStringLiteral("Backup database gagal.\n").size() + photoPart.size())
+        << "the database's own reason stands between";
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_TRUE(w.halted());
+    EXPECT_TRUE(w.isVisible());
+
+    EXPECT_EQ(test::firstColumn(dbConnection(), QStringLiteral("SELECT Nama FROM tblanggota")),
+              QStringList{QStringLiteral("Ani")});
+    EXPECT_FALSE(QFileInfo::exists(datedCopy()));
+    EXPECT_EQ(rawNames(QFileInfo(datedCopy()).path()), QList<QByteArray>()) << "nothing half-written stays";
+    EXPECT_TRUE(QDir(target.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 // A photo that the account running the program may not read (another
@@ -806,6 +934,11 @@ TEST_F(BackupTest, FailedDatabaseCopyIsAnErrorNotCompletion)
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Backup"));
     EXPECT_NE(prompts.messages[0].text, QStringLiteral("Backup database complete"));
+    // No photo was copied: they are counted.
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("Backup database gagal.\nFolder %1 tidak dapat dibuat\nFoto berikut juga gagal dicopy:\n"
+                             "semua 4 foto di %2")
+                  .arg(QDir::toNativeSeparators(blocker.fileName()), QDir::toNativeSeparators(photosFolder())));
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(QFileInfo::exists(QDir(target.path()).filePath(QStringLiteral("a.jpg"))));
 }

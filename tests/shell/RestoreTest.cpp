@@ -299,6 +299,27 @@ TEST_F(RestoreTest, RefusalNamesWhatIsWrongWithTheFile)
     EXPECT_EQ(students(), QStringList{QStringLiteral("Live")});
 }
 
+// A copy the disk has no room for is told as a full disk, in the words the
+// backup uses for it; the live database stays in use.
+TEST_F(RestoreTest, AFullDiskIsToldAsSuchAndKeepsTheLiveDatabase)
+{
+    const QString copy = makeCopy(QStringLiteral("copy.mdb"));
+    addStudent(QStringLiteral("2"), QStringLiteral("Second"));
+    RestoreWindow w;
+    w.show();
+    {
+        const test::FileSizeLimit full(1);
+        ASSERT_TRUE(full.set());
+        restoreThroughWindow(w, copy);
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text,
+              QStringLiteral("Restore gagal, database lama tetap dipakai.\nFile tidak dapat dicopy: disk tujuan penuh"));
+    EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
+    EXPECT_EQ(students(), (QStringList{QStringLiteral("Live"), QStringLiteral("Second")}));
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+}
+
 TEST_F(RestoreTest, ReadOnlySourceGivesAWritableDatabase)
 {
     const QString copy = makeCopy(QStringLiteral("ro.mdb"));

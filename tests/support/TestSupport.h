@@ -88,4 +88,21 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
+// While it lives, no file of this process grows past bytes: a write beyond
+// fails with EFBIG (SIGXFSZ ignored meanwhile), as on a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return set_; }
+
+private:
+    unsigned long long previousCurrent_ = 0;
+    void (*previousHandler_)(int) = nullptr;
+    bool saved_ = false;
+    bool set_ = false;
+};
+
 } // namespace lumadex::test
