@@ -5,19 +5,43 @@
 #include "platform/Logging.h"
 #include "platform/WorkbookReader.h"
 
+#include <vector>
+
 namespace lumadex::workbook {
 
 // What a cell's number format makes of its number.
-enum class NumberKind { Plain, Date, Time };
+enum class NumberKind { Plain, Date, Time, Elapsed };
 
-// The kind of a built-in number format id, or of a format code.
-NumberKind numberKindOfBuiltIn(int formatId);
-NumberKind numberKindOfCode(const QString& code);
+// One part of an elapsed time's format ("[h]:mm:ss"): a unit of time, the
+// fraction of a second, or literal text.
+struct ElapsedPart {
+    enum Kind { Text, Unit, Fraction } kind = Text;
+    QString text; // Text
+    qint64 seconds = 0; // Unit: its length in seconds
+    qint64 modulo = 0; // Unit: how many of it make the next larger unit shown; 0 for the largest, which counts the whole time
+    int digits = 0; // Unit: at least so many; Fraction: so many
+};
 
-// A date serial number as text: dd/MM/yyyy, with " HH:mm:ss" when it has a
-// time of day (Date), or HH:mm:ss (Time). "" for a serial outside the
-// calendar (the caller shows the number instead).
-QString serialDateText(double serial, bool date1904, NumberKind kind);
+struct NumberFormat {
+    NumberKind kind = NumberKind::Plain;
+    // Elapsed: the parts of the format's first section, read once, and the
+    // digits of its fraction of a second.
+    std::vector<ElapsedPart> elapsed;
+    int fractionDigits = 0;
+};
+
+// The number format of a built-in number format id (one for the
+// workbook's life), or of a format code.
+const NumberFormat& numberFormatOfBuiltIn(int formatId);
+NumberFormat numberFormatOfCode(const QString& code);
+
+// A number cell's text in its format: a date as dd/MM/yyyy, with
+// " HH:mm:ss" when it has a time of day (Date), a time of day as HH:mm:ss
+// (Time), an elapsed time as its format shows the whole time, "36:00:00"
+// for 1.5 in [h]:mm:ss (Elapsed); the number itself (spreadsheetNumberText)
+// in a plain format and where the value is no day of the calendar or
+// longer than its days.
+QString numberCellText(double value, bool date1904, const NumberFormat& format);
 
 // The memory a text of `length` characters takes once read and kept: its
 // characters, the string's own header and the allocation's, and the string

@@ -10,7 +10,10 @@
 // significant digits, an integral number without ".0" ("12", "3.5"); a
 // number in a date format as dd/MM/yyyy (with " HH:mm:ss" when it has a
 // time of day), in a time format as HH:mm:ss, and as the number where it
-// is no day of the calendar (negative, past 31/12/9999); a truth value as
+// is no day of the calendar (negative, past 31/12/9999); a number in an
+// elapsed-time format ([h]:mm:ss, [mm]:ss, [ss]) as the format shows the
+// whole time, whole days counted in ("36:00:00" for 1.5 days in [h]:mm:ss,
+// "-36:00:00" for -1.5), rounded to the second; a truth value as
 // "TRUE" or "FALSE"; an error as its code ("#DIV/0!"). A formula gives its
 // cached value. An empty cell gives "".
 //

@@ -20,7 +20,10 @@
 //   substreams are only stepped through, record by record.
 // - The cells: NUMBER, RK, MULRK, LABELSST, LABEL, RSTRING (a label with
 //   formatting runs, read as its text), BOOLERR and FORMULA with its
-//   STRING; BLANK and MULBLANK are empty. A number in a date or time format
+//   STRING; BLANK and MULBLANK are empty. A text is taken as stored: its
+//   two-byte characters as UTF-16 code units (a U+FEFF or U+FFFE among
+//   them, at the start of a text or of a CONTINUE record, is a character
+//   of the text), its one-byte characters as Latin-1. A number in a date or time format
 //   shows as a date or a time, by the workbook's own formats and date
 //   system; one that is no day of the calendar shows as the number. A cell is read wherever it stands within a sheet's 65,536
 //   rows and 256 columns: the sheet's DIMENSIONS record is only its
@@ -60,6 +63,17 @@ quint32 u32(QByteArrayView b, qsizetype at)
 double f64(QByteArrayView b, qsizetype at)
 {
     return qFromLittleEndian<double>(b.data() + at);
+}
+
+// UTF-16 characters as the file stores them, little-endian, every code
+// unit kept: a U+FEFF or U+FFFE is a character of the text, where a
+// conversion looking for a byte-order mark would drop the one or swap the
+// bytes of the text after the other.
+QString utf16Text(const char* bytes, qsizetype length)
+{
+    QString text(length, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(bytes, length, text.data());
+    return text;
 }
 
 [[noreturn]] void damaged(const char* what)
@@ -154,7 +168,7 @@ public:
             const int nameBytes = u16(directory, at + 64);
             if (nameBytes > 64 || nameBytes % 2)
                 bad("directory entry name size");
-            e.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at), nameBytes / 2);
+            e.name = utf16Text(directory.constData() + at, nameBytes / 2);
             const int nul = e.name.indexOf(QChar(0));
             if (nul >= 0)
                 e.name.truncate(nul);
@@ -391,7 +405,7 @@ QString recordString(const Record& r, qsizetype at, qsizetype length, const char
     if (first + length * (wide ? 2 : 1) > r.data.size())
         damaged(what);
     if (wide)
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(r.data.data() + first), length);
+        return utf16Text(r.data.data() + first, length);
     return QString::fromLatin1(r.data.data() + first, length);
 }
 
@@ -409,7 +423,7 @@ QString continuedString(QByteArrayView part, qsizetype length, Records& more)
         const qsizetype available = (part.size() - 1) / (wide ? 2 : 1);
         const qsizetype take = std::min(length, available);
         if (wide)
-            text += QString::fromUtf16(reinterpret_cast<const char16_t*>(part.data() + 1), take);
+            text += utf16Text(part.data() + 1, take);
         else
             text += QString::fromLatin1(part.data() + 1, take);
         length -= take;
@@ -541,7 +555,7 @@ private:
                 damaged("shared string character split between records");
             const int take = int(std::min<qint64>(left, available));
             if (wide)
-                text += QString::fromUtf16(reinterpret_cast<const char16_t*>(d.data() + pos_), take);
+                text += utf16Text(d.data() + pos_, take);
             else
                 text += QString::fromLatin1(d.data() + pos_, take);
             pos_ += qint64(take) * (wide ? 2 : 1);
@@ -702,7 +716,7 @@ private:
         case RecBoundSheet: boundSheet(r); break;
         case RecFormat:
             checkLength(r, 5);
-            formatKinds_.insert(u16(d, 0), numberKindOfCode(recordString(r, 4, u16(d, 2), "format runs past its record")));
+            formats_.insert(u16(d, 0), numberFormatOfCode(recordString(r, 4, u16(d, 2), "format runs past its record")));
             break;
         case RecXf:
             checkLength(r, 4);
@@ -783,13 +797,13 @@ private:
         rows_.set(row, column, text);
     }
 
-    NumberKind kindOfXf(int xf) const
+    const NumberFormat& formatOfXf(int xf) const
     {
         if (xf >= int(xfFormats_.size()))
-            return NumberKind::Plain;
+            return numberFormatOfBuiltIn(0);
         const int id = xfFormats_[std::size_t(xf)];
-        const auto code = formatKinds_.constFind(id);
-        return code != formatKinds_.constEnd() ? *code : numberKindOfBuiltIn(id);
+        const auto code = formats_.constFind(id);
+        return code != formats_.constEnd() ? *code : numberFormatOfBuiltIn(id);
     }
 
     // A number cell: a date or a time in such a format, else the number. A
@@ -801,11 +815,7 @@ private:
         withinTheSheet(column);
         if (!rows_.wantsRow(row) || !rows_.wantsColumn(column))
             return;
-        const NumberKind kind = kindOfXf(xf);
-        QString text;
-        if (kind != NumberKind::Plain)
-            text = serialDateText(value, date1904_, kind);
-        rows_.set(row, column, text.isEmpty() ? spreadsheetNumberText(value) : text);
+        rows_.set(row, column, numberCellText(value, date1904_, formatOfXf(xf)));
     }
 
     // A formula's last computed value.
@@ -819,12 +829,7 @@ private:
             return; // its STRING, if any, is passed over as any record
         QString text;
         if (u16(d, 12) != 0xFFFF) {
-            const double value = f64(d, 6);
-            const NumberKind kind = kindOfXf(xf);
-            if (kind != NumberKind::Plain)
-                text = serialDateText(value, date1904_, kind);
-            if (text.isEmpty())
-                text = spreadsheetNumberText(value);
+            text = numberCellText(f64(d, 6), date1904_, formatOfXf(xf));
         } else {
             switch (quint8(d[6])) {
             case 0: text = formulaString(); break;
@@ -862,7 +867,7 @@ private:
     bool firstSheetFound_ = false;
     quint16 lastType_ = RecBof;
     std::vector<quint16> xfFormats_;
-    QHash<int, NumberKind> formatKinds_;
+    QHash<int, NumberFormat> formats_;
     SharedStrings strings_;
 };
 

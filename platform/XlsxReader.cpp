@@ -477,12 +477,12 @@ Workbook findWorkbook(Archive& archive)
     return book;
 }
 
-// What each cell style's number format makes of a number.
-std::vector<NumberKind> styleKinds(Archive& archive, const QString& part)
+// The number format of each cell style.
+std::vector<NumberFormat> styleFormats(Archive& archive, const QString& part)
 {
-    std::vector<NumberKind> kinds;
+    std::vector<NumberFormat> formats;
     if (part.isEmpty())
-        return kinds;
+        return formats;
     QHash<int, QString> codes;
     PartXml x(archive, part);
     bool inCellXfs = false;
@@ -496,7 +496,7 @@ std::vector<NumberKind> styleKinds(Archive& archive, const QString& part)
             } else if (inCellXfs && x.xml.name() == QLatin1String("xf")) {
                 const int id = attribute(x.xml, QLatin1String("numFmtId")).toInt();
                 const auto code = codes.constFind(id);
-                kinds.push_back(code != codes.constEnd() ? numberKindOfCode(*code) : numberKindOfBuiltIn(id));
+                formats.push_back(code != codes.constEnd() ? numberFormatOfCode(*code) : numberFormatOfBuiltIn(id));
                 x.skipElement();
             } else if (!inCellXfs && x.xml.name() != QLatin1String("numFmts")
                        && x.xml.name() != QLatin1String("styleSheet")) {
@@ -506,7 +506,7 @@ std::vector<NumberKind> styleKinds(Archive& archive, const QString& part)
             break;
         }
     }
-    return kinds;
+    return formats;
 }
 
 // ---- The sheet -----------------------------------------------------------------------
@@ -546,8 +546,8 @@ struct SharedCell {
 
 class SheetParser {
 public:
-    SheetParser(SheetRows& rows, const std::vector<NumberKind>& kinds, bool date1904)
-        : rows_(rows), kinds_(kinds), date1904_(date1904) {}
+    SheetParser(SheetRows& rows, const std::vector<NumberFormat>& formats, bool date1904)
+        : rows_(rows), formats_(formats), date1904_(date1904) {}
 
     void parse(PartXml& x)
     {
@@ -630,17 +630,13 @@ private:
         if (!ok)
             return value;
         const int s = style.toInt();
-        const NumberKind kind = s >= 0 && std::size_t(s) < kinds_.size() ? kinds_[std::size_t(s)] : NumberKind::Plain;
-        if (kind != NumberKind::Plain) {
-            const QString date = serialDateText(number, date1904_, kind);
-            if (!date.isEmpty())
-                return date;
-        }
-        return spreadsheetNumberText(number);
+        return numberCellText(number, date1904_,
+                              s >= 0 && std::size_t(s) < formats_.size() ? formats_[std::size_t(s)]
+                                                                         : numberFormatOfBuiltIn(0));
     }
 
     SheetRows& rows_;
-    const std::vector<NumberKind>& kinds_;
+    const std::vector<NumberFormat>& formats_;
     bool date1904_;
 };
 
@@ -682,12 +678,12 @@ std::vector<QStringList> readXlsx(const QString& path, const SheetReading& readi
 {
     Archive archive(path, reading);
     const Workbook book = findWorkbook(archive);
-    const std::vector<NumberKind> kinds = styleKinds(archive, book.styles);
+    const std::vector<NumberFormat> formats = styleFormats(archive, book.styles);
 
     SheetRows rows(reading);
     archive.countProgressOver(archive.size(book.sheet)
                               + (book.sharedStrings.isEmpty() ? 0 : archive.size(book.sharedStrings)));
-    SheetParser parser(rows, kinds, book.date1904);
+    SheetParser parser(rows, formats, book.date1904);
     {
         PartXml x(archive, book.sheet);
         parser.parse(x);

@@ -1,5 +1,7 @@
 #include "platform/XlsxWriter.h"
 
+#include "platform/WorkbookReader.h"
+
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace lumadex {
@@ -75,16 +78,24 @@ bool isHexDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// Who escapes the control characters of a text: the library, as it does
+// for a text handed to worksheet_write_string, or the writer itself.
+enum class Controls { ByTheLibrary, Here };
+
 // Text for the library, so that the file reads back as the text itself. The
-// library escapes control characters as _xHHHH_; the characters it would
-// write as they stand although XML cannot hold them are escaped here. Text
-// that has the form of an escape would be decoded by a reader: the
-// underscore that begins "_x" and four hex digits followed by "_", or by a
-// character written escaped (whose escape begins with one), is written as
-// the escape of an underscore, _x005F_.
-QString escapedText(const QString& text)
+// library escapes control characters as _xHHHH_ (unless `controls` says
+// they are escaped here); the characters it would write as they stand
+// although XML cannot hold them are escaped here. Text that has the form of
+// an escape would be decoded by a reader: the underscore that begins "_x"
+// and four hex digits followed by "_", or by a character written escaped
+// (whose escape begins with one), is written as the escape of an
+// underscore, _x005F_.
+QString escapedText(const QString& text, Controls controls = Controls::ByTheLibrary)
 {
     const auto escapedAt = [&](qsizetype i) { return isEscapedControl(text[i]) || isEscapedHere(text, i); };
+    const auto escapedHere = [&](qsizetype i) {
+        return isEscapedHere(text, i) || (controls == Controls::Here && isEscapedControl(text[i]));
+    };
     const auto beginsEscape = [&](qsizetype i) {
         if (i + 6 >= text.size() || text[i + 1] != u'x')
             return false;
@@ -94,14 +105,14 @@ QString escapedText(const QString& text)
         return text[i + 6] == u'_' || escapedAt(i + 6);
     };
     qsizetype first = 0; // the first character written otherwise than it stands
-    while (first < text.size() && !isEscapedHere(text, first) && !(text[first] == u'_' && beginsEscape(first)))
+    while (first < text.size() && !escapedHere(first) && !(text[first] == u'_' && beginsEscape(first)))
         ++first;
     if (first == text.size())
         return text;
     QString out = text.left(first);
     out.reserve(text.size() + 7);
     for (qsizetype i = first; i < text.size(); ++i) {
-        if (isEscapedHere(text, i))
+        if (escapedHere(i))
             out += QLatin1String("_x") + QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0')
                 + QLatin1Char('_');
         else if (text[i] == u'_' && beginsEscape(i))
@@ -118,8 +129,40 @@ QString escapedText(const QString& text)
 
 void XlsxSheet::writeText(int row, int column, const QString& text, XlsxFormat format)
 {
+    if (text.size() > kMaxCellCharacters)
+        throw textTooLongError(QString::fromUtf8(lxw_strerror(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)));
     const QByteArray utf8 = escapedText(text).toUtf8();
-    check(worksheet_write_string(s_, rowOf(row), columnOf(column), utf8.constData(), format.f_));
+    // The library counts the characters it is handed, each escape made here
+    // seven: 5,000 x U+FFFF would be 35,000. Such a text goes in as an
+    // inline string, past the library's count.
+    if (lxw_utf8_strlen(utf8.constData()) <= std::size_t(kMaxCellCharacters))
+        check(worksheet_write_string(s_, rowOf(row), columnOf(column), utf8.constData(), format.f_));
+    else
+        writeInlineText(row, column, text, format);
+}
+
+// The library has no call that writes a text without counting it. The
+// cell is made through it as a number, with its format, so that the
+// library checks the place and keeps its rows; the cell then becomes an
+// inline string, which the library writes as it writes one of its own
+// (<is><t>, the XML's own characters escaped) in either filling, and
+// frees with the cell. Every escape is made here, the control characters'
+// too, as the library makes those only in worksheet_write_string.
+void XlsxSheet::writeInlineText(int row, int column, const QString& text, XlsxFormat format)
+{
+    const QByteArray utf8 = escapedText(text, Controls::Here).toUtf8();
+    const lxw_row_t r = rowOf(row);
+    const lxw_col_t c = columnOf(column);
+    check(worksheet_write_number(s_, r, c, 0, format.f_));
+    lxw_cell* cell = s_->optimize ? s_->array[c] : lxw_worksheet_find_cell_in_row(lxw_worksheet_find_row(s_, r), c);
+    if (!cell || cell->type != NUMBER_CELL || cell->row_num != r || cell->col_num != c)
+        fail(LXW_ERROR_PARAMETER_VALIDATION, QStringLiteral("cell %1,%2 not made").arg(row).arg(column));
+    char* copy = static_cast<char*>(std::malloc(std::size_t(utf8.size()) + 1));
+    if (!copy)
+        fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    std::memcpy(copy, utf8.constData(), std::size_t(utf8.size()) + 1);
+    cell->type = INLINE_STRING_CELL;
+    cell->u.string = copy;
 }
 
 void XlsxSheet::writeNumber(int row, int column, double value, XlsxFormat format)
@@ -212,6 +255,11 @@ void XlsxWorkbook::save()
 }
 
 // ---- Values --------------------------------------------------------------------
+
+XlsxError textTooLongError(const QString& description)
+{
+    return XlsxError(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, description);
+}
 
 bool plainDecimalNumber(const QString& text, double* value)
 {

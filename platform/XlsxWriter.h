@@ -46,16 +46,18 @@ private:
 
 // One sheet of a workbook; valid while the workbook lives. Rows and columns
 // count from 0 (cell A1 is 0, 0). Throws XlsxError for a cell the sheet
-// cannot hold (past the sheet's last row or column, a text over 32,767
-// characters).
+// cannot hold (past the sheet's last row or column, a text over
+// kMaxCellCharacters of platform/WorkbookReader.h, textTooLongError's).
 class XlsxSheet {
 public:
     // Any text reads back as itself: a character XML cannot hold (a control
     // character such as the carriage return of a line break, U+0000,
     // U+FFFE, U+FFFF, a surrogate not in a pair) is written as the format's
     // escape _xHHHH_ of its UTF-16 code, and text that itself has that form
-    // ("_x0041_") is escaped in turn. Each escape counts its seven
-    // characters against the library's limit of a cell.
+    // ("_x0041_") is escaped in turn. A text's length is counted as a
+    // spreadsheet counts it, in UTF-16 code units of the text itself (an
+    // emoji is two, an escape in the file one): any text of up to
+    // kMaxCellCharacters is written.
     void writeText(int row, int column, const QString& text, XlsxFormat format = {});
     void writeNumber(int row, int column, double value, XlsxFormat format = {});
     // Width in characters of the default font, and the format of the
@@ -65,6 +67,7 @@ public:
 private:
     friend class XlsxWorkbook;
     explicit XlsxSheet(lxw_worksheet* s) : s_(s) {}
+    void writeInlineText(int row, int column, const QString& text, XlsxFormat format);
     lxw_worksheet* s_ = nullptr;
 };
 
@@ -98,6 +101,11 @@ private:
     QString partPath_;
     lxw_workbook* wb_ = nullptr;
 };
+
+// The error of a text longer than a cell holds (over kMaxCellCharacters
+// UTF-16 code units), as writeText throws it, with that description: the
+// library's error number for it.
+XlsxError textTooLongError(const QString& description);
 
 // The value a spreadsheet makes of a text typed into a cell of general
 // format, as far as plain decimal numbers go ("12", "-3.5", "007"): true

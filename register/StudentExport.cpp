@@ -3,6 +3,7 @@
 #include "platform/FileOpener.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Prompts.h"
+#include "platform/WorkbookReader.h"
 #include "platform/XlsxWriter.h"
 #include "register/RegisterLog.h"
 
@@ -37,18 +38,50 @@ bool isTextExportColumn(int column)
     return (column >= 0 && column <= 3) || column == 9;
 }
 
+namespace {
+
+// A text of a message naming a student: at most 40 characters, a longer
+// one cut with "...".
+QString shortened(const QString& text)
+{
+    if (text.size() <= 40)
+        return text;
+    const int cut = text[39].isHighSurrogate() ? 39 : 40;
+    return text.left(cut) + QStringLiteral("...");
+}
+
+// The error of a value longer than a cell holds: the student (the number
+// and name the list shows) and the column.
+XlsxError valueTooLong(const QStringList& headers, const ListRow& row, int column)
+{
+    return textTooLongError(QStringLiteral("Siswa %1 %2 (%3): isi kolom %4 sepanjang %5 karakter melebihi batas "
+                                           "Excel %6 karakter per sel. File tidak dibuat.")
+                                .arg(headers.value(0), shortened(row.value(0)), shortened(row.value(2)),
+                                     headers.value(column))
+                                .arg(row.at(column).size())
+                                .arg(kMaxCellCharacters));
+}
+
+} // namespace
+
 void writeStudentWorkbook(const QString& path, const ListModel& list)
 {
     const int columns = list.columnCount();
     const QStringList headers = list.captions();
 
+    // Every value is measured before the file is begun: one a cell cannot
+    // hold stops the export with the student and column named, and nothing
+    // is written.
     std::vector<int> longest(static_cast<std::size_t>(columns), 0);
     for (int c = 0; c < columns; ++c)
         longest[static_cast<std::size_t>(c)] = headers.value(c).size();
     for (int r = 0; r < list.count(); ++r) {
         const ListRow& row = list.rowAt(r);
-        for (int c = 0; c < columns && c < row.size(); ++c)
+        for (int c = 0; c < columns && c < row.size(); ++c) {
+            if (row.at(c).size() > kMaxCellCharacters)
+                throw valueTooLong(headers, row, c);
             longest[static_cast<std::size_t>(c)] = std::max(longest[static_cast<std::size_t>(c)], int(row.at(c).size()));
+        }
     }
 
     XlsxWorkbook book(path, XlsxWorkbook::Filling::RowByRow);

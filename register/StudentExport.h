@@ -30,7 +30,10 @@ QString exportFilePath(const QString& chosen);
 bool isTextExportColumn(int column);
 
 // Writes the list to path (replacing a file there). Throws XlsxError; a
-// failed write leaves no file behind.
+// failed write leaves no file behind. A value longer than a cell holds
+// (over kMaxCellCharacters UTF-16 code units, as spreadsheets count) is
+// found before the file is begun: the error (textTooLongError's) names the
+// student, by the number and name the list shows, and the column.
 void writeStudentWorkbook(const QString& path, const ListModel& list);
 
 enum class ExportOutcome { NoData, Cancelled, Failed, Saved };

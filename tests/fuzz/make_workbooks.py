@@ -26,6 +26,11 @@
 - workbook-corpus/rich-text-labels.xls: texts in RSTRING records;
 - workbook-corpus/many-strings-second-sheet.xls: 3,000 distinct strings
   of a second worksheet among the workbook's shared strings;
+- workbook-corpus/byte-order-marks.xls: texts beginning with U+FEFF or
+  U+FFFE in every record that holds a cell's text (shared strings, one of
+  them running through CONTINUE records that each begin with U+FEFF,
+  LABEL, RSTRING, a formula's STRING going on in a CONTINUE record), and
+  the bytes FE FF as one-byte (Latin-1) characters;
 - workbook-corpus/date1904-extension-and-escapes.xlsx: template.xlsx in the
   1904 date system with Excel's extension of the workbook's properties, a
   text holding escapes;
@@ -38,10 +43,15 @@ With --other-programs it also writes, from one form made with xlwt, the
 workbooks of other programs: workbook-corpus/xlwt-form.xls (and
 xlwt-form-dimensions-two-rows.xls, a form of 6 students whose DIMENSIONS is
 then made to count 2 rows, and xlwt-dates-holding-numbers.xls, a form
-whose date column holds a telephone number and numbers no date shows), Gnumeric's
+whose date column holds a telephone number and numbers no date shows;
+xlwt-byte-order-marks.xls, texts beginning with U+FEFF or U+FFFE, one of
+them long enough to run through CONTINUE records that each begin with
+U+FEFF, on a sheet whose name begins with U+FEFF, and
+libreoffice-byte-order-marks.xls, the same saved by LibreOffice;
+xlwt-elapsed-times.xls, numbers in elapsed-time formats), Gnumeric's
 gnumeric-form.xls and its .xlsx twin gnumeric-form.xlsx (ssconvert), and
 workbook-unsupported/gnumeric-excel95-form.xls (Gnumeric's Excel 95). It
-needs python3-xlwt and gnumeric; the files it writes are kept in the
+needs python3-xlwt, gnumeric and LibreOffice; the files it writes are kept in the
 repository.
 
 The .xlsx seeds come from `workbook_fuzz --make-seeds` (the program's own
@@ -410,6 +420,34 @@ def many_strings_second_sheet():
     other = [['s%05d' % (r * 10 + c) for c in range(10)] for r in range(300)]
     stream = biff8_stream(None, sheets=[('Data', 0, 0x0010, MINI_FORM), ('Lain', 0, 0x0010, other)])
     return compound([('Workbook', stream)])
+
+
+# Texts whose first character (or first after a record's end) a UTF-16
+# conversion looking for a byte-order mark would drop or take for the
+# order of the bytes after it.
+BOM_TEXTS = ['\ufeffAwal', '\ufffeAwal', '\ufeff' * 300 + 'Akhir', '\u00fe\u00ffAwal']
+
+
+def byte_order_marks():
+    """BOM_TEXTS as shared strings in records of at most 100 bytes (every
+    CONTINUE record of the long one begins with U+FEFF), then in row 2 a
+    LABEL of two-byte characters and one of one-byte characters, an
+    RSTRING, and a formula whose STRING goes on in a CONTINUE record that
+    begins with U+FEFF."""
+    def label(col, text, wide):
+        raw = text.encode('utf-16-le') if wide else text.encode('latin-1')
+        return rec(0x0204, struct.pack('<HHHHB', 1, col, 15, len(text), 1 if wide else 0) + raw)
+    rich = '\ufffeRich'
+    rstring = rec(0x00D6, struct.pack('<HHHHB', 1, 2, 15, len(rich), 1) + rich.encode('utf-16-le')
+                  + struct.pack('<H', 1) + struct.pack('<HH', 0, 0))
+    formula = struct.pack('<HHH', 1, 3, 15) + bytes(6) + b'\xff\xff'
+    formula += struct.pack('<HIH', 0, 0, 3) + bytes([0x1E, 1, 0])
+    first, rest = '\ufeffRumus', '\ufeff' + 'Lanjut'
+    string = (rec(0x0006, formula) + rec(0x0207, struct.pack('<HB', len(first + rest), 1) + first.encode('utf-16-le'))
+              + rec(0x003C, bytes([1]) + rest.encode('utf-16-le')))
+    cells = label(0, '\ufeffLabel', True) + label(1, '\u00fe\u00ffLabel', False) + rstring + string
+    stream = biff8_stream([BOM_TEXTS, [None] * 4], limit=100, before_cells=cells)
+    return compound([('Workbook', stream + bytes(max(0, 4096 - len(stream))))])
 
 
 # The long shared strings of the seeds; WorkbookReaderTest reads them as the
@@ -795,6 +833,43 @@ def xlwt_dates_holding_numbers(xlwt):
     return buf.getvalue()
 
 
+def xlwt_byte_order_marks(xlwt):
+    """BOM_TEXTS written by xlwt in row 2 under captions, the long one
+    20,000 x U+FEFF long, so that each CONTINUE record xlwt splits it into
+    begins with U+FEFF, on a sheet named "\ufeffSiswa"."""
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('\ufeffSiswa')
+    texts = BOM_TEXTS[:2] + ['\ufeff' * 20000 + 'Akhir'] + BOM_TEXTS[3:]
+    for c, text in enumerate(texts):
+        sheet.write(0, c, 'Kolom %d' % (c + 1))
+        sheet.write(1, c, text)
+    buf = io.BytesIO()
+    book.save(buf)
+    return buf.getvalue()
+
+
+# Elapsed-time formats and the numbers written in each; WorkbookReaderTest
+# reads them as LibreOffice shows them.
+ELAPSED_FORMATS = ['[h]:mm:ss', '[mm]:ss', '[ss]', '[h]:mm', '[hh]:mm:ss', '[h]', '[m]', '[s]', '[h]:mm:ss.00']
+ELAPSED_VALUES = [1.5, -1.5, 1.5 + 0.5 / 86400, 1.5 + 0.49 / 86400, 0.99999999, -0.25, 2.5 / 86400, -2.5 / 86400,
+                  0, 1e7]
+
+
+def xlwt_elapsed_times(xlwt):
+    """ELAPSED_FORMATS as captions of row 1, each column below holding
+    ELAPSED_VALUES in its format ([h]:mm:ss is the built-in format 46)."""
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('Lama')
+    for c, code in enumerate(ELAPSED_FORMATS):
+        style = xlwt.easyxf(num_format_str=code)
+        sheet.write(0, c, code)
+        for r, value in enumerate(ELAPSED_VALUES, 1):
+            sheet.write(r, c, value, style)
+    buf = io.BytesIO()
+    book.save(buf)
+    return buf.getvalue()
+
+
 def other_programs(root):
     """The import form of 300 students written by xlwt, and saved from it by
     Gnumeric as Excel 97-2003, as .xlsx and as Excel 95."""
@@ -827,6 +902,18 @@ def other_programs(root):
         f.write(xlwt_six_students_two_rows_counted(xlwt))
     with open(os.path.join(corpus, 'xlwt-dates-holding-numbers.xls'), 'wb') as f:
         f.write(xlwt_dates_holding_numbers(xlwt))
+    with open(os.path.join(corpus, 'xlwt-elapsed-times.xls'), 'wb') as f:
+        f.write(xlwt_elapsed_times(xlwt))
+    boms = os.path.join(corpus, 'xlwt-byte-order-marks.xls')
+    with open(boms, 'wb') as f:
+        f.write(xlwt_byte_order_marks(xlwt))
+    import tempfile
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run(['soffice', '-env:UserInstallation=file://' + os.path.join(out, 'profile'), '--headless',
+                        '--convert-to', 'xls', '--outdir', out, boms], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.replace(os.path.join(out, 'xlwt-byte-order-marks.xls'),
+                   os.path.join(corpus, 'libreoffice-byte-order-marks.xls'))
     for export, target in (('Gnumeric_Excel:excel_biff8', os.path.join(corpus, 'gnumeric-form.xls')),
                            ('Gnumeric_Excel:xlsx', os.path.join(corpus, 'gnumeric-form.xlsx')),
                            ('Gnumeric_Excel:excel_biff7', os.path.join(unsupported, 'gnumeric-excel95-form.xls'))):
@@ -854,6 +941,7 @@ def main():
             'workbook-corpus/date-format-holding-numbers.xls': date_formatted_numbers(),
             'workbook-corpus/rich-text-labels.xls': rich_text_labels(),
             'workbook-corpus/many-strings-second-sheet.xls': many_strings_second_sheet(),
+            'workbook-corpus/byte-order-marks.xls': byte_order_marks(),
             'workbook-unsupported/excel95-minimal.xls': excel95_minimal()}
     made.update(mini_stream_books())
     for name, book in made.items():

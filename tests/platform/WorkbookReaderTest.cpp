@@ -1165,3 +1165,109 @@ TEST_F(WorkbookReaderTest, XlsxTextEscapesAreDecoded)
     EXPECT_EQ(readFirstWorksheet(inlineCell(escaped)).at(0).at(0), QString(kMaxCellCharacters, u'A'));
     EXPECT_EQ(faultOf(inlineCell(escaped + "B")), WorkbookFault::CellTooLong);
 }
+
+// A text that begins with U+FEFF or U+FFFE, or goes on in a CONTINUE
+// record that does, is a text like any other: each reads as stored, in
+// every record of an .xls that holds a cell's text (shared strings,
+// LABEL, RSTRING, a formula's STRING) as made by hand, by xlwt and by
+// LibreOffice; the bytes FE FF of one-byte characters are Latin-1; and an
+// .xlsx holds them so too, in a shared string, an inline string and a
+// formula's text.
+TEST_F(WorkbookReaderTest, TextsBeginningWithAByteOrderMarkReadAsStored)
+{
+    const QChar feff(char16_t(0xFEFF)), fffe(char16_t(0xFFFE));
+    const QString awal = QStringLiteral("Awal");
+    const QString latin = QStringLiteral("\u00fe\u00ff");
+    const QStringList written{QStringLiteral("Kolom 1"), QStringLiteral("Kolom 2"), QStringLiteral("Kolom 3"),
+                              QStringLiteral("Kolom 4")};
+    const QStringList xlwt{feff + awal, fffe + awal, QString(20000, feff) + QStringLiteral("Akhir"), latin + awal};
+    const struct {
+        const char* file;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"byte-order-marks.xls",
+         {{feff + awal, fffe + awal, QString(300, feff) + QStringLiteral("Akhir"), latin + awal},
+          {feff + QStringLiteral("Label"), latin + QStringLiteral("Label"), fffe + QStringLiteral("Rich"),
+           feff + QStringLiteral("Rumus") + feff + QStringLiteral("Lanjut")}}},
+        {"xlwt-byte-order-marks.xls", {written, xlwt}},
+        {"libreoffice-byte-order-marks.xls", {written, xlwt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(readFirstWorksheet(QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/") + QLatin1String(c.file)),
+                  c.rows);
+    }
+
+    // U+FEFF as UTF-8 bytes, U+FFFE (which XML cannot hold) as its escape.
+    const QByteArray bom = "\xEF\xBB\xBF" "Awal";
+    const QByteArray sheet = "<row r=\"1\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"
+                             "<c t=\"inlineStr\"><is><t>" + bom + "</t></is></c>"
+                             "<c t=\"str\"><f>A1</f><v>" + bom + "</v></c></row>";
+    const std::vector<QStringList> rows = readFirstWorksheet(zip(
+        QStringLiteral("marks.xlsx"), minimalXlsxParts(sheet, "<si><t>" + bom + "</t></si><si><t>_xFFFE_Awal</t></si>")));
+    EXPECT_EQ(rows, (std::vector<QStringList>{{feff + awal, fffe + awal, feff + awal, feff + awal}}));
+}
+
+// A number in an elapsed-time format shows the whole time, whole days
+// counted in, as the format shows it and as LibreOffice shows it: the
+// largest unit counts everything, smaller units what is left over, with
+// as many digits as their letters; rounded to the second (or to the
+// fraction the format shows); a negative time with a minus. A time of more
+// days than the calendar has shows as the number. The .xls (xlwt's, where
+// [h]:mm:ss is the built-in format 46) and the .xlsx read alike.
+TEST_F(WorkbookReaderTest, ElapsedTimesShowTheWholeTimeAsTheirFormat)
+{
+    const QStringList formats{QStringLiteral("[h]:mm:ss"), QStringLiteral("[mm]:ss"),   QStringLiteral("[ss]"),
+                              QStringLiteral("[h]:mm"),    QStringLiteral("[hh]:mm:ss"), QStringLiteral("[h]"),
+                              QStringLiteral("[m]"),       QStringLiteral("[s]"),       QStringLiteral("[h]:mm:ss.00")};
+    const struct {
+        const char* value;
+        const char* shown[9];
+    } cases[] = {
+        {"1.5", {"36:00:00", "2160:00", "129600", "36:00", "36:00:00", "36", "2160", "129600", "36:00:00.00"}},
+        {"-1.5",
+         {"-36:00:00", "-2160:00", "-129600", "-36:00", "-36:00:00", "-36", "-2160", "-129600", "-36:00:00.00"}},
+        {"1.5000057870370371", // and half a second
+         {"36:00:01", "2160:01", "129601", "36:00", "36:00:01", "36", "2160", "129601", "36:00:00.50"}},
+        {"1.5000056712962964", // and 0.49 seconds
+         {"36:00:00", "2160:00", "129600", "36:00", "36:00:00", "36", "2160", "129600", "36:00:00.49"}},
+        {"0.99999999", {"24:00:00", "1440:00", "86400", "24:00", "24:00:00", "24", "1440", "86400", "24:00:00.00"}},
+        {"-0.25", {"-6:00:00", "-360:00", "-21600", "-6:00", "-06:00:00", "-6", "-360", "-21600", "-6:00:00.00"}},
+        {"2.8935185185185186e-05", // 2.5 seconds
+         {"0:00:03", "00:03", "03", "0:00", "00:00:03", "0", "0", "3", "0:00:02.50"}},
+        {"-2.8935185185185186e-05",
+         {"-0:00:03", "-00:03", "-03", "-0:00", "-00:00:03", "-0", "-0", "-3", "-0:00:02.50"}},
+        {"0", {"0:00:00", "00:00", "00", "0:00", "00:00:00", "0", "0", "0", "0:00:00.00"}},
+        {"10000000",
+         {"10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000"}},
+    };
+    std::vector<QStringList> expected{formats};
+    QByteArray numFmts, xfs = "<xf numFmtId=\"0\"/>", sheet = "<row r=\"1\">";
+    for (int c = 0; c < formats.size(); ++c) {
+        numFmts += "<numFmt numFmtId=\"" + QByteArray::number(164 + c) + "\" formatCode=\""
+            + formats[c].toUtf8() + "\"/>";
+        xfs += "<xf numFmtId=\"" + QByteArray::number(164 + c) + "\"/>";
+        sheet += "<c t=\"inlineStr\"><is><t>" + formats[c].toUtf8() + "</t></is></c>";
+    }
+    sheet += "</row>";
+    for (const auto& row : cases) {
+        QStringList shown;
+        sheet += "<row>";
+        for (int c = 0; c < formats.size(); ++c) {
+            shown << QString::fromUtf8(row.shown[c]);
+            sheet += "<c s=\"" + QByteArray::number(c + 1) + "\"><v>" + row.value + "</v></c>";
+        }
+        sheet += "</row>";
+        expected.push_back(shown);
+    }
+    const QByteArray styles = "<numFmts>" + numFmts + "</numFmts><cellXfs>" + xfs + "</cellXfs>";
+    const QString xlsx = zip(QStringLiteral("elapsed.xlsx"), minimalXlsxParts(sheet, QByteArray(), styles));
+    for (const QString& path :
+         {xlsx, QStringLiteral(LUMADEX_TEST_DATA "/workbook-corpus/xlwt-elapsed-times.xls")}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::vector<QStringList> rows = readFirstWorksheet(path);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows[r], expected[r]) << "row " << r + 1;
+    }
+}

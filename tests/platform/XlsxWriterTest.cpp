@@ -223,3 +223,37 @@ TEST(XlsxWriter, CharactersXmlCannotHoldAreWrittenEscapedAndReadBackAsThemselves
         {QChar(0xFFFD) + QStringLiteral("\u00e9\t\n"), QChar(0xFFFD) + QStringLiteral("\u00e9\t\n")},
     });
 }
+
+// A text's length is counted as a spreadsheet counts it, in UTF-16 code
+// units of the text itself: texts of up to 32,767 whose escapes make them
+// longer in the file (5,000 x U+FFFF is 35,000 characters written, 4,682 x
+// U+0000 32,774) are written, escaped, and read back whole, beside control
+// characters and text of an escape's form; one of 32,768 (16,384 emoji
+// among them) is refused, and the library's refusal is what is thrown.
+TEST(XlsxWriter, TextsOfUpToACellsLengthAreWrittenWhateverTheirEscapesMakeOfThem)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    expectWrittenAndReadBack({
+        {QString(5000, QChar(0xFFFF)), QStringLiteral("_xFFFF_").repeated(5000)},
+        {QString(4682, QChar(0)), QStringLiteral("_x0000_").repeated(4682)},
+        {QStringLiteral(" Jl. A\r\n<&>_x0041_\x01") + QString(5000, QChar(0xFFFE)) + QStringLiteral(" "),
+         QStringLiteral(" Jl. A_x000D_\n<&>_x005F_x0041__x0001_") + QStringLiteral("_xFFFE_").repeated(5000)
+             + QStringLiteral(" ")},
+        {QString(kMaxCellCharacters, QChar(0xFFFF)), QStringLiteral("_xFFFF_").repeated(kMaxCellCharacters)},
+        {emoji.repeated(16383) + QStringLiteral("x"), emoji.repeated(16383) + QStringLiteral("x")},
+    });
+
+    QTemporaryDir dir;
+    XlsxWorkbook book(dir.filePath(QStringLiteral("long.xlsx")));
+    XlsxSheet sheet = book.addSheet();
+    for (const QString& text : {emoji.repeated(16384), QString(kMaxCellCharacters + 1, QChar(0xFFFF)),
+                                QString(kMaxCellCharacters + 1, QLatin1Char('x'))}) {
+        try {
+            sheet.writeText(0, 0, text);
+            ADD_FAILURE() << "written: " << text.size();
+        } catch (const XlsxError& e) {
+            EXPECT_EQ(e.code(), textTooLongError(QString()).code());
+            EXPECT_TRUE(e.description().contains(QStringLiteral("32,767"))) << e.description().toStdString();
+        }
+    }
+}

@@ -48,6 +48,7 @@ protected:
             out << m.text;
         return out;
     }
+    void expectExportedEscapedAndReadBack(const QString& first, const QString& second);
 };
 
 } // namespace
@@ -283,23 +284,22 @@ TEST_F(StudentExportTest, ExportedTextReadsBackThroughTheImportAsItWas)
 // A text holding characters XML cannot hold (U+FFFF and U+FFFE, as an import
 // of the format's escapes brings them; U+0000) goes out as the format's
 // escapes: every part of the workbook is well-formed XML, and each cell,
-// its escapes decoded, reads back as the register holds it.
-TEST_F(StudentExportTest, TextXmlCannotHoldIsExportedEscapedAndReadsBackAsStored)
+// its escapes decoded, reads back as the register holds it. The addresses
+// of two students are `first` and `second`.
+void StudentExportTest::expectExportedEscapedAndReadBack(const QString& first, const QString& second)
 {
-    const QString ffff = QStringLiteral("Jl. Mawar ") + QChar(0xFFFF) + QStringLiteral(" No. 5") + QChar(0xFFFE);
-    const QString nul = QStringLiteral("Gg. Melati") + QChar(0) + QStringLiteral("RT 01");
     addGroup(QStringLiteral("IPA"));
     addStudent({QStringLiteral("2024/001"), QStringLiteral("0001"), QStringLiteral("Budi") + QChar(0xFFFE),
-                QStringLiteral("Bandung"), QStringLiteral("Islam"), QStringLiteral("L"), ffff, QStringLiteral("X-1"),
+                QStringLiteral("Bandung"), QStringLiteral("Islam"), QStringLiteral("L"), first, QStringLiteral("X-1"),
                 QStringLiteral("A"), QStringLiteral("_x0041") + QChar(0xFFFF), QStringLiteral("IPA")});
     addStudent({QStringLiteral("2024/002"), QStringLiteral("0002"), QStringLiteral("Siti"), QStringLiteral("Garut"),
-                QStringLiteral("Islam"), QStringLiteral("P"), nul, QStringLiteral("X-2"), QStringLiteral("B"),
+                QStringLiteral("Islam"), QStringLiteral("P"), second, QStringLiteral("X-2"), QStringLiteral("B"),
                 QStringLiteral("0813"), QStringLiteral("IPA")});
     const auto stored = [&](const QString& nis) {
         return db().scalar(QStringLiteral("SELECT alamat FROM tblanggota WHERE NIS = ?"), {nis}).toString();
     };
-    ASSERT_EQ(stored(QStringLiteral("2024/001")), ffff);
-    ASSERT_EQ(stored(QStringLiteral("2024/002")), nul);
+    ASSERT_EQ(stored(QStringLiteral("2024/001")), first);
+    ASSERT_EQ(stored(QStringLiteral("2024/002")), second);
     openWindow();
     save.files.push_back(exportFolder() + QStringLiteral("/daftar"));
     click(n::Export);
@@ -316,5 +316,46 @@ TEST_F(StudentExportTest, TextXmlCannotHoldIsExportedEscapedAndReadsBackAsStored
         for (int c = 0; c < 11; ++c)
             EXPECT_EQ(rows[std::size_t(r) + 1].value(c), list()->text(r, c)) << "column " << c;
     }
-    EXPECT_TRUE(listed(6).contains(ffff));
+    EXPECT_TRUE(listed(6).contains(first));
+}
+
+TEST_F(StudentExportTest, TextXmlCannotHoldIsExportedEscapedAndReadsBackAsStored)
+{
+    expectExportedEscapedAndReadBack(
+        QStringLiteral("Jl. Mawar ") + QChar(0xFFFF) + QStringLiteral(" No. 5") + QChar(0xFFFE),
+        QStringLiteral("Gg. Melati") + QChar(0) + QStringLiteral("RT 01"));
+}
+
+// A value is as long as a spreadsheet counts it, in UTF-16 code units of
+// the text itself: an address of 5,000 x U+FFFF or of 4,682 x U+0000
+// (35,000 and 32,774 characters once escaped) is exported and reads back
+// whole; one of 16,384 emoji (32,768 code units) stops the export before
+// the file is begun, with a message naming the student and the column, and
+// nothing is written or opened.
+TEST_F(StudentExportTest, ALongValueIsCountedAsASpreadsheetCountsIt)
+{
+    expectExportedEscapedAndReadBack(QString(5000, QChar(0xFFFF)), QString(4682, QChar(0)));
+    if (HasFatalFailure())
+        return;
+    window.reset();
+
+    addStudent({QStringLiteral("2024/003"), QStringLiteral("0003"), QStringLiteral("Dewi Lestari"),
+                QStringLiteral("Bogor"), QStringLiteral("Islam"), QStringLiteral("P"),
+                QStringLiteral("\U0001F600").repeated(16384), QStringLiteral("X-3"), QStringLiteral("C"),
+                QStringLiteral("0814"), QStringLiteral("IPA")});
+    openWindow();
+    opened.clear();
+    save.messages.clear();
+    save.files.push_back(exportFolder() + QStringLiteral("/panjang"));
+    click(n::Export);
+    ASSERT_EQ(shown().size(), 1);
+    const QString message = shown().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Unexpected error. Err 21 : "))) << message.toStdString();
+    const QStringList headers = registerCaptions();
+    for (const QString& named : {headers.value(0), QStringLiteral("2024/003"), QStringLiteral("Dewi Lestari"),
+                                 headers.value(6), QStringLiteral("32768"), QStringLiteral("32767")})
+        EXPECT_TRUE(message.contains(named)) << named.toStdString() << " in " << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("2024/001")));
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("daftar.xlsx")});
+    EXPECT_TRUE(opened.isEmpty());
 }
