@@ -564,7 +564,10 @@ void Connection::backupTo(const QString& destPath, const std::function<void()>& 
         }
     }
     if (!ok) {
+        // The copy goes, and with it the rollback journal a failed write
+        // (a full disk) leaves beside it.
         QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
         throw DbError(QStringLiteral("Backup failed: ") + err, dbFaultOfCode(rc));
     }
 }

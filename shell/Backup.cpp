@@ -188,11 +188,6 @@ bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString
             } catch (const DbError& e) {
                 qCWarning(lcDb) << "backup of" << databaseFile << "failed:" << e.text();
                 why = databaseErrorText(e);
-                // The copy's rollback journal, left by the failed write (a
-                // full disk), goes with the copy.
-                const QString journal = slot.fileName() + QStringLiteral("-journal");
-                if (QFile::exists(journal) && !QFile::remove(journal))
-                    qCWarning(lcShell) << "unfinished backup journal" << journal << "cannot be removed";
             }
         } else {
             why = slot.errorString();

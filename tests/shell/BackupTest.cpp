@@ -1013,3 +1013,22 @@ TEST_F(BackupTest, CopyThatIsNotWholeNeverReplacesAnOlderCopy)
 }
 
 } // namespace
+
+// A database copy that the disk cannot hold leaves nothing in the dated
+// folder: neither the unfinished copy nor its rollback journal.
+TEST_F(BackupTest, ADatabaseCopyThatDoesNotFitLeavesNothingBehind)
+{
+    dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+    dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(1000000))"));
+    QString error;
+    bool copied = true;
+    {
+        const test::FileSizeLimit full(64 * 1024);
+        ASSERT_TRUE(full.set());
+        copied = copyDatabaseToBackup(databasePath(), target.path(), &error, QDate(2020, 1, 31));
+    }
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(error.isEmpty());
+    const QString dated = QDir(target.path()).filePath(QStringLiteral("Backup - 2020.01.31"));
+    EXPECT_EQ(rawNames(dated), QList<QByteArray>()) << "nothing half-written stays";
+}
