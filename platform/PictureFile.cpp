@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -27,6 +29,180 @@ void allowLargestPictures()
     Q_UNUSED(allowed);
 }
 
+// ---- Kinds of picture --------------------------------------------------------------------
+
+namespace {
+
+bool hasAt(const QByteArray& head, int at, QByteArrayView bytes)
+{
+    return head.size() >= at + bytes.size() && QByteArrayView(head).sliced(at, bytes.size()) == bytes;
+}
+
+quint32 littleAt(const QByteArray& head, int at, int count)
+{
+    quint32 v = 0;
+    for (int i = count - 1; i >= 0; --i)
+        v = v << 8 | uchar(head[at + i]);
+    return v;
+}
+
+quint32 bigAt(const QByteArray& head, int at, int count)
+{
+    quint32 v = 0;
+    for (int i = 0; i < count; ++i)
+        v = v << 8 | uchar(head[at + i]);
+    return v;
+}
+
+bool isOneOf(quint32 value, std::initializer_list<quint32> values)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// Where the text of `head` begins: after a byte-order mark and white space.
+int textStart(const QByteArray& head)
+{
+    int at = hasAt(head, 0, "\xef\xbb\xbf") ? 3 : 0;
+    while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'))
+        ++at;
+    return at;
+}
+
+// PBM, PGM, PPM, PAM: "P" and the form's digit, then white space.
+bool isNetpbm(const QByteArray& head, const char* digits)
+{
+    return head.size() >= 3 && head[0] == 'P' && head[1] != '\0' && std::strchr(digits, head[1])
+        && (head[2] == ' ' || head[2] == '\t' || head[2] == '\r' || head[2] == '\n');
+}
+
+// An ICO (type 1) or CUR (type 2): a reserved 0, the type, a count of
+// pictures, and a first entry whose picture has bytes and lies after the
+// directory (of an icon, of one plane or none and a bit depth there is).
+bool isIconOfType(const QByteArray& head, quint32 type)
+{
+    if (head.size() < 22 || littleAt(head, 0, 2) != 0 || littleAt(head, 2, 2) != type)
+        return false;
+    const quint32 count = littleAt(head, 4, 2);
+    if (count == 0 || littleAt(head, 14, 4) == 0 || littleAt(head, 18, 4) < 6 + 16 * count)
+        return false;
+    return type == 2 || (littleAt(head, 10, 2) <= 1 && isOneOf(littleAt(head, 12, 2), {0, 1, 2, 4, 8, 16, 24, 32}));
+}
+
+// Of an ISO base media file (HEIF, AVIF), whether its file type box names
+// one of `brands` as its own or as compatible.
+bool hasBrand(const QByteArray& head, std::initializer_list<const char*> brands)
+{
+    if (!hasAt(head, 4, "ftyp"))
+        return false;
+    const int end = int(std::min<qint64>(bigAt(head, 0, 4), head.size()));
+    for (int at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) // the brand, its version, the compatible brands
+        for (const char* brand : brands)
+            if (hasAt(head, at, QByteArrayView(brand, 4)))
+                return true;
+    return false;
+}
+
+// A TGA has no signature: its header's fields within their ranges (a
+// colour map's fields zero without one, a picture of colours in a map only
+// with one), its sides not zero.
+bool isTga(const QByteArray& head)
+{
+    if (head.size() < 18)
+        return false;
+    const quint32 map = uchar(head[1]);
+    const quint32 type = uchar(head[2]);
+    if (map > 1 || !isOneOf(type, {1, 2, 3, 9, 10, 11, 32, 33}) || !isOneOf(uchar(head[16]), {8, 15, 16, 24, 32}))
+        return false;
+    if (map == 0 ? !hasAt(head, 3, QByteArrayView("\0\0\0\0\0", 5)) || isOneOf(type, {1, 9, 32, 33})
+                 : !isOneOf(uchar(head[7]), {15, 16, 24, 32}))
+        return false;
+    return littleAt(head, 12, 2) != 0 && littleAt(head, 14, 2) != 0 && (uchar(head[17]) & 0xc0) == 0;
+}
+
+struct PictureKind {
+    const char* format; // as Qt's readers name it, where one does
+    const char* name;   // as the operator is told it
+    bool (*told)(const QByteArray& head);
+};
+
+// Tried in this order: the kinds read, those with a signature, the icons,
+// then TGA, which has none.
+const PictureKind kPictureKinds[] = {
+    {"jpeg", "JPEG", [](const QByteArray& h) { return hasAt(h, 0, "\xff\xd8"); }},
+    {"png", "PNG", [](const QByteArray& h) { return hasAt(h, 0, "\x89PNG\r\n\x1a\n"); }},
+    {"gif", "GIF", [](const QByteArray& h) { return hasAt(h, 0, "GIF87a") || hasAt(h, 0, "GIF89a"); }},
+    {"bmp", "BMP", [](const QByteArray& h) { return hasAt(h, 0, "BM"); }},
+    {"tiff", "TIFF",
+     [](const QByteArray& h) {
+         return hasAt(h, 0, QByteArrayView("II*\0", 4)) || hasAt(h, 0, QByteArrayView("MM\0*", 4))
+             || hasAt(h, 0, QByteArrayView("II+\0", 4)) || hasAt(h, 0, QByteArrayView("MM\0+", 4));
+     }},
+    {"webp", "WebP", [](const QByteArray& h) { return hasAt(h, 0, "RIFF") && hasAt(h, 8, "WEBP"); }},
+    {"psd", "PSD", [](const QByteArray& h) { return hasAt(h, 0, "8BPS") && h.size() >= 6 && isOneOf(bigAt(h, 4, 2), {1, 2}); }},
+    {"icns", "ICNS", [](const QByteArray& h) { return hasAt(h, 0, "icns") && h.size() >= 8 && bigAt(h, 4, 4) >= 8; }},
+    {"jp2", "JPEG 2000",
+     [](const QByteArray& h) {
+         return hasAt(h, 0, QByteArrayView("\0\0\0\x0cjP  \r\n\x87\n", 12)) || hasAt(h, 0, "\xff\x4f\xff\x51");
+     }},
+    {"jxl", "JPEG XL",
+     [](const QByteArray& h) {
+         return hasAt(h, 0, "\xff\x0a") || hasAt(h, 0, QByteArrayView("\0\0\0\x0cJXL \r\n\x87\n", 12));
+     }},
+    {"avif", "AVIF", [](const QByteArray& h) { return hasBrand(h, {"avif", "avis"}); }},
+    {"heic", "HEIC", [](const QByteArray& h) { return hasBrand(h, {"heic", "heix", "hevc", "hevx", "heim", "heis"}); }},
+    {"heif", "HEIF", [](const QByteArray& h) { return hasBrand(h, {"mif1", "msf1"}); }},
+    {"dds", "DDS", [](const QByteArray& h) { return hasAt(h, 0, "DDS ") && h.size() >= 8 && littleAt(h, 4, 4) == 124; }},
+    {"exr", "OpenEXR", [](const QByteArray& h) { return hasAt(h, 0, "\x76\x2f\x31\x01"); }},
+    {"qoi", "QOI", [](const QByteArray& h) { return hasAt(h, 0, "qoif"); }},
+    {"xcf", "XCF", [](const QByteArray& h) { return hasAt(h, 0, "gimp xcf "); }},
+    {"pbm", "PBM", [](const QByteArray& h) { return isNetpbm(h, "14"); }},
+    {"pgm", "PGM", [](const QByteArray& h) { return isNetpbm(h, "25"); }},
+    {"ppm", "PPM", [](const QByteArray& h) { return isNetpbm(h, "36"); }},
+    {"pam", "PAM", [](const QByteArray& h) { return isNetpbm(h, "7"); }},
+    {"xpm", "XPM", [](const QByteArray& h) { return hasAt(h, textStart(h), "/* XPM */"); }},
+    {"xbm", "XBM",
+     [](const QByteArray& h) {
+         const int at = textStart(h);
+         const qsizetype line = h.indexOf('\n', at);
+         const qsizetype width = h.indexOf("_width", at);
+         return hasAt(h, at, "#define ") && width > at && (line < 0 || width < line);
+     }},
+    {"svg", "SVG",
+     [](const QByteArray& h) {
+         const int at = textStart(h);
+         const qsizetype root = h.indexOf("<svg", at);
+         return hasAt(h, at, "<") && root >= 0
+             && (root + 4 == h.size() || (h[root + 4] != '\0' && std::strchr(" \t\r\n>", h[root + 4])));
+     }},
+    {"pcx", "PCX",
+     [](const QByteArray& h) {
+         return h.size() >= 12 && h[0] == '\x0a' && isOneOf(uchar(h[1]), {0, 2, 3, 4, 5}) && uchar(h[2]) <= 1
+             && isOneOf(uchar(h[3]), {1, 2, 4, 8}) && littleAt(h, 4, 2) <= littleAt(h, 8, 2)
+             && littleAt(h, 6, 2) <= littleAt(h, 10, 2);
+     }},
+    {"ico", "ICO", [](const QByteArray& h) { return isIconOfType(h, 1); }},
+    {"cur", "CUR", [](const QByteArray& h) { return isIconOfType(h, 2); }},
+    {"tga", "TGA", isTga},
+};
+
+} // namespace
+
+QByteArray pictureKindOf(const QByteArray& head)
+{
+    for (const PictureKind& kind : kPictureKinds)
+        if (kind.told(head))
+            return kind.format;
+    return QByteArray();
+}
+
+QString pictureKindName(const QByteArray& format)
+{
+    for (const PictureKind& kind : kPictureKinds)
+        if (format == kind.format)
+            return QString::fromLatin1(kind.name);
+    return QString::fromLatin1(format.toUpper());
+}
+
 QString unreadablePictureText(const QString& path, const QString& readerText)
 {
     return QStringLiteral("File \"%1\" bukan gambar yang dapat dibuka.\n%2")
@@ -41,7 +217,23 @@ QString cutShortPictureReason()
 QString pictureKindNotReadReason(const QByteArray& format)
 {
     return QStringLiteral("Jenis gambar %1 tidak dapat dibaca; yang dapat dibaca hanya JPEG, PNG, GIF dan BMP.")
-        .arg(QString::fromLatin1(format.toUpper()));
+        .arg(pictureKindName(format));
+}
+
+QString unknownPictureKindReason()
+{
+    return QStringLiteral("Jenis gambar ini tidak dikenal; yang dapat dibaca hanya JPEG, PNG, GIF dan BMP.");
+}
+
+QString tooManyJpegScansReason()
+{
+    return QStringLiteral("Gambar rusak: JPEG ini terdiri atas terlalu banyak pindaian (lebih dari %1).")
+        .arg(kMostJpegScans);
+}
+
+QString tooMuchPngDataReason()
+{
+    return QStringLiteral("Gambar rusak: data gambar PNG ini jauh lebih panjang daripada yang diperlukan ukurannya.");
 }
 
 QString tooLargePictureReason(QSize size, int bytesPerPixel)
@@ -282,6 +474,14 @@ qint64 leastBmpBytes(const FileHead& head)
     return pixelsAt + (line + 3) / 4 * 4 * (height - 1) + line;
 }
 
+// The bits a pixel of a PNG of its header takes, at the file's own depth.
+qint64 pngBitsPerPixel(const FileHead& head)
+{
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const int type = int(head.big(25, 1));
+    return head.big(24, 1) * (type < 7 ? std::max(1, channels[type]) : 1);
+}
+
 // The fewest bytes of compressed data a PNG of its header holds: deflate
 // gives at most 1,032 bytes for one (a match of 258 bytes in two bits), and
 // the picture's lines take a filter byte and their pixels at the file's own
@@ -292,13 +492,48 @@ qint64 leastPngDataBytes(const FileHead& head)
         return -1;
     const qint64 width = head.big(16, 4);
     const qint64 height = head.big(20, 4);
-    const int depth = int(head.big(24, 1));
-    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
-    const int type = int(head.big(25, 1));
-    const int perPixel = depth * (type < 7 ? std::max(1, channels[type]) : 1);
     if (width > kLargestSide || height > kLargestSide)
         return -1;
-    return height * (1 + (width * perPixel + 7) / 8) / 1032;
+    return height * (1 + (width * pngBitsPerPixel(head) + 7) / 8) / 1032;
+}
+
+// The most bytes of compressed data a PNG of its header can need: its rows
+// (of the seven passes of an interlaced one), each a filter byte and its
+// pixels, as deflate stores them at the worst (5 bytes a block of 65,535,
+// and the zlib stream's 2-byte header and 4-byte check value), with room
+// for the encoders that code every byte by deflate's fixed codes (up to 9
+// bits a byte) and for those that flush the stream at every row (6 bytes a
+// row at the most). Past these the decoder would inflate data no row takes
+// (libpng inflates them to their end and only warns). -1 when the header
+// was not seen or names no colour type.
+qint64 mostPngDataBytes(const FileHead& head)
+{
+    if (!head.has(29))
+        return -1;
+    const qint64 width = head.big(16, 4);
+    const qint64 height = head.big(20, 4);
+    const quint32 type = head.big(25, 1);
+    if (width > kLargestSide || height > kLargestSide || type > 6 || type == 1 || type == 5)
+        return -1;
+    const qint64 bits = pngBitsPerPixel(head);
+    qint64 raw = 0;
+    qint64 rows = 0;
+    const auto pass = [&](qint64 across, qint64 down) {
+        if (across > 0 && down > 0) {
+            raw += down * (1 + (across * bits + 7) / 8);
+            rows += down;
+        }
+    };
+    if (head.big(28, 1) == 1) {
+        // Adam7: each pass's first column and row, and its steps across and down
+        static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& p : passes)
+            pass((width - p[0] + p[2] - 1) / p[2], (height - p[1] + p[3] - 1) / p[3]);
+    } else {
+        pass(width, height);
+    }
+    return raw + raw / 8 + 6 * rows + 5 * (raw / 65'535 + 1) + 6 + 1024;
 }
 
 // The largest reduction of `size` by 2, 4 or 8 that still covers atLeast
@@ -314,11 +549,14 @@ QSize reducedSize(QSize size, QSize atLeast)
     return QSize(size.width() / denom, size.height() / denom);
 }
 
-// Of a JPEG, the segments before its first scan as their bytes pass: the
-// frame's components and whether the picture comes in more than one scan
-// (progressive, or a component a scan), for which the decoder holds every
-// 8 x 8 block's coefficients (128 bytes) until the last scan, beside the
-// decoded pixels. A segment's data are passed over, never looked at.
+// Of a JPEG, its markers as their bytes pass: the frame's components and
+// whether the picture comes in more than one scan (progressive, or a
+// component a scan), for which the decoder holds every 8 x 8 block's
+// coefficients (128 bytes) until the last scan, beside the decoded pixels;
+// and how many scans it holds, up to its end-of-image marker. A segment's
+// data are passed over, never looked at; a scan's coded data are looked at
+// byte by byte for the marker that ends them (0xff 0x00 is a 0xff of the
+// data, a restart marker is part of them, 0xff before 0xff a fill byte).
 class JpegFrameWatch {
 public:
     // The bytes `data` of the file from `at` on, in the order the decoder
@@ -326,6 +564,11 @@ public:
     void pass(const char* data, qint64 at, qint64 n)
     {
         while (step_ != Step::Done) {
+            if (step_ == Step::Markers) {
+                if (!findMarker(data, at, n))
+                    return;
+                continue;
+            }
             const qint64 from = wantAt_ + have_;
             if (from < at) {
                 step_ = Step::Done; // a seek passed over them: not followed further
@@ -348,9 +591,11 @@ public:
     // Where the coded data of the first scan begin (after its header); -1
     // when the segments were not read up to the first scan.
     qint64 scanDataStart() const { return scanDataStart_; }
+    // More scans have begun than kMostJpegScans.
+    bool tooManyScans() const { return scans_ > kMostJpegScans; }
 
 private:
-    enum class Step { Marker, Frame, Components, Scan, Done };
+    enum class Step { Markers, Length, Frame, Components, Scan, Done };
 
     void want(Step step, qint64 at, int count)
     {
@@ -360,32 +605,65 @@ private:
         have_ = 0;
     }
 
+    // From `at` on, the bytes are looked at one by one up to a marker.
+    void findFrom(qint64 at)
+    {
+        step_ = Step::Markers;
+        findAt_ = at;
+        afterFf_ = false;
+    }
+
+    // Looks for the next marker with a segment in `data`; false when it is
+    // not in them.
+    bool findMarker(const char* data, qint64 at, qint64 n)
+    {
+        if (findAt_ < at) {
+            step_ = Step::Done;
+            return false;
+        }
+        for (qint64 i = findAt_ - at; i < n; ++i) {
+            const int c = uchar(data[i]);
+            if (!afterFf_) {
+                afterFf_ = c == 0xff;
+                continue;
+            }
+            if (c == 0xff)
+                continue;
+            afterFf_ = false;
+            if (c == 0x00 || c == 0x01 || c == 0xd8 || (c >= 0xd0 && c <= 0xd7))
+                continue; // no segment
+            if (c == 0xd9) {
+                step_ = Step::Done; // the end of the picture
+                return false;
+            }
+            segment_ = at + i - 1;
+            want(Step::Length, segment_, 4);
+            got_[0] = char(0xff);
+            got_[1] = char(c);
+            have_ = 2;
+            return true;
+        }
+        findAt_ = at + n;
+        return false;
+    }
+
     void took()
     {
         const auto byte = [&](int i) { return int(uchar(got_[i])); };
         switch (step_) {
-        case Step::Marker: {
+        case Step::Length: {
             // 0xff, the marker, the segment's length (counting itself)
             const int marker = byte(1);
-            if (byte(0) != 0xff || marker == 0xd9) {
-                step_ = Step::Done;
-                return;
-            }
-            if (marker == 0xff || marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) {
-                segment_ += marker == 0xff ? 1 : 2; // a fill byte, or a marker without a segment
-                want(Step::Marker, segment_, 4);
-                return;
-            }
-            segmentEnd_ = segment_ + 2 + (byte(2) << 8 | byte(3));
+            segmentEnd_ = segment_ + 2 + std::max(2, byte(2) << 8 | byte(3));
             const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-            if (marker == 0xda) {
+            if (marker == 0xda && ++scans_ == 1) {
                 want(Step::Scan, segment_ + 4, 1);
-            } else if (frame) {
+            } else if (frame && !frameSeen_) {
+                frameSeen_ = true;
                 progressive_ = (marker & 3) == 2;
                 want(Step::Frame, segment_ + 4, 6);
             } else {
-                segment_ = segmentEnd_;
-                want(Step::Marker, segment_, 4);
+                findFrom(segmentEnd_);
             }
             return;
         }
@@ -394,10 +672,12 @@ private:
             height_ = byte(1) << 8 | byte(2);
             width_ = byte(3) << 8 | byte(4);
             components_ = byte(5);
-            if (components_ < 1 || components_ > 4)
-                step_ = Step::Done;
-            else
+            if (components_ < 1 || components_ > 4) {
+                components_ = 0;
+                findFrom(segmentEnd_);
+            } else {
                 want(Step::Components, segment_ + 10, 3 * components_);
+            }
             return;
         case Step::Components:
             // each: its id, its sampling (horizontal, vertical), its table
@@ -405,14 +685,15 @@ private:
                 sampling_[c][0] = std::max(1, byte(3 * c + 1) >> 4);
                 sampling_[c][1] = std::max(1, byte(3 * c + 1) & 0xf);
             }
-            want(Step::Marker, segment_ = segmentEnd_, 4);
+            findFrom(segmentEnd_);
             return;
         case Step::Scan:
             // the components of the first scan
             scanDataStart_ = segmentEnd_;
-            coefficientBytes_ = progressive_ || byte(0) < components_ ? coefficientsOfFrame() : 0;
-            step_ = Step::Done;
+            coefficientBytes_ = progressive_ || byte(0) < components_ || components_ == 0 ? coefficientsOfFrame() : 0;
+            findFrom(segmentEnd_);
             return;
+        case Step::Markers:
         case Step::Done:
             return;
         }
@@ -442,13 +723,17 @@ private:
         return blocks * 128;
     }
 
-    Step step_ = Step::Marker;
-    qint64 wantAt_ = 2; // after the start-of-image marker
-    int want_ = 4;
+    Step step_ = Step::Markers;
+    qint64 findAt_ = 2; // after the start-of-image marker
+    bool afterFf_ = false;
+    qint64 wantAt_ = 0;
+    int want_ = 0;
     int have_ = 0;
     char got_[12] = {};
-    qint64 segment_ = 2;
+    qint64 segment_ = 0;
     qint64 segmentEnd_ = 0;
+    int scans_ = 0;
+    bool frameSeen_ = false;
     bool progressive_ = false;
     int width_ = 0;
     int height_ = 0;
@@ -493,6 +778,12 @@ bool isDroppedPngChunk(const char* type)
 // without one). A chunk the program does not use (isDroppedPngChunk) is
 // passed over whole, unread: the decoder's offsets are the file's less the
 // chunks passed over before them, and its reads are filled across them.
+// The IDAT chunks' lengths are summed: the chunk that takes them past what
+// the picture's rows can need (mostPngDataBytes) ends the data before its
+// header.
+//
+// Of a JPEG it reads ahead of the decoder and watches its markers as they
+// are read (readJpeg, JpegFrameWatch).
 class EndWatchingDevice : public QIODevice {
 public:
     explicit EndWatchingDevice(QIODevice* source)
@@ -516,13 +807,46 @@ public:
                 return false;
             held_ = heldGiven_ = 0;
         }
+        if (watchFrame_ && pos >= aheadAt_ && pos <= aheadAt_ + ahead_.size()) {
+            if (!QIODevice::seek(pos))
+                return false;
+            jpegAt_ = pos;
+            return true;
+        }
         // (Past the end only after the JPEG decoder was handed the marker
         // that ends it.)
         at = std::min(at, sourceSize_);
         if (!QIODevice::seek(pos) || !source_->seek(at))
             return false;
         filePos_ = at;
+        ahead_.clear();
+        aheadAt_ = jpegAt_ = at;
+        sourceEnded_ = false;
         return true;
+    }
+
+    // The source's first bytes (at most `count`), for its kind to be told
+    // by them before the decoder reads them, as Qt's own detection of a
+    // kind peeks at them; the source is then back at its start.
+    QByteArray head(int count)
+    {
+        const qint64 start = source_->pos();
+        QByteArray bytes(count, Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < count) {
+            const qint64 n = source_->read(bytes.data() + got, count - got);
+            if (n < 0) {
+                readFailed();
+                return QByteArray();
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+        if (!source_->seek(start))
+            readFailed();
+        return bytes;
     }
 
     // From now on, note the reads past the end (the format's detection peeks
@@ -533,6 +857,9 @@ public:
         filePos_ = source_->pos();
         pngChunks_ = format == "png" && filePos_ <= nextChunk_;
         watchFrame_ = format == "jpeg";
+        ahead_.clear();
+        aheadAt_ = jpegAt_ = filePos_;
+        sourceEnded_ = false;
         watchHead_ = format == "bmp";
         askedPastEnd_ = false;
         readError_.clear();
@@ -541,6 +868,12 @@ public:
     bool askedPastEnd() const { return askedPastEnd_; }
     // A PNG chunk claimed more than the file holds.
     bool chunkPastEnd() const { return chunkPastEnd_; }
+    // The PNG's image data run on past what its rows can need
+    // (mostPngDataBytes): the chunk that does is not handed over.
+    bool pngDataPastRows() const { return dataPastRows_; }
+    // The JPEG holds more scans than kMostJpegScans: the decoder was handed
+    // none past them.
+    bool tooManyJpegScans() const { return watchFrame_ && frame_.tooManyScans(); }
     // Of a JPEG read up to its first scan: what its decoder holds of
     // coefficients (JpegFrameWatch); else -1.
     qint64 jpegCoefficientBytes() const { return watchFrame_ ? frame_.coefficientBytes() : -1; }
@@ -572,41 +905,81 @@ protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         qint64 n = 0;
+        if (watchFrame_)
+            return readJpeg(data, maxSize);
         if (pngChunks_) {
-            const qint64 at = filePos_;
             n = readPng(data, maxSize);
-            if (n > 0 && at < FileHead::kBytes && dropped_ == 0)
-                head_.pass(data, at, n);
         } else {
             const qint64 at = source_->pos();
             n = source_->read(data, maxSize);
             if (n < 0)
                 return readFailed();
-            if (watchFrame_)
-                frame_.pass(data, at, n);
             if (watchHead_)
                 head_.pass(data, at, n);
         }
         if (n < 0)
             return n;
-        if (n < maxSize && (n == 0 || exactReads_)) {
+        if (n < maxSize && (n == 0 || exactReads_))
             askedPastEnd_ = true;
-            // Qt's JPEG reader would end the data with an end-of-image
-            // marker and have the decoder fill in the whole missing picture
-            // (a picture in several scans at the cost of all of them); a
-            // second start-of-image marker is an error that ends it at once.
-            if (watchFrame_ && n == 0 && maxSize >= 2) {
-                data[0] = char(0xff);
-                data[1] = char(0xd8);
-                return 2;
-            }
-        }
         return n;
     }
 
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // Hands the JPEG decoder a second start-of-image marker, an error that
+    // ends it at once.
+    static qint64 endJpeg(char* data, qint64 maxSize)
+    {
+        if (maxSize < 2)
+            return 0;
+        data[0] = char(0xff);
+        data[1] = char(0xd8);
+        return 2;
+    }
+
+    // Fills `data` with the JPEG's bytes from jpegAt_ on. They are read
+    // ahead of the decoder by kJpegReadAhead and their markers watched as
+    // they are read, so a picture of more scans than are read is told
+    // before the decoder gets the scans past the most (a scan may be a
+    // dozen bytes, and each takes the decoder a pass over the whole
+    // picture): from then on, and when the data run out, the decoder is
+    // handed the marker that ends it (Qt's JPEG reader would end the data
+    // with an end-of-image marker and have the decoder fill in the whole
+    // missing picture, a picture in several scans at the cost of all of
+    // them).
+    qint64 readJpeg(char* data, qint64 maxSize)
+    {
+        while (!frame_.tooManyScans() && !sourceEnded_
+               && aheadAt_ + ahead_.size() < jpegAt_ + maxSize + kJpegReadAhead) {
+            const qint64 handed = jpegAt_ - aheadAt_;
+            if (handed > kJpegReadAhead) {
+                // (the decoder's seek at its end goes back within its own
+                // buffer of 4 KB)
+                ahead_.remove(0, handed - kJpegKeptBehind);
+                aheadAt_ += handed - kJpegKeptBehind;
+            }
+            const qsizetype had = ahead_.size();
+            ahead_.resize(had + kJpegReadAhead);
+            const qint64 n = source_->read(ahead_.data() + had, kJpegReadAhead);
+            ahead_.resize(had + std::max<qint64>(n, 0));
+            if (n < 0)
+                return readFailed();
+            sourceEnded_ = n == 0;
+            frame_.pass(ahead_.constData() + had, aheadAt_ + had, n);
+        }
+        if (frame_.tooManyScans())
+            return endJpeg(data, maxSize);
+        const qint64 n = std::clamp<qint64>(aheadAt_ + ahead_.size() - jpegAt_, 0, maxSize);
+        if (n == 0) {
+            askedPastEnd_ = true;
+            return endJpeg(data, maxSize);
+        }
+        std::copy_n(ahead_.constData() + (jpegAt_ - aheadAt_), n, data);
+        jpegAt_ += n;
+        return n;
+    }
+
     qint64 readFailed()
     {
         if (readError_.isEmpty())
@@ -619,13 +992,20 @@ private:
     qint64 readPng(char* data, qint64 maxSize)
     {
         qint64 filled = 0;
-        while (filled < maxSize && !chunkPastEnd_) {
+        // The decoder's first bytes, the header's among them, before the
+        // chunks after them are read.
+        const auto handed = [&](qint64 n) {
+            if (filePos_ < FileHead::kBytes && dropped_ == 0)
+                head_.pass(data + filled, filePos_, n);
+            filled += n;
+            filePos_ += n;
+        };
+        while (filled < maxSize && !chunkPastEnd_ && !dataPastRows_) {
             if (heldGiven_ < held_) {
                 const qint64 take = std::min<qint64>(held_ - heldGiven_, maxSize - filled);
                 std::copy_n(header_ + heldGiven_, take, data + filled);
                 heldGiven_ += int(take);
-                filled += take;
-                filePos_ += take;
+                handed(take);
                 continue;
             }
             if (filePos_ < nextChunk_) {
@@ -634,8 +1014,7 @@ private:
                     return readFailed();
                 if (n == 0)
                     break;
-                filled += n;
-                filePos_ += n;
+                handed(n);
                 continue;
             }
             // At a chunk: its length and type, before the decoder gets them.
@@ -660,8 +1039,18 @@ private:
                 break;
             }
             if (!isDroppedPngChunk(header_ + 4)) {
-                if (firstData_ < 0 && std::equal(header_ + 4, header_ + 8, "IDAT"))
-                    firstData_ = nextChunk_ + 8;
+                if (std::equal(header_ + 4, header_ + 8, "IDAT")) {
+                    if (firstData_ < 0) {
+                        firstData_ = nextChunk_ + 8;
+                        mostData_ = mostPngDataBytes(head_);
+                    }
+                    dataBytes_ += dataEnd - (nextChunk_ + 8);
+                    if (mostData_ >= 0 && dataBytes_ > mostData_) {
+                        dataPastRows_ = true;
+                        held_ = 0;
+                        break;
+                    }
+                }
                 nextChunk_ = dataEnd + 4;
                 continue;
             }
@@ -695,8 +1084,21 @@ private:
     qint64 dropped_ = 0;
     qint64 lastDropEnd_ = 0;
     qint64 firstData_ = -1; // where the first IDAT chunk's data begin
+    // The IDAT chunks' data so far, and the most the picture's rows can need.
+    qint64 dataBytes_ = 0;
+    qint64 mostData_ = -1;
+    bool dataPastRows_ = false;
     bool watchFrame_ = false;
     JpegFrameWatch frame_;
+    // Of a JPEG: the bytes read ahead of the decoder (from the file's offset
+    // aheadAt_ on, some of those handed over kept), the offset of the next
+    // byte the decoder gets, and whether the source has no more.
+    static constexpr qint64 kJpegReadAhead = 64 * 1024;
+    static constexpr qint64 kJpegKeptBehind = 8 * 1024;
+    QByteArray ahead_;
+    qint64 aheadAt_ = 0;
+    qint64 jpegAt_ = 0;
+    bool sourceEnded_ = false;
     bool watchHead_ = false;
     FileHead head_;
 };
@@ -715,14 +1117,20 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     };
     EndWatchingDevice device(source);
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(how.upright);
-    out.format = reader.format().toLower();
+    // The kind is told by the program's own table, never by Qt's readers,
+    // and only the reader of that kind reads it.
+    out.format = pictureKindOf(device.head(kKindHeadBytes));
+    if (!device.readError().isEmpty())
+        return refuse(device.readError());
+    if (out.format.isEmpty())
+        return refuse(unknownPictureKindReason());
     const std::optional<ReaderWays> kindRead = readerWays(out.format);
-    if (!out.format.isEmpty() && !kindRead)
+    if (!kindRead)
         return refuse(pictureKindNotReadReason(out.format));
-    const ReaderWays ways = kindRead.value_or(ReaderWays());
+    const ReaderWays ways = *kindRead;
+    QImageReader reader(&device, out.format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(how.upright);
     device.startWatching(out.format, ways);
 
     QSize size;
@@ -732,6 +1140,10 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     bool reducedInDecoder = false;
     if (ways.sizeFromHeader) {
         size = reader.size();
+        if (device.pngDataPastRows())
+            return refuse(tooMuchPngDataReason());
+        if (device.tooManyJpegScans())
+            return refuse(tooManyJpegScansReason());
         if (size.isValid()) {
             pixelFormat = reader.imageFormat();
             const int perPixel = bytesPerPixel(pixelFormat);
@@ -780,10 +1192,11 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     const bool read = reader.read(&out.image);
     if (!device.readError().isEmpty())
         return refuse(device.readError());
-    // (No reader knows a file that is no picture: the readers' looks at its
-    // first bytes are no reads past the end of a picture.)
-    if (device.chunkPastEnd()
-        || (!out.format.isEmpty() && device.askedPastEnd() && (!read || ways.goesOnPastEnd)))
+    if (device.tooManyJpegScans())
+        return refuse(tooManyJpegScansReason());
+    if (device.pngDataPastRows())
+        return refuse(tooMuchPngDataReason());
+    if (device.chunkPastEnd() || (device.askedPastEnd() && (!read || ways.goesOnPastEnd)))
         return refuse(cutShortPictureReason());
     if (!read)
         return refuse(reader.errorString());

@@ -39,12 +39,31 @@ QString unreadablePictureText(const QString& path, const QString& readerText);
 
 // The reason given for a picture whose data end before it is whole.
 QString cutShortPictureReason();
+// The kind of picture the first bytes of a file (at most kKindHeadBytes)
+// tell, by the program's own table of signatures, as Qt's readers name it
+// ("jpeg", "png", "tiff", "ico", "cur", ...; "jp2" JPEG 2000, "jxl" JPEG
+// XL); empty for a kind not known. A TGA, which has no signature, is told
+// by its header's fields being within their ranges.
+QByteArray pictureKindOf(const QByteArray& head);
+inline constexpr int kKindHeadBytes = 512;
+// The kind as the operator is told it: "JPEG 2000", "WebP", "TGA", ...
+QString pictureKindName(const QByteArray& format);
 // The reason given for a picture of a kind the program does not read
-// (`format` as Qt's readers name it: "ico", "ppm", ...): only the kinds a
-// school's pictures come in are read (kPictureKindsRead).
+// (`format` as pictureKindOf names it): only the kinds a school's pictures
+// come in are read (kPictureKindsRead).
 QString pictureKindNotReadReason(const QByteArray& format);
+// The reason given for a file whose kind is not known.
+QString unknownPictureKindReason();
 // The kinds of picture the program reads, told by their content.
 inline constexpr const char* kPictureKindsRead[] = {"jpeg", "png", "gif", "bmp"};
+// The most scans a JPEG is read in: encoders write about ten (a progressive
+// JPEG of libjpeg's, ImageMagick's, a camera's), and the decoder takes a
+// pass over the whole picture for every scan, however few bytes it holds.
+inline constexpr int kMostJpegScans = 256;
+// The reasons given for a JPEG of more scans than kMostJpegScans and for a
+// PNG whose compressed image data are longer than its rows could need.
+QString tooManyJpegScansReason();
+QString tooMuchPngDataReason();
 // The reason given for a picture of `size` pixels, decoded at
 // `bytesPerPixel`, that is larger than the program reads.
 QString tooLargePictureReason(QSize size, int bytesPerPixel = 4);
@@ -127,11 +146,12 @@ struct DecodedPicture {
 };
 
 // Decodes the picture of `source` (open for reading, at its start), its
-// kind told by its content. Only JPEG, PNG, GIF and BMP are decoded: a
-// picture of another kind (ICO/CUR, PBM/PGM/PPM, XBM, XPM, any other reader
-// installed) is refused before it is read (pictureKindNotReadReason). The
-// decoder reads through a device of ours over `source`, which reads each
-// byte once, as the decoder asks for it. A picture is refused when:
+// kind told by its first bytes (pictureKindOf). Only JPEG, PNG, GIF and BMP
+// are decoded, each by Qt's reader of that kind alone: a picture of another
+// kind is refused before it is read (pictureKindNotReadReason), a file of a
+// kind not known too (unknownPictureKindReason). The decoder reads through
+// a device of ours over `source`, which reads each byte once, as the
+// decoder asks for it (a JPEG's a little ahead). A picture is refused when:
 // - its data end before the picture is whole (cutShortPictureReason): the
 //   device notes when the decoder asks for bytes past their end (the JPEG,
 //   GIF and BMP readers would otherwise fill in what is missing and go on;
@@ -144,6 +164,12 @@ struct DecodedPicture {
 //   more than kMaxPictureBytes (tooLargePictureReason): told by the header
 //   before decoding where the reader reads its size with it (all but GIF),
 //   else by the decoded picture or Qt's refusal to make room for it;
+// - a JPEG holds more than kMostJpegScans scans (tooManyJpegScansReason):
+//   its scans are counted as its bytes are read, ahead of the decoder,
+//   which is handed none past the most;
+// - a PNG's compressed image data run on past what its rows can need
+//   (tooMuchPngDataReason): the IDAT chunk that runs past them is not
+//   handed to the decoder, which would inflate them to their end;
 // - `source` fails to read, or the reader refuses it (the reader's text).
 // Of a PNG the decoder never sees the chunks the program does not use: the
 // device reads each chunk's length and type as it passes and leaves out

@@ -179,7 +179,7 @@ TEST_F(CardPictureLoad, EveryPictureLoadNamesTheUnreadableFileBeforeTheReadersTe
     const QByteArray gif = gifBytes();
     const QByteArray animated = gifBytes(QSize(300, 400), 3);
     const QByteArray bmp = noisyPictureBytes("bmp");
-    const QString unsupported = QStringLiteral("Unsupported image format");
+    const QString unsupported = unknownPictureKindReason();
     const QString cutShort = cutShortPictureReason();
     const struct {
         CardPicture slot;

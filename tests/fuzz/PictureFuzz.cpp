@@ -25,7 +25,15 @@
 //                                  colour (one of 14,142 x 14,142) and
 //                                  progressive JPEGs cut 40 bytes into their
 //                                  first scan, padded with comments before
-//                                  the scan or after the cut
+//                                  the scan or after the cut; the shapes
+//                                  that would take time their pixels do not
+//                                  need: JPEGs of many one-byte scans
+//                                  (scans-*), PNGs whose image data run on
+//                                  past their rows (data-past-rows-*); an
+//                                  interlaced PNG of 16 bits a colour; and
+//                                  the first bytes of the kinds told by
+//                                  their content and not read (kind-*, a
+//                                  TGA named .jpg)
 
 #include "platform/PictureFile.h"
 #include "tests/support/PictureFixtures.h"
@@ -125,10 +133,26 @@ bool makeSeeds(const QString& folder)
         {"cut-padded-before-progressive-14142.jpg", jpegCutAndPadded(smallProgressive, QSize(14142, 14142), 40, 400'000)},
         {"cut-padded-after-progressive-14142.jpg", jpegCutAndPadded(smallProgressive, QSize(14142, 14142), 40, 0, 400'000)},
         {"cut-padded-progressive-2000.jpg", jpegCutAndPadded(smallProgressive, QSize(2000, 2000), 40, 3000, 8000)},
+        {"scans-10-64.jpg", jpegOfManyScans(QSize(64, 64), 10)},
+        {"scans-257-64.jpg", jpegOfManyScans(QSize(64, 64), kMostJpegScans + 1)},
+        {"scans-2000-256.jpg", jpegOfManyScans(QSize(256, 256), 2000)},
+        {"data-past-rows-4mb.png", pngWithDataPastRows(QSize(64, 64), 4 << 20)},
+        {"data-past-rows-4mb-chunks.png", pngWithDataPastRows(QSize(64, 64), 4 << 20, 4096)},
+        {"data-to-rows-chunks.png", pngWithDataPastRows(QSize(40, 30), 0, 1024)},
+        {"interlaced-16bit.png", interlacedPng16(QSize(37, 21))},
+        {"tga-named.jpg", tgaBytes(QSize(16, 8))},
     };
+    QDir dir(folder);
     for (const auto& [name, bytes] : seeds) {
-        QFile file(QDir(folder).filePath(QLatin1String(name)));
+        QFile file(dir.filePath(QLatin1String(name)));
         if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    // The first bytes of the kinds not read, each named by its kind.
+    int n = 0;
+    for (const PictureKindSample& k : pictureKindSamples()) {
+        QFile file(dir.filePath(QStringLiteral("kind-%1-%2.bin").arg(++n).arg(QLatin1String(k.format))));
+        if (!file.open(QIODevice::WriteOnly) || file.write(k.bytes) != k.bytes.size())
             return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -81,6 +82,8 @@ std::vector<PictureCase> makePictureCases()
     const QByteArray xpm = noisyPictureBytes("xpm", QSize(60, 80));
     const QByteArray ico = noisyPictureBytes("ico", QSize(64, 64));
     const QByteArray cur = noisyPictureBytes("cur", QSize(64, 64));
+    QByteArray cursor = icoHolding(noisyPictureBytes("png", QSize(16, 16)));
+    cursor[2] = 2; // a cursor
     const QByteArray smallJpeg = noisyPictureBytes("jpeg", QSize(64, 64));
     const QByteArray smallProgressive = noisyPictureBytes("jpeg", QSize(64, 64), true);
     const QByteArray pngWithChunksNotUsed = pngOf(
@@ -91,7 +94,7 @@ std::vector<PictureCase> makePictureCases()
     const int scan = jpegScanDataStart(jpeg);
     const int progressiveScan = jpegScanDataStart(progressive);
     const QSize overLimit(20000, 10001); // 200.02 megapixels
-    return {
+    std::vector<PictureCase> cases{
         {"whole JPEG", jpeg, Outcome::Taken, "jpeg"},
         {"whole progressive JPEG", progressive, Outcome::Taken, "jpeg"},
         {"JPEG with bytes after its end", jpeg + QByteArray(5000, '\0'), Outcome::Taken, "jpeg"},
@@ -131,7 +134,9 @@ std::vector<PictureCase> makePictureCases()
         {"whole XBM", xbm, Outcome::Refused, "xbm", pictureKindNotReadReason("xbm")},
         {"whole XPM", xpm, Outcome::Refused, "xpm", pictureKindNotReadReason("xpm")},
         {"whole ICO", ico, Outcome::Refused, "ico", pictureKindNotReadReason("ico")},
-        {"whole CUR", cur, Outcome::Refused, "ico", pictureKindNotReadReason("ico")},
+        // (Qt's writer of cursors writes an icon.)
+        {"whole CUR as Qt writes it", cur, Outcome::Refused, "ico", pictureKindNotReadReason("ico")},
+        {"whole CUR", cursor, Outcome::Refused, "cur", pictureKindNotReadReason("cur")},
         {"ICO holding a whole PNG", icoHolding(noisyPictureBytes("png", QSize(16, 16))), Outcome::Refused, "ico",
          pictureKindNotReadReason("ico")},
         {"74-byte ICO holding a PNG whose text chunk claims 1.7 GB", icoHoldingPngClaimingLongText(), Outcome::Refused,
@@ -201,9 +206,17 @@ std::vector<PictureCase> makePictureCases()
          tooLargePictureReason(overLimit)},
         {"PNG of 16 bits a colour whose header claims 100.01 megapixels", pngClaiming(QSize(10001, 10000), 16),
          Outcome::TooLarge, "png", tooLargePictureReason(QSize(10001, 10000), 8)},
-        {"text", QByteArray("NIS;Nama\n1;Ani\n"), Outcome::Refused, "", QStringLiteral("Unsupported image format")},
-        {"empty", QByteArray(), Outcome::Refused, "", QStringLiteral("Unsupported image format")},
+        {"text", QByteArray("NIS;Nama\n1;Ani\n"), Outcome::Refused, "", unknownPictureKindReason()},
+        {"empty", QByteArray(), Outcome::Refused, "", unknownPictureKindReason()},
+        {"JPEG of 300 scans", jpegOfManyScans(QSize(64, 64), 300), Outcome::Refused, "jpeg", tooManyJpegScansReason()},
+        {"PNG whose image data run on past its rows", pngWithDataPastRows(QSize(64, 64), 16 << 20), Outcome::Refused,
+         "png", tooMuchPngDataReason()},
+        {"interlaced PNG of 16 bits a colour", interlacedPng16(QSize(61, 37)), Outcome::Taken, "png", QString(),
+         QSize(61, 37)},
     };
+    for (PictureKindSample& k : pictureKindSamples())
+        cases.emplace_back(k.name, std::move(k.bytes), Outcome::Refused, k.format, pictureKindNotReadReason(k.format));
+    return cases;
 }
 
 const std::vector<PictureCase>& pictureCases()
@@ -291,8 +304,10 @@ TEST(PictureFile, EveryInstalledReaderIsCheckedOrRefusedByItsKind)
     for (QByteArray format : installed) {
         if (format == "jpg")
             format = "jpeg";
-        if (format == "cur")
-            format = "ico"; // an icon's reader tells a cursor as an icon
+        if (format == "tif")
+            format = "tiff";
+        if (format == "svgz")
+            format = "svg";
         if (std::find(std::begin(kPictureKindsRead), std::end(kPictureKindsRead), format) != std::end(kPictureKindsRead))
             continue;
         EXPECT_TRUE(refusedByKind.count(format)) << format.constData() << " is not refused by its kind above";
@@ -546,6 +561,161 @@ TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
         EXPECT_EQ(decoded.image.depth(), c.depth);
         EXPECT_EQ(decoded.share.bytes(), c.share);
     }
+}
+
+// The kind of a picture is told by its content, by the program's own table,
+// never by Qt's readers; a kind not read is refused by its own name
+// whatever the file is called (a TGA named .jpg, which Qt's icon reader
+// takes for a cursor, is a TGA), and a kind not known is said to be not
+// known, never named as another.
+TEST(PictureFile, AKindNotReadIsRefusedByItsOwnName)
+{
+    const QString notRead =
+        QStringLiteral("Jenis gambar %1 tidak dapat dibaca; yang dapat dibaca hanya JPEG, PNG, GIF dan BMP.");
+    const QString unknown =
+        QStringLiteral("Jenis gambar ini tidak dikenal; yang dapat dibaca hanya JPEG, PNG, GIF dan BMP.");
+    const auto ftyp = [](const QByteArray& brands) {
+        QByteArray box(4, '\0');
+        qToBigEndian<quint32>(quint32(brands.size() + 8), box.data());
+        return box + "ftyp" + brands;
+    };
+    QByteArray noise(600, '\0');
+    QRandomGenerator random(7);
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    noise[1] = '\x7f';
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"PPM", noisyPictureBytes("ppm", QSize(8, 8)), notRead.arg(QStringLiteral("PPM"))},
+        {"PGM", noisyPictureBytes("pgm", QSize(8, 8)), notRead.arg(QStringLiteral("PGM"))},
+        {"PBM", noisyPictureBytes("pbm", QSize(8, 8)), notRead.arg(QStringLiteral("PBM"))},
+        {"XBM", noisyPictureBytes("xbm", QSize(8, 8)), notRead.arg(QStringLiteral("XBM"))},
+        {"XPM", noisyPictureBytes("xpm", QSize(8, 8)), notRead.arg(QStringLiteral("XPM"))},
+        {"ICO", noisyPictureBytes("ico", QSize(16, 16)), notRead.arg(QStringLiteral("ICO"))},
+        {"CUR", icoHolding(noisyPictureBytes("png", QSize(16, 16))).replace(2, 1, "\x02"), notRead.arg(QStringLiteral("CUR"))},
+        {"text", QByteArray("NIS;Nama\n1;Ani\n"), unknown},
+        {"empty", QByteArray(), unknown},
+        {"noise", noise, unknown},
+        {"MP4 video", ftyp(QByteArray("isom\0\0\2\0isomiso2mp41", 20)) + QByteArray(40, '\0'), unknown},
+        {"gzip", QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + QByteArray(20, '\x55'), unknown},
+        {"XML that is no SVG", QByteArray("<?xml version=\"1.0\"?>\n<workbook><sheet/></workbook>\n"), unknown},
+        {"icon header of no pictures", QByteArray("\0\0\1\0\0\0", 6) + QByteArray(16, '\0'), unknown},
+        {"TGA header of a colour map type 2", tgaBytes().replace(1, 1, "\x02"), unknown},
+        {"the first two bytes of a PNG", QByteArray("\x89P"), unknown},
+    };
+    for (PictureKindSample& k : pictureKindSamples())
+        cases.push_back({k.name, std::move(k.bytes), notRead.arg(QString::fromLatin1(k.name))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture decoded = decodeBytes(c.bytes);
+        EXPECT_TRUE(decoded.image.isNull());
+        EXPECT_EQ(decoded.reason.toStdString(), c.reason.toStdString());
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("foto.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(tgaBytes()), tgaBytes().size());
+    file.close();
+    const DecodedPicture tga = readPictureFile(path);
+    EXPECT_EQ(tga.format, "tga");
+    EXPECT_EQ(tga.reason.toStdString(), notRead.arg(QStringLiteral("TGA")).toStdString());
+    // Qt's own detection takes the fixture for an icon.
+    QImageReader qtReader(path);
+    qtReader.setDecideFormatFromContent(true);
+    EXPECT_EQ(qtReader.format(), "ico");
+}
+
+// A picture that would take time its pixels do not need, or a whole one
+// of the same shape: refused with `reason`, before decoding begins when
+// `beforeDecoding` (no share of the budget is taken), its source read to
+// fewer than `readBelow` bytes when that is given; or taken at `size`.
+namespace {
+
+struct TimeTrapCase {
+    const char* name;
+    QByteArray bytes;
+    bool taken;
+    QSize size = QSize();
+    bool beforeDecoding = false;
+    qint64 readBelow = -1;
+};
+
+void expectTimeTrapOutcome(const TimeTrapCase& c, const QString& reason)
+{
+    SCOPED_TRACE(c.name);
+    PixelBudget budget(qint64(512) * 1024 * 1024);
+    PictureReading reading;
+    reading.budget = &budget;
+    QBuffer buffer;
+    buffer.setData(c.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const DecodedPicture decoded = decodeWholePicture(&buffer, reading);
+    if (c.taken) {
+        EXPECT_EQ(decoded.image.size(), c.size);
+        EXPECT_TRUE(decoded.reason.isEmpty()) << decoded.reason.toStdString();
+        return;
+    }
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.reason.toStdString(), reason.toStdString());
+    if (c.beforeDecoding) {
+        EXPECT_EQ(budget.peak(), 0);
+    }
+    if (c.readBelow >= 0) {
+        EXPECT_LT(buffer.pos(), c.readBelow);
+    }
+}
+
+} // namespace
+
+// A JPEG of more scans than encoders write is refused: its scans are
+// counted as they are read ahead of the decoder, which is handed none past
+// kMostJpegScans, so it is refused before decoding begins and a long one is
+// not read to its end. Progressive JPEGs as encoders write them (Qt's
+// writer, libjpeg's ten scans) and one of as many scans as are read are
+// read.
+TEST(PictureFile, AJpegOfMoreScansThanEncodersWriteIsRefused)
+{
+    const QByteArray progressive = noisyPictureBytes("jpeg", QSize(300, 400), true);
+    EXPECT_GE(progressive.count(QByteArrayView("\xff\xda")), 6);
+    const QByteArray trap = jpegOfManyScans(QSize(512, 512), 10'000);
+    const TimeTrapCase cases[] = {
+        {"Qt's progressive JPEG", progressive, true, QSize(300, 400)},
+        {"10 scans", jpegOfManyScans(QSize(64, 48), 10), true, QSize(64, 48)},
+        {"as many scans as are read", jpegOfManyScans(QSize(64, 48), kMostJpegScans), true, QSize(64, 48)},
+        {"one scan more", jpegOfManyScans(QSize(64, 48), kMostJpegScans + 1), false, QSize(), true},
+        {"10,000 scans of 512 x 512", trap, false, QSize(), true, trap.size()},
+    };
+    for (const TimeTrapCase& c : cases)
+        expectTimeTrapOutcome(c, tooManyJpegScansReason());
+}
+
+// A PNG whose compressed image data run on past what its rows can need is
+// refused before the decoder inflates the data past them: the chunk that
+// runs past them is not handed over (the file is not read to its end), and
+// one image data chunk that does is refused before decoding begins. A PNG
+// of rows stored as they are, deflate's worst, is read: interlaced, of 16
+// bits a colour, too.
+TEST(PictureFile, APngWhoseImageDataRunOnPastItsRowsIsRefused)
+{
+    const QByteArray oneChunk = pngWithDataPastRows(QSize(64, 64), 16 << 20);
+    const QByteArray chunks = pngWithDataPastRows(QSize(64, 64), 16 << 20, 8192);
+    const TimeTrapCase cases[] = {
+        {"16 MB of zeros past the rows, one chunk", oneChunk, false, QSize(), true, oneChunk.size() / 2},
+        {"16 MB of zeros past the rows, chunks of 8 KB", chunks, false, QSize(), false, chunks.size() / 2},
+        {"nothing past the rows, chunks of 8 KB", pngWithDataPastRows(QSize(64, 64), 0, 8192), true, QSize(64, 64)},
+        {"interlaced, 16 bits, 1 x 1", interlacedPng16(QSize(1, 1)), true, QSize(1, 1)},
+        {"interlaced, 16 bits, 7 x 13", interlacedPng16(QSize(7, 13)), true, QSize(7, 13)},
+        {"interlaced, 16 bits, 300 x 200", interlacedPng16(QSize(300, 200)), true, QSize(300, 200)},
+    };
+    for (const TimeTrapCase& c : cases)
+        expectTimeTrapOutcome(c, tooMuchPngDataReason());
 }
 
 // Shares never hold more than the budget at once; a share larger than the

@@ -685,7 +685,8 @@ TEST_F(EntryWindowTest, AddFotoRefusesLargeFilesAndFilesThatAreNoPicture)
     click(*w, ew::cmdfoto);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.last()->text, QStringLiteral("File \"") + QDir::toNativeSeparators(list)
-                                        + QStringLiteral("\" bukan gambar yang dapat dibuka.\nUnsupported image format"));
+                                        + QStringLiteral("\" bukan gambar yang dapat dibuka.\n")
+                                        + unknownPictureKindReason());
     EXPECT_EQ(prompts.last()->icon, MsgIcon::None);
     EXPECT_TRUE(prompts.last()->title.isEmpty()); // the application's title
     EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::gray));

@@ -5,7 +5,9 @@
 // headers claim more than their files hold; and the shapes that take
 // memory their pixels do not need (an icon holding a PNG, PNGs of
 // compressed texts, a 1-bit PNG with a transparent colour, a JPEG cut short
-// and padded).
+// and padded) or time their pixels do not need (a JPEG of thousands of
+// scans, a PNG whose image data run on past its rows); an interlaced PNG;
+// the first bytes of pictures of kinds the program does not read.
 
 #include <QBuffer>
 #include <QList>
@@ -19,6 +21,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <vector>
 
 namespace lumadex::test {
 
@@ -390,6 +393,163 @@ inline QByteArray icoHoldingPngClaimingLongText()
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
         + pngChunk("tEXt", QByteArray("Comment\0xyz", 11), 1'700'000'000).left(8 + 11);
     return icoHolding(png);
+}
+
+// A grey progressive JPEG of `size` in `scans` scans, as the picture
+// reader's traps are made: its first scan whole (every block's first
+// coefficient, one bit each), then the same scan of the other
+// coefficients again and again, each of one byte. Each scan takes the
+// decoder a pass over every block: 10,000 scans of 4000 x 4000 are a file
+// of 141 KB.
+inline QByteArray jpegOfManyScans(QSize size, int scans)
+{
+    const auto segment = [](int marker, const QByteArray& body) {
+        QByteArray bytes(4, '\0');
+        bytes[0] = char(0xff);
+        bytes[1] = char(marker);
+        qToBigEndian<quint16>(quint16(body.size() + 2), bytes.data() + 2);
+        return bytes + body;
+    };
+    QByteArray frame(6, '\0');
+    frame[0] = 8;
+    qToBigEndian<quint16>(quint16(size.height()), frame.data() + 1);
+    qToBigEndian<quint16>(quint16(size.width()), frame.data() + 3);
+    frame[5] = 1;
+    frame += QByteArray("\x01\x11\x00", 3); // one component, not subsampled, table 0
+    // Tables of one code each, one bit long: a difference of 0, the end of a block.
+    const QByteArray oneCode = QByteArray(1, '\x01') + QByteArray(15, '\0') + QByteArray(1, '\0');
+    QByteArray jpeg("\xff\xd8", 2);
+    jpeg += segment(0xdb, QByteArray(1, '\0') + QByteArray(64, '\x01'));
+    jpeg += segment(0xc2, frame);
+    jpeg += segment(0xc4, QByteArray(1, '\x00') + oneCode);
+    jpeg += segment(0xc4, QByteArray(1, '\x10') + oneCode);
+    const qint64 blocks = qint64(size.width() + 7) / 8 * ((size.height() + 7) / 8);
+    jpeg += segment(0xda, QByteArray("\x01\x01\x00\x00\x00\x00", 6)) + QByteArray(qsizetype((blocks + 7) / 8), '\0');
+    const QByteArray rest = segment(0xda, QByteArray("\x01\x01\x00\x01\x3f\x00", 6)) + QByteArray(1, '\0');
+    for (int i = 1; i < scans; ++i)
+        jpeg += rest;
+    return jpeg + QByteArray("\xff\xd9", 2);
+}
+
+// A PNG of `size`, RGB of 8 bits a colour, of noise, whose zlib stream of
+// image data goes on past its rows with `zeros` bytes of zeros (compressed
+// a thousandfold), in IDAT chunks of at most `chunk` bytes.
+inline QByteArray pngWithDataPastRows(QSize size, qsizetype zeros, qsizetype chunk = 1 << 20)
+{
+    QRandomGenerator noise(size.width() * 13 + size.height());
+    QByteArray rows;
+    for (int y = 0; y < size.height(); ++y) {
+        rows += '\0';
+        for (int x = 0; x < size.width() * 3; ++x)
+            rows += char(noise.bounded(256));
+    }
+    const QByteArray data = zlibStream(rows + QByteArray(zeros, '\0'));
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+    for (qsizetype at = 0; at < data.size(); at += chunk)
+        png += pngChunk("IDAT", data.mid(at, chunk));
+    return png + pngChunk("IEND", QByteArray());
+}
+
+// An interlaced (Adam7) PNG of `size`, RGB of 16 bits a colour, of noise,
+// its rows stored as they are (the most bytes deflate gives them).
+inline QByteArray interlacedPng16(QSize size)
+{
+    static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QRandomGenerator noise(size.width() * 17 + size.height());
+    QByteArray rows;
+    for (const auto& p : passes) {
+        const int across = (size.width() - p[0] + p[2] - 1) / p[2];
+        const int down = (size.height() - p[1] + p[3] - 1) / p[3];
+        if (across <= 0)
+            continue;
+        for (int y = 0; y < down; ++y) {
+            rows += '\0';
+            for (int x = 0; x < across * 6; ++x)
+                rows += char(noise.bounded(256));
+        }
+    }
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = 16;
+    header[9] = 2;
+    header[12] = 1; // Adam7
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("IDAT", qCompress(rows, 0).mid(4)) + pngChunk("IEND", QByteArray());
+}
+
+// An uncompressed TGA of `size`, 24 bits a pixel, its first line on top,
+// with the footer of the format's second version when asked for.
+inline QByteArray tgaBytes(QSize size = QSize(4, 3), bool footer = false)
+{
+    QByteArray tga(18, '\0');
+    tga[2] = 2; // true colour
+    qToLittleEndian<quint16>(quint16(size.width()), tga.data() + 12);
+    qToLittleEndian<quint16>(quint16(size.height()), tga.data() + 14);
+    tga[16] = 24;
+    tga[17] = 0x20;
+    for (int i = 0; i < size.width() * size.height(); ++i)
+        tga += QByteArray("\x20\x40\xc0", 3);
+    if (footer)
+        tga += QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+    return tga;
+}
+
+// The first bytes of pictures of kinds the program does not read, as their
+// writers begin them, each with the name the kind is told by.
+struct PictureKindSample {
+    const char* format; // as the picture reader tells it
+    const char* name;
+    QByteArray bytes;
+};
+
+inline std::vector<PictureKindSample> pictureKindSamples()
+{
+    const auto box = [](const char* type, const QByteArray& body) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian<quint32>(quint32(body.size() + 8), bytes.data());
+        return bytes + QByteArray(type, 4) + body;
+    };
+    QByteArray pcx(128, '\0');
+    pcx[0] = 0x0a;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    qToLittleEndian<quint16>(3, pcx.data() + 8);
+    qToLittleEndian<quint16>(2, pcx.data() + 10);
+    QByteArray dds("DDS ");
+    dds += QByteArray("\x7c\0\0\0", 4) + QByteArray(120, '\0');
+    return {
+        {"tga", "TGA", tgaBytes()},
+        {"tga", "TGA", tgaBytes(QSize(300, 200), true)},
+        {"tiff", "TIFF", QByteArray("II*\0\x08\0\0\0\0\0", 10)},
+        {"tiff", "TIFF", QByteArray("MM\0*\0\0\0\x08\0\0", 10)},
+        {"webp", "WebP", QByteArray("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20) + QByteArray(24, '\0')},
+        {"svg", "SVG", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- logo -->\n"
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>\n")},
+        {"svg", "SVG", QByteArray("\xef\xbb\xbf<svg width=\"4\" height=\"4\"></svg>")},
+        {"psd", "PSD", QByteArray("8BPS\0\x01\0\0\0\0\0\0\0\x03", 14) + QByteArray(12, '\0')},
+        {"heic", "HEIC", box("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16)) + box("meta", QByteArray(4, '\0'))},
+        {"avif", "AVIF", box("ftyp", QByteArray("avif\0\0\0\0avifmif1miaf", 20)) + box("meta", QByteArray(4, '\0'))},
+        {"heif", "HEIF", box("ftyp", QByteArray("mif1\0\0\0\0mif1", 12))},
+        {"jp2", "JPEG 2000", QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12))},
+        {"jp2", "JPEG 2000", QByteArray("\xff\x4f\xff\x51\0\x29\0\0", 8) + QByteArray(32, '\0')},
+        {"jxl", "JPEG XL", QByteArray("\xff\x0a\xfa\x7f", 4) + QByteArray(16, '\0')},
+        {"jxl", "JPEG XL", QByteArray("\0\0\0\x0cJXL \r\n\x87\n", 12) + box("ftyp", QByteArray("jxl \0\0\0\0jxl ", 12))},
+        {"pcx", "PCX", pcx},
+        {"icns", "ICNS", QByteArray("icns\0\0\0\x10is32\0\0\0\x08", 16)},
+        {"dds", "DDS", dds},
+        {"exr", "OpenEXR", QByteArray("\x76\x2f\x31\x01\x02\0\0\0", 8) + QByteArray(16, '\0')},
+        {"qoi", "QOI", QByteArray("qoif\0\0\0\x04\0\0\0\x04\x03\0", 14) + QByteArray(8, '\0')},
+        {"xcf", "XCF", QByteArray("gimp xcf v011\0", 14) + QByteArray(16, '\0')},
+        {"pam", "PAM", QByteArray("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n\x10\x20\x30")},
+    };
 }
 
 } // namespace lumadex::test
