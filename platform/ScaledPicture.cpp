@@ -1,5 +1,6 @@
 #include "platform/ScaledPicture.h"
 
+#include <QColorSpace>
 #include <QRgba64>
 
 #include <algorithm>
@@ -54,6 +55,10 @@ QImage averagedDown(const QImage& picture, QSize size)
     QImage out(size, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull())
         return out;
+    // What a converted copy of it keeps.
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    out.setColorSpace(picture.colorSpace());
     const bool opaque = out.format() == QImage::Format_RGB32;
     const QVector<QRgb> colours = picture.colorTable();
     const int depth = picture.depth();
