@@ -4,6 +4,7 @@
 #include "designer/CardDesigner.h"
 #include "designer/CardPictures.h"
 #include "layout/CardPictureSize.h"
+#include "platform/Heap.h"
 #include "platform/PictureFile.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
@@ -27,6 +28,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts.
+    lumadex::settleHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumadex"));
     // Before any thread decodes a picture.

@@ -1158,12 +1158,13 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             // The JPEG decoder gives it directly; the reader would scale any
             // other picture in its own format, dithering one of one bit or
             // of a colour table: such a picture is decoded whole and reduced
-            // below, into a copy of 32 bits a pixel (or more, as it has).
+            // below (smoothlyScaled), a line at a time, into a copy of 32
+            // bits a pixel, whatever its own format.
             if (reduced != size && out.format == "jpeg") {
                 reader.setScaledSize(reduced);
                 reducedInDecoder = true;
             } else if (reduced != size) {
-                pixelBytes = imageBytes(size, pixelFormat) + pixelsOf(reduced) * std::max(4, perPixel);
+                pixelBytes = imageBytes(size, pixelFormat) + imageBytes(reduced, QImage::Format_ARGB32);
             }
         }
     }

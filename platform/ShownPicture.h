@@ -20,8 +20,8 @@ namespace lumadex {
 // stretches it to its box. A picture no larger in either direction is kept
 // as it is (never enlarged); so is every picture when atMost is not valid.
 // A picture of a colour table (1-bit, 8-bit palette) keeps its colours: it
-// is scaled as 32-bit colour, after a first step that picks its pixels down
-// to twice the size, so the colour form takes only about what is kept.
+// is scaled as 32-bit colour (smoothlyScaled), reduced a line at a time, so
+// the colour form takes only what is kept.
 QImage shrunkToFit(const QImage& image, QSize atMost);
 
 // The picture of `source` as decodeWholePicture reads it, held at no more

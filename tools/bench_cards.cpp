@@ -15,13 +15,16 @@
 // the end of the set-up, so it is the print's own.
 //
 //   lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--report card,queue] [--keep FOLDER]
-//                       [--photos small|baseline|progressive] [--card-pictures default|baseline|progressive]
+//                       [--photos small|baseline|progressive|deep]
+//                       [--card-pictures default|baseline|progressive]
 //                       [--every-page]
 //   lumadex-bench-cards --large
 //
 // --photos gives every student a camera photo of 8256 x 5504 (45
 // megapixels) as a baseline or a progressive JPEG in place of the small
-// one; --card-pictures makes the seven card pictures and the placeholder
+// one; --photos deep makes the first student's photo a 16-bit interlaced
+// PNG of 10,000 x 10,000 with transparency (800 MB as decoded) and the
+// second's a progressive 45-megapixel JPEG, the others small; --card-pictures makes the seven card pictures and the placeholder
 // such JPEGs too; --every-page shows every page of the preview, one after
 // the other, before it closes. --large runs the large-picture cases: 40
 // students with baseline and with progressive photos, all card pictures
@@ -40,6 +43,7 @@
 #include "layout/SharedLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/Heap.h"
 #include "platform/IniFile.h"
 #include "platform/ui/ReportPreview.h"
 #include "queuereport/QueueCardReport.h"
@@ -68,6 +72,8 @@
 #include <functional>
 #include <memory>
 #include <time.h>
+#include <vector>
+#include <zlib.h>
 
 using namespace lumadex;
 using namespace lumadex::bench;
@@ -186,6 +192,100 @@ bool writeCameraPhotos(int students, bool progressive)
     return true;
 }
 
+// A PNG of 10,000 x 10,000 pixels (100 megapixels) at 16 bits a colour with
+// transparency, interlaced (Adam7), as a scanner or an editor writes one:
+// bands of colour 500 lines high, the lines of a band alike. 800 MB as
+// decoded; a few megabytes as a file. Empty when it could not be made.
+QByteArray deepPng()
+{
+    constexpr int side = 10000;
+    const auto big = [](QByteArray& to, quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        to.append(b, 4);
+    };
+    const auto chunk = [&](QByteArray& to, const char* type, const QByteArray& data) {
+        big(to, quint32(data.size()));
+        const QByteArray typed = QByteArray(type, 4) + data;
+        to += typed;
+        big(to, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    };
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK)
+        return QByteArray();
+    QByteArray data;
+    std::vector<Bytef> out(1 << 20);
+    bool ok = true;
+    const auto feed = [&](const QByteArray& line, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(line.constData()));
+        z.avail_in = uInt(line.size());
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            if (deflate(&z, flush) == Z_STREAM_ERROR)
+                ok = false;
+            data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    // Adam7: each pass's first column and line, and its steps.
+    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& pass : passes) {
+        const int across = (side - pass[0] + pass[2] - 1) / pass[2];
+        int lastBand = -1;
+        for (int y = pass[1]; y < side; y += pass[3]) {
+            const int band = y / 500;
+            QByteArray line(1 + qsizetype(across) * 8, '\0');
+            if (band != lastBand) {
+                // filter None: the band's colours
+                for (int i = 0; i < across; ++i) {
+                    const int x = pass[0] + i * pass[2];
+                    const quint16 c[4] = {quint16(x * 65535LL / (side - 1)), quint16(band * 6553 % 65536),
+                                          quint16(65535 - x * 65535LL / (side - 1)),
+                                          quint16(x / 1000 % 2 == 0 ? 65535 : 40000)};
+                    for (int k = 0; k < 4; ++k) {
+                        line[1 + i * 8 + k * 2] = char(c[k] >> 8);
+                        line[2 + i * 8 + k * 2] = char(c[k]);
+                    }
+                }
+                lastBand = band;
+            } else {
+                line[0] = 2; // filter Up: the line above again
+            }
+            feed(line, Z_NO_FLUSH);
+        }
+    }
+    feed(QByteArray(), Z_FINISH);
+    deflateEnd(&z);
+    if (!ok)
+        return QByteArray();
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    big(header, side);
+    big(header, side);
+    header.append("\x10\x06\x00\x00\x01", 5); // 16 bits, RGBA, deflate, no filter choice, Adam7
+    chunk(png, "IHDR", header);
+    for (qsizetype at = 0; at < data.size(); at += 1 << 20)
+        chunk(png, "IDAT", data.mid(at, 1 << 20));
+    chunk(png, "IEND", QByteArray());
+    return png;
+}
+
+// The first student's photo the 100-megapixel 16-bit PNG (deepPng), the
+// second's a progressive 45-megapixel JPEG, the others small.
+bool writeDeepPhotos(int students)
+{
+    if (!writePortraits(students))
+        return false;
+    const QByteArray png = deepPng();
+    const QByteArray jpeg = cameraJpeg(true, 1);
+    if (png.isEmpty() || jpeg.isEmpty())
+        return false;
+    const auto photo = [](int student) {
+        return QDir(photosFolder()).filePath(PrintPictures::photoName(studentNumber(student)) + QStringLiteral(".jpg"));
+    };
+    return writeFile(photo(1), png) && (students < 2 || writeFile(photo(2), jpeg));
+}
+
 // The seven card pictures and the placeholder 45-megapixel JPEGs.
 bool writeCameraCardPictures(bool progressive)
 {
@@ -224,8 +324,10 @@ bool setUp(const QString& folder, int students, const QString& paper, const QStr
     if (cardPictures != QLatin1String("default")
         && !writeCameraCardPictures(cardPictures == QLatin1String("progressive")))
         return false;
-    if (photos == QLatin1String("small") ? !writePortraits(students)
-                                         : !writeCameraPhotos(students, photos == QLatin1String("progressive")))
+    if (photos == QLatin1String("deep") ? !writeDeepPhotos(students)
+        : photos == QLatin1String("small")
+            ? !writePortraits(students)
+            : !writeCameraPhotos(students, photos == QLatin1String("progressive")))
         return false;
 
     const QString section = QString::fromLatin1(kCardSection);
@@ -405,6 +507,7 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
 
 int main(int argc, char** argv)
 {
+    settleHeap(); // as the program does, before any thread starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -434,7 +537,8 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--one")) {
             one = true;
         } else if (a == QLatin1String("--photos")
-                   && QStringList{QStringLiteral("small"), QStringLiteral("baseline"), QStringLiteral("progressive")}
+                   && QStringList{QStringLiteral("small"), QStringLiteral("baseline"), QStringLiteral("progressive"),
+                                  QStringLiteral("deep")}
                           .contains(next)) {
             pictures.photos = next;
             ++i;
@@ -449,7 +553,7 @@ int main(int argc, char** argv)
             large = true;
         } else {
             std::fprintf(stderr, "usage: lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] "
-                                 "[--report card,queue] [--keep FOLDER] [--photos small|baseline|progressive] "
+                                 "[--report card,queue] [--keep FOLDER] [--photos small|baseline|progressive|deep] "
                                  "[--card-pictures default|baseline|progressive] [--every-page] | --large\n");
             return 2;
         }

@@ -532,6 +532,14 @@ TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
     QBuffer buf(&oneBitPng);
     buf.open(QIODevice::WriteOnly);
     ASSERT_TRUE(oneBit.save(&buf, "PNG"));
+    // 16 bits a colour with transparency, decoded at 8 bytes a pixel.
+    QImage deep(300, 400, QImage::Format_RGBA64);
+    deep.fill(QColor::fromRgba64(65535, 20000, 0, 40000));
+    QByteArray deepPng;
+    QBuffer deepBuf(&deepPng);
+    deepBuf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(deep.save(&deepBuf, "PNG"));
+    ASSERT_EQ(pngBitDepth(deepPng), 16);
     const qint64 whole = 300 * 400 * 4;
     const qint64 reduced = 150 * 200 * 4;
     const struct {
@@ -547,6 +555,8 @@ TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
         // one bit a pixel, each line rounded up to 32 bits; the reduced copy at 32 bits
         {"one-bit PNG", oneBitPng, false, 40 * 400 + reduced, QSize(150, 200), 32},
         {"one-bit PNG, kept", oneBitPng, true, 40 * 400, QSize(300, 400), 1},
+        // reduced a line at a time: the whole at 64 bits and the reduced copy at 32
+        {"16-bit PNG", deepPng, false, 2 * whole + reduced, QSize(150, 200), 32},
         {"JPEG, one-bit kept", noisyPictureBytes("jpeg"), true, reduced, QSize(150, 200), 32},
     };
     for (const auto& c : cases) {
@@ -560,6 +570,8 @@ TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
         EXPECT_EQ(decoded.image.size(), c.size);
         EXPECT_EQ(decoded.image.depth(), c.depth);
         EXPECT_EQ(decoded.share.bytes(), c.share);
+        // What it holds in the end is within its share.
+        EXPECT_LE(decoded.image.sizeInBytes(), decoded.share.bytes());
     }
 }
 
