@@ -1,6 +1,6 @@
 #include "platform/Heap.h"
 
-#include <QtGlobal>
+#include "platform/Logging.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -12,9 +12,9 @@ void settleHeap()
 {
 #if defined(__GLIBC__)
     if (mallopt(M_MMAP_THRESHOLD, kHeapMappedFrom) != 1)
-        qWarning("The C library refused to map blocks of %d bytes or more on their own.", kHeapMappedFrom);
+        qCWarning(lcHeap) << "the C library refused to map blocks of" << kHeapMappedFrom << "bytes or more on their own";
     if (mallopt(M_ARENA_MAX, kHeapArenas) != 1)
-        qWarning("The C library refused to hold its heap to %d arenas.", kHeapArenas);
+        qCWarning(lcHeap) << "the C library refused to hold its heap to" << kHeapArenas << "arenas";
 #endif
 }
 

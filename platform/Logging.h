@@ -38,5 +38,7 @@ LUMADEX_LOGGING_CATEGORY(lcPrinting, "lumadex.printing")
 LUMADEX_LOGGING_CATEGORY(lcWorkbook, "lumadex.workbook")
 // The webcam and its list of cameras.
 LUMADEX_LOGGING_CATEGORY(lcCamera, "lumadex.camera")
+// The C library's heap, as the program settles it at its start.
+LUMADEX_LOGGING_CATEGORY(lcHeap, "lumadex.heap")
 
 } // namespace lumadex
