@@ -29,6 +29,7 @@ bool CardBandReport::startPrint()
     restorePageDesign(*this);
     settings_.clear();
     pictures_.clear();
+    pictures_.keepIn(pictureStore());
     // A layout not read whole would print defaults in place of the stored
     // captions and places: no card is printed.
     const auto refuseUnread = [](const LayoutLoadReport& load) {

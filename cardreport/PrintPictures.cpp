@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FileLookup.h"
+#include "platform/report/Workers.h"
 
 #include <QDir>
 
@@ -14,7 +15,13 @@ void PrintPictures::clear()
     cardPictures_.clear();
     placeholders_.clear();
     photosListed_.reset();
+    store_.reset();
     decodes_ = 0;
+}
+
+void PrintPictures::keepIn(report::PictureStorePtr store)
+{
+    store_ = std::move(store);
 }
 
 QString PrintPictures::photoName(const QString& nis)
@@ -67,7 +74,8 @@ QImage PrintPictures::cardPicture(const QString& fileName, QSizeF twips)
     if (it != cardPictures_.constEnd())
         return it.value();
     ++decodes_;
-    const QImage img = report::readPrinted(QDir(imagesFolder()).filePath(fileName), px);
+    const QString path = QDir(imagesFolder()).filePath(fileName);
+    const QImage img = report::onWorkers<QImage>([path, px] { return report::readPrinted(path, px); });
     cardPictures_.insert(key, img);
     return img;
 }
@@ -79,7 +87,8 @@ report::Picture PrintPictures::placeholder(QSize px)
     if (it != placeholders_.constEnd())
         return it.value();
     ++decodes_;
-    const QImage img = report::readPrinted(QDir(imagesFolder()).filePath(QStringLiteral("temp.jpg")), px);
+    const QString path = QDir(imagesFolder()).filePath(QStringLiteral("temp.jpg"));
+    const QImage img = report::onWorkers<QImage>([path, px] { return report::readPrinted(path, px); });
     placeholders_.insert(key, img);
     return img;
 }
@@ -89,6 +98,7 @@ report::PictureReadAhead::Request PrintPictures::request(const std::optional<QSt
     report::PictureReadAhead::Request r;
     r.readSize = px;
     r.box = px; // the photo fills its box
+    r.store = store_;
     if (nis)
         r.files = photoFilesOfPrint(*nis);
     return r;
@@ -104,17 +114,17 @@ void PrintPictures::readAhead(const std::optional<QString>& nis, QSizeF twips)
 report::Picture PrintPictures::photo(const std::optional<QString>& nis, QSizeF twips)
 {
     const QSize px = report::printPixels(twips);
-    report::PictureReadAhead::Result found;
-    if (!asked_.empty() && asked_.front() == Asked{nis, px}) {
-        asked_.pop_front();
-        found = ahead_.take();
-    } else {
+    if (asked_.empty() || !(asked_.front() == Asked{nis, px})) {
         // Not the photo asked for next (the card's values or photo box are
-        // not what they were expected to be): the answers ahead are of no use.
+        // not what they were expected to be): the answers ahead are of no
+        // use, and this one is asked for now.
         asked_.clear();
         ahead_.clear();
-        found = report::PictureReadAhead::read(request(nis, px));
+        ahead_.ask(request(nis, px));
+    } else {
+        asked_.pop_front();
     }
+    const report::PictureReadAhead::Result found = ahead_.take();
     decodes_ += found.filesRead;
     return found.picture.isNull() ? placeholder(px) : found.picture;
 }

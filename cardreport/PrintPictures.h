@@ -7,13 +7,16 @@
 // each of them once); a photo is read at a reduced size that still covers
 // its printed size at 300 dpi, scaled to that size, and handed to the card
 // as its file with those pixels (the document keeps the pixels only until
-// the card's page is complete, then reads the file again to draw the page);
+// the card's page is complete; a print that is shown keeps them in its
+// picture store too, and its pages are drawn from there, else the file is
+// read again);
 // the placeholder is read once per size, kept at that size and shared like
 // a card picture. Every picture is decoded within report::printBudget().
 //
 // The photos of the cards to come can be asked for ahead: the engine's
 // workers then read, decode and scale them while the cards before them are
-// formatted, and the card takes what they found.
+// formatted, and the card takes what they found. Every picture is read on
+// the workers, the one a card waits for too.
 
 #include "platform/FileLookup.h"
 #include "platform/report/Pictures.h"
@@ -35,6 +38,10 @@ class PrintPictures {
 public:
     // Forgets every picture and request (a new print reads the files again).
     void clear();
+    // The photos of this print are kept in `store` as they print (until
+    // clear()), so that its pages take them from there (see
+    // report::Picture::keptIn); null: not kept.
+    void keepIn(report::PictureStorePtr store);
 
     // A card picture of images/ ("logo.gif", "front.jpg", ...) as it prints
     // into a box of `twips` size (see report::readPrinted): a null image
@@ -85,6 +92,7 @@ private:
     std::deque<Asked> asked_;
     report::PictureReadAhead ahead_;
     std::optional<FolderSnapshot> photosListed_;
+    report::PictureStorePtr store_;
     int decodes_ = 0;
 };
 

@@ -303,7 +303,8 @@ QString printerLabel(const QPrinter& printer)
 }
 } // namespace
 
-QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset)
+QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset,
+                   JobControl* control)
 {
     printer.setDocName(doc.title);
     int first = 0;
@@ -326,7 +327,15 @@ QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toP
     const double pxPerTwip = printer.resolution() / kTwipsPerInch;
     const QRectF page(offset * pxPerTwip, QSizeF(doc.pageWidth, doc.pageHeight) * pxPerTwip);
     PageCache ahead(doc, 0, pagesAhead());
+    if (control)
+        control->setTotal(last - first + 1);
     for (int i = first; i <= last; ++i) {
+        if (control && control->stopped()) {
+            printer.abort();
+            painter.end();
+            qCInfo(lcPrinting) << "printing" << doc.title << "stopped by the operator at page" << i + 1;
+            return QString();
+        }
         if ((i > first && !printer.newPage()) || printer.printerState() == QPrinter::Error) {
             painter.end();
             return QStringLiteral("halaman %1 tidak dapat dicetak pada %2").arg(i + 1).arg(printerLabel(printer));
@@ -337,6 +346,8 @@ QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toP
         painter.translate(page.topLeft());
         doc.renderPage(painter, i, pxPerTwip, &parts);
         painter.restore();
+        if (control)
+            control->pageDone();
     }
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error)
@@ -430,6 +441,31 @@ PrintOutcome failed(const QString& why)
     return {PrintOutcome::Kind::Failed, why};
 }
 
+PrintOutcome cancelled()
+{
+    return {PrintOutcome::Kind::Cancelled, QStringLiteral("Pencetakan dibatalkan; kartu tidak dicetak.")};
+}
+
+// A job stopped by the operator after it was created: withdrawn from the
+// print system, or told as a warning when it will not be withdrawn.
+PrintOutcome withdrawn(PrintSystem& system, const QString& queue, int job)
+{
+    if (system.cancelJob(queue, job)) {
+        qCInfo(lcPrinting) << "job" << job << "on" << queue << "withdrawn by the operator";
+        return cancelled();
+    }
+    const PrintSystemError error = system.lastError();
+    qCWarning(lcPrinting) << "job" << job << "on" << queue << "not withdrawn:" << error.reason;
+    if (error.unreachable)
+        return {PrintOutcome::Kind::Warning,
+                QStringLiteral("Pencetakan tidak dapat dibatalkan: %1; kartu mungkin tetap dicetak.")
+                    .arg(unreachableText(error.reason))};
+    const QString why = error.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error.reason);
+    return {PrintOutcome::Kind::Warning,
+            QStringLiteral("Pekerjaan cetak pada printer \"%1\" tidak dapat dibatalkan lagi%2; kartu tetap dicetak.")
+                .arg(queue, why)};
+}
+
 // Why the print system did not take its part of the job.
 QString refusedText(PrintSystem& system, const QString& queue, const QString& what)
 {
@@ -441,8 +477,10 @@ QString refusedText(PrintSystem& system, const QString& queue, const QString& wh
 }
 
 // Sends the spooled PDF as the document of `job`; "" when the print system
-// took it, else why not.
-QString sendDocument(PrintSystem& system, const QString& queue, int job, const QString& name, QFile& pdf)
+// took it (or `control` was asked to stop before it was sent whole), else
+// why not.
+QString sendDocument(PrintSystem& system, const QString& queue, int job, const QString& name, QFile& pdf,
+                     const JobControl* control)
 {
     const QString unsent = QStringLiteral("tidak menerima kartu yang dikirim");
     if (!system.startDocument(queue, job, name))
@@ -450,6 +488,8 @@ QString sendDocument(PrintSystem& system, const QString& queue, int job, const Q
     if (!pdf.seek(0))
         return QStringLiteral("berkas cetak sementara tidak dapat dibaca (%1)").arg(pdf.errorString());
     while (!pdf.atEnd()) {
+        if (control && control->stopped())
+            return QString();
         const QByteArray piece = pdf.read(kPieceBytes);
         if (piece.isEmpty() && pdf.error() != QFileDevice::NoError)
             return QStringLiteral("berkas cetak sementara tidak dapat dibaca (%1)").arg(pdf.errorString());
@@ -506,10 +546,12 @@ QString jobWarning(const JobStatus& status, const QString& queue)
 // when it does not print as it should or the print system can no longer be
 // reached, else Printed (also when it still waits behind other jobs or
 // prints when the time is up).
-PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job)
+PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job, const JobControl* control)
 {
     const qint64 start = system.clockMs();
     for (;;) {
+        if (control && control->stopped())
+            return withdrawn(system, queue, job);
         const qint64 readStart = system.clockMs();
         const JobStatus status = system.jobStatus(queue, job);
         const qint64 now = system.clockMs();
@@ -537,12 +579,15 @@ PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job)
         }
         system.wait(kStatusPauseMs);
     }
+    if (control && control->stopped())
+        return withdrawn(system, queue, job);
     return {};
 }
 
 // Draws the pages into a PDF as the printer's paper is set up and hands it
 // on to the print system as one job on the printer's queue.
-PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int fromPage, int toPage)
+PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int fromPage, int toPage,
+                    JobControl* control)
 {
     PrintSystem& system = printSystem();
     // "queue/instance": the instance is a set of options on the queue.
@@ -563,8 +608,10 @@ PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int 
     pdf.setCreator(printer.creator());
     pdf.setFullPage(true);
     pdf.setPageLayout(printer.pageLayout());
-    if (const QString why = printPages(doc, pdf, fromPage, toPage, offset); !why.isEmpty())
+    if (const QString why = printPages(doc, pdf, fromPage, toPage, offset, control); !why.isEmpty())
         return failed(why);
+    if (control && control->stopped())
+        return cancelled(); // nothing went to the print system
     if (spool.size() == 0)
         return {}; // no page in the range: nothing to print
 
@@ -572,28 +619,34 @@ PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int 
     const int job = system.createJob(queue, title, jobOptions(printer));
     if (job <= 0)
         return failed(refusedText(system, queue, QStringLiteral("menolak pekerjaan cetak")));
-    if (const QString why = sendDocument(system, queue, job, title, spool); !why.isEmpty()) {
+    if (const QString why = sendDocument(system, queue, job, title, spool, control); !why.isEmpty()) {
         if (!system.cancelJob(queue, job))
             qCWarning(lcPrinting) << "job" << job << "on" << queue
                                   << "not withdrawn:" << system.lastError().reason;
         return failed(why);
     }
     qCInfo(lcPrinting) << "job" << job << "taken by" << queue;
-    return watchJob(system, queue, job);
+    return watchJob(system, queue, job, control);
 }
 
 } // namespace
 
 PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage,
-                           int toPage)
+                           int toPage, JobControl* control)
 {
     PrintOutcome outcome;
     if (const QString why = setUpPaper(printer, choice); !why.isEmpty())
         outcome = failed(why);
     else if (!writesFile(printer))
-        outcome = handOn(doc, printer, choice.offset, fromPage, toPage);
-    else if (const QString why = printPages(doc, printer, fromPage, toPage, choice.offset); !why.isEmpty())
+        outcome = handOn(doc, printer, choice.offset, fromPage, toPage, control);
+    else if (const QString why = printPages(doc, printer, fromPage, toPage, choice.offset, control); !why.isEmpty())
         outcome = failed(why);
+    else if (control && control->stopped()) {
+        // A file printed into only in part is no print of the cards.
+        if (QFile::exists(printer.outputFileName()) && !QFile::remove(printer.outputFileName()))
+            qCWarning(lcPrinting) << "the file" << printer.outputFileName() << "printed in part is not removed";
+        outcome = cancelled();
+    }
     if (outcome.kind == PrintOutcome::Kind::Failed)
         qCWarning(lcPrinting) << "printing" << doc.title << "failed:" << outcome.text;
     return outcome;

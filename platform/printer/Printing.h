@@ -106,10 +106,11 @@ struct PrintOutcome {
         Printed, // every page went to the printer or file
         Warning, // the print system took the job, but it does not print now
         Failed,  // nothing was printed
+        Cancelled, // stopped by the operator: nothing printed, the job withdrawn
     };
     Kind kind = Kind::Printed;
-    // Warning: what the operator is told; Failed: why not. In the operator's
-    // language.
+    // Warning, Cancelled: what the operator is told; Failed: why not. In the
+    // operator's language.
     QString text;
     bool printed() const { return kind == Kind::Printed; }
 };
@@ -147,8 +148,11 @@ bool print(const Document& doc, QPrinter& printer, int fromPage = 0, int toPage 
 // Draws pages fromPage..toPage of `doc` (as print()) on `printer` as its
 // paper is set up, each page's top-left corner `offset` twips from the
 // paper's and nothing drawn outside the page. Returns "" when the printer
-// took every page, else the reason, in the operator's language.
-QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset = QPointF());
+// took every page, else the reason, in the operator's language. With a
+// `control`, counts the pages drawn into it and stops when it is asked to
+// (the printer's run aborted; "" returned).
+QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset = QPointF(),
+                   JobControl* control = nullptr);
 
 // The paper of `printer` set up as `choice` says, full page, no margins.
 // Returns "" when the printer has it so afterwards; else why not.
@@ -163,8 +167,12 @@ QString setUpPaper(QPrinter& printer, const PaperChoice& choice);
 // end, so that a job held, stopped, aborted or cancelled, a paused queue, or
 // a print system that can no longer be reached while the job is watched, is
 // told as a warning; a job still waiting or printing then is taken as
-// printed.
+// printed. With a `control`, counts the pages drawn into it and stops when
+// it is asked to: before the job is handed on nothing goes to the print
+// system (a file being written is removed), after it the job is withdrawn
+// (Cancelled; a job the print system will not withdraw any more is told
+// as a warning).
 PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage = 0,
-                           int toPage = 0);
+                           int toPage = 0, JobControl* control = nullptr);
 
 } // namespace lumadex::report

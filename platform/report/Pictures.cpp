@@ -105,6 +105,8 @@ struct Picture::File {
     QSize box;        // printed into; invalid = drawn as read
     qint64 key = 0;
     QImage pixels;    // as it prints, while they are kept
+    PictureStorePtr store; // where they are kept too, if anywhere
+    PictureStore::Place place;
 
     QSize size() const { return printedSize(sourceSize, bilevel, box); }
 };
@@ -140,6 +142,26 @@ Picture Picture::fromFile(const QString& path, QSize readSize, const QImage& dec
     }
     p.file_ = std::move(f);
     return p;
+}
+
+Picture Picture::keptIn(const PictureStorePtr& store) const
+{
+    if (!file_ || file_->pixels.isNull() || !store)
+        return *this;
+    const std::optional<PictureStore::Place> place = store->keep(file_->pixels);
+    if (!place)
+        return *this;
+    auto f = std::make_shared<File>(*file_);
+    f->store = store;
+    f->place = *place;
+    Picture p;
+    p.file_ = std::move(f);
+    return p;
+}
+
+bool Picture::isKept() const
+{
+    return file_ && file_->store;
 }
 
 Picture Picture::withoutPixels() const
@@ -199,6 +221,7 @@ Picture Picture::printed(QSize box) const
     f->box = box;
     f->key = newFileKey();
     f->pixels = QImage();
+    f->store.reset(); // kept at the other size
     Picture p;
     p.file_ = std::move(f);
     return p;
@@ -210,6 +233,14 @@ QImage Picture::image() const
         return image_;
     if (!file_->pixels.isNull())
         return file_->pixels;
+    if (file_->store) {
+        QImage kept = file_->store->read(file_->place);
+        if (!kept.isNull()) {
+            kept.setDotsPerMeterX(dotsPerMeterX());
+            kept.setDotsPerMeterY(dotsPerMeterY());
+            return kept;
+        }
+    }
     // The decoding's share is kept until the printed copy is made.
     PixelBudget::Share share;
     return printedCopy(readPicture(file_->path, file_->readSize, &share), file_->box);

@@ -3,6 +3,7 @@
 // document hold.
 
 #include "platform/PictureFile.h"
+#include "platform/report/PictureStore.h"
 
 #include <QImage>
 #include <QSize>
@@ -81,6 +82,13 @@ public:
     static Picture fromFile(const QString& path, QSize readSize, const QImage& decoded, QSize box = QSize());
     // The same picture (same cacheKey) without pixels kept in memory.
     Picture withoutPixels() const;
+    // The same picture (same cacheKey), its pixels as they print kept in
+    // `store` too (a picture held as its file, with its pixels): drawn
+    // without them, it is read from there, not from its file. Itself when
+    // it cannot be kept.
+    Picture keptIn(const PictureStorePtr& store) const;
+    // Whether it is kept in a store.
+    bool isKept() const;
 
     bool isNull() const { return !file_ && image_.isNull(); }
     // Held as its file (decoded when drawn).
@@ -101,8 +109,10 @@ public:
     // printedCopy); a file stays a file, now also scaled when drawn.
     Picture printed(QSize box) const;
 
-    // The pixels: the decoded picture, or the file read and scaled now (a
-    // null image when it can no longer be read).
+    // The pixels: the decoded picture, or the picture held as its file as
+    // it prints: its pixels while they are kept in memory, else read from
+    // its store, else its file read and scaled now (a null image when it
+    // can no longer be read).
     QImage image() const;
     operator QImage() const { return image(); } // NOLINT
     // The decoded picture without reading anything (null for a file).

@@ -17,7 +17,7 @@ PictureReadAhead::Result PictureReadAhead::read(const Request& request)
         const QImage img = readPicture(path, request.readSize, &share);
         if (!img.isNull()) {
             r.file = i;
-            r.picture = Picture::fromFile(path, request.readSize, img, request.box);
+            r.picture = Picture::fromFile(path, request.readSize, img, request.box).keptIn(request.store);
             break;
         }
     }
@@ -32,9 +32,11 @@ void PictureReadAhead::ask(const Request& request)
 
 PictureReadAhead::Result PictureReadAhead::take()
 {
-    Result r = tasks_.front().get();
+    // Taken off first: a wait that the operator gives up leaves no answer
+    // behind for the next card.
+    Task<Result> task = std::move(tasks_.front());
     tasks_.pop_front();
-    return r;
+    return task.get();
 }
 
 } // namespace lumadex::report

@@ -20,11 +20,13 @@ public:
     // Files tried in order, the first that decodes wins, each read with
     // readPicture(file, readSize). A file that does not exist is not read.
     // With a valid `box` the picture is also scaled to print into a box of
-    // that many pixels (see Picture::fromFile).
+    // that many pixels (see Picture::fromFile), and with a `store` also
+    // kept there as it prints (see Picture::keptIn).
     struct Request {
         QStringList files;
         QSize readSize;
         QSize box;
+        PictureStorePtr store;
     };
     struct Result {
         int file = -1;      // the file that decoded; -1 none
@@ -38,7 +40,8 @@ public:
     // Asks for a request; a worker starts on it.
     void ask(const Request& request);
     // The oldest request not taken yet, done here when no worker took it up
-    // yet, else waited for. Must not be called when nothing is asked.
+    // yet, else waited for (see Task::get). Must not be called when nothing
+    // is asked.
     Result take();
     int asked() const { return int(tasks_.size()); }
     // Forgets every request (waits for those that a worker is doing).

@@ -2,6 +2,7 @@
 
 #include "platform/Logging.h"
 #include "platform/report/ImagePool.h"
+#include "platform/report/Workers.h"
 
 #include <algorithm>
 
@@ -201,12 +202,15 @@ DocumentPtr Report::run(const ProgressFn& progress, const std::function<void(con
         {
             r.running_ = false;
             r.record_ = 0;
+            r.store_.reset();
             r.data_.close();
         }
     } guard{*this};
 
     auto doc = std::make_shared<Document>();
     doc->title = title_;
+    if (!pageDone)
+        store_ = std::make_shared<PictureStore>();
     ImagePool pool;
     try {
         reportStart();
@@ -239,6 +243,9 @@ DocumentPtr Report::run(const ProgressFn& progress, const std::function<void(con
         }
         reportEnd();
         pages.finish();
+    } catch (const WaitAbandoned&) {
+        qCInfo(lcReport) << "report" << title_ << "stopped at record" << record_ << "by the operator";
+        return nullptr;
     } catch (const ReportError& e) {
         qCWarning(lcReport) << "report" << title_ << "stopped at record" << record_ << ":" << e.text();
         throw;

@@ -173,7 +173,8 @@ public:
 
     // Formats the report once (running the hooks) and returns the document,
     // also kept as document(). The document of an earlier run is let go
-    // first. Returns nullptr when `progress` stopped it.
+    // first. Returns nullptr when `progress` stopped it, or the operator
+    // gave up a wait for the workers (WaitAbandoned).
     // An exception thrown by a hook, or a failing statement, ends the run:
     // it is thrown on as ReportError (a statement's with the operator's text
     // for its fault, SQLite's words logged).
@@ -181,6 +182,12 @@ public:
     // The same, handing every page to `pageDone` as soon as it is complete
     // (its last band placed), in order.
     DocumentPtr run(const ProgressFn& progress, const std::function<void(const Document&, int)>& pageDone);
+    // While run() formats a document that is kept to be shown (no
+    // `pageDone`): where its pictures that it holds as files are kept as
+    // they print (see Picture::keptIn), so that its pages need not read
+    // their files again. Null otherwise (a document whose pages are handed
+    // on as they are made is drawn at once).
+    PictureStorePtr pictureStore() const { return store_; }
     DocumentPtr document() const { return document_; }
     // Lets go of the kept document (a report that lives on between prints
     // need not hold a large print's pictures until its next run).
@@ -221,6 +228,7 @@ private:
     QString title_ = QStringLiteral("Lumadex");
     QString progressText_ = QStringLiteral("Preparing the report…");
     DocumentPtr document_;
+    PictureStorePtr store_;
     bool running_ = false;
     int record_ = 0;
 };

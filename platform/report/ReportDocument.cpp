@@ -488,7 +488,7 @@ int pagesAhead()
     return 2 * reportWorkers().maxThreadCount();
 }
 
-bool Document::writePdf(const QString& path, QString* error) const
+bool Document::writePdf(const QString& path, QString* error, JobControl* control) const
 {
     PdfStream pdf(path);
     if (!pdf.isOpen()) {
@@ -497,8 +497,17 @@ bool Document::writePdf(const QString& path, QString* error) const
         return false;
     }
     pdf.setPage(*this);
-    for (int i = 0; i < pageCount(); ++i)
+    if (control) {
+        control->setTotal(pageCount());
+        pdf.setControl(control);
+    }
+    for (int i = 0; i < pageCount(); ++i) {
+        if (control && control->stopped())
+            return false; // the stream goes unfinished: the file stays as it was
         pdf.addPage(*this, i);
+    }
+    if (control && control->stopped())
+        return false;
     return pdf.finish(error);
 }
 
@@ -531,6 +540,7 @@ struct PdfStream::Writer {
     bool finishing = false, abandoned = false, stopped = false;
     bool written = false;
     QString error;
+    JobControl* control = nullptr;
 
     void run();
 };
@@ -584,6 +594,8 @@ void PdfStream::Writer::run()
             for (const DrawOp& op : page.ops)
                 draw.draw(op);
         }
+        if (control)
+            control->pageDone();
     }
     bool aborted;
     {
@@ -670,6 +682,12 @@ void PdfStream::addPage(const Document& doc, int index)
     w_->changed.notify_all();
 }
 
+void PdfStream::setControl(JobControl* control)
+{
+    std::lock_guard<std::mutex> lock(w_->mutex);
+    w_->control = control;
+}
+
 bool PdfStream::finish(QString* error)
 {
     if (!w_->opened) {
@@ -697,10 +715,8 @@ PageCache::PageCache(const Document& doc, int before, int after)
 
 PageCache::~PageCache() = default;
 
-PageParts PageCache::page(int index)
+Task<PageParts>& PageCache::moveTo(int index)
 {
-    if (index < 0 || index >= doc_.pageCount())
-        return PageParts();
     for (auto it = pages_.begin(); it != pages_.end();) {
         if (it->first < index - before_ || it->first > index + after_)
             it = pages_.erase(it);
@@ -715,15 +731,37 @@ PageParts PageCache::page(int index)
         return *t;
     };
     Task<PageParts>& wanted = task(index);
-    // The pages around it, nearest first, on the workers.
+    wanted.start(kWorkWanted);
+    // The pages around it, nearest first, on the workers after it.
     for (int d = 1; d <= std::max(before_, after_); ++d) {
         for (int p : {index + d, index - d}) {
             if (p < 0 || p >= doc_.pageCount() || p < index - before_ || p > index + after_ || pages_.count(p))
                 continue;
-            task(p).start();
+            task(p).start(kWorkAhead);
         }
     }
-    return wanted.get();
+    return wanted;
+}
+
+PageParts PageCache::page(int index)
+{
+    if (index < 0 || index >= doc_.pageCount())
+        return PageParts();
+    return moveTo(index).get();
+}
+
+const PageParts* PageCache::ready(int index)
+{
+    if (index < 0 || index >= doc_.pageCount())
+        return nullptr;
+    Task<PageParts>& wanted = moveTo(index);
+    return wanted.ready() ? &wanted.get() : nullptr;
+}
+
+bool PageCache::isReady(int index) const
+{
+    const auto it = pages_.find(index);
+    return it != pages_.end() && it->second->ready();
 }
 
 } // namespace lumadex::report

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ namespace lumadex::report {
 
 template <typename T>
 class Task;
+class JobControl;
 
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kTwipsPerPoint = 20.0;
@@ -242,8 +244,9 @@ public:
 
     // Writes every page into a PDF file at `path` (through a PdfStream).
     // Returns false (with the reason in *error) when the file cannot be
-    // written.
-    bool writePdf(const QString& path, QString* error = nullptr) const;
+    // written, or when `control` was asked to stop (the file is then left
+    // as it was); `control` counts the pages written.
+    bool writePdf(const QString& path, QString* error = nullptr, JobControl* control = nullptr) const;
 
     // Number of distinct pictures (by cacheKey) the document draws.
     int distinctImages() const { return pages.pictureCount(); }
@@ -258,6 +261,24 @@ QPageLayout pageLayoutFor(const Document& doc);
 // Pages a print or PDF makes ready ahead of the one it draws: enough to keep
 // every worker busy while the drawing goes on.
 int pagesAhead();
+
+// A long job on a document (writing a PDF, printing) followed and stopped
+// from another thread: the pages it has done of how many, and whether it is
+// asked to stop, which it looks at between pages.
+class JobControl {
+public:
+    void setTotal(int pages) { total_.store(pages); }
+    void pageDone() { done_.fetch_add(1); }
+    int total() const { return total_.load(); }
+    int done() const { return done_.load(); }
+    void stop() { stop_.store(true); }
+    bool stopped() const { return stop_.load(); }
+
+private:
+    std::atomic<int> total_{0};
+    std::atomic<int> done_{0};
+    std::atomic<bool> stop_{false};
+};
 
 // Writes pages into a PDF file on a thread of its own as they are handed to
 // it, while their pictures are decoded and their symbols laid out on the
@@ -286,6 +307,8 @@ public:
     // was handed on). Returns false with the reason in *error when the file
     // cannot be written.
     bool finish(QString* error = nullptr);
+    // Counts every page written into `control` (set before the first page).
+    void setControl(JobControl* control);
 
 private:
     struct Writer;
@@ -295,8 +318,9 @@ private:
 // Pages of a document made ready for drawing on the engine's workers: the
 // page asked for and a window of pages before and after it, so that paging
 // through a preview or writing a print finds its next pages ready, while the
-// pictures of pages outside the window are let go. The document must outlive
-// the cache; the cache waits for its work when it goes.
+// pictures of pages outside the window are let go. The page asked for goes
+// before every other work of the workers. The document must outlive the
+// cache; the cache waits for its work when it goes.
 class PageCache {
 public:
     PageCache(const Document& doc, int before, int after);
@@ -304,13 +328,24 @@ public:
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
-    // The parts of page `index`, made now when no worker has them ready; the
-    // window moves to the page. Empty parts for an index out of range.
+    // The parts of page `index`, waited for (see Task::get: made here when
+    // no worker has started them); the window moves to the page. Empty parts
+    // for an index out of range.
     PageParts page(int index);
+    // The parts of page `index` when they are ready, without waiting; else
+    // nullptr, and the workers make them first. The window moves to the
+    // page. The parts stay valid until the window moves on.
+    const PageParts* ready(int index);
+    // Whether the parts of page `index` are ready (the window stays).
+    bool isReady(int index) const;
     // Pages held or being made (for checks).
     int pagesHeld() const { return int(pages_.size()); }
 
 private:
+    // Moves the window to page `index` and queues what it lacks; the
+    // page's task.
+    Task<PageParts>& moveTo(int index);
+
     const Document& doc_;
     int before_, after_;
     std::map<int, std::unique_ptr<Task<PageParts>>> pages_;

@@ -2,11 +2,13 @@
 
 #include "platform/printer/Printing.h"
 #include "platform/report/Report.h"
+#include "platform/report/Workers.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +33,7 @@ namespace lumadex::report {
 
 namespace {
 constexpr int kPageMargin = 12;      // grey space around the page, pixels
+constexpr int kJobProgressAfterMs = 1000; // a print or PDF shows its progress after this
 constexpr double kScreenDpi = 96.0;  // zoom 1.0 = actual size on a 96 dpi screen
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
@@ -57,6 +61,7 @@ void PageView::setDocument(DocumentPtr doc)
     if (doc_)
         cache_ = std::make_unique<PageCache>(*doc_, kPagesAround, kPagesAround);
     page_ = 0;
+    shown_ = -1;
     resize(sizeHint());
     update();
 }
@@ -65,6 +70,23 @@ void PageView::setPage(int index)
 {
     page_ = index;
     update();
+}
+
+void PageView::lookAgain()
+{
+    if (looking_)
+        return;
+    looking_ = true;
+    // Often enough that a page shows within a frame of being ready.
+    QTimer::singleShot(10, this, [this] {
+        looking_ = false;
+        if (!cache_ || shown_ == page_)
+            return;
+        if (cache_->isReady(page_))
+            update();
+        else
+            lookAgain();
+    });
 }
 
 void PageView::setScale(double pxPerTwip)
@@ -91,11 +113,63 @@ void PageView::paintEvent(QPaintEvent*)
     const QRectF paper(kPageMargin, kPageMargin, doc_->pageWidth * scale_, doc_->pageHeight * scale_);
     p.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 90));
     p.fillRect(paper, Qt::white);
+    const PageParts* parts = cache_->ready(page_);
+    if (!parts) {
+        // Blank paper until the page's pictures are ready.
+        shown_ = -1;
+        lookAgain();
+        return;
+    }
     p.setClipRect(paper);
     p.translate(paper.topLeft());
-    const PageParts parts = cache_->page(page_);
-    doc_->renderPage(p, page_, scale_, &parts);
+    doc_->renderPage(p, page_, scale_, parts);
+    shown_ = page_;
+    ++wholePaints_;
 }
+
+// ---------------------------------------------------------------- jobs
+
+namespace {
+
+// Runs `job` on a thread of its own while the thread of the windows goes on
+// answering; returns its result once it has ended. A job that lasts over a
+// second shows a progress window of `label` over `owner` with the pages it
+// has done, whose "Batal" asks it to stop through `control`.
+template <typename R>
+R runJob(QWidget* owner, const QString& label, JobControl& control, const std::function<R()>& job)
+{
+    R result{};
+    std::unique_ptr<QThread> thread(QThread::create([&result, &job] { result = job(); }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+
+    QProgressDialog progress(owner);
+    progress.setWindowTitle(owner ? owner->windowTitle() : applicationTitle());
+    progress.setLabelText(label);
+    progress.setCancelButtonText(QStringLiteral("Batal"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kJobProgressAfterMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setRange(0, 0);
+    // (Batal hides the window; the job stops at its next page.)
+    QObject::connect(&progress, &QProgressDialog::canceled, [&control] { control.stop(); });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (control.total() > 0 && progress.maximum() != control.total())
+            progress.setRange(0, control.total());
+        progress.setValue(std::min(control.done(), progress.maximum()));
+    });
+    tick.start(50);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    tick.stop();
+    progress.hide();
+    return result;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- ReportPreview
 
@@ -265,7 +339,7 @@ void ReportPreview::updateControls()
 
 void ReportPreview::printDocument()
 {
-    if (!doc_ || doc_->isEmpty())
+    if (!doc_ || doc_->isEmpty() || busy_)
         return;
     // Without a printer the dialog would only offer to print into a file,
     // which Save PDF does plainly.
@@ -296,7 +370,7 @@ void ReportPreview::printDocument()
 
 bool ReportPreview::printOn(QPrinter& printer)
 {
-    if (!doc_)
+    if (!doc_ || busy_)
         return false;
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
@@ -311,20 +385,33 @@ bool ReportPreview::printOn(QPrinter& printer)
         && msgBox(this, choice.question, MsgIcon::Question, QString::fromLatin1(kPrintTitle), MsgButtons::YesNo)
                != MsgResult::Yes)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrintOutcome outcome = report::printDocument(*doc_, printer, choice, from, to);
-    QApplication::restoreOverrideCursor();
-    if (outcome.kind == PrintOutcome::Kind::Failed)
+    busy_ = true;
+    JobControl control;
+    const DocumentPtr doc = doc_;
+    const PrintOutcome outcome = runJob<PrintOutcome>(
+        this, QStringLiteral("Mencetak kartu..."), control,
+        [&] { return report::printDocument(*doc, printer, choice, from, to, &control); });
+    busy_ = false;
+    switch (outcome.kind) {
+    case PrintOutcome::Kind::Failed:
         msgBox(this, QStringLiteral("Kartu tidak dapat dicetak: %1").arg(outcome.text), MsgIcon::Critical,
                QString::fromLatin1(kPrintTitle));
-    else if (outcome.kind == PrintOutcome::Kind::Warning)
+        break;
+    case PrintOutcome::Kind::Warning:
         msgBox(this, outcome.text, MsgIcon::Exclamation, QString::fromLatin1(kPrintTitle));
+        break;
+    case PrintOutcome::Kind::Cancelled:
+        msgBox(this, outcome.text, MsgIcon::Information, QString::fromLatin1(kPrintTitle));
+        break;
+    case PrintOutcome::Kind::Printed:
+        break;
+    }
     return outcome.printed();
 }
 
 void ReportPreview::savePdf()
 {
-    if (!doc_)
+    if (!doc_ || busy_)
         return;
     const QString start = QDir::home().filePath(
         (doc_->title.isEmpty() ? QStringLiteral("Lumadex") : doc_->title) + QStringLiteral(".pdf"));
@@ -334,12 +421,25 @@ void ReportPreview::savePdf()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = doc_->writePdf(path, &error);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
+    busy_ = true;
+    JobControl control;
+    const DocumentPtr doc = doc_;
+    const bool ok = runJob<bool>(this, QStringLiteral("Menyimpan PDF..."), control,
+                                 [&] { return doc->writePdf(path, &error, &control); });
+    busy_ = false;
+    if (control.stopped())
+        msgBox(this, QStringLiteral("Penyimpanan PDF dibatalkan; file %1 tidak disimpan.").arg(QDir::toNativeSeparators(path)),
+               MsgIcon::Information, applicationTitle());
+    else if (!ok)
         msgBox(this, QStringLiteral("File PDF tidak dapat disimpan:\n%1").arg(error), MsgIcon::Critical,
                applicationTitle());
+}
+
+void ReportPreview::reject()
+{
+    if (busy_)
+        return;
+    QDialog::reject();
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* e)
@@ -407,6 +507,9 @@ void previewReport(Report& report, QWidget* owner, const std::function<void()>& 
         QElapsedTimer sinceUpdate;
         sinceUpdate.start();
         bool rangeSet = false;
+        // While the formatting waits for the workers (a photo), the progress
+        // window goes on answering, and its "Batal" stops the wait.
+        AnsweringWait answering([&progress] { return !progress.wasCanceled(); });
         try {
             doc = report.run([&](int done, int expected) {
                 if (!rangeSet) {

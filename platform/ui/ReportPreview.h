@@ -23,8 +23,10 @@ class Report;
 
 // The page view inside the preview: paints one page of the document at a
 // zoom. The pictures of the page shown and of the pages around it are kept
-// decoded (made ready ahead on the engine's workers); those of other pages
-// are let go.
+// decoded (made ready on the engine's workers, the page shown first);
+// those of other pages are let go. Painting never waits for them: until
+// the page's pictures are ready its paper shows blank, and the page is
+// painted again as soon as they are.
 class PageView : public QWidget {
     Q_OBJECT
 public:
@@ -40,16 +42,26 @@ public:
     QSize sizeHint() const override;
     // Pages whose pictures are held (for checks).
     int pagesHeld() const { return cache_ ? cache_->pagesHeld() : 0; }
+    // Whether the last paint showed the page asked for whole, and the
+    // number of such paints.
+    bool pageShown() const { return shown_ == page_ && doc_; }
+    int wholePaintCount() const { return wholePaints_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    // Looks again, a moment later, whether the page's pictures are ready.
+    void lookAgain();
+
     DocumentPtr doc_;
     std::unique_ptr<PageCache> cache_;
     int page_ = 0;
+    int shown_ = -1;
     double scale_ = 96.0 / 1440.0;
     int paints_ = 0;
+    int wholePaints_ = 0;
+    bool looking_ = false;
 };
 
 class ReportPreview : public QDialog {
@@ -66,11 +78,16 @@ public:
 
     // Prints the range the print dialog set on `printer` (all, pages, or the
     // current page) on the paper choosePaper() picks for it, asking first
-    // when the page's own size is not to be had. A print that fails is
+    // when the page's own size is not to be had. The pages are drawn and
+    // handed on on a thread of their own while the preview answers; a print
+    // that lasts over a second shows its progress, and its "Batal" stops
+    // it (the job withdrawn from the print system). A print that fails is
     // reported with its reason, a job the print system took but does not
-    // print now (held, a paused queue) with a warning; the preview stays
-    // open. Returns whether it printed.
+    // print now (held, a paused queue) with a warning, a print stopped as
+    // such; the preview stays open. Returns whether it printed.
     bool printOn(QPrinter& printer);
+    // Whether a print or a PDF is being made (the preview then stays open).
+    bool isBusy() const { return busy_; }
 
 public slots:
     void firstPage();
@@ -87,7 +104,12 @@ public slots:
     // or a print system that cannot be reached, a message pointing to Save
     // PDF instead.
     void printDocument();
-    void savePdf();               // "Save PDF…": asks for a file, writes it
+    // "Save PDF…": asks for a file and writes it, on a thread of its own
+    // while the preview answers; a PDF that takes over a second shows its
+    // progress, and its "Batal" stops it, leaving no file (an existing one
+    // as it was). A PDF not written or stopped is told as such.
+    void savePdf();
+    void reject() override;       // not while a print or a PDF is being made
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -111,6 +133,7 @@ private:
     QPushButton* lastBtn_ = nullptr;
     // The preview opens with the whole first page in view.
     Fit fit_ = Fit::Page;
+    bool busy_ = false;
 };
 
 // The modal preview of `report` under `owner`: formats the report (with a

@@ -3,6 +3,7 @@
 // a raster of its pages.
 
 #include "tests/cardreport/CardFixture.h"
+#include "tests/support/PreviewChecks.h"
 
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
@@ -353,7 +354,7 @@ TEST_F(CardPictureTest, EveryCardShowsItsOwnPhotoWhateverOrderItsPagesAreDrawnIn
         // The last page first, then the first: each shows its own cards.
         const auto shownCards = [&](int page) {
             report::PageView* view = preview.pageView();
-            view->repaint();
+            ASSERT_TRUE(showWhole(view)) << "page " << page;
             const QImage shown = view->grab().toImage();
             for (int n = page * 5; n < page * 5 + 5; ++n) {
                 const QPointF c = photoCentre(n) * view->scale() + QPointF(12, 12);

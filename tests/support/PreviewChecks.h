@@ -7,6 +7,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace lumadex::test {
 
@@ -29,6 +30,19 @@ inline ::testing::AssertionResult wholePageInView(const report::ReportPreview& p
     if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
         return ::testing::AssertionFailure() << "a scroll bar shows at zoom " << preview.zoom();
     return ::testing::AssertionSuccess();
+}
+
+// Paints the page view until the page it is on shows whole (its pictures
+// are made ready on the workers, the paint never waits for them); false
+// when it never does.
+inline bool showWhole(report::PageView* view)
+{
+    view->repaint();
+    return QTest::qWaitFor([view] {
+        if (!view->pageShown())
+            view->repaint();
+        return view->pageShown();
+    }, 60000);
 }
 
 } // namespace lumadex::test

@@ -1,0 +1,152 @@
+#include "platform/report/PictureStore.h"
+
+#include "platform/Logging.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace lumadex::report {
+
+namespace {
+
+// The quality the PDF writer stores an opaque picture with.
+constexpr int kPdfJpegQuality = 94;
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A new file without a name in the folder for temporary files: -1 when none
+// can be made (errno set).
+int namelessFile()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+#ifdef O_TMPFILE
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+#endif
+    // A file system without nameless files: a name, taken away at once.
+    QByteArray name = folder + "/lumadex-print-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0 && ::unlink(name.constData()) != 0) {
+        const int error = errno;
+        ::close(named);
+        ::unlink(name.constData());
+        errno = error;
+        return -1;
+    }
+    return named;
+}
+
+} // namespace
+
+PictureStore::PictureStore() = default;
+
+PictureStore::~PictureStore()
+{
+    const int fd = fd_.load();
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int PictureStore::file()
+{
+    int fd = fd_.load();
+    if (fd >= 0)
+        return fd;
+    std::lock_guard<std::mutex> lock(opening_);
+    fd = fd_.load();
+    if (fd >= 0 || failed_)
+        return fd;
+    fd = namelessFile();
+    if (fd < 0) {
+        failed_ = true;
+        qCWarning(lcReport) << "the print's pictures cannot be kept in" << QDir::tempPath() << ":"
+                            << systemReason(errno) << "- they are read from their files again when drawn";
+        return -1;
+    }
+    fd_.store(fd);
+    return fd;
+}
+
+std::optional<PictureStore::Place> PictureStore::keep(const QImage& picture)
+{
+    if (picture.isNull())
+        return std::nullopt;
+    const int fd = file();
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const bool opaque = picture.format() == QImage::Format_RGB32;
+        QImageWriter writer(&buffer, opaque ? "jpeg" : "png");
+        if (opaque)
+            writer.setQuality(kPdfJpegQuality);
+        if (!writer.write(picture)) {
+            qCWarning(lcReport) << "a picture of the print cannot be kept:" << writer.errorString();
+            return std::nullopt;
+        }
+    }
+    Place place;
+    place.length = bytes.size();
+    place.offset = end_.fetch_add(place.length);
+    qint64 written = 0;
+    while (written < place.length) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + written, size_t(place.length - written),
+                                   off_t(place.offset + written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            qCWarning(lcReport) << "a picture of the print cannot be kept in" << QDir::tempPath() << ":"
+                                << (n < 0 ? systemReason(errno) : QStringLiteral("nothing written"));
+            return std::nullopt;
+        }
+        written += n;
+    }
+    kept_.fetch_add(1);
+    return place;
+}
+
+QImage PictureStore::read(const Place& place) const
+{
+    const int fd = fd_.load();
+    if (fd < 0 || place.length <= 0)
+        return QImage();
+    QByteArray bytes(place.length, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < place.length) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(place.length - got), off_t(place.offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            qCWarning(lcReport) << "a kept picture of the print cannot be read:"
+                                << (n < 0 ? systemReason(errno) : QStringLiteral("the file ends before it"));
+            return QImage();
+        }
+        got += n;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Told by its first bytes: a JPEG or a PNG of ours.
+    QImageReader reader(&buffer, bytes.startsWith("\xFF\xD8") ? QByteArray("jpeg") : QByteArray("png"));
+    QImage picture = reader.read();
+    if (picture.isNull())
+        qCWarning(lcReport) << "a kept picture of the print cannot be read:" << reader.errorString();
+    return picture;
+}
+
+} // namespace lumadex::report
