@@ -5,8 +5,10 @@
 // barcodes), makes that many students, each with a photo of its own (a
 // different 600 x 800 JPEG, as the camera's crop gives), then
 //   - writes every card to a PDF (without a window), and
-//   - prints them to the preview (offscreen), and measures the time until
-//     the preview has drawn its first page.
+//   - takes the path the windows take: prints them to the preview
+//     (offscreen) until it has drawn its first page whole, shows every page
+//     one after the other, saves the PDF from the preview ("Save PDF…") and
+//     prints from it to a printer that writes a PDF file ("Print…").
 // The card report prints every student as "All" does; the queue report
 // prints the same students handed over as the print queue's "Cetak Kartu"
 // hands them (records under "1", "2", ... in number order), so the two
@@ -15,7 +17,7 @@
 // the end of the set-up, so it is the print's own.
 //
 //   lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] [--report card,queue] [--keep FOLDER]
-//                       [--photos small|baseline|progressive|deep]
+//                       [--photos small|baseline|progressive|deep|FOLDER]
 //                       [--card-pictures default|baseline|progressive]
 //                       [--every-page]
 //   lumadex-bench-cards --large
@@ -24,18 +26,24 @@
 // megapixels) as a baseline or a progressive JPEG in place of the small
 // one; --photos deep makes the first student's photo a 16-bit interlaced
 // PNG of 10,000 x 10,000 with transparency (800 MB as decoded) and the
-// second's a progressive 45-megapixel JPEG, the others small; --card-pictures makes the seven card pictures and the placeholder
-// such JPEGs too; --every-page shows every page of the preview, one after
-// the other, before it closes. --large runs the large-picture cases: 40
+// second's a progressive 45-megapixel JPEG, the others small; --photos
+// FOLDER gives every student one of that folder's .jpg and .png photos in
+// turn, by its own extension. --card-pictures makes the seven card pictures
+// and the placeholder such JPEGs too; --every-page counts every page of the
+// preview in the preview's peak. --large runs the large-picture cases: 40
 // students with baseline and with progressive photos, all card pictures
 // large too, and 200 students with small photos and large card pictures,
-// each through the card report on A4, every page of the preview shown.
+// each through the card report on A4.
 //
-// Prints per case: report, paper, cards, seconds to PDF, cards per second to
-// PDF, the processor time (all threads) that cost per card, seconds until
-// the preview shows, peak memory, PDF size, PDF bytes per card beyond a
-// one-card print (which holds the shared pictures), and the one-card PDF's
-// size.
+// Prints per case a line: report, paper, cards, seconds to PDF, cards per
+// second to PDF, the processor time (all threads) that cost per card,
+// seconds until the preview shows its first page, peak memory, PDF size, PDF
+// bytes per card beyond a one-card print (which holds the shared pictures),
+// and the one-card PDF's size. Then a line of the windows' path: for each of
+// its steps (the preview until its first page shows, every page, Save PDF,
+// Print) its time, its processor time, the share of it that the window's
+// thread took, and the photo files read; the longest the window's thread
+// went without handling its events; the peak memory of the whole path.
 
 #include "cardreport/CardReport.h"
 #include "layout/CardLayout.h"
@@ -45,6 +53,8 @@
 #include "platform/Database.h"
 #include "platform/Heap.h"
 #include "platform/IniFile.h"
+#include "platform/report/Pictures.h"
+#include "platform/ui/Prompts.h"
 #include "platform/ui/ReportPreview.h"
 #include "queuereport/QueueCardReport.h"
 #include "tools/BenchSupport.h"
@@ -58,7 +68,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QEventLoop>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -286,6 +298,33 @@ bool writeDeepPhotos(int students)
     return writeFile(photo(1), png) && (students < 2 || writeFile(photo(2), jpeg));
 }
 
+// Every student one of the photos of `folder` in turn (its .jpg and .png
+// files, as the program names photos), under the student's photo name with
+// the photo's own extension: a link to it, so that a print of thousands of
+// students needs no copies.
+bool linkFolderPhotos(int students, const QString& folder)
+{
+    QStringList photos;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        const QString ext = f.suffix().toLower();
+        if (ext == QLatin1String("jpg") || ext == QLatin1String("png"))
+            photos << f.absoluteFilePath();
+        else
+            std::fprintf(stderr, "%s: not a .jpg or .png, not given to a student\n", qPrintable(f.fileName()));
+    }
+    if (photos.isEmpty()) {
+        std::fprintf(stderr, "%s holds no .jpg or .png photo\n", qPrintable(folder));
+        return false;
+    }
+    for (int i = 1; i <= students; ++i) {
+        const QString photo = photos.at((i - 1) % photos.size());
+        const QString name = PrintPictures::photoName(studentNumber(i)) + QLatin1Char('.') + QFileInfo(photo).suffix();
+        if (!QFile::link(photo, QDir(photosFolder()).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
 // The seven card pictures and the placeholder 45-megapixel JPEGs.
 bool writeCameraCardPictures(bool progressive)
 {
@@ -324,7 +363,8 @@ bool setUp(const QString& folder, int students, const QString& paper, const QStr
     if (cardPictures != QLatin1String("default")
         && !writeCameraCardPictures(cardPictures == QLatin1String("progressive")))
         return false;
-    if (photos == QLatin1String("deep") ? !writeDeepPhotos(students)
+    if (QFileInfo(photos).isDir() ? !linkFolderPhotos(students, photos)
+        : photos == QLatin1String("deep") ? !writeDeepPhotos(students)
         : photos == QLatin1String("small")
             ? !writePortraits(students)
             : !writeCameraPhotos(students, photos == QLatin1String("progressive")))
@@ -354,32 +394,155 @@ bool setUp(const QString& folder, int students, const QString& paper, const QStr
     return l.barcode(1).type == QLatin1String(kBarcodeCode128) && l.barcode(2).type == QLatin1String(kBarcodeQr);
 }
 
-// Prints every student through `print`, offscreen, and closes the preview as
-// soon as it has drawn its first page (with `everyPage`, once it has drawn
-// every page, one after the other): seconds until the first page showed (-1
-// when it never showed).
-double previewSeconds(const std::function<void()>& print, bool everyPage)
+// Processor time of the calling thread so far, in seconds.
+double threadCpuSeconds()
 {
-    double shown = -1;
-    QElapsedTimer timer;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Waits, handling events, until `done` says yes.
+void waitUntil(const std::function<bool()>& done)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
+}
+
+// Photo files the report engine reads (files of photos/).
+std::atomic<int> photosRead{0};
+
+// One step of the windows' path: its time, the processor time of the whole
+// process and of the window's thread, and the photo files it read.
+struct Step {
+    double seconds = -1, cpu = 0, windowCpu = 0;
+    int photos = 0;
+
+    QString text() const
+    {
+        return QStringLiteral("%1 s (processor %2 s, window's thread %3 %, %4 photo files read)")
+            .arg(seconds, 0, 'f', 2)
+            .arg(cpu, 0, 'f', 2)
+            .arg(cpu > 0 ? 100 * windowCpu / cpu : 0, 0, 'f', 0)
+            .arg(photos);
+    }
+};
+
+class StepMeter {
+public:
+    void start()
+    {
+        timer_.start();
+        cpu_ = cpuSeconds();
+        windowCpu_ = threadCpuSeconds();
+        photos_ = photosRead.load();
+    }
+    Step stop() const
+    {
+        return {timer_.nsecsElapsed() / 1e9, cpuSeconds() - cpu_, threadCpuSeconds() - windowCpu_,
+                photosRead.load() - photos_};
+    }
+
+private:
+    QElapsedTimer timer_;
+    double cpu_ = 0, windowCpu_ = 0;
+    int photos_ = 0;
+};
+
+// Answers the preview's file dialog with `pdf` and notes its messages.
+class BenchPrompts : public Prompts {
+public:
+    QString pdf;
+    QStringList messages;
+    MsgResult message(QWidget*, const QString& text, MsgIcon, const QString&, MsgButtons buttons) override
+    {
+        messages << text;
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return pdf; }
+    QString chooseFolder(QWidget*, const QString&) override { return QString(); }
+};
+
+// The path the windows take, measured: the print formatted for the preview
+// until its first page shows whole; every page shown, one after the other;
+// Save PDF from the preview; Print from it to a printer that writes a PDF
+// file. Also the longest the window's thread went without handling its
+// events, and the peak memory at the first page shown and at the end.
+struct WindowPath {
+    Step first, everyPage, savePdf, print;
+    double longestUnansweredMs = 0;
+    long firstPeakKb = 0, peakKb = 0;
+    qint64 pdfBytes = 0, printBytes = 0;
+    QStringList messages;
+};
+
+WindowPath windowPath(const std::function<void()>& print, const QString& folder)
+{
+    WindowPath w;
+    BenchPrompts prompts;
+    prompts.pdf = QDir(folder).filePath(QStringLiteral("preview.pdf"));
+    const QString printed = QDir(folder).filePath(QStringLiteral("printed.pdf"));
+    setPrompts(&prompts);
+
+    // The window's thread answers as long as this timer keeps its beat.
+    QElapsedTimer sinceBeat;
+    QTimer beat;
+    beat.setInterval(10);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        w.longestUnansweredMs = std::max(w.longestUnansweredMs, sinceBeat.nsecsElapsed() / 1e6);
+        sinceBeat.restart();
+    });
+
+    StepMeter meter;
     QTimer poll;
     poll.setInterval(2);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
-        if (!preview || preview->pageView()->paintCount() == 0)
+        if (!preview || !preview->pageView()->pageShown())
             return;
-        shown = timer.nsecsElapsed() / 1e9;
         poll.stop();
-        for (int page = 1; everyPage && page < preview->pageCount(); ++page) {
+        w.first = meter.stop();
+        w.firstPeakKb = statusKb("VmHWM:");
+        report::PageView* view = preview->pageView();
+        meter.start();
+        for (int page = 1; page < preview->pageCount(); ++page) {
             preview->goToPage(page);
-            preview->pageView()->repaint();
+            waitUntil([view] { return view->pageShown(); });
         }
+        w.everyPage = meter.stop();
+        meter.start();
+        preview->savePdf();
+        w.savePdf = meter.stop();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        meter.start();
+        preview->printOn(printer);
+        w.print = meter.stop();
         preview->accept();
     });
+    sinceBeat.start();
+    beat.start();
     poll.start();
-    timer.start();
+    meter.start();
     print();
-    return shown;
+    beat.stop();
+    setPrompts(nullptr);
+    w.peakKb = statusKb("VmHWM:");
+    w.pdfBytes = QFileInfo(prompts.pdf).size();
+    w.printBytes = QFileInfo(printed).size();
+    w.messages = prompts.messages;
+    return w;
 }
 
 // The students as the print queue hands them to its report: the first
@@ -474,10 +637,17 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
     const qint64 bytes = QFileInfo(path).size();
     const long pdfPeak = statusKb("VmHWM:");
 
-    // The same cards to the preview: the time until it has drawn its first page.
+    // The same cards along the windows' path: the preview, every page of
+    // it, Save PDF and Print from it.
     resetPeak();
-    const double preview = previewSeconds(prints.preview, pictures.everyPage);
-    const long previewPeak = statusKb("VmHWM:");
+    report::watchPictureFiles([folder = QDir(photosFolder()).absolutePath() + QLatin1Char('/')](const QString& path) {
+        if (QFileInfo(path).absoluteFilePath().startsWith(folder))
+            ++photosRead;
+    });
+    const WindowPath window = windowPath(prints.preview, dir.path());
+    report::watchPictureFiles({});
+    const double preview = window.first.seconds;
+    const long previewPeak = pictures.everyPage ? window.peakKb : window.firstPeakKb;
     const long peak = std::max(pdfPeak, previewPeak);
 
     const double perCard = cards > 1 ? double(bytes - oneBytes) / (cards - 1) : double(bytes);
@@ -491,6 +661,12 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
                 cpu * 1000 / std::max(1, cards), preview, peak / 1024.0, pdfPeak / 1024.0, previewPeak / 1024.0,
                 before / 1024.0,
                 bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
+    std::printf("      the windows' path: preview shown after %s; every page %s; Save PDF %s, %.1f MB; "
+                "Print to a PDF printer %s, %.1f MB; window unanswered at most %.0f ms; peak %.0f MB%s%s\n",
+                qPrintable(window.first.text()), qPrintable(window.everyPage.text()),
+                qPrintable(window.savePdf.text()), window.pdfBytes / 1048576.0, qPrintable(window.print.text()),
+                window.printBytes / 1048576.0, window.longestUnansweredMs, window.peakKb / 1024.0,
+                window.messages.isEmpty() ? "" : "; told: ", qPrintable(window.messages.join(QStringLiteral(" | "))));
     std::fflush(stdout);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
@@ -542,6 +718,9 @@ int main(int argc, char** argv)
                           .contains(next)) {
             pictures.photos = next;
             ++i;
+        } else if (a == QLatin1String("--photos") && QFileInfo(next).isDir()) {
+            pictures.photos = QFileInfo(next).absoluteFilePath();
+            ++i;
         } else if (a == QLatin1String("--card-pictures")
                    && QStringList{QStringLiteral("default"), QStringLiteral("baseline"), QStringLiteral("progressive")}
                           .contains(next)) {
@@ -553,7 +732,7 @@ int main(int argc, char** argv)
             large = true;
         } else {
             std::fprintf(stderr, "usage: lumadex-bench-cards [--students 1000,5000,20000] [--paper A4,CR80] "
-                                 "[--report card,queue] [--keep FOLDER] [--photos small|baseline|progressive|deep] "
+                                 "[--report card,queue] [--keep FOLDER] [--photos small|baseline|progressive|deep|FOLDER] "
                                  "[--card-pictures default|baseline|progressive] [--every-page] | --large\n");
             return 2;
         }

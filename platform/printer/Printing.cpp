@@ -477,8 +477,8 @@ QString refusedText(PrintSystem& system, const QString& queue, const QString& wh
 }
 
 // Sends the spooled PDF as the document of `job`; "" when the print system
-// took it (or `control` was asked to stop before it was sent whole), else
-// why not.
+// took it (or `control` was asked to stop: the rest is not sent), else why
+// not.
 QString sendDocument(PrintSystem& system, const QString& queue, int job, const QString& name, QFile& pdf,
                      const JobControl* control)
 {
@@ -625,6 +625,8 @@ PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int 
                                   << "not withdrawn:" << system.lastError().reason;
         return failed(why);
     }
+    if (control && control->stopped())
+        return withdrawn(system, queue, job);
     qCInfo(lcPrinting) << "job" << job << "taken by" << queue;
     return watchJob(system, queue, job, control);
 }

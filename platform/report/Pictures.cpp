@@ -28,6 +28,12 @@ PixelBudget& printBudget()
 
 namespace {
 
+std::function<void(const QString&)>& fileWatch()
+{
+    static std::function<void(const QString&)> watch;
+    return watch;
+}
+
 QImage read(const QString& path, PictureReading reading, PixelBudget::Share* share)
 {
     if (path.isEmpty())
@@ -38,6 +44,8 @@ QImage read(const QString& path, PictureReading reading, PixelBudget::Share* sha
         qCInfo(lcReport) << "picture" << path << "not found";
         return QImage();
     }
+    if (fileWatch())
+        fileWatch()(path);
     reading.budget = &printBudget();
     clearUpperVectorState();
     DecodedPicture decoded = readPictureFile(path, reading);
@@ -49,6 +57,11 @@ QImage read(const QString& path, PictureReading reading, PixelBudget::Share* sha
 }
 
 } // namespace
+
+void watchPictureFiles(std::function<void(const QString& path)> watch)
+{
+    fileWatch() = std::move(watch);
+}
 
 QImage readPicture(const QString& path, QSize atLeast, PixelBudget::Share* share)
 {

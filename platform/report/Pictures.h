@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace lumadex::report {
@@ -28,6 +29,11 @@ QSize printPixels(QSizeF twips);
 // larger than the whole budget is decoded alone.
 inline constexpr qint64 kPrintPixelBudget = qint64(256) * 1024 * 1024;
 PixelBudget& printBudget();
+
+// For checks and benchmarks: `watch` is called with the path of every
+// picture file the engine reads from now on (on the thread that reads it;
+// set it while no print runs); an empty one watches nothing.
+void watchPictureFiles(std::function<void(const QString& path)> watch);
 
 // Reads a picture file (GIF, JPEG, PNG, BMP) as readPictureFile does: whole,
 // up to the largest the program reads. With a valid `atLeast`, a picture

@@ -131,6 +131,21 @@ void PageView::paintEvent(QPaintEvent*)
 
 namespace {
 
+std::function<void()>& jobStartHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setJobStartHook(std::function<void()> hook)
+{
+    jobStartHook() = std::move(hook);
+}
+
+namespace {
+
 // Runs `job` on a thread of its own while the thread of the windows goes on
 // answering; returns its result once it has ended. A job that lasts over a
 // second shows a progress window of `label` over `owner` with the pages it
@@ -139,7 +154,11 @@ template <typename R>
 R runJob(QWidget* owner, const QString& label, JobControl& control, const std::function<R()>& job)
 {
     R result{};
-    std::unique_ptr<QThread> thread(QThread::create([&result, &job] { result = job(); }));
+    std::unique_ptr<QThread> thread(QThread::create([&result, &job, hook = jobStartHook()] {
+        if (hook)
+            hook();
+        result = job();
+    }));
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
 

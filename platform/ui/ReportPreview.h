@@ -145,6 +145,10 @@ private:
 // the operator what the run found.
 void previewReport(Report& report, QWidget* owner, const std::function<void()>& formatted = {});
 
+// For tests: while set, a print or a PDF of the preview calls `hook` on its
+// own thread first, before it draws anything.
+void setJobStartHook(std::function<void()> hook);
+
 // For tests: while set, previewReport() hands the formatted document to
 // `handler` instead of opening the modal preview window.
 using PreviewHandler = std::function<void(Report& report, DocumentPtr doc, QWidget* owner)>;

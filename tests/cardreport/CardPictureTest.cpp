@@ -7,15 +7,21 @@
 
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
+#include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/report/Pictures.h"
 #include "platform/ui/ReportPreview.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
+
+#include <mutex>
 
 namespace lumadex::test {
 
@@ -382,6 +388,69 @@ TEST_F(CardPictureTest, EveryCardShowsItsOwnPhotoWhateverOrderItsPagesAreDrawnIn
             EXPECT_TRUE(near(raster.pixelColor(px), colours.at(size_t(n)), 30)) << "card " << n;
         }
     }
+}
+
+TEST_F(CardPictureTest, APrintShownPagedSavedAndPrintedReadsEveryPhotoOnceAndNeverOnTheWindowsThread)
+{
+    // Twelve students, each with a photo in a colour of its own.
+    std::vector<QColor> colours;
+    for (int i = 0; i < 12; ++i) {
+        colours.push_back(QColor((i % 3) * 120, (i / 3 % 2) * 200, (i / 6) * 200 + 20));
+        const QString nis = QStringLiteral("%1/B").arg(i + 1, 2, 10, QLatin1Char('0'));
+        addStudent(nis, QStringLiteral("N%1").arg(i + 1));
+        writePicture(QStringLiteral("photos/") + PrintPictures::photoName(nis)
+                         + (i % 2 ? QStringLiteral(".png") : QStringLiteral(".jpg")),
+                     colours.back(), QSize(900, 1200), i % 2 ? "PNG" : "JPG");
+    }
+    const auto photoCentre = [](int n) { return QPointF(680.4 + 300 + 450, 200 + (n % 5) * 3285 + 1200 + 540); };
+    const QString photos = QDir(photosFolder()).absolutePath() + QLatin1Char('/');
+    std::mutex mutex;
+    QStringList read;
+    int onWindowsThread = 0;
+    report::watchPictureFiles([&](const QString& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (QFileInfo(path).absoluteFilePath().startsWith(photos))
+            read << QFileInfo(path).fileName();
+        if (QThread::currentThread() == qApp->thread())
+            ++onWindowsThread;
+    });
+
+    QWidget owner;
+    owner.show();
+    const QString saved = folder.file(QStringLiteral("saved.pdf"));
+    const QString printed = folder.file(QStringLiteral("printed.pdf"));
+    prompts.files.push_back(saved);
+    ASSERT_TRUE(printToPreview(&owner, QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"),
+                               [&](report::ReportPreview& preview) {
+        ASSERT_EQ(preview.pageCount(), 3);
+        for (int page : {2, 0, 1}) {
+            preview.goToPage(page);
+            ASSERT_TRUE(showWhole(preview.pageView())) << page;
+        }
+        preview.savePdf();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        EXPECT_TRUE(preview.printOn(printer));
+    }));
+    report::watchPictureFiles({});
+    EXPECT_TRUE(prompts.messages.empty());
+    read.sort();
+    EXPECT_EQ(read.size(), 12) << read.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QSet<QString>(read.begin(), read.end()).size(), 12);
+    EXPECT_EQ(onWindowsThread, 0);
+
+    // Both files: every card with its own photo.
+    for (const QString& file : {saved, printed})
+        for (int page = 0; page < 3; ++page) {
+            const QImage raster = CardReportTest::raster(file, page, 50);
+            ASSERT_FALSE(raster.isNull()) << file.toStdString() << " " << page;
+            for (int n = page * 5; n < std::min(12, page * 5 + 5); ++n) {
+                const QPoint px = (photoCentre(n) * 50 / 1440.0).toPoint();
+                EXPECT_TRUE(near(raster.pixelColor(px), colours.at(size_t(n)), 30))
+                    << file.toStdString() << " card " << n;
+            }
+        }
 }
 
 // ---------------------------------------------------------------- barcodes

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace lumadex::test {
@@ -38,6 +39,10 @@ public:
     report::PrintSystemError error;
     std::deque<report::JobStatus> states;
     std::vector<Job> jobs;
+    bool refuseCancel = false; // a job, once handed on, cannot be withdrawn
+    // Called at each step of a job as it reaches it (Step::None: a read of
+    // its state).
+    std::function<void(Step)> onStep;
     int waits = 0;
     int reads = 0;   // of a job's state
     int readMs = 0;  // how long a read of a job's state takes
@@ -70,30 +75,45 @@ public:
     }
     int createJob(const QString& queue, const QString& title, const report::JobOptions& options) override
     {
+        if (onStep)
+            onStep(Step::Create);
         if (refuseAt == Step::Create)
             return 0;
         jobs.push_back({queue, title, options, {}, false, false});
         return int(jobs.size());
     }
-    bool startDocument(const QString&, int, const QString&) override { return refuseAt != Step::Start; }
+    bool startDocument(const QString&, int, const QString&) override
+    {
+        if (onStep)
+            onStep(Step::Start);
+        return refuseAt != Step::Start;
+    }
     bool writeData(const QByteArray& data) override
     {
+        if (onStep)
+            onStep(Step::Write);
         jobs.back().pdf += data;
         return refuseAt != Step::Write;
     }
     bool finishDocument(const QString&) override
     {
+        if (onStep)
+            onStep(Step::Finish);
         jobs.back().finished = refuseAt != Step::Finish;
         return jobs.back().finished;
     }
     bool cancelJob(const QString&, int job) override
     {
+        if (refuseCancel)
+            return false;
         jobs.at(job - 1).cancelled = true;
         return true;
     }
     report::PrintSystemError lastError() const override { return error; }
     report::JobStatus jobStatus(const QString&, int) override
     {
+        if (onStep)
+            onStep(Step::None);
         ++reads;
         clock += readMs;
         if (states.empty())

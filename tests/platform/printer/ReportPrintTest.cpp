@@ -429,3 +429,74 @@ TEST_F(ReportPrintTest, APageThePrinterDoesNotTakeIsReported)
 }
 
 } // namespace
+
+TEST_F(ReportPrintTest, APrintStoppedByTheOperatorIsWithdrawnWhereverItWas)
+{
+    // Stopped at each step of the job: nothing reaches the print system
+    // before the job is made; after, the job is withdrawn from it.
+    struct Case {
+        const char* name;
+        bool before;    // stopped before the first page is drawn
+        Step at;        // else at this step (None: while the job is watched)
+        bool refuseCancel;
+        PrintOutcome::Kind outcome;
+        bool made;      // a job was made
+        const char* text;
+    } cases[] = {
+        {"before the first page", true, Step::None, false, PrintOutcome::Kind::Cancelled, false,
+         "Pencetakan dibatalkan; kartu tidak dicetak."},
+        {"as the job is made", false, Step::Create, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak."},
+        {"as the cards are sent", false, Step::Write, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak."},
+        {"as the job is handed on", false, Step::Finish, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak."},
+        {"while the job is watched", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak."},
+        {"too late to withdraw", false, Step::None, true, PrintOutcome::Kind::Warning, true,
+         "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrintSystem fake;
+        fake.states = {{S::Processing, {}, false, {}}};
+        fake.refuseCancel = c.refuseCancel;
+        fake.error = {QStringLiteral("job printing"), false};
+        JobControl control;
+        if (c.before)
+            control.stop();
+        else
+            fake.onStep = [&](Step step) {
+                if (step == c.at)
+                    control.stop();
+            };
+        QPrinter printer(QPrinter::HighResolution);
+        FakePrintSystem::onQueue(printer);
+        const PaperChoice choice = choosePaper(QSizeF(doc->pageWidth, doc->pageHeight), fake.papers(printer));
+        const PrintOutcome outcome = printDocument(*doc, printer, choice, 0, 0, &control);
+        EXPECT_EQ(outcome.kind, c.outcome);
+        EXPECT_EQ(outcome.text, QString::fromUtf8(c.text));
+        ASSERT_EQ(fake.jobs.size(), c.made ? 1u : 0u);
+        if (c.made)
+            EXPECT_EQ(fake.jobs.front().cancelled, !c.refuseCancel);
+    }
+}
+
+TEST_F(ReportPrintTest, APrintIntoAFileStoppedByTheOperatorLeavesNoFile)
+{
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "printed");
+        QPrinter printer(QPrinter::HighResolution);
+        printInto(printer, QStringLiteral("cards.pdf"));
+        JobControl control;
+        if (stopped)
+            control.stop();
+        const PaperChoice choice = choosePaper(QSizeF(doc->pageWidth, doc->pageHeight), system.papers(printer));
+        const PrintOutcome outcome = printDocument(*doc, printer, choice, 0, 0, &control);
+        EXPECT_EQ(outcome.kind, stopped ? PrintOutcome::Kind::Cancelled : PrintOutcome::Kind::Printed);
+        EXPECT_EQ(QFileInfo::exists(file(QStringLiteral("cards.pdf"))), !stopped);
+        EXPECT_EQ(control.done(), stopped ? 0 : 3);
+        EXPECT_EQ(control.total(), 3);
+        QFile::remove(file(QStringLiteral("cards.pdf")));
+    }
+}

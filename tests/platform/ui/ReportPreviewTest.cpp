@@ -13,11 +13,16 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 using namespace lumadex;
 using namespace lumadex::report;
@@ -330,3 +335,113 @@ TEST_F(ReportPreviewTest, ShowOpensTheModalPreview)
 }
 
 } // namespace
+
+namespace {
+
+// A gate the job of a test waits at until the test opens it.
+class JobGate {
+public:
+    JobGate()
+    {
+        setJobStartHook([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            opened_.wait(lock, [this] { return open_; });
+        });
+    }
+    ~JobGate()
+    {
+        open();
+        setJobStartHook({});
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+QProgressDialog* shownProgress()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
+{
+    // Each job held at its start until Batal is clicked on its progress
+    // window; the real message box that tells it stands until a timer
+    // answers it.
+    CardReport r;
+    ReportPreview preview(r.run(), nullptr);
+    preview.show();
+    const QString earlier = dir.filePath(QStringLiteral("cards.pdf"));
+    QFile existing(earlier);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("an earlier PDF");
+    existing.close();
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        QString told;
+    } cases[] = {
+        {"Save PDF",
+         [&] {
+             prompts.files.push_back(earlier);
+             preview.savePdf();
+         },
+         QStringLiteral("Penyimpanan PDF dibatalkan; file %1 tidak disimpan.").arg(earlier)},
+        {"Print",
+         [&] {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(printed);
+             EXPECT_FALSE(preview.printOn(printer));
+         },
+         QStringLiteral("Pencetakan dibatalkan; kartu tidak dicetak.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RealMessageBoxes boxes(prompts);
+        JobGate gate;
+        bool stopped = false;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QProgressDialog* progress = shownProgress();
+            if (!progress)
+                return;
+            look.stop();
+            EXPECT_TRUE(preview.isBusy());
+            // The preview stays while its job goes on.
+            preview.reject();
+            EXPECT_TRUE(preview.isVisible());
+            auto* batal = progress->findChild<QPushButton*>();
+            ASSERT_TRUE(batal);
+            EXPECT_EQ(batal->text(), QStringLiteral("Batal"));
+            QTest::mouseClick(batal, Qt::LeftButton);
+            stopped = true;
+            gate.open();
+        });
+        look.start();
+        c.start();
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(preview.isBusy());
+        EXPECT_EQ(boxes.answered, QStringList{c.told});
+    }
+    EXPECT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("an earlier PDF"));
+    EXPECT_FALSE(QFileInfo::exists(printed));
+    EXPECT_TRUE(preview.isVisible());
+}
