@@ -33,7 +33,8 @@
 // preview in the preview's peak. --large runs the large-picture cases: 40
 // students with baseline and with progressive photos, all card pictures
 // large too, and 200 students with small photos and large card pictures,
-// each through the card report on A4.
+// each through the card report on A4. --keep FOLDER keeps the PDFs of each
+// case there: written without a window, saved from the preview, printed.
 //
 // Prints per case a line: report, paper, cards, seconds to PDF, cards per
 // second to PDF, the processor time (all threads) that cost per card,
@@ -422,37 +423,62 @@ void waitUntil(const std::function<bool()>& done)
 std::atomic<int> photosRead{0};
 
 // One step of the windows' path: its time, the processor time of the whole
-// process and of the window's thread, and the photo files it read.
+// process and of the window's thread, the photo files it read, and the
+// longest the window's thread went without handling its events.
 struct Step {
     double seconds = -1, cpu = 0, windowCpu = 0;
     int photos = 0;
+    double unansweredMs = 0;
 
     QString text() const
     {
-        return QStringLiteral("%1 s (processor %2 s, window's thread %3 %, %4 photo files read)")
+        return QStringLiteral("%1 s (processor %2 s, window's thread %3 %, %4 photo files read, unanswered at most "
+                              "%5 ms)")
             .arg(seconds, 0, 'f', 2)
             .arg(cpu, 0, 'f', 2)
             .arg(cpu > 0 ? 100 * windowCpu / cpu : 0, 0, 'f', 0)
-            .arg(photos);
+            .arg(photos)
+            .arg(unansweredMs, 0, 'f', 0);
     }
 };
 
+// Measures steps; the window's thread answers as long as its timer keeps
+// its beat.
 class StepMeter {
 public:
+    StepMeter()
+    {
+        beat_.setInterval(10);
+        QObject::connect(&beat_, &QTimer::timeout, [this] { beat(); });
+        sinceBeat_.start();
+        beat_.start();
+    }
     void start()
     {
+        beat();
+        unansweredMs_ = 0;
         timer_.start();
         cpu_ = cpuSeconds();
         windowCpu_ = threadCpuSeconds();
         photos_ = photosRead.load();
     }
-    Step stop() const
+    Step stop()
     {
+        beat();
         return {timer_.nsecsElapsed() / 1e9, cpuSeconds() - cpu_, threadCpuSeconds() - windowCpu_,
-                photosRead.load() - photos_};
+                photosRead.load() - photos_, unansweredMs_};
     }
 
 private:
+    void beat()
+    {
+        unansweredMs_ = std::max(unansweredMs_, sinceBeat_.nsecsElapsed() / 1e6);
+        sinceBeat_.restart();
+    }
+
+    QTimer beat_;
+    QElapsedTimer sinceBeat_;
+    double unansweredMs_ = 0;
     QElapsedTimer timer_;
     double cpu_ = 0, windowCpu_ = 0;
     int photos_ = 0;
@@ -476,11 +502,9 @@ public:
 // The path the windows take, measured: the print formatted for the preview
 // until its first page shows whole; every page shown, one after the other;
 // Save PDF from the preview; Print from it to a printer that writes a PDF
-// file. Also the longest the window's thread went without handling its
-// events, and the peak memory at the first page shown and at the end.
+// file. Also the peak memory at the first page shown and at the end.
 struct WindowPath {
     Step first, everyPage, savePdf, print;
-    double longestUnansweredMs = 0;
     long firstPeakKb = 0, peakKb = 0;
     qint64 pdfBytes = 0, printBytes = 0;
     QStringList messages;
@@ -493,15 +517,6 @@ WindowPath windowPath(const std::function<void()>& print, const QString& folder)
     prompts.pdf = QDir(folder).filePath(QStringLiteral("preview.pdf"));
     const QString printed = QDir(folder).filePath(QStringLiteral("printed.pdf"));
     setPrompts(&prompts);
-
-    // The window's thread answers as long as this timer keeps its beat.
-    QElapsedTimer sinceBeat;
-    QTimer beat;
-    beat.setInterval(10);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        w.longestUnansweredMs = std::max(w.longestUnansweredMs, sinceBeat.nsecsElapsed() / 1e6);
-        sinceBeat.restart();
-    });
 
     StepMeter meter;
     QTimer poll;
@@ -531,12 +546,9 @@ WindowPath windowPath(const std::function<void()>& print, const QString& folder)
         w.print = meter.stop();
         preview->accept();
     });
-    sinceBeat.start();
-    beat.start();
     poll.start();
     meter.start();
     print();
-    beat.stop();
     setPrompts(nullptr);
     w.peakKb = statusKb("VmHWM:");
     w.pdfBytes = QFileInfo(prompts.pdf).size();
@@ -662,18 +674,29 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
                 before / 1024.0,
                 bytes / 1048576.0, perCard / 1024.0, oneBytes / 1024.0);
     std::printf("      the windows' path: preview shown after %s; every page %s; Save PDF %s, %.1f MB; "
-                "Print to a PDF printer %s, %.1f MB; window unanswered at most %.0f ms; peak %.0f MB%s%s\n",
+                "Print to a PDF printer %s, %.1f MB; peak %.0f MB%s%s\n",
                 qPrintable(window.first.text()), qPrintable(window.everyPage.text()),
                 qPrintable(window.savePdf.text()), window.pdfBytes / 1048576.0, qPrintable(window.print.text()),
-                window.printBytes / 1048576.0, window.longestUnansweredMs, window.peakKb / 1024.0,
+                window.printBytes / 1048576.0, window.peakKb / 1024.0,
                 window.messages.isEmpty() ? "" : "; told: ", qPrintable(window.messages.join(QStringLiteral(" | "))));
     std::fflush(stdout);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
         const QString name = report == QLatin1String("queue") ? QStringLiteral("queue") : QStringLiteral("cards");
-        const QString target = QDir(keep).filePath(QStringLiteral("%1-%2-%3.pdf").arg(name, paper).arg(students));
-        QFile::remove(target);
-        QFile::copy(path, target);
+        // The PDF written without a window, and those of the preview's Save
+        // PDF and Print.
+        const struct {
+            QString from;
+            const char* suffix;
+        } kept[] = {{path, ""},
+                    {dir.filePath(QStringLiteral("preview.pdf")), "-saved"},
+                    {dir.filePath(QStringLiteral("printed.pdf")), "-printed"}};
+        for (const auto& k : kept) {
+            const QString target = QDir(keep).filePath(
+                QStringLiteral("%1-%2-%3%4.pdf").arg(name, paper).arg(students).arg(QLatin1String(k.suffix)));
+            QFile::remove(target);
+            QFile::copy(k.from, target);
+        }
     }
     closeDbConnection();
     return 0;

@@ -41,12 +41,12 @@ AnsweringWait* AnsweringWait::current()
 }
 
 void AnsweringWait::wait(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
-                         const std::function<bool()>& done)
+                         const std::function<bool()>& done, bool mayGiveUp)
 {
     while (!wake.wait_for(lock, kEventTurn, done)) {
         lock.unlock();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const bool goOn = !goOn_ || goOn_();
+        const bool goOn = !mayGiveUp || !goOn_ || goOn_();
         lock.lock();
         if (!goOn && !done())
             throw WaitAbandoned{};

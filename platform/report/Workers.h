@@ -43,9 +43,10 @@ public:
     // The one of this thread, or nullptr.
     static AnsweringWait* current();
     // Waits until `done` says yes, `wake` being notified (with `mutex`) when
-    // it may: handles the thread's events between, throws WaitAbandoned
-    // when `goOn` says no.
-    void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, const std::function<bool()>& done);
+    // it may: handles the thread's events between, and when `mayGiveUp`
+    // throws WaitAbandoned once `goOn` says no.
+    void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, const std::function<bool()>& done,
+              bool mayGiveUp = true);
 
 private:
     std::function<bool()> goOn_;
@@ -65,11 +66,12 @@ public:
         state_->work = std::move(work);
     }
     // A task that is not wanted any more is dropped when no worker has
-    // started it, else waited for: its work may use what its owner holds.
+    // started it, else waited for (answering, on a thread that waits so):
+    // its work may use what its owner holds.
     ~Task()
     {
         if (state_ && !state_->claim())
-            state_->wait(nullptr);
+            state_->wait(AnsweringWait::current(), false);
     }
     Task(Task&&) noexcept = default;
     Task& operator=(Task&&) = delete;
@@ -135,11 +137,11 @@ private:
             claimed = true;
             return true;
         }
-        void wait(AnsweringWait* answering)
+        void wait(AnsweringWait* answering, bool mayGiveUp = true)
         {
             std::unique_lock<std::mutex> lock(mutex);
             if (answering)
-                answering->wait(lock, finished, [this] { return done; });
+                answering->wait(lock, finished, [this] { return done; }, mayGiveUp);
             else
                 finished.wait(lock, [this] { return done; });
         }

@@ -523,6 +523,9 @@ void previewReport(Report& report, QWidget* owner, const std::function<void()>& 
         progress.setMinimumDuration(500);
         progress.setAutoReset(false);
         progress.setAutoClose(false);
+        // Shown half a second from now even when the first card waits for
+        // its photo that long.
+        progress.setValue(0);
         QElapsedTimer sinceUpdate;
         sinceUpdate.start();
         bool rangeSet = false;

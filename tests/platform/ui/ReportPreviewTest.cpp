@@ -1,6 +1,7 @@
 // The preview only replays the formatted document: paging, zooming and
 // repainting never format the report again.
 #include "platform/report/Report.h"
+#include "platform/report/Workers.h"
 #include "platform/printer/Printing.h"
 #include "platform/ui/ReportPreview.h"
 
@@ -444,4 +445,55 @@ TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
     EXPECT_EQ(existing.readAll(), QByteArray("an earlier PDF"));
     EXPECT_FALSE(QFileInfo::exists(printed));
     EXPECT_TRUE(preview.isVisible());
+}
+
+TEST_F(ReportPreviewTest, BatalWhileTheFormattingWaitsForTheWorkersStopsTheRunAtOnce)
+{
+    // Every card waits for work of the workers (a photo, say) held at a gate:
+    // the progress window shows over the wait, and its Batal ends the run
+    // with no preview, the window answering until the work in hand ends.
+    class WaitingReport : public CardReport {
+    public:
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void detailFormat() override
+        {
+            CardReport::detailFormat();
+            report::onWorkers<int>([this] {
+                std::unique_lock<std::mutex> lock(mutex);
+                opened.wait(lock, [this] { return open; });
+                return 1;
+            });
+        }
+    } r;
+    bool previewed = false;
+    setPreviewHandler([&](Report&, DocumentPtr, QWidget*) { previewed = true; });
+    QWidget owner;
+    owner.show();
+    bool clicked = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QProgressDialog* progress = shownProgress();
+        if (!progress)
+            return;
+        look.stop();
+        auto* batal = progress->findChild<QPushButton*>();
+        ASSERT_TRUE(batal);
+        QTest::mouseClick(batal, Qt::LeftButton);
+        clicked = true;
+        // The work in hand ends some time after.
+        QTimer::singleShot(100, [&] {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.open = true;
+            r.opened.notify_all();
+        });
+    });
+    look.start();
+    previewReport(r, &owner);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(previewed);
+    EXPECT_EQ(r.formats, 1);
+    EXPECT_EQ(r.document(), nullptr);
 }
