@@ -510,3 +510,39 @@ TEST_F(RestoreTest, AFaultWhereTheDatabaseLiesIsToldInTheProgramsWordsAndKeepsIt
     if (!skipped.isEmpty())
         GTEST_SKIP() << "not set up on this system: " << skipped.join(QStringLiteral("; ")).toStdString();
 }
+
+// Where the database's file system gives a file no second name (FAT on a
+// stick), the live file is kept by a copy while the restored one takes its
+// place: the restore goes through. When that copy does not fit under the
+// file-size limit, the reason is told and the live database stays.
+TEST_F(RestoreTest, WithoutHardLinksTheLiveFileIsKeptByACopy)
+{
+    const QString copy = makeCopy(QStringLiteral("small.mdb"));
+    dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+    dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(3300000))"));
+    addStudent(QStringLiteral("2"), QStringLiteral("Second"));
+    ASSERT_LT(QFileInfo(copy).size(), qint64(test::kFileSizeLimitBytes));
+    ASSERT_GT(QFileInfo(databasePath()).size(), qint64(test::kFileSizeLimitBytes));
+    const QByteArray live = readFile(databasePath());
+    const QString child = QStringLiteral("RestoreTest.DISABLED_RestoresUnderAFault");
+
+    test::ChildRun run = test::runUnderFault(
+        child, {test::WriteFault::FileSizeLimit | test::WriteFault::NoHardLinks, folder.path(), copy});
+    ASSERT_TRUE(run.ended) << "the restore ended the program\n" << run.output.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    if (!run.skipped.isEmpty())
+        GTEST_SKIP() << "not set up on this system: " << run.skipped.toStdString();
+    EXPECT_EQ(run.texts, QStringList{QStringLiteral("Restore gagal, database lama tetap dipakai.\n%1 tidak dapat "
+                                                    "disimpan sementara: disk tujuan penuh")
+                                         .arg(QDir::toNativeSeparators(databasePath()))});
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+    EXPECT_EQ(readFile(databasePath()), live);
+
+    run = test::runUnderFault(child, {test::WriteFault::NoHardLinks, folder.path(), copy});
+    ASSERT_TRUE(run.ended) << run.output.toStdString();
+    EXPECT_EQ(run.texts, QStringList{QStringLiteral("Restore Complete")});
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+    const auto restored = Connection::open(databasePath(), QStringLiteral("sandema"));
+    EXPECT_EQ(test::firstColumn(*restored, QStringLiteral("SELECT Nama FROM tblanggota ORDER BY NIS")),
+              QStringList{QStringLiteral("Live")});
+}

@@ -42,15 +42,79 @@ constexpr unsigned kAuditArch = AUDIT_ARCH_AARCH64;
 constexpr unsigned kAuditArch = 0;
 #endif
 
-// A seccomp filter under which the process finds every file system
-// read-only: the calls that make, rename or link a name, and every open
-// for writing, fail with EROFS. Removals pass (see ProgramUnderFault).
-// Applies to every thread of the process. Returns 0 or the errno.
-int refuseWritesAsOnAReadOnlyDisk()
+// A call that opens a file, refused when its flags (the argument at the
+// index) ask for writing.
+struct Opening {
+    long nr;
+    int flagsArg;
+};
+
+// Installs a seccomp filter under which the calls refused, and the openings
+// for writing, fail with the errno code; every other call passes. Applies to
+// every thread of the process. Returns 0 or the errno of the failure.
+int refuseCalls(const std::vector<long>& refused, const std::vector<Opening>& openings, int code)
 {
     if (kAuditArch == 0)
         return ENOSYS;
-    // Calls refused whatever their arguments.
+    constexpr unsigned kWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+
+    std::vector<sock_filter> prog;
+    // Jumps are filled in once the places they lead to are known.
+    struct Jump {
+        std::size_t at;
+        bool onTrue;
+        int to; // 0: allow, 1: refuse, 2 + i: the flags check of openings[i]
+    };
+    std::vector<Jump> jumps;
+    const auto jump = [&](__u16 op, __u32 k, bool onTrue, int to) {
+        jumps.push_back({prog.size(), onTrue, to});
+        prog.push_back(BPF_JUMP(op, k, 0, 0));
+    };
+    std::vector<std::size_t> places(2 + openings.size());
+    prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+    jump(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, false, 0);
+    prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    for (long nr : refused)
+        jump(BPF_JMP | BPF_JEQ | BPF_K, __u32(nr), true, 1);
+    for (std::size_t i = 0; i < openings.size(); ++i)
+        jump(BPF_JMP | BPF_JEQ | BPF_K, __u32(openings[i].nr), true, int(2 + i));
+    jump(BPF_JMP | BPF_JA, 0, true, 0);
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+        places[2 + i] = prog.size();
+        // The low half of the 64-bit argument (both machines above are little-endian).
+        const auto flagsAt =
+            static_cast<__u32>(offsetof(seccomp_data, args) + sizeof(__u64) * std::size_t(openings[i].flagsArg));
+        prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt));
+        jump(BPF_JMP | BPF_JSET | BPF_K, kWriting, true, 1);
+        jump(BPF_JMP | BPF_JA, 0, true, 0);
+    }
+    places[0] = prog.size();
+    prog.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    places[1] = prog.size();
+    prog.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (__u32(code) & SECCOMP_RET_DATA)));
+    for (const Jump& j : jumps) {
+        const std::size_t offset = places[std::size_t(j.to)] - (j.at + 1);
+        sock_filter& f = prog[j.at];
+        if (BPF_OP(f.code) == BPF_JA)
+            f.k = __u32(offset);
+        else if (j.onTrue)
+            f.jt = static_cast<__u8>(offset);
+        else
+            f.jf = static_cast<__u8>(offset);
+    }
+    sock_fprog program{static_cast<unsigned short>(prog.size()), prog.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return errno;
+    if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) != 0)
+        return errno;
+    return 0;
+}
+
+// Every file system read-only: the calls that make, rename or link a name,
+// and every open for writing, fail with EROFS. Removals pass (see
+// ProgramUnderFault).
+int refuseWritesAsOnAReadOnlyDisk()
+{
     const std::vector<long> refused = {
 #ifdef SYS_mkdir
         SYS_mkdir,
@@ -78,70 +142,25 @@ int refuseWritesAsOnAReadOnlyDisk()
 #endif
         SYS_mkdirat, SYS_renameat2, SYS_linkat, SYS_symlinkat, SYS_mknodat, SYS_truncate,
     };
-    // Opening calls, refused when their flags (the argument at the index)
-    // ask for writing.
-    struct Opening {
-        long nr;
-        int flagsArg;
-    };
     const std::vector<Opening> openings = {
 #ifdef SYS_open
         {SYS_open, 1},
 #endif
         {SYS_openat, 2},
     };
-    constexpr unsigned kWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+    return refuseCalls(refused, openings, EROFS);
+}
 
-    std::vector<sock_filter> prog;
-    // Jumps are filled in once the places they lead to are known.
-    struct Jump {
-        std::size_t at;
-        bool onTrue;
-        int to; // 0: allow, 1: refuse, 2 + i: the flags check of openings[i]
-    };
-    std::vector<Jump> jumps;
-    const auto jump = [&](__u16 code, __u32 k, bool onTrue, int to) {
-        jumps.push_back({prog.size(), onTrue, to});
-        prog.push_back(BPF_JUMP(code, k, 0, 0));
-    };
-    std::vector<std::size_t> places(2 + openings.size());
-    prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-    jump(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, false, 0);
-    prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    for (long nr : refused)
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __u32(nr), true, 1);
-    for (std::size_t i = 0; i < openings.size(); ++i)
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __u32(openings[i].nr), true, int(2 + i));
-    jump(BPF_JMP | BPF_JA, 0, true, 0);
-    for (std::size_t i = 0; i < openings.size(); ++i) {
-        places[2 + i] = prog.size();
-        // The low half of the 64-bit argument (both machines above are little-endian).
-        const auto flagsAt =
-            static_cast<__u32>(offsetof(seccomp_data, args) + sizeof(__u64) * std::size_t(openings[i].flagsArg));
-        prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt));
-        jump(BPF_JMP | BPF_JSET | BPF_K, kWriting, true, 1);
-        jump(BPF_JMP | BPF_JA, 0, true, 0);
-    }
-    places[0] = prog.size();
-    prog.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    places[1] = prog.size();
-    prog.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EROFS & SECCOMP_RET_DATA)));
-    for (const Jump& j : jumps) {
-        const std::size_t offset = places[std::size_t(j.to)] - (j.at + 1);
-        sock_filter& f = prog[j.at];
-        if (BPF_OP(f.code) == BPF_JA)
-            f.k = __u32(offset);
-        else if (j.onTrue)
-            f.jt = static_cast<__u8>(offset);
-        else
-            f.jf = static_cast<__u8>(offset);
-    }
-    sock_fprog program{static_cast<unsigned short>(prog.size()), prog.data()};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return errno;
-    if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) != 0)
-        return errno;
-    return 0;
+// A file system that gives a file no second name (FAT on a stick): a hard
+// link fails with EPERM, as there.
+int refuseHardLinks()
+{
+    return refuseCalls({
+#ifdef SYS_link
+                           SYS_link,
+#endif
+                           SYS_linkat},
+                       {}, EPERM);
 }
 
 void passLine(const char* head, const QString& text)
@@ -163,40 +182,42 @@ std::optional<FaultOrder> faultOrder()
                       qEnvironmentVariable(kEnvFolder), qEnvironmentVariable(kEnvPath)};
 }
 
-ProgramUnderFault::ProgramUnderFault(WriteFault fault)
-    : fault_(fault)
+ProgramUnderFault::ProgramUnderFault(WriteFault faults)
 {
     std::signal(SIGXFSZ, SIG_DFL);
-    switch (fault) {
-    case WriteFault::FileSizeLimit: {
+    const auto has = [faults](WriteFault f) { return (unsigned(faults) & unsigned(f)) != 0; };
+    const auto failed = [this](const char* what, int code) {
+        notSet_ += QStringLiteral("%1: %2; ").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(code)));
+    };
+    if (has(WriteFault::FileSizeLimit)) {
         rlimit limit{};
         if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            notSet_ = QStringLiteral("getrlimit: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-            break;
+            failed("getrlimit", errno);
+        } else {
+            previousLimit_ = limit.rlim_cur;
+            limit.rlim_cur = kFileSizeLimitBytes;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                failed("setrlimit", errno);
+            else
+                limitSet_ = true;
         }
-        previousLimit_ = limit.rlim_cur;
-        limit.rlim_cur = kFileSizeLimitBytes;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            notSet_ = QStringLiteral("setrlimit: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        else
-            limitSet_ = true;
-        break;
     }
-    case WriteFault::ReadOnlyDisk:
+    if (has(WriteFault::ReadOnlyDisk)) {
         if (const int code = refuseWritesAsOnAReadOnlyDisk())
-            notSet_ = QStringLiteral("no seccomp filter: %1").arg(QString::fromLocal8Bit(std::strerror(code)));
-        break;
-    case WriteFault::NoWritePermission:
-        // Root passes by a folder's mode; the file rights of "nobody", for
-        // this thread (the one that works) only, do not.
-        if (::geteuid() == 0) {
-            ::setfsgid(kNobody);
-            ::setfsuid(kNobody);
-            rightsDropped_ = true;
-            if (::setfsuid(-1) != kNobody)
-                notSet_ = QStringLiteral("the file rights of an ordinary account cannot be taken");
-        }
-        break;
+            failed("no seccomp filter", code);
+    }
+    if (has(WriteFault::NoHardLinks)) {
+        if (const int code = refuseHardLinks())
+            failed("no seccomp filter", code);
+    }
+    // Root passes by a folder's mode; the file rights of "nobody", for this
+    // thread (the one that works) only, do not.
+    if (has(WriteFault::NoWritePermission) && ::geteuid() == 0) {
+        ::setfsgid(kNobody);
+        ::setfsuid(kNobody);
+        rightsDropped_ = true;
+        if (::setfsuid(-1) != kNobody)
+            notSet_ += QStringLiteral("the file rights of an ordinary account cannot be taken; ");
     }
     // The program's own start-up, as main() runs it.
     ignoreFileSizeSignal();

@@ -13,16 +13,24 @@
 
 namespace lumadex::test {
 
-enum class WriteFault {
+// Faults that may stand together (FileSizeLimit | NoHardLinks).
+enum class WriteFault : unsigned {
     // Started under `ulimit -f 1000`: no file grows past 1,024,000 bytes.
-    FileSizeLimit,
+    FileSizeLimit = 1,
     // Every write refused with EROFS, as on a write-protected stick or a
     // share mounted read-only.
-    ReadOnlyDisk,
+    ReadOnlyDisk = 2,
     // The file rights of an ordinary account, so that a folder of mode 555
     // is closed to writing also where the tests run as root.
-    NoWritePermission,
+    NoWritePermission = 4,
+    // A file system that gives a file no second name (FAT on a stick): a
+    // hard link fails with EPERM.
+    NoHardLinks = 8,
 };
+constexpr WriteFault operator|(WriteFault a, WriteFault b)
+{
+    return WriteFault(unsigned(a) | unsigned(b));
+}
 
 inline constexpr unsigned long long kFileSizeLimitBytes = 1000ULL * 1024;
 
@@ -38,7 +46,7 @@ struct FaultOrder {
 std::optional<FaultOrder> faultOrder();
 
 // In the child: while it lives, the process runs as the program started
-// under the fault. SIGXFSZ first goes back to its default action (whoever
+// under the faults. SIGXFSZ first goes back to its default action (whoever
 // started the tests may ignore it; the program must not rely on that), then
 // the fault is set up, then the program's own start-up piece runs
 // (ignoreFileSizeSignal). The end undoes what can be undone: the file rights
@@ -46,15 +54,14 @@ std::optional<FaultOrder> faultOrder();
 // removals are let through so the child's own temporary folders go.
 class ProgramUnderFault {
 public:
-    explicit ProgramUnderFault(WriteFault fault);
+    explicit ProgramUnderFault(WriteFault faults);
     ~ProgramUnderFault();
     ProgramUnderFault(const ProgramUnderFault&) = delete;
     ProgramUnderFault& operator=(const ProgramUnderFault&) = delete;
-    // Why the fault cannot be set up on this system; empty when it is.
+    // Why a fault cannot be set up on this system; empty when all are.
     const QString& notSet() const { return notSet_; }
 
 private:
-    WriteFault fault_;
     QString notSet_;
     bool rightsDropped_ = false;
     unsigned long long previousLimit_ = 0;
