@@ -4,6 +4,7 @@
 #include "designer/CardDesigner.h"
 #include "designer/CardPictures.h"
 #include "layout/CardPictureSize.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/Heap.h"
 #include "platform/PictureFile.h"
 #include "printing/PrintDialogs.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
 {
     // Before any thread starts.
     lumadex::settleHeap();
+    // A write past the file-size limit fails and is told, not the end of the program.
+    lumadex::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumadex"));
     // Before any thread decodes a picture.

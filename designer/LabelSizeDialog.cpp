@@ -122,6 +122,12 @@ LabelSizeDialog::LabelSizeDialog(CardLayout& layout, LabelId target, QWidget* pa
     case AlignRight: right_->setChecked(true); break;
     default: break;
     }
+    // A group of options is one stop of the window's tab order, at its
+    // checked option: the window opens with the focus there, so that an
+    // arrow key chooses the next option at once (from an option that is
+    // not checked, it would only move the focus).
+    if (QAbstractButton* checked = group->checkedButton())
+        checked->setFocus(Qt::OtherFocusReason);
     // An option chosen applies its alignment however it came to be checked:
     // the mouse, the keyboard or an accessibility tool.
     connect(group, &QButtonGroup::idToggled, this, [this](int alignment, bool checked) {

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 
 #include <bitset>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace lumadex {
 
@@ -531,6 +534,9 @@ void Connection::backupTo(const QString& destPath, const std::function<void()>& 
         rc = sqlite3_key(dest, key_.constData(), key_.size());
     bool ok = rc == SQLITE_OK;
     QString err;
+    // The errno of a write of the copy the system refused (a file-size
+    // limit, a disk gone read-only); SQLite's own code only says "I/O".
+    int systemCode = 0;
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
         if (b) {
@@ -545,30 +551,34 @@ void Connection::backupTo(const QString& destPath, const std::function<void()>& 
             rc = sqlite3_errcode(dest);
             ok = false;
         }
-        if (!ok)
-            err = QString::fromUtf8(sqlite3_errmsg(dest));
         if (ok) {
             rc = sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
             ok = rc == SQLITE_OK;
+        }
+        if (!ok) {
+            err = QString::fromUtf8(sqlite3_errmsg(dest));
+            // The copy's own file keeps the errno of its last failed write.
+            if (sqlite3_file_control(dest, "main", SQLITE_FCNTL_LAST_ERRNO, &systemCode) != SQLITE_OK)
+                systemCode = 0;
         }
     } else if (dest) {
         err = QString::fromUtf8(sqlite3_errmsg(dest));
     }
     sqlite3_close_v2(dest);
-    if (ok) {
-        QFile::remove(destPath);
-        ok = QFile::rename(tmp, destPath);
-        if (!ok) {
-            err = QStringLiteral("cannot write %1").arg(destPath);
-            rc = SQLITE_CANTOPEN;
-        }
+    if (ok && std::rename(p.constData(), QFile::encodeName(destPath).constData()) != 0) {
+        systemCode = errno;
+        err = QStringLiteral("cannot write %1").arg(destPath);
+        rc = SQLITE_CANTOPEN;
+        ok = false;
     }
     if (!ok) {
+        if (systemCode != 0)
+            err += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemCode)));
         // The copy goes, and with it the rollback journal a failed write
         // (a full disk) leaves beside it.
         QFile::remove(tmp);
         QFile::remove(tmp + QStringLiteral("-journal"));
-        throw DbError(QStringLiteral("Backup failed: ") + err, dbFaultOfCode(rc));
+        throw DbError(QStringLiteral("Backup failed: ") + err, dbFaultOfCode(rc), systemCode);
     }
 }
 

@@ -35,12 +35,16 @@ enum class DbFault {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message, DbFault fault = DbFault::Other)
-        : std::runtime_error(message.toStdString()), fault_(fault) {}
+    explicit DbError(const QString& message, DbFault fault = DbFault::Other, int systemCode = 0)
+        : std::runtime_error(message.toStdString()), fault_(fault), systemCode_(systemCode) {}
     QString text() const { return QString::fromStdString(what()); }
     DbFault fault() const { return fault_; }
+    // The errno of a failed write of a file the operation makes (the copy
+    // of Connection::backupTo), where the system gave one; else 0.
+    int systemCode() const { return systemCode_; }
 private:
     DbFault fault_;
+    int systemCode_;
 };
 
 // The fault behind an SQLite result code (basic or extended).
@@ -168,7 +172,8 @@ public:
     // Writes a consistent copy of the whole database to destPath, encrypted
     // with the same key, replacing any file there. The pages are copied a
     // few hundred at a time; afterEachStep, when given, is called between
-    // two steps. Throws DbError.
+    // two steps. Throws DbError; a write of the copy that the system
+    // refused carries its errno (DbError::systemCode).
     void backupTo(const QString& destPath, const std::function<void()>& afterEachStep = {});
 
     // Reads every page: PRAGMA quick_check must say "ok" and the file must

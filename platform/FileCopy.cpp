@@ -35,8 +35,8 @@ QString writeFailureText(int code)
     case EDQUOT:
     case EFBIG:
         return QStringLiteral("disk tujuan penuh");
-    case EROFS:
-        return QStringLiteral("folder tujuan hanya dapat dibaca");
+    case EROFS: // a write-protected stick or card, a share mounted read-only
+        return QStringLiteral("disk tujuan hanya dapat dibaca");
     case EACCES:
     case EPERM:
         return QStringLiteral("folder tujuan tidak boleh ditulis");
@@ -85,15 +85,9 @@ QByteArray copyToNewFileRaw(const QByteArray& src, const QByteArray& folder, con
         return fail(CopyFailure::Step::NotAFile, 0);
     }
     QByteArray copy;
-    int to = -1;
-    for (int attempt = 0; to < 0 && attempt < 10; ++attempt) {
-        copy = folder + '/' + prefix + randomNamePart(6).toLatin1() + suffix;
-        to = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
-        if (to < 0 && errno != EEXIST)
-            break;
-    }
+    int code = 0;
+    const int to = createNewFileRaw(folder, prefix, suffix, mode, &copy, &code);
     if (to < 0) {
-        const int code = errno;
         ::close(from);
         return fail(CopyFailure::Step::Writing, code);
     }
@@ -124,6 +118,24 @@ QByteArray copyToNewFileRaw(const QByteArray& src, const QByteArray& folder, con
     return copy;
 }
 
+int createNewFileRaw(const QByteArray& folder, const QByteArray& prefix, const QByteArray& suffix, unsigned mode,
+                     QByteArray* path, int* code)
+{
+    // A name another file took meanwhile is drawn again, a few times.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QByteArray name = folder + '/' + prefix + randomNamePart(6).toLatin1() + suffix;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+        if (fd >= 0) {
+            *path = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    *code = errno;
+    return -1;
+}
+
 QString copyToNewFile(const QString& src, const QString& folder, const QString& prefix, CopyFailure* failure)
 {
     const QByteArray copy = copyToNewFileRaw(QFile::encodeName(src), QFile::encodeName(folder),
@@ -145,12 +157,12 @@ int writeAllTo(int fd, const char* data, qint64 size)
     return 0;
 }
 
-bool renameOver(const QString& file, const QString& target, QString* error)
+bool renameOver(const QString& file, const QString& target, int* code)
 {
     if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0)
         return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (code)
+        *code = errno;
     return false;
 }
 

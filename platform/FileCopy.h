@@ -41,6 +41,13 @@ QString writeFailureText(int code);
 QByteArray copyToNewFileRaw(const QByteArray& src, const QByteArray& folder, const QByteArray& prefix,
                             const QByteArray& suffix, unsigned mode, bool flush, CopyFailure* failure = nullptr);
 
+// Makes a new empty file in folder whose name is prefix, six random letters
+// or digits and suffix (paths as the system spells them), with the
+// permissions mode less the umask. Returns its descriptor, open for writing,
+// with its path in *path; or -1 with the errno in *code.
+int createNewFileRaw(const QByteArray& folder, const QByteArray& prefix, const QByteArray& suffix, unsigned mode,
+                     QByteArray* path, int* code);
+
 // Copies src into a new file in folder whose name is prefix followed by six
 // random letters or digits, readable by all and written by its owner only,
 // and flushes it to disk. Returns the new file's path, or an empty text
@@ -53,8 +60,9 @@ QString copyToNewFile(const QString& src, const QString& folder, const QString& 
 int writeAllTo(int fd, const char* data, qint64 size);
 
 // Gives file the name target in one step, replacing whatever target named:
-// at every moment target names either the old file or the new one.
-bool renameOver(const QString& file, const QString& target, QString* error = nullptr);
+// at every moment target names either the old file or the new one. On
+// failure *code is the errno (writeFailureText words it).
+bool renameOver(const QString& file, const QString& target, int* code = nullptr);
 
 // length letters or digits of ASCII, drawn at random: the random part of
 // the name of one of our own temporary or staging files.

@@ -40,5 +40,7 @@ LUMADEX_LOGGING_CATEGORY(lcWorkbook, "lumadex.workbook")
 LUMADEX_LOGGING_CATEGORY(lcCamera, "lumadex.camera")
 // The C library's heap, as the program settles it at its start.
 LUMADEX_LOGGING_CATEGORY(lcHeap, "lumadex.heap")
+// The process's own settings at its start (the signals it ignores).
+LUMADEX_LOGGING_CATEGORY(lcProcess, "lumadex.process")
 
 } // namespace lumadex

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -149,9 +148,17 @@ bool makeDatedFolder(const QString& destination, const QDate& day, QString* date
     }
     const QString folderName = backupFolderName(day);
     *dated = dest.filePath(folderName);
-    if (!dest.exists(folderName) && !dest.mkdir(folderName)) {
-        qCWarning(lcShell) << "backup folder" << *dated << "cannot be made";
-        *error = QStringLiteral("Folder %1 tidak dapat dibuat").arg(QDir::toNativeSeparators(*dated));
+    // Made where nothing of its name is there yet (a disk or share that
+    // may not be written can refuse even a folder that exists); whatever is
+    // there is looked at below.
+    const QByteArray datedPath = QFile::encodeName(*dated);
+    struct stat there {};
+    if (::lstat(datedPath.constData(), &there) != 0 && ::mkdir(datedPath.constData(), 0777) != 0
+        && errno != EEXIST) {
+        const int code = errno;
+        qCWarning(lcShell) << "backup folder" << *dated << "cannot be made:" << std::strerror(code);
+        *error = QStringLiteral("Folder %1 tidak dapat dibuat: %2")
+                     .arg(QDir::toNativeSeparators(*dated), writeFailureText(code));
         return false;
     }
     // A link of the dated folder's name is not written through: the copies
@@ -165,6 +172,13 @@ bool makeDatedFolder(const QString& destination, const QDate& day, QString* date
     return true;
 }
 
+// Why the database copy could not be written as target, in the operator's
+// words: the destination's reason for the errno code.
+QString notWrittenText(const QString& target, int code)
+{
+    return QStringLiteral("%1 tidak dapat ditulis: %2").arg(QDir::toNativeSeparators(target), writeFailureText(code));
+}
+
 // Writes the database copy into the dated folder (see copyDatabaseToBackup).
 bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString* error, const BackupWatcher& watch)
 {
@@ -176,28 +190,39 @@ bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString
     QString why;
     QString copy;
     if (hasDbConnection() && dbConnection().isOpen() && sameFile(dbConnection().path(), databaseFile)) {
-        QTemporaryFile slot(QDir(dated).filePath(staging + QStringLiteral("XXXXXX")));
-        if (slot.open()) {
+        // The copy's name is taken by an empty file of its own, which the
+        // copy then replaces.
+        QByteArray slot;
+        int code = 0;
+        const int fd = createNewFileRaw(QFile::encodeName(dated), QFile::encodeName(staging), QByteArray(), 0600,
+                                        &slot, &code);
+        if (fd < 0) {
+            qCWarning(lcDb) << "backup copy of" << databaseFile << "cannot be made in" << dated << ":"
+                            << std::strerror(code);
+            why = notWrittenText(target, code);
+        } else {
+            ::close(fd);
             try {
-                dbConnection().backupTo(slot.fileName(), [&watch] {
+                dbConnection().backupTo(QFile::decodeName(slot), [&watch] {
                     if (watch)
                         watch(BackupStep::DatabaseStep);
                 });
-                slot.setAutoRemove(false);
-                copy = slot.fileName();
+                copy = QFile::decodeName(slot);
             } catch (const DbError& e) {
+                ::unlink(slot.constData());
                 qCWarning(lcDb) << "backup of" << databaseFile << "failed:" << e.text();
-                why = databaseErrorText(e);
+                // What the destination refused is told as the destination's
+                // fault; a full disk whichever way SQLite saw it.
+                const int refused = e.systemCode() != 0 ? e.systemCode() : e.fault() == DbFault::Full ? ENOSPC : 0;
+                why = refused != 0 ? notWrittenText(target, refused) : databaseErrorText(e);
             }
-        } else {
-            why = slot.errorString();
         }
     } else {
         CopyFailure failure;
         copy = copyToNewFile(databaseFile, dated, staging, &failure);
         if (copy.isEmpty()) {
             qCWarning(lcDb) << "copy of" << databaseFile << "failed:" << failure.reason();
-            why = failure.text();
+            why = failure.step == CopyFailure::Step::Writing ? notWrittenText(target, failure.code) : failure.text();
         }
     }
     if (copy.isEmpty()) {
@@ -217,19 +242,18 @@ bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString
     }
     if (watch)
         watch(BackupStep::DatabaseCopied);
-    if (!renameOver(copy, target, &why)) {
-        qCWarning(lcDb) << "backup copy" << copy << "cannot take the name" << target << ":" << why;
+    if (int code = 0; !renameOver(copy, target, &code)) {
+        qCWarning(lcDb) << "backup copy" << copy << "cannot take the name" << target << ":" << std::strerror(code);
         QFile::remove(copy);
         if (error)
-            *error = QStringLiteral("%1 tidak dapat ditulis: %2").arg(QDir::toNativeSeparators(target), why);
+            *error = notWrittenText(target, code);
         return false;
     }
     // The new name on the disk too, before the backup is told finished.
     if (const int code = flushFolder(dated, false)) {
         qCWarning(lcShell) << "backup folder" << dated << "cannot be flushed:" << std::strerror(code);
         if (error)
-            *error = QStringLiteral("%1 tidak dapat ditulis: %2")
-                         .arg(QDir::toNativeSeparators(target), writeFailureText(code));
+            *error = notWrittenText(target, code);
         return false;
     }
     return true;

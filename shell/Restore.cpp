@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -103,7 +105,6 @@ RestoreResult restoreDatabaseFrom(const QString& source)
         qCWarning(lcDb) << "restore: copy of" << source << "into" << folder << "failed:" << copyFailure.reason();
         return failed(QStringLiteral("File tidak dapat dicopy: ") + copyFailure.text());
     }
-    QString why;
     struct RemoveLater {
         QString path;
         ~RemoveLater() { if (!path.isEmpty()) QFile::remove(path); }
@@ -141,18 +142,32 @@ RestoreResult restoreDatabaseFrom(const QString& source)
     RemoveLater oldGuard;
     if (tgt.exists()) {
         const QString old = copy + kOldSuffix;
-        QFile live(target);
-        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) != 0
-            && !live.copy(old)) {
-            qCWarning(lcDb) << "restore:" << target << "not kept as" << old << ":" << live.errorString();
-            letGo();
-            return failed(QStringLiteral("%1 tidak dapat disimpan sementara.").arg(QDir::toNativeSeparators(target)));
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) != 0) {
+            // A file system without second names for a file: a copy keeps
+            // the live file, under a restore's own name while it is written.
+            const int linkCode = errno;
+            CopyFailure keepFailure;
+            const QString kept = copyToNewFile(target, folder, tgt.fileName() + kStagingInfix, &keepFailure);
+            int code = 0;
+            if (kept.isEmpty() || !renameOver(kept, old, &code)) {
+                if (!kept.isEmpty()) {
+                    QFile::remove(kept);
+                    keepFailure = {CopyFailure::Step::Writing, code};
+                }
+                qCWarning(lcDb) << "restore:" << target << "not kept as" << old << "- no link:"
+                                << std::strerror(linkCode) << "- no copy:" << keepFailure.reason();
+                letGo();
+                return failed(QStringLiteral("%1 tidak dapat disimpan sementara: %2")
+                                  .arg(QDir::toNativeSeparators(target), keepFailure.text()));
+            }
         }
         oldGuard.path = old;
     }
-    if (!renameOver(copy, target, &why)) {
+    if (int code = 0; !renameOver(copy, target, &code)) {
+        qCWarning(lcDb) << "restore:" << copy << "cannot take the name" << target << ":" << std::strerror(code);
         letGo();
-        return failed(QStringLiteral("%1 tidak dapat diganti: %2").arg(QDir::toNativeSeparators(target), why));
+        return failed(QStringLiteral("%1 tidak dapat diganti: %2")
+                          .arg(QDir::toNativeSeparators(target), writeFailureText(code)));
     }
     copyGuard.path.clear();
     letGo();
@@ -160,11 +175,12 @@ RestoreResult restoreDatabaseFrom(const QString& source)
         try {
             conn->reopen();
         } catch (const DbError& e) {
-            QString back;
+            int back = 0;
             if (!oldGuard.path.isEmpty() && renameOver(oldGuard.path, target, &back))
                 oldGuard.path.clear();
             else
-                qCCritical(lcDb) << "restore: the old database could not be put back:" << back;
+                qCCritical(lcDb) << "restore: the old database could not be put back:"
+                                 << (back != 0 ? std::strerror(back) : "it was not kept");
             try {
                 conn->reopen();
             } catch (const DbError& again) {

@@ -33,6 +33,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/Heap.h"
 #include "platform/WorkbookReader.h"
 #include "platform/ui/FormTable.h"
@@ -255,6 +256,7 @@ bool waitFor(const std::function<bool()>& done)
 int main(int argc, char** argv)
 {
     settleHeap(); // as the program does, before any thread starts
+    ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -8,6 +8,7 @@
 #include "layout/TextMeasure.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/IniFile.h"
 #include "shell/Db.h"
 #include "tools/DefaultPictures.h"
@@ -33,6 +34,8 @@ static void usage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
+    // As the program does: a write past the file-size limit fails and is told.
+    lumadex::ignoreFileSizeSignal();
     // Exactly one folder; anything else (no folder, --help, another option)
     // only tells how to call the tool and creates nothing.
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {

@@ -296,3 +296,48 @@ TEST(LabelSizeDialogs, ReopeningStartsTheBarsAgain)
     openLabelSizeDialog(nullptr, layout, backText(2), {});
     EXPECT_EQ(layout.label(backText(2)).height, 300);
 }
+
+// The window opens with the focus on the option that shows the label's
+// alignment, so the first arrow key chooses the next option; the group of
+// options is then one stop of the tab order, at the option checked.
+TEST(LabelSizeDialogs, OpensWithTheFocusOnTheCheckedOption)
+{
+    const struct {
+        int stored;
+        const char* focused;
+        Qt::Key key;
+        int chosen;
+        const char* then;
+    } cases[] = {
+        {AlignLeft, labelsizedialog::Option1, Qt::Key_Right, AlignCenter, labelsizedialog::Option2},
+        {AlignCenter, labelsizedialog::Option2, Qt::Key_Right, AlignRight, labelsizedialog::Option3},
+        {AlignCenter, labelsizedialog::Option2, Qt::Key_Left, AlignLeft, labelsizedialog::Option1},
+        {AlignRight, labelsizedialog::Option3, Qt::Key_Left, AlignCenter, labelsizedialog::Option2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused);
+        CardLayout layout;
+        layout.setLabelAlignment(backText(4), c.stored);
+        whenOpen([&c, &layout](LabelSizeDialog& d) {
+            auto* focused = d.findChild<QRadioButton*>(QString::fromLatin1(c.focused));
+            auto* then = d.findChild<QRadioButton*>(QString::fromLatin1(c.then));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            EXPECT_EQ(d.focusWidget(), focused);
+            EXPECT_EQ(QApplication::focusWidget(), focused);
+
+            // The key goes where the keyboard's keys go: to the window's focus.
+            QTest::keyClick(d.windowHandle(), c.key);
+            EXPECT_TRUE(then->isChecked());
+            EXPECT_EQ(QApplication::focusWidget(), then);
+            EXPECT_EQ(layout.label(backText(4)).alignment, c.chosen);
+
+            // Back from the height bar, the focus comes to the option checked.
+            d.heightBar()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), then);
+            d.button()->click();
+        });
+        EXPECT_TRUE(openLabelSizeDialog(nullptr, layout, backText(4), {}));
+        EXPECT_EQ(layout.label(backText(4)).alignment, c.chosen);
+    }
+}

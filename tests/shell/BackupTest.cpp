@@ -3,6 +3,7 @@
 #include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/RealMessageBoxes.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -1031,4 +1032,122 @@ TEST_F(BackupTest, ADatabaseCopyThatDoesNotFitLeavesNothingBehind)
     EXPECT_FALSE(error.isEmpty());
     const QString dated = QDir(target.path()).filePath(QStringLiteral("Backup - 2020.01.31"));
     EXPECT_EQ(rawNames(dated), QList<QByteArray>()) << "nothing half-written stays";
+}
+
+// The backup of the next test, in a child process started as the program
+// would be under a fault of the destination; it hands the messages shown
+// to the parent.
+TEST_F(BackupTest, DISABLED_BacksUpUnderAFault)
+{
+    const std::optional<test::FaultOrder> order = test::faultOrder();
+    if (!order)
+        GTEST_SKIP() << "run by BackupTest.AFaultOfTheDestinationIsToldInTheProgramsWordsAndLeavesNothingBehind";
+    const auto fault = test::workForTheParentUnder(*order);
+    if (!fault->notSet().isEmpty())
+        GTEST_SKIP() << fault->notSet().toStdString();
+    test::passToParent(backUpInto(order->path));
+}
+
+// A destination that cannot take the backup: the program started under a
+// file-size limit smaller than the database, a read-only disk (a
+// write-protected stick), a folder without write permission. The backup is
+// told as failed with the destination's reason in the program's own words,
+// nothing half-written stays, and the live database is as it was.
+TEST_F(BackupTest, AFaultOfTheDestinationIsToldInTheProgramsWordsAndLeavesNothingBehind)
+{
+    // A database of 3.3 MB, more than the file-size limit lets a file hold.
+    dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+    dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(3300000))"));
+    ASSERT_GT(QFileInfo(databasePath()).size(), qint64(test::kFileSizeLimitBytes));
+    const QByteArray live = readAll(databasePath());
+    // What the child reads is open to an ordinary account.
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions closed = open & ~QFile::WriteOwner;
+    const QFile::Permissions writable = open | QFile::WriteGroup | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), open));
+
+    const QString today = backupFolderName(QDate::currentDate());
+    const QStringList photos = {QStringLiteral("D.JPG"), QStringLiteral("a.jpg"), QStringLiteral("b.png"),
+                                QStringLiteral("x.jpg.old")};
+    const auto allPhotosNotCopied = [] {
+        return QStringLiteral("\nFoto berikut juga gagal dicopy:\nsemua 4 foto di ")
+               + QDir::toNativeSeparators(photosFolder());
+    };
+    const auto eachPhotoNotCopied = [&photos](const QString& why) {
+        QString text = QStringLiteral("\nFoto berikut juga gagal dicopy:");
+        for (const QString& p : photos)
+            text += QStringLiteral("\n%1 (%2)").arg(p, why);
+        return text;
+    };
+    // Today's folder: not there yet, or holding an earlier backup of the day
+    // (writable, or of mode 555).
+    enum class Dated { Absent, There, ThereClosed };
+    const struct {
+        const char* fault;
+        test::WriteFault kind;
+        bool destinationClosed;
+        Dated dated;
+        // The message after "Backup database gagal.\n", with the path of
+        // the dated folder for <dated>.
+        QString told;
+        bool photosCopied;
+    } cases[] = {
+        {"the file-size limit", test::WriteFault::FileSizeLimit, false, Dated::Absent,
+         QStringLiteral("<dated>/base.mdb tidak dapat ditulis: disk tujuan penuh"), true},
+        {"a read-only disk", test::WriteFault::ReadOnlyDisk, false, Dated::Absent,
+         QStringLiteral("Folder <dated> tidak dapat dibuat: disk tujuan hanya dapat dibaca") + allPhotosNotCopied(), false},
+        {"a read-only disk holding today's folder", test::WriteFault::ReadOnlyDisk, false, Dated::There,
+         QStringLiteral("<dated>/base.mdb tidak dapat ditulis: disk tujuan hanya dapat dibaca")
+             + eachPhotoNotCopied(QStringLiteral("disk tujuan hanya dapat dibaca")),
+         false},
+        {"a folder without write permission", test::WriteFault::NoWritePermission, true, Dated::Absent,
+         QStringLiteral("Folder <dated> tidak dapat dibuat: folder tujuan tidak boleh ditulis") + allPhotosNotCopied(),
+         false},
+        {"today's folder without write permission", test::WriteFault::NoWritePermission, false, Dated::ThereClosed,
+         QStringLiteral("<dated>/base.mdb tidak dapat ditulis: folder tujuan tidak boleh ditulis"), true},
+    };
+    QStringList skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir dest;
+        const QString dated = QDir(dest.path()).filePath(today);
+        const QString earlier = dated + QStringLiteral("/base.mdb");
+        if (c.dated != Dated::Absent) {
+            ASSERT_TRUE(QDir(dest.path()).mkdir(today));
+            writeRaw(QFile::encodeName(earlier), "an earlier backup of the day");
+            ASSERT_TRUE(QFile::setPermissions(dated, c.dated == Dated::ThereClosed ? closed : writable));
+        }
+        ASSERT_TRUE(QFile::setPermissions(dest.path(), c.destinationClosed ? closed : writable));
+
+        const test::ChildRun run = test::runUnderFault(
+            QStringLiteral("BackupTest.DISABLED_BacksUpUnderAFault"), {c.kind, folder.path(), dest.path()});
+        ASSERT_TRUE(run.ended) << "the backup ended the program\n" << run.output.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        if (!run.skipped.isEmpty()) {
+            skipped << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.fault), run.skipped);
+            continue;
+        }
+        ASSERT_EQ(run.texts.size(), 1) << run.output.toStdString();
+        EXPECT_EQ(run.texts[0], QStringLiteral("Backup database gagal.\n")
+                                    + QString(c.told).replace(QStringLiteral("<dated>"),
+                                                              QDir::toNativeSeparators(dated)));
+
+        // Nothing half-written: the photos that were copied, and the dated
+        // folder that was made (empty) or was there (with its earlier copy).
+        QStringList expected = c.photosCopied ? photos : QStringList();
+        if (c.dated != Dated::Absent || c.photosCopied)
+            expected << today;
+        if (c.dated != Dated::Absent) {
+            expected << today + QStringLiteral("/base.mdb");
+            EXPECT_EQ(readAll(earlier), QByteArray("an earlier backup of the day"));
+        }
+        expected.sort();
+        EXPECT_EQ(treeOf(dest.path()), expected);
+        EXPECT_EQ(readAll(databasePath()), live);
+    }
+    EXPECT_EQ(test::firstColumn(dbConnection(), QStringLiteral("SELECT Nama FROM tblanggota")),
+              QStringList{QStringLiteral("Ani")});
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not set up on this system: " << skipped.join(QStringLiteral("; ")).toStdString();
 }

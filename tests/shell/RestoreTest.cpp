@@ -4,6 +4,7 @@
 #include "platform/FileCopy.h"
 #include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -436,3 +437,112 @@ TEST_F(RestoreTest, SweepLeavesTheFilesOfARestoreUnderWay)
 }
 
 } // namespace
+
+// The restore of the next test, in a child process started as the program
+// would be under a fault of the database's disk; it hands the messages
+// shown to the parent.
+TEST_F(RestoreTest, DISABLED_RestoresUnderAFault)
+{
+    const std::optional<test::FaultOrder> order = test::faultOrder();
+    if (!order)
+        GTEST_SKIP() << "run by RestoreTest.AFaultWhereTheDatabaseLiesIsToldInTheProgramsWordsAndKeepsIt";
+    const auto fault = test::workForTheParentUnder(*order);
+    if (!fault->notSet().isEmpty())
+        GTEST_SKIP() << fault->notSet().toStdString();
+    RestoreWindow w;
+    w.show();
+    restoreThroughWindow(w, order->path);
+    QStringList texts;
+    for (const ShownMessage& m : prompts.messages)
+        texts << m.text;
+    test::passToParent(texts);
+}
+
+// The restore of a 3.3 MB backup where the database's folder cannot take
+// it: the program started under a smaller file-size limit, a read-only disk,
+// a folder without write permission. The reason is told in the program's
+// own words, no copy stays beside the database and the live one is as it was.
+TEST_F(RestoreTest, AFaultWhereTheDatabaseLiesIsToldInTheProgramsWordsAndKeepsIt)
+{
+    dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+    dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(3300000))"));
+    const QString copy = makeCopy(QStringLiteral("copy.mdb"));
+    ASSERT_GT(QFileInfo(copy).size(), qint64(test::kFileSizeLimitBytes));
+    addStudent(QStringLiteral("2"), QStringLiteral("Second"));
+    const QByteArray live = readFile(databasePath());
+    // What the child reads is open to an ordinary account.
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QString databaseFolder = folder.file(QStringLiteral("database"));
+    for (const QString& f : {folder.path(), databaseFolder, elsewhere.path()})
+        ASSERT_TRUE(QFile::setPermissions(f, open));
+
+    const struct {
+        const char* fault;
+        test::WriteFault kind;
+        bool folderClosed;
+        QString told;
+    } cases[] = {
+        {"the file-size limit", test::WriteFault::FileSizeLimit, false, QStringLiteral("disk tujuan penuh")},
+        {"a read-only disk", test::WriteFault::ReadOnlyDisk, false, QStringLiteral("disk tujuan hanya dapat dibaca")},
+        {"a folder without write permission", test::WriteFault::NoWritePermission, true,
+         QStringLiteral("folder tujuan tidak boleh ditulis")},
+    };
+    QStringList skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(QFile::setPermissions(databaseFolder, c.folderClosed ? open & ~QFile::WriteOwner : open));
+        const test::ChildRun run = test::runUnderFault(QStringLiteral("RestoreTest.DISABLED_RestoresUnderAFault"),
+                                                       {c.kind, folder.path(), copy});
+        ASSERT_TRUE(QFile::setPermissions(databaseFolder, open));
+        ASSERT_TRUE(run.ended) << "the restore ended the program\n" << run.output.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        if (!run.skipped.isEmpty()) {
+            skipped << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.fault), run.skipped);
+            continue;
+        }
+        EXPECT_EQ(run.texts, QStringList{QStringLiteral("Restore gagal, database lama tetap dipakai.\n"
+                                                        "File tidak dapat dicopy: ") + c.told});
+        EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+        EXPECT_EQ(readFile(databasePath()), live);
+    }
+    EXPECT_EQ(students(), (QStringList{QStringLiteral("Live"), QStringLiteral("Second")}));
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not set up on this system: " << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// Where the database's file system gives a file no second name (FAT on a
+// stick), the live file is kept by a copy while the restored one takes its
+// place: the restore goes through. When that copy does not fit under the
+// file-size limit, the reason is told and the live database stays.
+TEST_F(RestoreTest, WithoutHardLinksTheLiveFileIsKeptByACopy)
+{
+    const QString copy = makeCopy(QStringLiteral("small.mdb"));
+    dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+    dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(3300000))"));
+    addStudent(QStringLiteral("2"), QStringLiteral("Second"));
+    ASSERT_LT(QFileInfo(copy).size(), qint64(test::kFileSizeLimitBytes));
+    ASSERT_GT(QFileInfo(databasePath()).size(), qint64(test::kFileSizeLimitBytes));
+    const QByteArray live = readFile(databasePath());
+    const QString child = QStringLiteral("RestoreTest.DISABLED_RestoresUnderAFault");
+
+    test::ChildRun run = test::runUnderFault(
+        child, {test::WriteFault::FileSizeLimit | test::WriteFault::NoHardLinks, folder.path(), copy});
+    ASSERT_TRUE(run.ended) << "the restore ended the program\n" << run.output.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    if (!run.skipped.isEmpty())
+        GTEST_SKIP() << "not set up on this system: " << run.skipped.toStdString();
+    EXPECT_EQ(run.texts, QStringList{QStringLiteral("Restore gagal, database lama tetap dipakai.\n%1 tidak dapat "
+                                                    "disimpan sementara: disk tujuan penuh")
+                                         .arg(QDir::toNativeSeparators(databasePath()))});
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+    EXPECT_EQ(readFile(databasePath()), live);
+
+    run = test::runUnderFault(child, {test::WriteFault::NoHardLinks, folder.path(), copy});
+    ASSERT_TRUE(run.ended) << run.output.toStdString();
+    EXPECT_EQ(run.texts, QStringList{QStringLiteral("Restore Complete")});
+    EXPECT_EQ(leftovers(), QStringList{QStringLiteral("base.mdb")});
+    const auto restored = Connection::open(databasePath(), QStringLiteral("sandema"));
+    EXPECT_EQ(test::firstColumn(*restored, QStringLiteral("SELECT Nama FROM tblanggota ORDER BY NIS")),
+              QStringList{QStringLiteral("Live")});
+}

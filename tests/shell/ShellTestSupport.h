@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "shell/Db.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 namespace lumadex::test {
 
@@ -41,6 +44,21 @@ inline QStringList firstColumn(Connection& c, const QString& sql)
     for (Recordset rs = c.query(sql); !rs.eof(); rs.moveNext())
         out << rs.text(0);
     return out;
+}
+
+// In the child of runUnderFault: the work goes to the parent's program
+// folder, with its database as the shared connection, and the process runs
+// as the program started under the fault while the result lives. When the
+// fault cannot be set up here the parent is told (notSet() says why).
+inline std::unique_ptr<ProgramUnderFault> workForTheParentUnder(const FaultOrder& order)
+{
+    closeDbConnection();
+    setProgramFolder(order.programFolder);
+    setDbConnection(Connection::open(databasePath(), QStringLiteral("sandema")));
+    auto fault = std::make_unique<ProgramUnderFault>(order.fault);
+    if (!fault->notSet().isEmpty())
+        passSkipToParent(fault->notSet());
+    return fault;
 }
 
 // Saves a picture of the window for a look by eye when LUMADEX_GRAB_DIR is set.
