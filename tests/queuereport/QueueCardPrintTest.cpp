@@ -7,16 +7,22 @@
 
 #include "cardreport/CardBand.h"
 #include "layout/LabelNumbering.h"
+#include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/report/Pictures.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/ReportPreview.h"
 #include "printing/PrintQueueWindow.h"
 #include "tests/support/FakePrintSystem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <deque>
 
@@ -118,7 +124,18 @@ TEST_F(QueueCardPrintTest, CetakKartuPreviewsTheQueueInItsOrderEachCardWithItsOw
     const QString file = folder.file(QStringLiteral("queue.pdf"));
     prompts.files.push_back(file);
     auto* print = form::find<QPushButton>(&window, printqueuewindow::Command6);
+    // Each print reads each photo file once, its Save PDF too, and never on
+    // the window's thread.
+    const QString photoFolder = QDir(photosFolder()).absolutePath() + QLatin1Char('/');
+    std::atomic<int> photosRead{0}, onWindowsThread{0};
+    report::watchPictureFiles([&](const QString& path) {
+        if (QFileInfo(path).absoluteFilePath().startsWith(photoFolder))
+            ++photosRead;
+        if (QThread::currentThread() == qApp->thread())
+            ++onWindowsThread;
+    });
     for (int round = 0; round < 2; ++round) {
+        photosRead = 0;
         const bool shown = withPreview([&] { QTest::mouseClick(print, Qt::LeftButton); },
                                        [&](report::ReportPreview& preview) {
             EXPECT_EQ(preview.parentWidget(), &window);
@@ -133,7 +150,10 @@ TEST_F(QueueCardPrintTest, CetakKartuPreviewsTheQueueInItsOrderEachCardWithItsOw
                 preview.savePdf();
         });
         EXPECT_TRUE(shown) << round;
+        EXPECT_EQ(photosRead, 2) << round; // C-03 has none
     }
+    report::watchPictureFiles({});
+    EXPECT_EQ(onWindowsThread, 0);
     EXPECT_TRUE(prompts.messages.empty());
     // Printing marks nobody printed and leaves the queue as it was.
     EXPECT_EQ(dbConnection()
