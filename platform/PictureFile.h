@@ -63,7 +63,7 @@ inline constexpr const char* kPictureKindsRead[] = {"jpeg", "png", "gif", "bmp"}
 inline constexpr int kMostJpegScans = 256;
 // The most times a JPEG's scans together go over its 8 x 8 blocks (each
 // scan over the blocks of its components, the blocks of all components
-// once): libjpeg's progressive scans go over them 5 to 7 times, a picture
+// once): libjpeg's progressive scans go over them 4.7 to 6 times, a picture
 // in one scan once.
 inline constexpr qint64 kMostJpegScanPasses = 32;
 // The reasons given for a JPEG of more scans than kMostJpegScans or
