@@ -227,8 +227,7 @@ QString unknownPictureKindReason()
 
 QString tooManyJpegScansReason()
 {
-    return QStringLiteral("Gambar rusak: JPEG ini terdiri atas terlalu banyak pindaian (lebih dari %1).")
-        .arg(kMostJpegScans);
+    return QStringLiteral("Gambar rusak: JPEG ini terdiri atas terlalu banyak pindaian untuk ukurannya.");
 }
 
 QString tooMuchPngDataReason()
@@ -395,9 +394,12 @@ qint64 pixelsOf(QSize size)
     return qint64(size.width()) * size.height();
 }
 
-// The fewest bytes of coded scan data a JPEG of `size` pixels holds: they
-// give every 8 x 8 block of the component at full resolution at least one
-// bit (the shortest code of a block's first coefficient).
+// The fewest bytes of coded scan data a JPEG of `size` pixels coded by
+// Huffman codes holds: they give every 8 x 8 block of the component at full
+// resolution at least one bit (the shortest code of a block's first
+// coefficient). Arithmetic coding has no such least: its codes for what is
+// most likely take a small fraction of a bit, and a picture of one colour
+// of 4000 x 3000 takes 211 bytes.
 qint64 leastJpegBytes(QSize size)
 {
     return (qint64(size.width()) + 7) / 8 * ((qint64(size.height()) + 7) / 8) / 8;
@@ -502,10 +504,12 @@ qint64 leastPngDataBytes(const FileHead& head)
 // pixels, as deflate stores them at the worst (5 bytes a block of 65,535,
 // and the zlib stream's 2-byte header and 4-byte check value), with room
 // for the encoders that code every byte by deflate's fixed codes (up to 9
-// bits a byte) and for those that flush the stream at every row (6 bytes a
-// row at the most). Past these the decoder would inflate data no row takes
-// (libpng inflates them to their end and only warns). -1 when the header
-// was not seen or names no colour type.
+// bits a byte) and for those that flush the stream at every row (12 bytes a
+// row: a row stored as it is, as zlib does at level 0, takes a block's 5
+// bytes, and the flush an empty block of 5 more and the bits before it).
+// Past these the decoder would inflate data no row takes (libpng inflates
+// them to their end and only warns). -1 when the header was not seen or
+// names no colour type.
 qint64 mostPngDataBytes(const FileHead& head)
 {
     if (!head.has(29))
@@ -533,7 +537,7 @@ qint64 mostPngDataBytes(const FileHead& head)
     } else {
         pass(width, height);
     }
-    return raw + raw / 8 + 6 * rows + 5 * (raw / 65'535 + 1) + 6 + 1024;
+    return raw + raw / 8 + 12 * rows + 5 * (raw / 65'535 + 1) + 6 + 1024;
 }
 
 // The largest reduction of `size` by 2, 4 or 8 that still covers atLeast
@@ -550,13 +554,15 @@ QSize reducedSize(QSize size, QSize atLeast)
 }
 
 // Of a JPEG, its markers as their bytes pass: the frame's components and
-// whether the picture comes in more than one scan (progressive, or a
-// component a scan), for which the decoder holds every 8 x 8 block's
-// coefficients (128 bytes) until the last scan, beside the decoded pixels;
-// and how many scans it holds, up to its end-of-image marker. A segment's
-// data are passed over, never looked at; a scan's coded data are looked at
-// byte by byte for the marker that ends them (0xff 0x00 is a 0xff of the
-// data, a restart marker is part of them, 0xff before 0xff a fill byte).
+// how it is coded, whether the picture comes in more than one scan
+// (progressive, or a component a scan), for which the decoder holds every
+// 8 x 8 block's coefficients (128 bytes) until the last scan, beside the
+// decoded pixels; how many scans it holds, up to its end-of-image marker,
+// and the blocks they go over together. A segment's data are passed over,
+// never looked at (but for the frame's and each scan's header); a scan's
+// coded data are looked at byte by byte for the marker that ends them
+// (0xff 0x00 is a 0xff of the data, a restart marker is part of them, 0xff
+// before 0xff a fill byte).
 class JpegFrameWatch {
 public:
     // The bytes `data` of the file from `at` on, in the order the decoder
@@ -591,11 +597,18 @@ public:
     // Where the coded data of the first scan begin (after its header); -1
     // when the segments were not read up to the first scan.
     qint64 scanDataStart() const { return scanDataStart_; }
-    // More scans have begun than kMostJpegScans.
-    bool tooManyScans() const { return scans_ > kMostJpegScans; }
+    // The frame is coded arithmetically (its decoder's codes take as
+    // little as a small fraction of a bit for a block).
+    bool arithmeticCoded() const { return arithmetic_; }
+    // More scans have begun than kMostJpegScans, or the scans begun go over
+    // more than kMostJpegScanPasses times the picture's blocks.
+    bool tooManyScans() const
+    {
+        return scans_ > kMostJpegScans || scanBlocks_ > kMostJpegScanPasses * frameBlocks_;
+    }
 
 private:
-    enum class Step { Markers, Length, Frame, Components, Scan, Done };
+    enum class Step { Markers, Length, Frame, Components, Scan, ScanComponents, Done };
 
     void want(Step step, qint64 at, int count)
     {
@@ -656,11 +669,13 @@ private:
             const int marker = byte(1);
             segmentEnd_ = segment_ + 2 + std::max(2, byte(2) << 8 | byte(3));
             const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-            if (marker == 0xda && ++scans_ == 1) {
+            if (marker == 0xda) {
+                ++scans_;
                 want(Step::Scan, segment_ + 4, 1);
             } else if (frame && !frameSeen_) {
                 frameSeen_ = true;
                 progressive_ = (marker & 3) == 2;
+                arithmetic_ = (marker & 8) != 0; // SOF9-11, SOF13-15
                 want(Step::Frame, segment_ + 4, 6);
             } else {
                 findFrom(segmentEnd_);
@@ -682,35 +697,59 @@ private:
         case Step::Components:
             // each: its id, its sampling (horizontal, vertical), its table
             for (int c = 0; c < components_; ++c) {
+                ids_[c] = byte(3 * c);
                 sampling_[c][0] = std::max(1, byte(3 * c + 1) >> 4);
                 sampling_[c][1] = std::max(1, byte(3 * c + 1) & 0xf);
             }
+            countBlocks();
             findFrom(segmentEnd_);
             return;
-        case Step::Scan:
-            // the components of the first scan
-            scanDataStart_ = segmentEnd_;
-            coefficientBytes_ = progressive_ || byte(0) < components_ || components_ == 0 ? coefficientsOfFrame() : 0;
-            findFrom(segmentEnd_);
+        case Step::Scan: {
+            // the number of its components, then each one's id and tables
+            const int count = byte(0);
+            if (count >= 1 && count <= 4 && segmentEnd_ - (segment_ + 5) >= 2 * count) {
+                want(Step::ScanComponents, segment_ + 5, 2 * count);
+            } else {
+                // (a header its decoder refuses)
+                scanBlocks_ += frameBlocks_;
+                scanSeen(count);
+            }
             return;
+        }
+        case Step::ScanComponents: {
+            const int count = want_ / 2;
+            for (int s = 0; s < count; ++s)
+                scanBlocks_ += blocksOfComponent(byte(2 * s));
+            scanSeen(count);
+            return;
+        }
         case Step::Markers:
         case Step::Done:
             return;
         }
     }
 
-    // 128 bytes for every block of every component, each component's
-    // blocks counted as the decoder rounds them (to whole blocks, then to
-    // its sampling).
-    qint64 coefficientsOfFrame() const
+    // A scan of `count` components has begun; its coded data follow its
+    // header.
+    void scanSeen(int count)
     {
-        if (components_ < 1)
-            return -1;
+        if (scans_ == 1) {
+            scanDataStart_ = segmentEnd_;
+            coefficientBytes_ = progressive_ || count < components_ || components_ == 0 ? coefficientsOfFrame() : 0;
+        }
+        findFrom(segmentEnd_);
+    }
+
+    // Each component's blocks as the decoder holds them (to whole blocks,
+    // then to its sampling, so every scan of several components covers
+    // them whole), and the picture's in all.
+    void countBlocks()
+    {
         int most[2] = {1, 1};
         for (int c = 0; c < components_; ++c)
             for (int d = 0; d < 2; ++d)
                 most[d] = std::max(most[d], sampling_[c][d]);
-        qint64 blocks = 0;
+        frameBlocks_ = 0;
         for (int c = 0; c < components_; ++c) {
             qint64 across[2];
             const qint64 sides[2] = {width_, height_};
@@ -718,10 +757,23 @@ private:
                 const qint64 inBlocks = (sides[d] * sampling_[c][d] + most[d] * 8 - 1) / (most[d] * 8);
                 across[d] = (inBlocks + sampling_[c][d] - 1) / sampling_[c][d] * sampling_[c][d];
             }
-            blocks += across[0] * across[1];
+            blocks_[c] = across[0] * across[1];
+            frameBlocks_ += blocks_[c];
         }
-        return blocks * 128;
     }
+
+    // The blocks a scan goes over of the component of `id`: the whole
+    // picture's for an id the frame has not (a scan its decoder refuses).
+    qint64 blocksOfComponent(int id) const
+    {
+        for (int c = 0; c < components_; ++c)
+            if (ids_[c] == id)
+                return blocks_[c];
+        return frameBlocks_;
+    }
+
+    // 128 bytes for every block of every component.
+    qint64 coefficientsOfFrame() const { return components_ < 1 ? -1 : frameBlocks_ * 128; }
 
     Step step_ = Step::Markers;
     qint64 findAt_ = 2; // after the start-of-image marker
@@ -735,10 +787,16 @@ private:
     int scans_ = 0;
     bool frameSeen_ = false;
     bool progressive_ = false;
+    bool arithmetic_ = false;
     int width_ = 0;
     int height_ = 0;
     int components_ = 0;
+    int ids_[4] = {};
     int sampling_[4][2] = {};
+    qint64 blocks_[4] = {};
+    qint64 frameBlocks_ = 0;
+    // The blocks the scans begun so far go over, in all.
+    qint64 scanBlocks_ = 0;
     qint64 coefficientBytes_ = -1;
     qint64 scanDataStart_ = -1;
 };
@@ -871,9 +929,12 @@ public:
     // The PNG's image data run on past what its rows can need
     // (mostPngDataBytes): the chunk that does is not handed over.
     bool pngDataPastRows() const { return dataPastRows_; }
-    // The JPEG holds more scans than kMostJpegScans: the decoder was handed
-    // none past them.
+    // The JPEG holds more scans than kMostJpegScans, or its scans go over
+    // more than kMostJpegScanPasses times its blocks: the decoder was
+    // handed nothing from then on.
     bool tooManyJpegScans() const { return watchFrame_ && frame_.tooManyScans(); }
+    // Of a JPEG: its frame is coded arithmetically.
+    bool jpegArithmeticCoded() const { return watchFrame_ && frame_.arithmeticCoded(); }
     // Of a JPEG read up to its first scan: what its decoder holds of
     // coefficients (JpegFrameWatch); else -1.
     qint64 jpegCoefficientBytes() const { return watchFrame_ ? frame_.coefficientBytes() : -1; }
@@ -942,12 +1003,13 @@ private:
     // ahead of the decoder by kJpegReadAhead and their markers watched as
     // they are read, so a picture of more scans than are read is told
     // before the decoder gets the scans past the most (a scan may be a
-    // dozen bytes, and each takes the decoder a pass over the whole
-    // picture): from then on, and when the data run out, the decoder is
-    // handed the marker that ends it (Qt's JPEG reader would end the data
-    // with an end-of-image marker and have the decoder fill in the whole
-    // missing picture, a picture in several scans at the cost of all of
-    // them).
+    // dozen bytes, and each takes the decoder a pass over the blocks of its
+    // components): from then on the decoder gets none of the bytes read
+    // ahead, so it stops within its own buffer of where it was; then, and
+    // when the data run out, it is handed the marker that ends it (Qt's
+    // JPEG reader would end the data with an end-of-image marker and have
+    // the decoder fill in the whole missing picture, a picture in several
+    // scans at the cost of all of them).
     qint64 readJpeg(char* data, qint64 maxSize)
     {
         while (!frame_.tooManyScans() && !sourceEnded_
@@ -1149,8 +1211,8 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             const int perPixel = bytesPerPixel(pixelFormat);
             if (pixelsOf(size) > kMaxPicturePixels || pixelsOf(size) * perPixel > kMaxPictureBytes)
                 return refuse(tooLargePictureReason(size, perPixel));
-            if ((out.format == "jpeg" && device.jpegScanBytes() < leastJpegBytes(size))
-                || device.shorterThanItsHeader())
+            const bool huffmanCoded = out.format == "jpeg" && !device.jpegArithmeticCoded();
+            if ((huffmanCoded && device.jpegScanBytes() < leastJpegBytes(size)) || device.shorterThanItsHeader())
                 return refuse(cutShortPictureReason());
             const bool oneBit = pixelFormat == QImage::Format_Mono || pixelFormat == QImage::Format_MonoLSB;
             reduced = how.keepOneBit && oneBit ? size : reducedSize(size, how.atLeast);

@@ -58,10 +58,17 @@ QString unknownPictureKindReason();
 inline constexpr const char* kPictureKindsRead[] = {"jpeg", "png", "gif", "bmp"};
 // The most scans a JPEG is read in: encoders write about ten (a progressive
 // JPEG of libjpeg's, ImageMagick's, a camera's), and the decoder takes a
-// pass over the whole picture for every scan, however few bytes it holds.
+// pass over the blocks of the components of every scan, however few bytes
+// it holds.
 inline constexpr int kMostJpegScans = 256;
-// The reasons given for a JPEG of more scans than kMostJpegScans and for a
-// PNG whose compressed image data are longer than its rows could need.
+// The most times a JPEG's scans together go over its 8 x 8 blocks (each
+// scan over the blocks of its components, the blocks of all components
+// once): libjpeg's progressive scans go over them 4.7 to 6 times, a picture
+// in one scan once.
+inline constexpr qint64 kMostJpegScanPasses = 32;
+// The reasons given for a JPEG of more scans than kMostJpegScans or
+// kMostJpegScanPasses allow, and for a PNG whose compressed image data are
+// longer than its rows could need.
 QString tooManyJpegScansReason();
 QString tooMuchPngDataReason();
 // The reason given for a picture of `size` pixels, decoded at
@@ -125,9 +132,12 @@ struct PictureReading {
     // When given: the decoded pixels' share of it is taken before decoding
     // and kept with the picture: their bytes (twice for a picture turned
     // upright), and of a JPEG in several scans (progressive) the
-    // coefficients its decoder holds beside them; of a picture of another
-    // kind reduced, its whole pixels and the reduced copy; the whole budget
-    // for a picture whose size its reader tells only by decoding it.
+    // coefficients its decoder holds beside them (128 bytes for every 8 x 8
+    // block of every component at the picture's own size, however much it
+    // is reduced: up to 1.2 GB for the largest picture in full colour, 1.6
+    // GB in four components); of a picture of another kind reduced, its
+    // whole pixels and the reduced copy; the whole budget for a picture
+    // whose size its reader tells only by decoding it.
     PixelBudget* budget = nullptr;
     // With a budget: what the caller holds of the picture beside its
     // decoded pixels before it lets them go (a converted copy it writes),
@@ -157,16 +167,21 @@ struct DecodedPicture {
 //   GIF and BMP readers would otherwise fill in what is missing and go on;
 //   the JPEG decoder is handed a second start-of-image marker there, which
 //   ends it at once). A PNG chunk that claims more data than the file
-//   holds, or a JPEG frame that claims more pixels than the coded data of
-//   its scans can hold, is refused as cut short before it is decoded, so a
-//   short file never takes the memory it claims;
+//   holds, or a JPEG frame coded by Huffman codes that claims more pixels
+//   than the coded data of its scans can hold, is refused as cut short
+//   before it is decoded, so a short file never takes the memory it claims
+//   (an arithmetically coded frame has no least: it is found cut short as
+//   it is decoded);
 // - it is larger than kMaxPicturePixels, or its decoded pixels would take
 //   more than kMaxPictureBytes (tooLargePictureReason): told by the header
 //   before decoding where the reader reads its size with it (all but GIF),
 //   else by the decoded picture or Qt's refusal to make room for it;
-// - a JPEG holds more than kMostJpegScans scans (tooManyJpegScansReason):
-//   its scans are counted as its bytes are read, ahead of the decoder,
-//   which is handed none past the most;
+// - a JPEG holds more than kMostJpegScans scans, or its scans go over its
+//   blocks more than kMostJpegScanPasses times (tooManyJpegScansReason):
+//   its scans and the blocks of their components are counted as its bytes
+//   are read, ahead of the decoder, which from then on is handed nothing
+//   more (not even the bytes it was read ahead by) but the marker that
+//   ends it;
 // - a PNG's compressed image data run on past what its rows can need
 //   (tooMuchPngDataReason): the IDAT chunk that runs past them is not
 //   handed to the decoder, which would inflate them to their end;

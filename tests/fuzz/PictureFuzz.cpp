@@ -27,10 +27,14 @@
 //                                  first scan, padded with comments before
 //                                  the scan or after the cut; the shapes
 //                                  that would take time their pixels do not
-//                                  need: JPEGs of many one-byte scans
-//                                  (scans-*), PNGs whose image data run on
+//                                  need: JPEGs of many scans (scans-*: of
+//                                  one byte, up to and past the most
+//                                  passes over their blocks or the most
+//                                  scans), PNGs whose image data run on
 //                                  past their rows (data-past-rows-*); an
-//                                  interlaced PNG of 16 bits a colour; and
+//                                  interlaced PNG of 16 bits a colour; PNGs
+//                                  stored with a flush after every row
+//                                  (stored-flushed-rows-*); and
 //                                  the first bytes of the kinds told by
 //                                  their content and not read (kind-*, a
 //                                  TGA named .jpg)
@@ -136,10 +140,17 @@ bool makeSeeds(const QString& folder)
         {"scans-10-64.jpg", jpegOfManyScans(QSize(64, 64), 10)},
         {"scans-257-64.jpg", jpegOfManyScans(QSize(64, 64), kMostJpegScans + 1)},
         {"scans-2000-256.jpg", jpegOfManyScans(QSize(256, 256), 2000)},
+        {"scans-33-grey-64.jpg", jpegOfManyScans(QSize(64, 64), int(kMostJpegScanPasses) + 1)},
+        {"scans-187-colour-64.jpg", jpegOfManyScans(QSize(64, 48), 187, {QSize(2, 2), QSize(1, 1), QSize(1, 1)}, 1)},
+        {"scans-256-colour-4x2-64.jpg",
+         jpegOfManyScans(QSize(64, 48), kMostJpegScans, {QSize(4, 2), QSize(1, 1), QSize(1, 1)}, 2)},
+        {"scans-40-long-128.jpg", jpegOfManyScans(QSize(128, 128), 40, {}, 0, 600)},
         {"data-past-rows-4mb.png", pngWithDataPastRows(QSize(64, 64), 4 << 20)},
         {"data-past-rows-4mb-chunks.png", pngWithDataPastRows(QSize(64, 64), 4 << 20, 4096)},
         {"data-to-rows-chunks.png", pngWithDataPastRows(QSize(40, 30), 0, 1024)},
         {"interlaced-16bit.png", interlacedPng16(QSize(37, 21))},
+        {"stored-flushed-rows-4x300.png", pngStoredFlushingEveryRow(QSize(4, 300), 8, 0, QByteArray(4, '\x80'))},
+        {"stored-flushed-rows-1bit-8x2000.png", pngStoredFlushingEveryRow(QSize(8, 2000), 1, 0, QByteArray(1, '\x5a'))},
         {"tga-named.jpg", tgaBytes(QSize(16, 8))},
     };
     QDir dir(folder);

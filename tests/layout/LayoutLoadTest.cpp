@@ -486,6 +486,21 @@ TEST(LayoutLoadPictures, CardPicturesComeFromTheImagesFolder)
     EXPECT_TRUE(layout.picture(PictureId::Logo).visible);
 }
 
+// A JPEG coded arithmetically (cjpeg -arithmetic of a soft gradient, 19 KB
+// for 4000 x 3000) is a card picture like any other.
+TEST(LayoutLoadPictures, AnArithmeticallyCodedJpegIsACardPicture)
+{
+    LayoutStores stores;
+    QDir().mkpath(imagesFolder());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUMADEX_TEST_DATA "/pictures/soft-gradient-4000x3000-arithmetic.jpg"),
+                            QDir(imagesFolder()).filePath(QStringLiteral("front.jpg"))));
+    CardLayout layout(&kMeasure);
+    loadCardLayout(layout, &stores.db());
+    const QImage front = layout.frontBackground().picture;
+    ASSERT_EQ(front.size(), QSize(4000, 3000).boundedTo(cardPictureScreenSize()));
+    EXPECT_GE(qGray(front.pixel(front.width() / 2, front.height() / 2)), 170); // pale, none filled in grey
+}
+
 // Card pictures of any size are held at most at the size the designer shows
 // them (each direction on its own), a JPEG decoded reduced; a small picture
 // as it is; the files in images/ stay as they were.

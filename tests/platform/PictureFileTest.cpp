@@ -7,6 +7,7 @@
 // decoded; the budget of decoded pixels.
 
 #include "platform/PictureFile.h"
+#include "platform/ShownPicture.h"
 
 #include "tests/support/PictureFixtures.h"
 
@@ -54,6 +55,29 @@ struct PictureCase {
 
 const QString kUnreadable = QStringLiteral("Unable to read image data");
 
+// A picture of tests/data/pictures: the JPEGs coded arithmetically, which
+// Qt's writer does not write, made with libjpeg-turbo's cjpeg -arithmetic
+// (-progressive, -grayscale) from pictures of one colour (white) and of a
+// soft gradient (red and green from 180 to 220 across, blue from 200 to 230
+// down).
+QByteArray dataPicture(const char* name)
+{
+    QFile file(QStringLiteral(LUMADEX_TEST_DATA "/pictures/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The arithmetically coded JPEGs of tests/data/pictures, and their sizes.
+struct ArithmeticJpeg {
+    const char* name;
+    QSize size;
+};
+const ArithmeticJpeg kArithmeticJpegs[] = {
+    {"white-4000x3000-arithmetic.jpg", QSize(4000, 3000)},      // 211 bytes
+    {"white-grey-4000x3000-arithmetic.jpg", QSize(4000, 3000)}, // 127 bytes
+    {"soft-gradient-4000x3000-arithmetic.jpg", QSize(4000, 3000)},
+    {"soft-gradient-300x200-arithmetic-progressive.jpg", QSize(300, 200)},
+};
+
 // A BMP whose header names `compression` (4: JPEG, 5: PNG) for its pixels,
 // which are `picture`.
 QByteArray bmpHolding(const QByteArray& picture, int compression)
@@ -94,6 +118,8 @@ std::vector<PictureCase> makePictureCases()
     const int scan = jpegScanDataStart(jpeg);
     const int progressiveScan = jpegScanDataStart(progressive);
     const QSize overLimit(20000, 10001); // 200.02 megapixels
+    const QByteArray arithmetic = dataPicture("soft-gradient-4000x3000-arithmetic.jpg");
+    const QByteArray arithmeticProgressive = dataPicture("soft-gradient-300x200-arithmetic-progressive.jpg");
     std::vector<PictureCase> cases{
         {"whole JPEG", jpeg, Outcome::Taken, "jpeg"},
         {"whole progressive JPEG", progressive, Outcome::Taken, "jpeg"},
@@ -127,6 +153,13 @@ std::vector<PictureCase> makePictureCases()
         {"whole JPEG with comments before its frame", jpegPaddedTo(jpeg, jpeg.size() + 200'000), Outcome::Taken,
          "jpeg"},
         {"whole JPEG with comment segments after its end", jpeg + jpegComments(70'000), Outcome::Taken, "jpeg"},
+        // Coded arithmetically: a picture of one colour takes a few bytes,
+        // far less than a bit a block.
+        {"arithmetically coded JPEG cut in half", arithmetic.left(arithmetic.size() / 2), Outcome::CutShort, "jpeg"},
+        {"arithmetically coded JPEG cut just after its scan starts",
+         arithmetic.left(jpegScanDataStart(arithmetic) + 10), Outcome::CutShort, "jpeg"},
+        {"arithmetically coded progressive JPEG cut in half",
+         arithmeticProgressive.left(arithmeticProgressive.size() / 2), Outcome::CutShort, "jpeg"},
         // Kinds of picture the program does not read, whole or not.
         {"whole PPM", ppm, Outcome::Refused, "ppm", pictureKindNotReadReason("ppm")},
         {"whole PGM", pgm, Outcome::Refused, "pgm", pictureKindNotReadReason("pgm")},
@@ -216,6 +249,8 @@ std::vector<PictureCase> makePictureCases()
     };
     for (PictureKindSample& k : pictureKindSamples())
         cases.emplace_back(k.name, std::move(k.bytes), Outcome::Refused, k.format, pictureKindNotReadReason(k.format));
+    for (const ArithmeticJpeg& a : kArithmeticJpegs)
+        cases.emplace_back(a.name, dataPicture(a.name), Outcome::Taken, "jpeg", QString(), a.size);
     return cases;
 }
 
@@ -522,7 +557,8 @@ TEST(PictureFile, ADecodedPictureTakesWhatDecodingItHoldsOfTheBudget)
 }
 
 // A picture read reduced: a JPEG is decoded at the reduced size directly and
-// takes that; a picture of another kind is decoded whole and then scaled,
+// takes that (a progressive one also its coefficients at its own size); a
+// picture of another kind is decoded whole and then scaled,
 // and takes both. A one-bit picture is reduced only when not told to keep it.
 TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
 {
@@ -558,6 +594,9 @@ TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
         // reduced a line at a time: the whole at 64 bits and the reduced copy at 32
         {"16-bit PNG", deepPng, false, 2 * whole + reduced, QSize(150, 200), 32},
         {"JPEG, one-bit kept", noisyPictureBytes("jpeg"), true, reduced, QSize(150, 200), 32},
+        // its decoder holds the coefficients of the picture at its own size
+        {"progressive JPEG", noisyPictureBytes("jpeg", QSize(300, 400), true), false,
+         reduced + (38 * 50 + 2 * 19 * 25) * 128, QSize(150, 200), 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -572,6 +611,36 @@ TEST(PictureFile, AReducedPictureTakesWhatDecodingItHoldsOfTheBudget)
         EXPECT_EQ(decoded.share.bytes(), c.share);
         // What it holds in the end is within its share.
         EXPECT_LE(decoded.image.sizeInBytes(), decoded.share.bytes());
+    }
+}
+
+// A JPEG coded arithmetically, however few bytes its picture takes, is read
+// wherever a picture is read: as a photo (upright, within the photo
+// import's budget) and as a picture shown (the wallpaper, a card picture),
+// reduced.
+TEST(PictureFile, AnArithmeticallyCodedJpegIsReadAsAnyPicture)
+{
+    for (const ArithmeticJpeg& a : kArithmeticJpegs) {
+        SCOPED_TRACE(a.name);
+        const QByteArray bytes = dataPicture(a.name);
+        ASSERT_FALSE(bytes.isEmpty());
+        PixelBudget budget(qint64(768) * 1024 * 1024);
+        PictureReading photo;
+        photo.upright = true;
+        photo.budget = &budget;
+        const DecodedPicture decoded = decodeBytes(bytes, photo);
+        ASSERT_EQ(decoded.image.size(), a.size) << decoded.reason.toStdString();
+        // Every picture is pale: no grey filled in for data that ran out.
+        EXPECT_GE(qGray(decoded.image.pixel(a.size.width() / 2, a.size.height() / 2)), 170);
+        EXPECT_GE(decoded.share.bytes(), decoded.image.sizeInBytes());
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const DecodedPicture shown = decodeShownPicture(&buffer, QSize(400, 300));
+        ASSERT_FALSE(shown.image.isNull()) << shown.reason.toStdString();
+        EXPECT_LE(shown.image.width(), 400);
+        EXPECT_LE(shown.image.height(), 300);
+        EXPECT_GE(qGray(shown.image.pixel(shown.image.width() / 2, shown.image.height() / 2)), 170);
     }
 }
 
@@ -686,22 +755,48 @@ void expectTimeTrapOutcome(const TimeTrapCase& c, const QString& reason)
 
 } // namespace
 
-// A JPEG of more scans than encoders write is refused: its scans are
-// counted as they are read ahead of the decoder, which is handed none past
-// kMostJpegScans, so it is refused before decoding begins and a long one is
-// not read to its end. Progressive JPEGs as encoders write them (Qt's
-// writer, libjpeg's ten scans) and one of as many scans as are read are
-// read.
+// A JPEG of more scans than encoders write is refused: its scans, and the
+// blocks of the components each goes over, are counted as they are read
+// ahead of the decoder, which is handed nothing more once they pass
+// kMostJpegScans scans or kMostJpegScanPasses times the picture's blocks
+// (of all its components), so a short one is refused before decoding
+// begins and a long one is not read to its end. Progressive JPEGs as
+// encoders write them (Qt's writer, libjpeg's ten scans) and ones of as
+// many scans and passes as are read are read.
 TEST(PictureFile, AJpegOfMoreScansThanEncodersWriteIsRefused)
 {
     const QByteArray progressive = noisyPictureBytes("jpeg", QSize(300, 400), true);
     EXPECT_GE(progressive.count(QByteArrayView("\xff\xda")), 6);
     const QByteArray trap = jpegOfManyScans(QSize(512, 512), 10'000);
+    const int passes = int(kMostJpegScanPasses);
+    // Colour at half size each way: 6 blocks to a group of the three
+    // components, the first scan over all of them, then scans of one
+    // colour's block a group each (6 to a pass), or of light's 4.
+    const QList<QSize> halfColour{QSize(2, 2), QSize(1, 1), QSize(1, 1)};
+    // Light at 4 x 2 to each colour's 1 x 1: 10 blocks a group, so 256
+    // scans of one colour stay within the passes.
+    const QList<QSize> quarterColour{QSize(4, 2), QSize(1, 1), QSize(1, 1)};
+    // Scans of 8 KB of coded data, longer than the bytes read ahead of the
+    // decoder: the passes are reached as it decodes.
+    const QByteArray longScans = jpegOfManyScans(QSize(512, 512), 100, {}, 0, 8192);
     const TimeTrapCase cases[] = {
         {"Qt's progressive JPEG", progressive, true, QSize(300, 400)},
         {"10 scans", jpegOfManyScans(QSize(64, 48), 10), true, QSize(64, 48)},
-        {"as many scans as are read", jpegOfManyScans(QSize(64, 48), kMostJpegScans), true, QSize(64, 48)},
-        {"one scan more", jpegOfManyScans(QSize(64, 48), kMostJpegScans + 1), false, QSize(), true},
+        {"grey, as many scans as passes are read", jpegOfManyScans(QSize(64, 48), passes), true, QSize(64, 48)},
+        {"grey, one scan more", jpegOfManyScans(QSize(64, 48), passes + 1), false, QSize(), true},
+        {"grey 8 x 8, one scan more", jpegOfManyScans(QSize(8, 8), passes + 1), false, QSize(), true},
+        {"colour at half size, scans of a colour up to the passes",
+         jpegOfManyScans(QSize(64, 48), 1 + 6 * (passes - 1), halfColour, 1), true, QSize(64, 48)},
+        {"colour at half size, one scan of a colour more",
+         jpegOfManyScans(QSize(64, 48), 2 + 6 * (passes - 1), halfColour, 1), false, QSize(), true},
+        {"colour at half size, scans of light up to the passes",
+         jpegOfManyScans(QSize(64, 48), 1 + 6 * (passes - 1) / 4, halfColour, 0), true, QSize(64, 48)},
+        {"colour at half size, one scan of light more",
+         jpegOfManyScans(QSize(64, 48), 2 + 6 * (passes - 1) / 4, halfColour, 0), false, QSize(), true},
+        {"as many scans as are read", jpegOfManyScans(QSize(64, 48), kMostJpegScans, quarterColour, 2), true,
+         QSize(64, 48)},
+        {"one scan more", jpegOfManyScans(QSize(64, 48), kMostJpegScans + 1, quarterColour, 2), false, QSize(), true},
+        {"100 grey scans of 8 KB", longScans, false, QSize(), false, longScans.size() / 2},
         {"10,000 scans of 512 x 512", trap, false, QSize(), true, trap.size()},
     };
     for (const TimeTrapCase& c : cases)
@@ -713,7 +808,7 @@ TEST(PictureFile, AJpegOfMoreScansThanEncodersWriteIsRefused)
 // runs past them is not handed over (the file is not read to its end), and
 // one image data chunk that does is refused before decoding begins. A PNG
 // of rows stored as they are, deflate's worst, is read: interlaced, of 16
-// bits a colour, too.
+// bits a colour, too, and one stored with a flush after every row.
 TEST(PictureFile, APngWhoseImageDataRunOnPastItsRowsIsRefused)
 {
     const QByteArray oneChunk = pngWithDataPastRows(QSize(64, 64), 16 << 20);
@@ -725,6 +820,11 @@ TEST(PictureFile, APngWhoseImageDataRunOnPastItsRowsIsRefused)
         {"interlaced, 16 bits, 1 x 1", interlacedPng16(QSize(1, 1)), true, QSize(1, 1)},
         {"interlaced, 16 bits, 7 x 13", interlacedPng16(QSize(7, 13)), true, QSize(7, 13)},
         {"interlaced, 16 bits, 300 x 200", interlacedPng16(QSize(300, 200)), true, QSize(300, 200)},
+        // Stored, a flush after every row: 10 bytes a row beside the row.
+        {"grey 4 x 3000, stored, flushed every row",
+         pngStoredFlushingEveryRow(QSize(4, 3000), 8, 0, QByteArray(4, '\x80')), true, QSize(4, 3000)},
+        {"1-bit 8 x 200000, stored, flushed every row",
+         pngStoredFlushingEveryRow(QSize(8, 200'000), 1, 0, QByteArray(1, '\x5a')), true, QSize(8, 200'000)},
     };
     for (const TimeTrapCase& c : cases)
         expectTimeTrapOutcome(c, tooMuchPngDataReason());

@@ -801,6 +801,29 @@ TEST_F(EntryWindowTest, AddFotoTakesALargePhotoAndRefusesPicturesCutShortOrTooLa
     EXPECT_EQ(QImageReader(QDir(photosFolder()).filePath(QStringLiteral("9.jpg"))).size(), QSize(8256, 5504));
 }
 
+// "Add Foto" takes a JPEG coded arithmetically, whose picture of one colour
+// takes fewer bytes than a bit a block, and refuses one of more scans than
+// its size needs, told as such.
+TEST_F(EntryWindowTest, AddFotoTakesAnArithmeticallyCodedJpegAndRefusesOneOfTooManyScans)
+{
+    QFile white(QStringLiteral(LUMADEX_TEST_DATA "/pictures/white-4000x3000-arithmetic.jpg"));
+    ASSERT_TRUE(white.open(QIODevice::ReadOnly));
+    auto w = open();
+    chooseFile(QStringLiteral("putih.jpg"), white.readAll());
+    click(*w, ew::cmdfoto);
+    EXPECT_TRUE(prompts.messages.empty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(shownPhoto(*w).size(), QSize(4000, 3000));
+    EXPECT_TRUE(nearColour(centreColour(shownPhoto(*w)), Qt::white));
+
+    const QByteArray scans = jpegOfManyScans(QSize(1280, 1000), kMostJpegScans);
+    ASSERT_LE(scans.size(), kMaxPhotoFileBytes);
+    const QString file = chooseFile(QStringLiteral("pindaian.jpg"), scans);
+    click(*w, ew::cmdfoto);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, unreadablePictureText(file, tooManyJpegScansReason()));
+    EXPECT_EQ(shownPhoto(*w).size(), QSize(4000, 3000));
+}
+
 TEST_F(EntryWindowTest, ANumberThatCannotNameAFileIsSavedWithoutAPhotoAndTheOperatorIsTold)
 {
     auto w = open();

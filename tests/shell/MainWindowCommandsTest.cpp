@@ -206,6 +206,27 @@ TEST_F(MainWindowCommandsTest, ALargePhotoBecomesTheWallpaper)
     EXPECT_EQ(next.client->picture().size(), QSize(8256, 5504).boundedTo(screen));
 }
 
+// A JPEG coded arithmetically (cjpeg -arithmetic), whose white 4000 x 3000
+// picture takes 211 bytes, is a wallpaper like any other.
+TEST_F(MainWindowCommandsTest, AnArithmeticallyCodedJpegBecomesTheWallpaper)
+{
+    const QSize screen = wallpaperSize();
+    ASSERT_TRUE(screen.isValid());
+    QFile white(QStringLiteral(LUMADEX_TEST_DATA "/pictures/white-4000x3000-arithmetic.jpg"));
+    ASSERT_TRUE(white.open(QIODevice::ReadOnly));
+    const QByteArray chosen = white.readAll();
+    ASSERT_EQ(chosen.size(), 211);
+    db.folder.write(QStringLiteral("pictures/putih.jpg"), chosen);
+    prompts.files.push_back(db.folder.file(QStringLiteral("pictures/putih.jpg")));
+    MainWindow w;
+    w.runCommand(QStringLiteral("17"));
+    EXPECT_EQ(read(wallpaperPath()), chosen);
+    EXPECT_EQ(w.client->picture().size(), QSize(4000, 3000).boundedTo(screen));
+    const QImage loaded = loadWallpaper();
+    ASSERT_EQ(loaded.size(), QSize(4000, 3000).boundedTo(screen));
+    EXPECT_EQ(loaded.pixel(loaded.width() / 2, loaded.height() / 2), qRgb(255, 255, 255));
+}
+
 // The screen's size is the most a wallpaper is held at; a smaller one is
 // held as it is, not enlarged.
 TEST_F(MainWindowCommandsTest, TheWallpaperIsHeldAtMostAtTheScreensSize)

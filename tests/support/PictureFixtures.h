@@ -7,7 +7,8 @@
 // compressed texts, a 1-bit PNG with a transparent colour, a JPEG cut short
 // and padded) or time their pixels do not need (a JPEG of thousands of
 // scans, a PNG whose image data run on past its rows); an interlaced PNG;
-// the first bytes of pictures of kinds the program does not read.
+// a PNG stored row by row, as an encoder that flushes at every row writes
+// it; the first bytes of pictures of kinds the program does not read.
 
 #include <QBuffer>
 #include <QList>
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <zlib.h>
 
 namespace lumadex::test {
 
@@ -395,13 +398,17 @@ inline QByteArray icoHoldingPngClaimingLongText()
     return icoHolding(png);
 }
 
-// A grey progressive JPEG of `size` in `scans` scans, as the picture
-// reader's traps are made: its first scan whole (every block's first
-// coefficient, one bit each), then the same scan of the other
-// coefficients again and again, each of one byte. Each scan takes the
-// decoder a pass over every block: 10,000 scans of 4000 x 4000 are a file
-// of 141 KB.
-inline QByteArray jpegOfManyScans(QSize size, int scans)
+// A progressive JPEG of `size` in `scans` scans, as the picture reader's
+// traps are made: its first scan whole (every block's first coefficient,
+// one bit each, of all its components), then the same scan of the other
+// coefficients of one component (`scanned`, counted from 0) again and
+// again, each of `scanBytes` bytes of coded data. Its components are
+// sampled as `sampling` gives (horizontally, vertically; one grey
+// component when empty, at most 4 and 10 blocks to a group of them). Each
+// scan takes the decoder a pass over every block of its component: 10,000
+// grey scans of 4000 x 4000 are a file of 141 KB.
+inline QByteArray jpegOfManyScans(QSize size, int scans, const QList<QSize>& sampling = {}, int scanned = 0,
+                                  int scanBytes = 1)
 {
     const auto segment = [](int marker, const QByteArray& body) {
         QByteArray bytes(4, '\0');
@@ -410,12 +417,28 @@ inline QByteArray jpegOfManyScans(QSize size, int scans)
         qToBigEndian<quint16>(quint16(body.size() + 2), bytes.data() + 2);
         return bytes + body;
     };
+    const QList<QSize> components = sampling.isEmpty() ? QList<QSize>{QSize(1, 1)} : sampling;
+    QSize most(1, 1);
+    int blocksInGroup = 0;
+    for (const QSize& s : components) {
+        most = most.expandedTo(s);
+        blocksInGroup += s.width() * s.height();
+    }
     QByteArray frame(6, '\0');
     frame[0] = 8;
     qToBigEndian<quint16>(quint16(size.height()), frame.data() + 1);
     qToBigEndian<quint16>(quint16(size.width()), frame.data() + 3);
-    frame[5] = 1;
-    frame += QByteArray("\x01\x11\x00", 3); // one component, not subsampled, table 0
+    frame[5] = char(components.size());
+    // Each component: its id (from 1), its sampling, quantization table 0.
+    QByteArray first(1, char(components.size()));
+    for (int c = 0; c < components.size(); ++c) {
+        frame += char(c + 1);
+        frame += char(components[c].width() << 4 | components[c].height());
+        frame += '\0';
+        first += char(c + 1);
+        first += '\0'; // Huffman tables 0
+    }
+    first += QByteArray("\x00\x00\x00", 3); // the first coefficient, whole
     // Tables of one code each, one bit long: a difference of 0, the end of a block.
     const QByteArray oneCode = QByteArray(1, '\x01') + QByteArray(15, '\0') + QByteArray(1, '\0');
     QByteArray jpeg("\xff\xd8", 2);
@@ -423,9 +446,12 @@ inline QByteArray jpegOfManyScans(QSize size, int scans)
     jpeg += segment(0xc2, frame);
     jpeg += segment(0xc4, QByteArray(1, '\x00') + oneCode);
     jpeg += segment(0xc4, QByteArray(1, '\x10') + oneCode);
-    const qint64 blocks = qint64(size.width() + 7) / 8 * ((size.height() + 7) / 8);
-    jpeg += segment(0xda, QByteArray("\x01\x01\x00\x00\x00\x00", 6)) + QByteArray(qsizetype((blocks + 7) / 8), '\0');
-    const QByteArray rest = segment(0xda, QByteArray("\x01\x01\x00\x01\x3f\x00", 6)) + QByteArray(1, '\0');
+    const qint64 groups = qint64(size.width() + 8 * most.width() - 1) / (8 * most.width())
+        * ((size.height() + 8 * most.height() - 1) / (8 * most.height()));
+    jpeg += segment(0xda, first) + QByteArray(qsizetype((groups * blocksInGroup + 7) / 8), '\0');
+    QByteArray header("\x01\x00\x00\x01\x3f\x00", 6);
+    header[1] = char(scanned + 1);
+    const QByteArray rest = segment(0xda, header) + QByteArray(scanBytes, '\0');
     for (int i = 1; i < scans; ++i)
         jpeg += rest;
     return jpeg + QByteArray("\xff\xd9", 2);
@@ -452,6 +478,49 @@ inline QByteArray pngWithDataPastRows(QSize size, qsizetype zeros, qsizetype chu
     QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
     for (qsizetype at = 0; at < data.size(); at += chunk)
         png += pngChunk("IDAT", data.mid(at, chunk));
+    return png + pngChunk("IEND", QByteArray());
+}
+
+// A PNG of `size`, colour `type` (0: grey) of `bits` a sample, its rows all
+// `row` (after each row's filter byte), compressed as libpng writes them
+// at compression level 0 told to flush after every row (png_set_flush(1)):
+// each row stored as it is, then an empty stored block of the flush.
+inline QByteArray pngStoredFlushingEveryRow(QSize size, int bits, int type, const QByteArray& row)
+{
+    z_stream z{};
+    if (deflateInit(&z, 0) != Z_OK)
+        return QByteArray();
+    QByteArray data;
+    QByteArray out(qsizetype(row.size()) + 1024, '\0');
+    const QByteArray line = '\0' + row;
+    const auto put = [&](int flush) {
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            if (deflate(&z, flush) == Z_STREAM_ERROR)
+                return false;
+            data.append(out.constData(), out.size() - qsizetype(z.avail_out));
+        } while (z.avail_out == 0);
+        return true;
+    };
+    bool written = true;
+    for (int y = 0; y < size.height() && written; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(line.constData()));
+        z.avail_in = uInt(line.size());
+        written = put(Z_SYNC_FLUSH);
+    }
+    written = written && put(Z_FINISH);
+    deflateEnd(&z);
+    if (!written)
+        return QByteArray();
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = char(bits);
+    header[9] = char(type);
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+    for (qsizetype at = 0; at < data.size(); at += 8192) // as libpng's chunks
+        png += pngChunk("IDAT", data.mid(at, 8192));
     return png + pngChunk("IEND", QByteArray());
 }
 
