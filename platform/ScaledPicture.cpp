@@ -148,7 +148,8 @@ class LineReader {
 public:
     explicit LineReader(const QImage& picture)
         : picture_(picture)
-        , deep_(picture.depth() > 32 || picture.format() == QImage::Format_BGR30
+        , deep_(picture.depth() > 32 || picture.format() == QImage::Format_Grayscale16
+                || picture.format() == QImage::Format_BGR30
                 || picture.format() == QImage::Format_A2BGR30_Premultiplied || picture.format() == QImage::Format_RGB30
                 || picture.format() == QImage::Format_A2RGB30_Premultiplied)
         , opaque_(!picture.hasAlphaChannel())
@@ -272,7 +273,10 @@ bool LineReader::reduce(int y, const int* x, int count, const Axis& across, bool
         return true;
     case QImage::Format_Grayscale16: {
         const auto* grey = reinterpret_cast<const quint16*>(px);
-        into([&](int k) { return spread(QRgba64::fromRgba64(grey[x[k]], grey[x[k]], grey[x[k]], 65535)); });
+        into([&](int k) {
+            const quint64 g = grey[x[k]];
+            return Sums{g * 0x0000000100000001ull, g | 0x0000ffff00000000ull};
+        });
         return true;
     }
     case QImage::Format_RGBA64:

@@ -239,6 +239,30 @@ TEST(ScaledPicture, APictureMoreThanTwiceAsLargeIsReadAtTheMiddles)
     }
 }
 
+// A picture of 16 bits a colour is averaged at 16 bits: of 0 and 254 (of
+// 65535) side by side, 127, which is 0 at 8 bits (each taken to 8 bits
+// first, 0 and 1, would give 1).
+TEST(ScaledPicture, SixteenBitColoursAreAveragedAtSixteenBits)
+{
+    for (const QImage::Format format : {QImage::Format_RGBX64, QImage::Format_RGBA64,
+                                        QImage::Format_RGBA64_Premultiplied, QImage::Format_Grayscale16}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        QImage stripes(40, 10, format);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const quint16 c = x % 2 ? 254 : 0;
+                if (format == QImage::Format_Grayscale16)
+                    reinterpret_cast<quint16*>(stripes.scanLine(y))[x] = c;
+                else
+                    stripes.setPixelColor(x, y, QColor::fromRgba64(c, c, c));
+            }
+        const QImage scaled = smoothlyScaled(stripes, QSize(20, 5));
+        ASSERT_EQ(scaled.size(), QSize(20, 5));
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(scaled.pixel(x, 2), qRgb(0, 0, 0)) << x;
+    }
+}
+
 // A new pixel is the mean of premultiplied colours: of an opaque red and a
 // fully transparent blue, as much of each, a red of half its alpha (the
 // blue, of no alpha, adds nothing); and a translucent colour keeps its
