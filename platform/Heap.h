@@ -1,24 +1,31 @@
 #pragma once
 // The C library's heap, shared by the program's threads. glibc gives each
-// thread that finds the heap busy an arena of its own (up to eight for
-// each core), and keeps a freed block of up to 32 MB in its arena for the
-// next one of that size (it serves a block from its own memory, not mapped
-// on its own, once a block that large was freed). The decoders' buffers of
-// a large picture (a JPEG's coefficients, the decoded pixels) so stayed
-// with every worker that decoded one, and a print's peak grew with the
-// number of cores. Here a block of kHeapMappedFrom bytes or more is always
-// mapped on its own and given back when it is freed, and the heap is held
-// to kHeapArenas arenas.
+// thread that finds the heap busy an arena of its own, and slides the size
+// from which a block is mapped on its own up to 32 MB once such a block was
+// freed, keeping up to twice that free in an arena before it gives it back.
+// That suits everyday photos: their buffers (a few megabytes) are served
+// from the arenas and used again by the next photo, not mapped afresh and
+// zeroed by the system for every one. But the decoders' buffers of a large
+// picture (a progressive JPEG's coefficients of a component, a large
+// picture's pixels) stayed in the arena of every worker that decoded one,
+// so a print's peak grew with the number of cores.
+//
+// So what the heap holds free is given back to the system after every
+// decoding that took a large share of a picture budget (see PixelBudget):
+// the large picture's buffers go, whatever arena they were in, and the
+// everyday photos keep the heap as glibc sets it.
+
+#include <QtGlobal>
 
 namespace lumadex {
 
-inline constexpr int kHeapArenas = 2;
-inline constexpr int kHeapMappedFrom = 1024 * 1024;
+// A share of a picture budget from which what the heap holds free is given
+// back when the share is dropped: the decoding of a picture of this many
+// bytes (pixels and coefficients) leaves buffers worth giving back.
+inline constexpr qint64 kHeapGiveBackAfter = 64 * 1024 * 1024;
 
-// Sets the heap so. Called first in main(), before any thread starts (the
-// C library settles the number of arenas when a thread first needs one of
-// its own). A refusal of the C library's is logged, and the heap stays as
-// it was.
-void settleHeap();
+// Gives back to the system what the heap holds free, in every arena. Safe
+// on any thread; takes a few milliseconds.
+void giveBackFreeHeap();
 
 } // namespace lumadex

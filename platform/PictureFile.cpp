@@ -1,4 +1,6 @@
 #include "platform/PictureFile.h"
+
+#include "platform/Heap.h"
 #include "platform/ScaledPicture.h"
 
 #include <QDir>
@@ -297,6 +299,9 @@ void PixelBudget::give(qint64 bytes)
         taken_ -= bytes;
     }
     freed_.notify_all();
+    // A large picture's buffers, freed by now, go back to the system.
+    if (bytes >= kHeapGiveBackAfter)
+        giveBackFreeHeap();
 }
 
 PixelBudget::Share::Share(PixelBudget* budget, qint64 bytes)
@@ -635,11 +640,17 @@ private:
             return false;
         }
         for (qint64 i = findAt_ - at; i < n; ++i) {
-            const int c = uchar(data[i]);
             if (!afterFf_) {
-                afterFf_ = c == 0xff;
+                // Coded data hold a 0xff in a few hundred bytes: the bytes
+                // up to the next one are passed over at once.
+                const void* ff = std::memchr(data + i, 0xff, size_t(n - i));
+                if (!ff)
+                    break;
+                i = static_cast<const char*>(ff) - data;
+                afterFf_ = true;
                 continue;
             }
+            const int c = uchar(data[i]);
             if (c == 0xff)
                 continue;
             afterFf_ = false;

@@ -79,7 +79,8 @@ QString tooLargePictureReason(QSize size, int bytesPerPixel = 4);
 // threads (the photo import). A picture takes its share before it is
 // decoded and keeps it until its share is dropped; a share larger than the
 // whole budget takes the whole budget, so such a picture waits until it can
-// be decoded alone.
+// be decoded alone. When a share of kHeapGiveBackAfter bytes or more is
+// dropped, what the heap holds free goes back to the system (see Heap.h).
 class PixelBudget {
 public:
     explicit PixelBudget(qint64 bytes);

@@ -53,7 +53,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileSizeSignal.h"
-#include "platform/Heap.h"
 #include "platform/IniFile.h"
 #include "platform/report/Pictures.h"
 #include "platform/ui/Prompts.h"
@@ -707,7 +706,6 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
 
 int main(int argc, char** argv)
 {
-    settleHeap(); // as the program does, before any thread starts
     ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
