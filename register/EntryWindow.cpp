@@ -10,12 +10,16 @@
 #include "register/camera/CameraWindow.h"
 #include "shell/MasterFilter.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace lumadex {
 
@@ -539,7 +543,23 @@ void EntryWindow::onPhoto()
                                             QStringLiteral("Pictures (*.jpg *.png *.JPG *.PNG)"), QString());
     if (path.isEmpty())
         return;
-    const ChosenPhoto chosen = readChosenPhoto(path);
+    // Decoded on a thread of its own (a picture of many megapixels takes a
+    // while), the window painted meanwhile; a click or key waits for it, and
+    // so does the student's photo waiting to be decoded.
+    QFutureWatcher<ChosenPhoto> decoding;
+    QEventLoop waiting;
+    connect(&decoding, &QFutureWatcher<ChosenPhoto>::finished, &waiting, &QEventLoop::quit);
+    photoLoader_->hold(true);
+    decoding.setFuture(QtConcurrent::run([path] { return readChosenPhoto(path); }));
+    if (!decoding.isFinished()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        QApplication::restoreOverrideCursor();
+    }
+    const ChosenPhoto chosen = decoding.result();
+    if (chosen.status == ChosenPhoto::Status::Ok)
+        setPhoto(chosen.picture); // before the student's photo may go on
+    photoLoader_->hold(false);
     switch (chosen.status) {
     case ChosenPhoto::Status::TooLarge:
         msgBox(this, QStringLiteral("Size File Photo Tidak boleh lebih dari 300kb"), MsgIcon::Exclamation,
@@ -555,7 +575,6 @@ void EntryWindow::onPhoto()
     photoPath_->setText(path);
     newPhoto_ = chosen.picture;
     newPhotoFormat_ = chosen.format;
-    setPhoto(chosen.picture);
 }
 
 namespace {

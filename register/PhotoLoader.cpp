@@ -92,8 +92,15 @@ void PhotoLoader::request(const PhotoSource& source)
         showing_ = false;
         emit pictureChanged(QImage());
     }
-    if (!running_)
+    if (!running_ && !held_)
         start(source);
+}
+
+void PhotoLoader::hold(bool held)
+{
+    held_ = held;
+    if (!held_ && !running_ && pending())
+        start(*wanted_);
 }
 
 void PhotoLoader::forget()
@@ -125,7 +132,7 @@ void PhotoLoader::finished()
         emit pictureChanged(lastPicture_);
         return;
     }
-    if (pending())
+    if (pending() && !held_)
         start(*wanted_);
 }
 

@@ -72,6 +72,10 @@ public:
     // The window shows another picture (or none) now: no request waits and
     // a decode running hands over nothing.
     void forget();
+    // While held, a decode that ends starts no other (the window is about
+    // to show another picture, or not); let go, the picture asked for last
+    // is decoded if it still waits.
+    void hold(bool held);
     // Whether the picture asked for last is not handed over yet.
     bool pending() const;
     // Whether a decode runs (its picture asked for or not).
@@ -96,6 +100,7 @@ private:
     std::optional<PhotoSource> lastSource_;
     QImage lastPicture_;
     bool showing_ = false;
+    bool held_ = false;
     int decodes_ = 0;
 };
 
