@@ -663,9 +663,11 @@ TEST_F(CardPictureTest, LargePhotosAreDecodedWithinThePrintBudget)
 
     // The PDF: each card's photo at its printed size, in its colour.
     const QString file = pdf(QStringLiteral("large.pdf"));
-    for (const PdfImage& i : pdfImages(file))
-        if (i.width > 200) // the photos; the card pictures are 60 x 40
+    for (const PdfImage& i : pdfImages(file)) {
+        if (i.width > 200) { // the photos; the card pictures are 60 x 40
             EXPECT_EQ(QSize(i.width, i.height), QSize(188, 225));
+        }
+    }
     for (int p = 0; p < kStudents; ++p) {
         const QImage page = raster(file, p, 100);
         EXPECT_TRUE(near(page.pixelColor(int(std::lround(750 * 100 / 1440.0)), int(std::lround(1740 * 100 / 1440.0))),

@@ -477,8 +477,9 @@ TEST_F(ReportPrintTest, APrintStoppedByTheOperatorIsWithdrawnWhereverItWas)
         EXPECT_EQ(outcome.kind, c.outcome);
         EXPECT_EQ(outcome.text, QString::fromUtf8(c.text));
         ASSERT_EQ(fake.jobs.size(), c.made ? 1u : 0u);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(fake.jobs.front().cancelled, !c.refuseCancel);
+        }
     }
 }
 
