@@ -294,14 +294,15 @@ qint64 PixelBudget::peak() const
 
 void PixelBudget::give(qint64 bytes)
 {
+    // A large picture's buffers, freed by now, go back to the system before
+    // the next picture can take their place.
+    if (bytes >= kHeapGiveBackAfter)
+        giveBackFreeHeap();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         taken_ -= bytes;
     }
     freed_.notify_all();
-    // A large picture's buffers, freed by now, go back to the system.
-    if (bytes >= kHeapGiveBackAfter)
-        giveBackFreeHeap();
 }
 
 PixelBudget::Share::Share(PixelBudget* budget, qint64 bytes)
