@@ -52,7 +52,7 @@ void CardBandReport::readPhotosAhead(int recordsAhead,
     const std::optional<QSizeF> box = band_.photoBox();
     if (!box)
         return;
-    const int depth = 4 * report::reportWorkers().maxThreadCount();
+    const int depth = 2 * report::reportWorkers().maxThreadCount();
     for (int ahead = pictures_.photosAhead(); ahead < depth && ahead <= recordsAhead; ++ahead)
         pictures_.readAhead(keyAhead(ahead), *box);
 }
