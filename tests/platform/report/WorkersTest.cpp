@@ -7,6 +7,8 @@
 #include "platform/report/Workers.h"
 #include "platform/ui/ReportPreview.h"
 
+#include "tests/support/Gate.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,34 +18,13 @@
 #include <QThread>
 #include <QTimer>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 
 using namespace lumadex::report;
 
 namespace {
 
-// A gate the tests open: work that passes it waits until then.
-class Gate {
-public:
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
+using lumadex::test::Gate;
 
 // Every worker held at a gate until it is opened (or the holder goes).
 class HeldWorkers {

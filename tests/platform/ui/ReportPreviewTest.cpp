@@ -5,6 +5,7 @@
 #include "platform/printer/Printing.h"
 #include "platform/ui/ReportPreview.h"
 
+#include "tests/support/Gate.h"
 #include "tests/support/PreviewChecks.h"
 #include "tests/support/RealMessageBoxes.h"
 #include "tests/support/TestSupport.h"
@@ -21,9 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 using namespace lumadex;
 using namespace lumadex::report;
@@ -340,31 +339,17 @@ TEST_F(ReportPreviewTest, ShowOpensTheModalPreview)
 namespace {
 
 // A gate the job of a test waits at until the test opens it.
-class JobGate {
+class JobGate : public test::Gate {
 public:
     JobGate()
     {
-        setJobStartHook([this] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            opened_.wait(lock, [this] { return open_; });
-        });
+        setJobStartHook([this] { pass(); });
     }
     ~JobGate()
     {
         open();
         setJobStartHook({});
     }
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
 };
 
 QProgressDialog* shownProgress()
@@ -454,15 +439,12 @@ TEST_F(ReportPreviewTest, BatalWhileTheFormattingWaitsForTheWorkersStopsTheRunAt
     // with no preview, the window answering until the work in hand ends.
     class WaitingReport : public CardReport {
     public:
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
+        test::Gate gate;
         void detailFormat() override
         {
             CardReport::detailFormat();
             report::onWorkers<int>([this] {
-                std::unique_lock<std::mutex> lock(mutex);
-                opened.wait(lock, [this] { return open; });
+                gate.pass();
                 return 1;
             });
         }
@@ -484,11 +466,7 @@ TEST_F(ReportPreviewTest, BatalWhileTheFormattingWaitsForTheWorkersStopsTheRunAt
         QTest::mouseClick(batal, Qt::LeftButton);
         clicked = true;
         // The work in hand ends some time after.
-        QTimer::singleShot(100, [&] {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            r.open = true;
-            r.opened.notify_all();
-        });
+        QTimer::singleShot(100, [&] { r.gate.open(); });
     });
     look.start();
     previewReport(r, &owner);
