@@ -5,6 +5,7 @@
 #include "designer/CardPictures.h"
 #include "layout/CardPictureSize.h"
 #include "platform/FileSizeSignal.h"
+#include "platform/Heap.h"
 #include "platform/PictureFile.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
@@ -28,6 +29,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts.
+    lumadex::boundHeapArenas();
     // A write past the file-size limit fails and is told, not the end of the program.
     lumadex::ignoreFileSizeSignal();
     QApplication app(argc, argv);

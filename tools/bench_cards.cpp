@@ -53,6 +53,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileSizeSignal.h"
+#include "platform/Heap.h"
 #include "platform/IniFile.h"
 #include "platform/report/Pictures.h"
 #include "platform/ui/Prompts.h"
@@ -620,6 +621,10 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
+    // The set-up wrote the photos on threads of its own; what their arenas
+    // hold free goes back, so that the process holds what the program would
+    // when a print begins (the register and the card layout loaded).
+    giveBackFreeHeap();
     const Prints prints = printsOf(report);
     QString error;
     int cards = 0;
@@ -706,6 +711,8 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: the heap's arenas, as the program has them.
+    boundHeapArenas();
     ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
