@@ -602,7 +602,12 @@ void PdfStream::Writer::run()
         std::lock_guard<std::mutex> lock(mutex);
         aborted = abandoned;
     }
-    if (!aborted) {
+    // Asked to stop while the last pages were drawn: the file is not
+    // completed, so what stood under its name stays.
+    const bool stoppedNow = !aborted && control && control->stopped();
+    if (stoppedNow)
+        qCInfo(lcReport) << "PDF" << path << "stopped before it was completed; not written";
+    if (!aborted && !stoppedNow) {
         if (!writer)
             begin();
         failed = !painter.end() || failed;
@@ -614,7 +619,7 @@ void PdfStream::Writer::run()
         painter.end();
     }
     std::lock_guard<std::mutex> lock(mutex);
-    if (!aborted && !written)
+    if (!aborted && !stoppedNow && !written)
         error = QStringLiteral("Cannot write %1").arg(path);
     stopped = true;
     changed.notify_all();

@@ -305,7 +305,8 @@ public:
     void addPage(const Document& doc, int index);
     // Writes the pages left and completes the file (a blank page when none
     // was handed on). Returns false with the reason in *error when the file
-    // cannot be written.
+    // cannot be written; false without a reason when the control was asked
+    // to stop before the file was completed (the file then stays as it was).
     bool finish(QString* error = nullptr);
     // Counts every page written into `control` (set before the first page).
     void setControl(JobControl* control);

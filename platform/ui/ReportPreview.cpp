@@ -137,11 +137,22 @@ std::function<void()>& jobStartHook()
     return hook;
 }
 
+std::function<void()>& jobEndHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 void setJobStartHook(std::function<void()> hook)
 {
     jobStartHook() = std::move(hook);
+}
+
+void setJobEndHook(std::function<void()> hook)
+{
+    jobEndHook() = std::move(hook);
 }
 
 namespace {
@@ -154,10 +165,12 @@ template <typename R>
 R runJob(QWidget* owner, const QString& label, JobControl& control, const std::function<R()>& job)
 {
     R result{};
-    std::unique_ptr<QThread> thread(QThread::create([&result, &job, hook = jobStartHook()] {
-        if (hook)
-            hook();
+    std::unique_ptr<QThread> thread(QThread::create([&result, &job, start = jobStartHook(), end = jobEndHook()] {
+        if (start)
+            start();
         result = job();
+        if (end)
+            end();
     }));
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -171,6 +184,9 @@ R runJob(QWidget* owner, const QString& label, JobControl& control, const std::f
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setRange(0, 0);
+    // Shown a second from now also when every page is done before the first
+    // tick and the job then waits (the print system's answer, say).
+    progress.setValue(0);
     // (Batal hides the window; the job stops at its next page.)
     QObject::connect(&progress, &QProgressDialog::canceled, [&control] { control.stop(); });
     QTimer tick;
@@ -423,6 +439,10 @@ bool ReportPreview::printOn(QPrinter& printer)
         msgBox(this, outcome.text, MsgIcon::Information, QString::fromLatin1(kPrintTitle));
         break;
     case PrintOutcome::Kind::Printed:
+        // "Batal" came only once the cards had gone: they print.
+        if (control.stopped())
+            msgBox(this, QStringLiteral("Pencetakan tidak dapat dibatalkan lagi; kartu tetap dicetak."),
+                   MsgIcon::Information, QString::fromLatin1(kPrintTitle));
         break;
     }
     return outcome.printed();
@@ -446,8 +466,14 @@ void ReportPreview::savePdf()
     const bool ok = runJob<bool>(this, QStringLiteral("Menyimpan PDF..."), control,
                                  [&] { return doc->writePdf(path, &error, &control); });
     busy_ = false;
-    if (control.stopped())
-        msgBox(this, QStringLiteral("Penyimpanan PDF dibatalkan; file %1 tidak disimpan.").arg(QDir::toNativeSeparators(path)),
+    // Told as it ended: a "Batal" that came once the file was complete
+    // leaves it saved.
+    const QString shown = QDir::toNativeSeparators(path);
+    if (ok && control.stopped())
+        msgBox(this, QStringLiteral("Penyimpanan PDF tidak dapat dibatalkan lagi; file %1 sudah disimpan.").arg(shown),
+               MsgIcon::Information, applicationTitle());
+    else if (!ok && control.stopped())
+        msgBox(this, QStringLiteral("Penyimpanan PDF dibatalkan; file %1 tidak disimpan.").arg(shown),
                MsgIcon::Information, applicationTitle());
     else if (!ok)
         msgBox(this, QStringLiteral("File PDF tidak dapat disimpan:\n%1").arg(error), MsgIcon::Critical,

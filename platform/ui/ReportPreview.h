@@ -84,7 +84,8 @@ public:
     // it (the job withdrawn from the print system). A print that fails is
     // reported with its reason, a job the print system took but does not
     // print now (held, a paused queue) with a warning, a print stopped as
-    // such; the preview stays open. Returns whether it printed.
+    // such, and a "Batal" that came once the cards had gone as too late;
+    // the preview stays open. Returns whether it printed.
     bool printOn(QPrinter& printer);
     // Whether a print or a PDF is being made (the preview then stays open).
     bool isBusy() const { return busy_; }
@@ -107,7 +108,8 @@ public slots:
     // "Save PDF…": asks for a file and writes it, on a thread of its own
     // while the preview answers; a PDF that takes over a second shows its
     // progress, and its "Batal" stops it, leaving no file (an existing one
-    // as it was). A PDF not written or stopped is told as such.
+    // as it was). A PDF not written or stopped is told as such, and one
+    // written whole before its "Batal" came as saved.
     void savePdf();
     void reject() override;       // not while a print or a PDF is being made
 
@@ -148,6 +150,9 @@ void previewReport(Report& report, QWidget* owner, const std::function<void()>& 
 // For tests: while set, a print or a PDF of the preview calls `hook` on its
 // own thread first, before it draws anything.
 void setJobStartHook(std::function<void()> hook);
+// For tests: while set, a print or a PDF of the preview calls `hook` on its
+// own thread once it has ended, before the preview learns how it ended.
+void setJobEndHook(std::function<void()> hook);
 
 // For tests: while set, previewReport() hands the formatted document to
 // `handler` instead of opening the modal preview window.

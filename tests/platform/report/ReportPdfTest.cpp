@@ -281,3 +281,61 @@ TEST_F(ReportPdfTest, PagesGoToThePdfAsFormattedAndAFailedRunWritesNothing)
 }
 
 } // namespace
+
+TEST_F(ReportPdfTest, AStopBeforeThePdfIsCompletedLeavesTheFileAsItWas)
+{
+    // Three pages handed on to the writer; the stop comes before the first
+    // page, once every page is handed on (the writer still drawing them),
+    // or not at all. Only a stream never stopped replaces the earlier file.
+    OneBand r;
+    r.bands = 3;
+    const DocumentPtr doc = r.run();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pageCount(), 3);
+    const QString path = file(QStringLiteral("cards.pdf"));
+    enum class Stop { BeforeTheFirstPage, OnceEveryPageIsHandedOn, Never };
+    const struct {
+        const char* name;
+        Stop stop;
+    } cases[] = {
+        {"before the first page", Stop::BeforeTheFirstPage},
+        {"once every page is handed on", Stop::OnceEveryPageIsHandedOn},
+        {"never", Stop::Never},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        existing.write("an earlier PDF");
+        existing.close();
+        JobControl control;
+        bool written = false;
+        QString error;
+        {
+            PdfStream pdf(path);
+            ASSERT_TRUE(pdf.isOpen());
+            pdf.setPage(*doc);
+            pdf.setControl(&control);
+            if (c.stop == Stop::BeforeTheFirstPage)
+                control.stop();
+            for (int i = 0; i < doc->pageCount(); ++i)
+                pdf.addPage(*doc, i);
+            if (c.stop == Stop::OnceEveryPageIsHandedOn)
+                control.stop();
+            written = pdf.finish(&error);
+        }
+        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+        const QByteArray now = existing.readAll();
+        existing.close();
+        if (c.stop == Stop::Never) {
+            EXPECT_TRUE(written) << error.toStdString();
+            EXPECT_TRUE(now.startsWith("%PDF"));
+            EXPECT_EQ(control.done(), 3);
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString(); // a stop is no fault
+            EXPECT_EQ(now, QByteArray("an earlier PDF"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cards.pdf")});
+    }
+}

@@ -338,18 +338,23 @@ TEST_F(ReportPreviewTest, ShowOpensTheModalPreview)
 
 namespace {
 
-// A gate the job of a test waits at until the test opens it.
+// A gate the job of a test waits at until the test opens it: at its start,
+// or (given setJobEndHook) once it has ended.
 class JobGate : public test::Gate {
 public:
-    JobGate()
+    using SetHook = void (*)(std::function<void()>);
+    explicit JobGate(SetHook setHook = setJobStartHook) : setHook_(setHook)
     {
-        setJobStartHook([this] { pass(); });
+        setHook_([this] { pass(); });
     }
     ~JobGate()
     {
         open();
-        setJobStartHook({});
+        setHook_({});
     }
+
+private:
+    SetHook setHook_;
 };
 
 QProgressDialog* shownProgress()
@@ -364,9 +369,11 @@ QProgressDialog* shownProgress()
 
 TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
 {
-    // Each job held at its start until Batal is clicked on its progress
-    // window; the real message box that tells it stands until a timer
-    // answers it.
+    // Each job held at its start, or once it has ended with its file
+    // written whole, until Batal is clicked on its progress window; the
+    // real message box that tells it stands until a timer answers it. A job
+    // stopped at its start leaves no file and is told stopped; one that had
+    // ended is told as too late, its file kept.
     CardReport r;
     ReportPreview preview(r.run(), nullptr);
     preview.show();
@@ -376,31 +383,39 @@ TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
     existing.write("an earlier PDF");
     existing.close();
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    const auto savePdf = [&] {
+        prompts.files.push_back(earlier);
+        preview.savePdf();
+    };
+    const auto print = [&](bool printsAnyway) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        EXPECT_EQ(preview.printOn(printer), printsAnyway);
+    };
 
     struct Case {
         const char* name;
+        JobGate::SetHook heldAt;
         std::function<void()> start;
         QString told;
+        QString file;      // what the job writes
+        bool fileWritten;  // it is there afterwards, a PDF
     } cases[] = {
-        {"Save PDF",
-         [&] {
-             prompts.files.push_back(earlier);
-             preview.savePdf();
-         },
-         QStringLiteral("Penyimpanan PDF dibatalkan; file %1 tidak disimpan.").arg(earlier)},
-        {"Print",
-         [&] {
-             QPrinter printer(QPrinter::HighResolution);
-             printer.setOutputFormat(QPrinter::PdfFormat);
-             printer.setOutputFileName(printed);
-             EXPECT_FALSE(preview.printOn(printer));
-         },
-         QStringLiteral("Pencetakan dibatalkan; kartu tidak dicetak.")},
+        {"Save PDF, at its start", setJobStartHook, savePdf,
+         QStringLiteral("Penyimpanan PDF dibatalkan; file %1 tidak disimpan.").arg(earlier), earlier, false},
+        {"Print, at its start", setJobStartHook, [&] { print(false); },
+         QStringLiteral("Pencetakan dibatalkan; kartu tidak dicetak."), printed, false},
+        {"Save PDF, once it has ended", setJobEndHook, savePdf,
+         QStringLiteral("Penyimpanan PDF tidak dapat dibatalkan lagi; file %1 sudah disimpan.").arg(earlier), earlier,
+         true},
+        {"Print, once it has ended", setJobEndHook, [&] { print(true); },
+         QStringLiteral("Pencetakan tidak dapat dibatalkan lagi; kartu tetap dicetak."), printed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::RealMessageBoxes boxes(prompts);
-        JobGate gate;
+        JobGate gate(c.heldAt);
         bool stopped = false;
         QTimer look;
         look.setInterval(20);
@@ -425,10 +440,17 @@ TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
         EXPECT_TRUE(stopped);
         EXPECT_FALSE(preview.isBusy());
         EXPECT_EQ(boxes.answered, QStringList{c.told});
+        QFile file(c.file);
+        if (c.fileWritten) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+        } else if (c.file == earlier) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("an earlier PDF"));
+        } else {
+            EXPECT_FALSE(file.exists());
+        }
     }
-    EXPECT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), QByteArray("an earlier PDF"));
-    EXPECT_FALSE(QFileInfo::exists(printed));
     EXPECT_TRUE(preview.isVisible());
 }
 
