@@ -5,7 +5,6 @@
 #include "designer/CardPictures.h"
 #include "layout/CardPictureSize.h"
 #include "platform/FileSizeSignal.h"
-#include "platform/Heap.h"
 #include "platform/PictureFile.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintQueueWindow.h"
@@ -29,8 +28,6 @@
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts.
-    lumadex::boundHeapArenas();
     // A write past the file-size limit fails and is told, not the end of the program.
     lumadex::ignoreFileSizeSignal();
     QApplication app(argc, argv);

@@ -711,8 +711,6 @@ int runOne(int students, const QString& paper, const QString& report, const QStr
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts: the heap's arenas, as the program has them.
-    boundHeapArenas();
     ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

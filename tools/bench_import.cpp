@@ -34,7 +34,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileSizeSignal.h"
-#include "platform/Heap.h"
 #include "platform/WorkbookReader.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
@@ -255,8 +254,6 @@ bool waitFor(const std::function<bool()>& done)
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts: the heap's arenas, as the program has them.
-    boundHeapArenas();
     ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -9,7 +9,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/FileSizeSignal.h"
-#include "platform/Heap.h"
 #include "platform/IniFile.h"
 #include "tools/DefaultPictures.h"
 
@@ -85,8 +84,6 @@ BENCHMARK(BM_LoadCardLayoutWithoutPictures)->Iterations(1000)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts: the heap's arenas, as the program has them.
-    lumadex::boundHeapArenas();
     lumadex::ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -21,7 +21,6 @@
 #include "platform/Database.h"
 #include "platform/FileOpener.h"
 #include "platform/FileSizeSignal.h"
-#include "platform/Heap.h"
 #include "platform/ui/Prompts.h"
 #include "register/StudentListWindow.h"
 #include "tools/BenchSupport.h"
@@ -244,8 +243,6 @@ std::map<QString, double> parse(const QByteArray& line)
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts: the heap's arenas, as the program has them.
-    boundHeapArenas();
     ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
