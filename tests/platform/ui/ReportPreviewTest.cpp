@@ -365,6 +365,20 @@ QProgressDialog* shownProgress()
     return nullptr;
 }
 
+// Looks every 20 ms, with `look`, for a progress window shown; once one
+// shows, stops looking and hands it to `then`.
+void whenProgressShows(QTimer& look, const std::function<void(QProgressDialog*)>& then)
+{
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&look, then] {
+        if (QProgressDialog* progress = shownProgress()) {
+            look.stop();
+            then(progress);
+        }
+    });
+    look.start();
+}
+
 } // namespace
 
 TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
@@ -418,12 +432,7 @@ TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
         JobGate gate(c.heldAt);
         bool stopped = false;
         QTimer look;
-        look.setInterval(20);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            QProgressDialog* progress = shownProgress();
-            if (!progress)
-                return;
-            look.stop();
+        whenProgressShows(look, [&](QProgressDialog* progress) {
             EXPECT_TRUE(preview.isBusy());
             // The preview stays while its job goes on.
             preview.reject();
@@ -435,7 +444,6 @@ TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
             stopped = true;
             gate.open();
         });
-        look.start();
         c.start();
         EXPECT_TRUE(stopped);
         EXPECT_FALSE(preview.isBusy());
@@ -477,12 +485,7 @@ TEST_F(ReportPreviewTest, BatalWhileTheFormattingWaitsForTheWorkersStopsTheRunAt
     owner.show();
     bool clicked = false;
     QTimer look;
-    look.setInterval(20);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QProgressDialog* progress = shownProgress();
-        if (!progress)
-            return;
-        look.stop();
+    whenProgressShows(look, [&](QProgressDialog* progress) {
         auto* batal = progress->findChild<QPushButton*>();
         ASSERT_TRUE(batal);
         QTest::mouseClick(batal, Qt::LeftButton);
@@ -490,7 +493,6 @@ TEST_F(ReportPreviewTest, BatalWhileTheFormattingWaitsForTheWorkersStopsTheRunAt
         // The work in hand ends some time after.
         QTimer::singleShot(100, [&] { r.gate.open(); });
     });
-    look.start();
     previewReport(r, &owner);
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(previewed);
