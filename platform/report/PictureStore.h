@@ -43,9 +43,8 @@ public:
     // read (logged).
     QImage read(const Place& place) const;
 
-    // Pictures kept, and the bytes they take (for checks).
+    // Pictures kept (for checks).
     int kept() const { return kept_.load(); }
-    qint64 bytes() const { return end_.load(); }
 
 private:
     // The file, opened at the first picture kept: its descriptor, or -1.

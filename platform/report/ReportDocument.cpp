@@ -506,8 +506,6 @@ bool Document::writePdf(const QString& path, QString* error, JobControl* control
             return false; // the stream goes unfinished: the file stays as it was
         pdf.addPage(*this, i);
     }
-    if (control && control->stopped())
-        return false;
     return pdf.finish(error);
 }
 

@@ -124,7 +124,6 @@ void PageView::paintEvent(QPaintEvent*)
     p.translate(paper.topLeft());
     doc_->renderPage(p, page_, scale_, parts);
     shown_ = page_;
-    ++wholePaints_;
 }
 
 // ---------------------------------------------------------------- jobs

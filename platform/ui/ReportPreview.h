@@ -42,10 +42,8 @@ public:
     QSize sizeHint() const override;
     // Pages whose pictures are held (for checks).
     int pagesHeld() const { return cache_ ? cache_->pagesHeld() : 0; }
-    // Whether the last paint showed the page asked for whole, and the
-    // number of such paints.
+    // Whether the last paint showed the page asked for whole.
     bool pageShown() const { return shown_ == page_ && doc_; }
-    int wholePaintCount() const { return wholePaints_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -60,7 +58,6 @@ private:
     int shown_ = -1;
     double scale_ = 96.0 / 1440.0;
     int paints_ = 0;
-    int wholePaints_ = 0;
     bool looking_ = false;
 };
 
