@@ -1212,6 +1212,7 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
     qint64 pixelBytes = -1; // unknown before decoding
     QSize reduced;
     bool reducedInDecoder = false;
+    QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone;
     if (ways.sizeFromHeader) {
         size = reader.size();
         if (device.pngDataPastRows())
@@ -1227,7 +1228,13 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             if ((huffmanCoded && device.jpegScanBytes() < leastJpegBytes(size)) || device.shorterThanItsHeader())
                 return refuse(cutShortPictureReason());
             const bool oneBit = pixelFormat == QImage::Format_Mono || pixelFormat == QImage::Format_MonoLSB;
-            reduced = how.keepOneBit && oneBit ? size : reducedSize(size, how.atLeast);
+            // The size to cover is the picture's as it stands upright; the
+            // decoder reduces it as it is stored, before it is turned.
+            if (how.upright)
+                turn = reader.transformation();
+            const QSize atLeastStored =
+                (turn & QImageIOHandler::TransformationRotate90) ? how.atLeast.transposed() : how.atLeast;
+            reduced = how.keepOneBit && oneBit ? size : reducedSize(size, atLeastStored);
             pixelBytes = imageBytes(reduced, pixelFormat);
             // The JPEG decoder gives it directly; the reader would scale any
             // other picture in its own format, dithering one of one bit or
@@ -1248,8 +1255,7 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             // A picture turned upright is held twice for a moment. A JPEG
             // whose segments were not read as far as its first scan is taken
             // to hold the coefficients of three components at full size.
-            const QImageIOHandler::Transformations turn = reader.transformation();
-            const bool turned = how.upright && turn != QImageIOHandler::TransformationNone;
+            const bool turned = turn != QImageIOHandler::TransformationNone;
             bytes = pixelBytes * (turned ? 2 : 1);
             if (out.format == "jpeg") {
                 const qint64 coefficients = device.jpegCoefficientBytes();

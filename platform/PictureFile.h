@@ -122,11 +122,14 @@ private:
 
 // How a picture is read.
 struct PictureReading {
-    // Turned as its orientation tag asks.
-    bool upright = false;
+    // Turned as its orientation tag asks (a phone's portrait is stored as
+    // landscape pixels with a tag that turns it), as every viewer shows it.
+    // Only a check of the pixels as they are stored reads it otherwise.
+    bool upright = true;
     // When valid: a picture much larger is decoded at a reduced size that
-    // still covers it (a JPEG by 2, 4 or 8, directly, several times faster
-    // than whole; other kinds scaled after decoding).
+    // still covers it, both as the picture stands once read (a JPEG by 2, 4
+    // or 8, directly, several times faster than whole; other kinds scaled
+    // after decoding).
     QSize atLeast;
     // A one-bit picture is not reduced (it prints sharp at its own size).
     bool keepOneBit = false;

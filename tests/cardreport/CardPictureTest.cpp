@@ -3,6 +3,7 @@
 // a raster of its pages.
 
 #include "tests/cardreport/CardFixture.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/support/PreviewChecks.h"
 
 #include "cardreport/CardBand.h"
@@ -93,6 +94,26 @@ protected:
         }
         l.barcode(1).type = QStringLiteral("Desable");
         l.barcode(2).type = QStringLiteral("Desable");
+    }
+
+    // Every student's card in the preview, over a window: handed to `look`,
+    // then saved as `saved` with Save PDF and printed into `printed`.
+    // Returns whether the preview showed.
+    bool showSaveAndPrint(const QString& saved, const QString& printed,
+                          const std::function<void(report::ReportPreview&)>& look)
+    {
+        QWidget owner;
+        owner.show();
+        prompts.files.push_back(saved);
+        return printToPreview(&owner, QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"),
+                              [&](report::ReportPreview& preview) {
+            look(preview);
+            preview.savePdf();
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            EXPECT_TRUE(preview.printOn(printer));
+        });
     }
 };
 
@@ -415,23 +436,14 @@ TEST_F(CardPictureTest, APrintShownPagedSavedAndPrintedReadsEveryPhotoOnceAndNev
             ++onWindowsThread;
     });
 
-    QWidget owner;
-    owner.show();
     const QString saved = folder.file(QStringLiteral("saved.pdf"));
     const QString printed = folder.file(QStringLiteral("printed.pdf"));
-    prompts.files.push_back(saved);
-    ASSERT_TRUE(printToPreview(&owner, QStringLiteral("SELECT * FROM tblanggota ORDER BY nis"),
-                               [&](report::ReportPreview& preview) {
+    ASSERT_TRUE(showSaveAndPrint(saved, printed, [&](report::ReportPreview& preview) {
         ASSERT_EQ(preview.pageCount(), 3);
         for (int page : {2, 0, 1}) {
             preview.goToPage(page);
             ASSERT_TRUE(showWhole(preview.pageView())) << page;
         }
-        preview.savePdf();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        EXPECT_TRUE(preview.printOn(printer));
     }));
     report::watchPictureFiles({});
     EXPECT_TRUE(prompts.messages.empty());
@@ -451,6 +463,61 @@ TEST_F(CardPictureTest, APrintShownPagedSavedAndPrintedReadsEveryPhotoOnceAndNev
                     << file.toStdString() << " card " << n;
             }
         }
+}
+
+// Photos copied from a phone into the photos folder: stored on their side
+// with the tag that turns them, beside one stored upright. Every card shows
+// each upright, filling its box as it stands, in the PDF written without a
+// window, on the preview's page, in the PDF saved from it and in the one
+// printed.
+TEST_F(CardPictureTest, PhonePortraitsPrintUprightWhereverTheyShow)
+{
+    const struct {
+        const char* nis;
+        QSize size;
+        int orientation;
+        QColor top, bottom;
+    } photos[] = {
+        {"1", QSize(450, 600), 6, QColor(220, 30, 30), QColor(30, 30, 220)},
+        {"2", QSize(3000, 4000), 6, QColor(30, 180, 30), QColor(220, 200, 30)},
+        {"3", QSize(300, 400), 8, QColor(30, 30, 220), QColor(220, 30, 30)},
+        {"4", QSize(300, 400), 1, QColor(220, 200, 30), QColor(30, 180, 30)},
+    };
+    for (const auto& p : photos) {
+        addStudent(QString::fromLatin1(p.nis), QStringLiteral("N") + QString::fromLatin1(p.nis));
+        const QByteArray jpeg = phonePortraitJpeg(p.size, p.top, p.bottom, p.orientation);
+        ASSERT_FALSE(jpeg.isEmpty());
+        folder.write(QStringLiteral("photos/%1.jpg").arg(QString::fromLatin1(p.nis)), jpeg);
+    }
+    // A quarter of the photo's box (900 x 1080 twips) above and below its
+    // middle on card n, in twips.
+    const auto photoAt = [](int n, int half) {
+        return QPointF(680.4 + 300 + 450, 200 + (n % 5) * 3285 + 1200 + 540 + half * 270);
+    };
+    const auto expectUpright = [&](const QImage& page, double pxPerTwip, QPointF origin, const std::string& where) {
+        for (int n = 0; n < 4; ++n) {
+            const QPoint above = (photoAt(n, -1) * pxPerTwip + origin).toPoint();
+            const QPoint below = (photoAt(n, 1) * pxPerTwip + origin).toPoint();
+            EXPECT_TRUE(near(page.pixelColor(above), photos[n].top, 40))
+                << where << " card " << n << " above: " << page.pixelColor(above).name().toStdString();
+            EXPECT_TRUE(near(page.pixelColor(below), photos[n].bottom, 40))
+                << where << " card " << n << " below: " << page.pixelColor(below).name().toStdString();
+        }
+    };
+
+    const QString plain = pdf(QStringLiteral("plain.pdf"));
+    expectUpright(CardReportTest::raster(plain, 0, 50), 50 / 1440.0, QPointF(), "written without a window");
+
+    const QString saved = folder.file(QStringLiteral("saved.pdf"));
+    const QString printed = folder.file(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(showSaveAndPrint(saved, printed, [&](report::ReportPreview& preview) {
+        report::PageView* view = preview.pageView();
+        ASSERT_TRUE(showWhole(view));
+        expectUpright(view->grab().toImage(), view->scale(), QPointF(12, 12), "the preview");
+    }));
+    EXPECT_TRUE(prompts.messages.empty());
+    expectUpright(CardReportTest::raster(saved, 0, 50), 50 / 1440.0, QPointF(), "saved");
+    expectUpright(CardReportTest::raster(printed, 0, 50), 50 / 1440.0, QPointF(), "printed");
 }
 
 // ---------------------------------------------------------------- barcodes

@@ -471,6 +471,50 @@ TEST(PictureFile, ALargePhotoIsDecodedWhole)
     EXPECT_EQ(budget.taken(), 0);
 }
 
+// A phone's portrait, stored on its side with the tag that turns it, is read
+// as it stands, unless told otherwise; read reduced, it still covers the
+// size asked for as it stands (the decoder reduces it before it is turned).
+TEST(PictureFile, APhonePortraitIsReadUprightAndReducedAsItStands)
+{
+    const QColor top(220, 20, 20), bottom(20, 20, 220);
+    const struct {
+        const char* name;
+        int orientation;
+        bool upright;
+        QSize atLeast;
+        QSize size;
+    } cases[] = {
+        {"turned a quarter clockwise", 6, true, QSize(), QSize(400, 1600)},
+        {"turned a quarter anticlockwise", 8, true, QSize(), QSize(400, 1600)},
+        {"stored upright", 1, true, QSize(), QSize(400, 1600)},
+        // Covering 400 x 50 as it stands asks for the whole width: not
+        // reduced at all, where 100 x 400 would be a quarter of it.
+        {"reduced, clockwise", 6, true, QSize(400, 50), QSize(400, 1600)},
+        {"reduced, anticlockwise", 8, true, QSize(400, 50), QSize(400, 1600)},
+        {"reduced by four", 6, true, QSize(50, 400), QSize(100, 400)},
+        {"as it is stored", 6, false, QSize(), QSize(1600, 400)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = phonePortraitJpeg(QSize(400, 1600), top, bottom, c.orientation);
+        ASSERT_FALSE(jpeg.isEmpty());
+        PictureReading reading;
+        reading.upright = c.upright;
+        reading.atLeast = c.atLeast;
+        // A reading as every print, window and designer asks for it.
+        const DecodedPicture decoded =
+            c.upright && !c.atLeast.isValid() ? decodeBytes(jpeg) : decodeBytes(jpeg, reading);
+        ASSERT_FALSE(decoded.image.isNull()) << decoded.reason.toStdString();
+        EXPECT_EQ(decoded.image.size(), c.size);
+        if (!c.upright)
+            continue;
+        const QImage& image = decoded.image;
+        EXPECT_LT(std::abs(image.pixelColor(image.width() / 2, image.height() / 4).red() - top.red()), 40);
+        EXPECT_LT(std::abs(image.pixelColor(image.width() / 2, image.height() * 3 / 4).blue() - bottom.blue()), 40);
+        EXPECT_LT(image.pixelColor(image.width() / 2, image.height() * 3 / 4).red(), 60);
+    }
+}
+
 TEST(PictureFile, ThePictureMessagesNameTheFileTheReasonAndTheSize)
 {
     EXPECT_EQ(unreadablePictureText(QStringLiteral("/tmp/foto/1.jpg"), cutShortPictureReason()),

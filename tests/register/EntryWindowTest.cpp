@@ -221,6 +221,29 @@ TEST_F(EntryWindowTest, AClickLocksTheNumberTheArrowKeysDoNot)
     EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
 }
 
+// Photos copied from a phone into the photos folder, stored on their side
+// with the tag that turns them, show upright beside one stored upright.
+TEST_F(EntryWindowTest, APhonePortraitInThePhotosFolderShowsUpright)
+{
+    const QColor top(220, 30, 30), bottom(30, 30, 220);
+    for (int orientation : {6, 8, 1}) {
+        const QString nis = QString::number(orientation);
+        addStudent({nis, QString(), QStringLiteral("Siswa ") + nis});
+        folder.write(QStringLiteral("photos/%1.jpg").arg(nis),
+                     phonePortraitJpeg(QSize(300, 400), top, bottom, orientation));
+    }
+    auto w = open();
+    for (int row = 0; row < 3; ++row) {
+        clickRow(*w, row);
+        SCOPED_TRACE(box(*w, ew::TextNis)->text().toStdString());
+        const QImage photo = shownPhoto(*w);
+        ASSERT_FALSE(photo.isNull());
+        EXPECT_LT(photo.width(), photo.height());
+        EXPECT_TRUE(nearColour(photo.pixelColor(photo.width() / 2, photo.height() / 4), top));
+        EXPECT_TRUE(nearColour(photo.pixelColor(photo.width() / 2, photo.height() * 3 / 4), bottom));
+    }
+}
+
 // Holding an arrow key in the list: the boxes show each row at once, the
 // photos are decoded off the window's thread, and only the photo of the row
 // reached is decoded after the one under way, whatever the number of steps.

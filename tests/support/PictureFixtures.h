@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSize>
+#include <QTransform>
 #include <QtEndian>
 
 #include <algorithm>
@@ -195,6 +196,31 @@ inline QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation)
     exif.append(QByteArray(3, '\0'));
     exif.append(QByteArray(4, '\0')); // no further directory
     return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+// A portrait as a phone stores it: the picture `upright` (`top` above,
+// `bottom` below) turned onto its side in landscape pixels, with the EXIF
+// orientation that turns it back (6: a quarter clockwise; 8: a quarter
+// anticlockwise; 1: stored upright).
+inline QByteArray phonePortraitJpeg(QSize upright, const QColor& top, const QColor& bottom, int orientation)
+{
+    QImage picture(upright, QImage::Format_RGB32);
+    picture.fill(bottom);
+    for (int y = 0; y < upright.height() / 2; ++y)
+        for (int x = 0; x < upright.width(); ++x)
+            picture.setPixelColor(x, y, top);
+    if (orientation == 6)
+        picture = picture.transformed(QTransform().rotate(-90));
+    else if (orientation == 8)
+        picture = picture.transformed(QTransform().rotate(90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(picture))
+        return QByteArray();
+    return orientation == 1 ? bytes : jpegWithOrientation(bytes, orientation);
 }
 
 // The JPEG with the size in its frame header replaced by `claimed`.
