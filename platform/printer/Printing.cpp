@@ -542,26 +542,56 @@ QString jobWarning(const JobStatus& status, const QString& queue)
     return QString();
 }
 
+// Whether a job in `state` may still print, so that there is a job to
+// withdraw.
+bool mayStillPrint(JobStatus::State state)
+{
+    switch (state) {
+    case JobStatus::State::Cancelled:
+    case JobStatus::State::Aborted:
+    case JobStatus::State::Completed:
+    case JobStatus::State::Unknown: return false;
+    default: return true;
+    }
+}
+
 // Watches a job just taken until it completes or two seconds end: a warning
 // when it does not print as it should or the print system can no longer be
 // reached, else Printed (also when it still waits behind other jobs or
-// prints when the time is up).
+// prints when the time is up). A stop asked for at any moment of the watch,
+// a read of the job's state included, withdraws the job, whatever that read
+// said of it.
 PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job, const JobControl* control)
 {
     const qint64 start = system.clockMs();
+    JobStatus::State last = JobStatus::State::Pending;
     for (;;) {
         if (control && control->stopped())
             return withdrawn(system, queue, job);
         const qint64 readStart = system.clockMs();
         const JobStatus status = system.jobStatus(queue, job);
         const qint64 now = system.clockMs();
+        last = status.state;
         if (status.state == JobStatus::State::Unreachable)
             qCWarning(lcPrinting) << "state of job" << job << "on" << queue
                                   << "not read, print system not reached:" << status.reason;
+        if (control && control->stopped()) {
+            if (status.state == JobStatus::State::Cancelled || status.state == JobStatus::State::Aborted) {
+                qCInfo(lcPrinting) << "job" << job << "on" << queue << "stopped by the operator, already ended:"
+                                   << (status.state == JobStatus::State::Cancelled ? "cancelled" : "aborted");
+                return cancelled();
+            }
+            return withdrawn(system, queue, job);
+        }
         const QString warning = jobWarning(status, queue);
         if (!warning.isEmpty()) {
             qCWarning(lcPrinting) << "job" << job << "on" << queue << "does not print now:" << warning;
-            return {PrintOutcome::Kind::Warning, warning};
+            PrintOutcome outcome{PrintOutcome::Kind::Warning, warning};
+            if (mayStillPrint(status.state)) {
+                outcome.queue = queue;
+                outcome.job = job;
+            }
+            return outcome;
         }
         if (status.state == JobStatus::State::Unknown) {
             qCInfo(lcPrinting) << "state of job" << job << "on" << queue << "not read:" << system.lastError().reason;
@@ -581,7 +611,12 @@ PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job, const 
     }
     if (control && control->stopped())
         return withdrawn(system, queue, job);
-    return {};
+    PrintOutcome printed;
+    if (mayStillPrint(last)) {
+        printed.queue = queue;
+        printed.job = job;
+    }
+    return printed;
 }
 
 // Draws the pages into a PDF as the printer's paper is set up and hands it
@@ -652,6 +687,13 @@ PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperCh
     if (outcome.kind == PrintOutcome::Kind::Failed)
         qCWarning(lcPrinting) << "printing" << doc.title << "failed:" << outcome.text;
     return outcome;
+}
+
+PrintOutcome withdrawJob(const PrintOutcome& outcome)
+{
+    if (outcome.job <= 0 || outcome.queue.isEmpty())
+        return outcome;
+    return withdrawn(printSystem(), outcome.queue, outcome.job);
 }
 
 } // namespace lumadex::report

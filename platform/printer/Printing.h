@@ -112,6 +112,11 @@ struct PrintOutcome {
     // Warning, Cancelled: what the operator is told; Failed: why not. In the
     // operator's language.
     QString text;
+    // Printed, Warning: the job handed on, while it may still print (it
+    // waits, prints, is held or stopped, or its end is not known); job 0
+    // when there is none to withdraw.
+    QString queue;
+    int job = 0;
     bool printed() const { return kind == Kind::Printed; }
 };
 
@@ -171,8 +176,16 @@ QString setUpPaper(QPrinter& printer, const PaperChoice& choice);
 // it is asked to: before the job is handed on nothing goes to the print
 // system (a file being written is removed), after it the job is withdrawn
 // (Cancelled; a job the print system will not withdraw any more is told
-// as a warning).
+// as a warning), whatever the job's state when it was read, but for a job
+// the print system itself cancelled or aborted, which is told as
+// cancelled.
 PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage = 0,
                            int toPage = 0, JobControl* control = nullptr);
+
+// Withdraws the job of `outcome` (one printDocument gave) from the print
+// system, for an operator who asked to stop once printDocument had ended:
+// Cancelled when it is withdrawn, a warning when the print system will not
+// withdraw it any more; `outcome` itself when it holds no job.
+PrintOutcome withdrawJob(const PrintOutcome& outcome);
 
 } // namespace lumadex::report

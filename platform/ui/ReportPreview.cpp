@@ -159,9 +159,11 @@ namespace {
 // Runs `job` on a thread of its own while the thread of the windows goes on
 // answering; returns its result once it has ended. A job that lasts over a
 // second shows a progress window of `label` over `owner` with the pages it
-// has done, whose "Batal" asks it to stop through `control`.
+// has done, whose "Batal" asks it to stop through `control` (a job that
+// cannot be stopped shows none).
 template <typename R>
-R runJob(QWidget* owner, const QString& label, JobControl& control, const std::function<R()>& job)
+R runJob(QWidget* owner, const QString& label, JobControl& control, const std::function<R()>& job,
+         bool stoppable = true)
 {
     R result{};
     std::unique_ptr<QThread> thread(QThread::create([&result, &job, start = jobStartHook(), end = jobEndHook()] {
@@ -177,7 +179,10 @@ R runJob(QWidget* owner, const QString& label, JobControl& control, const std::f
     QProgressDialog progress(owner);
     progress.setWindowTitle(owner ? owner->windowTitle() : applicationTitle());
     progress.setLabelText(label);
-    progress.setCancelButtonText(QStringLiteral("Batal"));
+    if (stoppable)
+        progress.setCancelButtonText(QStringLiteral("Batal"));
+    else
+        progress.setCancelButton(nullptr);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kJobProgressAfterMs);
     progress.setAutoReset(false);
@@ -187,7 +192,8 @@ R runJob(QWidget* owner, const QString& label, JobControl& control, const std::f
     // tick and the job then waits (the print system's answer, say).
     progress.setValue(0);
     // (Batal hides the window; the job stops at its next page.)
-    QObject::connect(&progress, &QProgressDialog::canceled, [&control] { control.stop(); });
+    if (stoppable)
+        QObject::connect(&progress, &QProgressDialog::canceled, [&control] { control.stop(); });
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         if (control.total() > 0 && progress.maximum() != control.total())
@@ -422,9 +428,18 @@ bool ReportPreview::printOn(QPrinter& printer)
     busy_ = true;
     JobControl control;
     const DocumentPtr doc = doc_;
-    const PrintOutcome outcome = runJob<PrintOutcome>(
+    PrintOutcome outcome = runJob<PrintOutcome>(
         this, QStringLiteral("Mencetak kartu..."), control,
         [&] { return report::printDocument(*doc, printer, choice, from, to, &control); });
+    // "Batal" came after the job's last look at it: a job that may still
+    // print is withdrawn now, before anything is told.
+    if (control.stopped() && outcome.job > 0) {
+        JobControl withdrawal;
+        const PrintOutcome handedOn = outcome;
+        outcome = runJob<PrintOutcome>(
+            this, QStringLiteral("Membatalkan pencetakan..."), withdrawal,
+            [&handedOn] { return report::withdrawJob(handedOn); }, false);
+    }
     busy_ = false;
     switch (outcome.kind) {
     case PrintOutcome::Kind::Failed:

@@ -44,6 +44,7 @@ public:
     // its state).
     std::function<void(Step)> onStep;
     int waits = 0;
+    int cancels = 0; // asked to withdraw a job
     int reads = 0;   // of a job's state
     int readMs = 0;  // how long a read of a job's state takes
     qint64 clock = 0;
@@ -104,6 +105,7 @@ public:
     }
     bool cancelJob(const QString&, int job) override
     {
+        ++cancels;
         if (refuseCancel)
             return false;
         jobs.at(job - 1).cancelled = true;

@@ -9,6 +9,7 @@
 #include "platform/ui/ReportPreview.h"
 #include "tests/platform/report/PdfTools.h"
 #include "tests/support/FakePrintSystem.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -434,14 +438,18 @@ TEST_F(ReportPrintTest, APrintStoppedByTheOperatorIsWithdrawnWhereverItWas)
 {
     // Stopped at each step of the job: nothing reaches the print system
     // before the job is made; after, the job is withdrawn from it.
+    const std::vector<JobStatus> printing{{S::Processing, {}, false, {}}};
     struct Case {
         const char* name;
         bool before;    // stopped before the first page is drawn
-        Step at;        // else at this step (None: while the job is watched)
+        Step at;        // else at this step (None: during a read of the job's state)
         bool refuseCancel;
         PrintOutcome::Kind outcome;
         bool made;      // a job was made
         const char* text;
+        std::vector<JobStatus> states; // as the reads find the job (none: printing)
+        bool withdrawn = true;         // the program asked to withdraw it
+        PrintSystemError error{QStringLiteral("job printing"), false};
     } cases[] = {
         {"before the first page", true, Step::None, false, PrintOutcome::Kind::Cancelled, false,
          "Pencetakan dibatalkan; kartu tidak dicetak."},
@@ -455,13 +463,30 @@ TEST_F(ReportPrintTest, APrintStoppedByTheOperatorIsWithdrawnWhereverItWas)
          "Pencetakan dibatalkan; kartu tidak dicetak."},
         {"too late to withdraw", false, Step::None, true, PrintOutcome::Kind::Warning, true,
          "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak."},
+        // Whatever the read finds, the job is withdrawn: it would print later.
+        {"during a read of a paused queue", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Pending, {}, true, QStringLiteral("Paused")}}},
+        {"during a read of a held job", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Held, QStringLiteral("job-hold-until")}}},
+        {"during a read of a stopped job", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Stopped, {}, false, QStringLiteral("Kertas macet")}}},
+        {"during a read that finds it done", false, Step::None, true, PrintOutcome::Kind::Warning, true,
+         "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak.",
+         {{S::Completed}}},
+        // A job the print system ended itself prints nothing: nothing to withdraw.
+        {"during a read of a job the printer aborted", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Aborted}}, false},
+        {"during a read that loses the print system", false, Step::None, true, PrintOutcome::Kind::Warning, true,
+         "Pencetakan tidak dapat dibatalkan: sistem cetak tidak dapat dihubungi; kartu mungkin tetap dicetak.",
+         {{S::Unreachable, kBadFd}}, true, {kBadFd, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePrintSystem fake;
-        fake.states = {{S::Processing, {}, false, {}}};
+        const std::vector<JobStatus>& states = c.states.empty() ? printing : c.states;
+        fake.states.assign(states.begin(), states.end());
         fake.refuseCancel = c.refuseCancel;
-        fake.error = {QStringLiteral("job printing"), false};
+        fake.error = c.error;
         JobControl control;
         if (c.before)
             control.stop();
@@ -478,8 +503,74 @@ TEST_F(ReportPrintTest, APrintStoppedByTheOperatorIsWithdrawnWhereverItWas)
         EXPECT_EQ(outcome.text, QString::fromUtf8(c.text));
         ASSERT_EQ(fake.jobs.size(), c.made ? 1u : 0u);
         if (c.made) {
-            EXPECT_EQ(fake.jobs.front().cancelled, !c.refuseCancel);
+            EXPECT_EQ(fake.jobs.front().cancelled, c.withdrawn && !c.refuseCancel);
+            EXPECT_EQ(fake.cancels, c.withdrawn ? 1 : 0);
         }
+    }
+}
+
+// "Batal" clicked after the job's last look at it, before the outcome is
+// told: a job that may still print is withdrawn then; one done is told as
+// too late.
+TEST_F(ReportPrintTest, BatalAfterTheWatchEndedStillWithdrawsAJobThatWouldPrint)
+{
+    struct Case {
+        const char* name;
+        std::vector<JobStatus> states;
+        bool refuseCancel;
+        bool printed;
+        const char* text;
+        int cancels;
+    } cases[] = {
+        {"a paused queue", {{S::Pending, {}, true, QStringLiteral("Paused")}}, false, false,
+         "Pencetakan dibatalkan; kartu tidak dicetak.", 1},
+        {"still waiting when the watch ends", {{S::Pending}}, false, false,
+         "Pencetakan dibatalkan; kartu tidak dicetak.", 1},
+        {"a held job the print system keeps", {{S::Held}}, true, false,
+         "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak.",
+         1},
+        {"printed", {}, false, true, "Pencetakan tidak dapat dibatalkan lagi; kartu tetap dicetak.", 0},
+    };
+    preview.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrintSystem fake;
+        fake.states.assign(c.states.begin(), c.states.end());
+        fake.refuseCancel = c.refuseCancel;
+        fake.error = {QStringLiteral("job printing"), false};
+        prompts.messages.clear();
+        // The job, once ended, waits until Batal was clicked on its progress.
+        Gate gate;
+        setJobEndHook([&gate] { gate.pass(); });
+        bool clicked = false;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(top);
+                if (!progress || !progress->isVisible())
+                    continue;
+                look.stop();
+                if (auto* batal = progress->findChild<QPushButton*>()) {
+                    QTest::mouseClick(batal, Qt::LeftButton);
+                    clicked = true;
+                }
+                gate.open();
+                return;
+            }
+        });
+        look.start();
+        QPrinter printer(QPrinter::HighResolution);
+        FakePrintSystem::onQueue(printer);
+        EXPECT_EQ(preview.printOn(printer), c.printed);
+        setJobEndHook({});
+        gate.open();
+        EXPECT_TRUE(clicked);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages.front().text, QString::fromUtf8(c.text));
+        ASSERT_EQ(fake.jobs.size(), 1u);
+        EXPECT_EQ(fake.cancels, c.cancels);
+        EXPECT_EQ(fake.jobs.front().cancelled, c.cancels > 0 && !c.refuseCancel);
     }
 }
 
