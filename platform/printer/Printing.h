@@ -12,6 +12,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <utility>
+
 class QPrinter;
 
 namespace lumadex::report {
@@ -108,7 +110,9 @@ struct PrintOutcome {
         Failed,  // nothing was printed
         Cancelled, // stopped by the operator: nothing printed, the job withdrawn
     };
-    Kind kind = Kind::Printed;
+    PrintOutcome(Kind kind = Kind::Printed, QString text = QString()) : kind(kind), text(std::move(text)) {}
+
+    Kind kind;
     // Warning, Cancelled: what the operator is told; Failed: why not. In the
     // operator's language.
     QString text;

@@ -439,6 +439,7 @@ TEST_F(ReportPrintTest, APrintStoppedByTheOperatorIsWithdrawnWhereverItWas)
     // Stopped at each step of the job: nothing reaches the print system
     // before the job is made; after, the job is withdrawn from it.
     const std::vector<JobStatus> printing{{S::Processing, {}, false, {}}};
+    const PrintSystemError kPrinting{QStringLiteral("job printing"), false};
     struct Case {
         const char* name;
         bool before;    // stopped before the first page is drawn
@@ -448,37 +449,41 @@ TEST_F(ReportPrintTest, APrintStoppedByTheOperatorIsWithdrawnWhereverItWas)
         bool made;      // a job was made
         const char* text;
         std::vector<JobStatus> states; // as the reads find the job (none: printing)
-        bool withdrawn = true;         // the program asked to withdraw it
-        PrintSystemError error{QStringLiteral("job printing"), false};
+        bool withdrawn;                // the program asked to withdraw it
+        PrintSystemError error;
     } cases[] = {
         {"before the first page", true, Step::None, false, PrintOutcome::Kind::Cancelled, false,
-         "Pencetakan dibatalkan; kartu tidak dicetak."},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {}, true, kPrinting},
         {"as the job is made", false, Step::Create, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak."},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {}, true, kPrinting},
         {"as the cards are sent", false, Step::Write, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak."},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {}, true, kPrinting},
         {"as the job is handed on", false, Step::Finish, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak."},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {}, true, kPrinting},
         {"while the job is watched", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak."},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {}, true, kPrinting},
         {"too late to withdraw", false, Step::None, true, PrintOutcome::Kind::Warning, true,
-         "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak."},
+         "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak.",
+         {}, true, kPrinting},
         // Whatever the read finds, the job is withdrawn: it would print later.
         {"during a read of a paused queue", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Pending, {}, true, QStringLiteral("Paused")}}},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Pending, {}, true, QStringLiteral("Paused")}}, true,
+         kPrinting},
         {"during a read of a held job", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Held, QStringLiteral("job-hold-until")}}},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Held, QStringLiteral("job-hold-until"), false, {}}},
+         true, kPrinting},
         {"during a read of a stopped job", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Stopped, {}, false, QStringLiteral("Kertas macet")}}},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Stopped, {}, false, QStringLiteral("Kertas macet")}},
+         true, kPrinting},
         {"during a read that finds it done", false, Step::None, true, PrintOutcome::Kind::Warning, true,
          "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak.",
-         {{S::Completed}}},
+         {{S::Completed, {}, false, {}}}, true, kPrinting},
         // A job the print system ended itself prints nothing: nothing to withdraw.
         {"during a read of a job the printer aborted", false, Step::None, false, PrintOutcome::Kind::Cancelled, true,
-         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Aborted}}, false},
+         "Pencetakan dibatalkan; kartu tidak dicetak.", {{S::Aborted, {}, false, {}}}, false, kPrinting},
         {"during a read that loses the print system", false, Step::None, true, PrintOutcome::Kind::Warning, true,
          "Pencetakan tidak dapat dibatalkan: sistem cetak tidak dapat dihubungi; kartu mungkin tetap dicetak.",
-         {{S::Unreachable, kBadFd}}, true, {kBadFd, true}},
+         {{S::Unreachable, kBadFd, false, {}}}, true, {kBadFd, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,9 +529,9 @@ TEST_F(ReportPrintTest, BatalAfterTheWatchEndedStillWithdrawsAJobThatWouldPrint)
     } cases[] = {
         {"a paused queue", {{S::Pending, {}, true, QStringLiteral("Paused")}}, false, false,
          "Pencetakan dibatalkan; kartu tidak dicetak.", 1},
-        {"still waiting when the watch ends", {{S::Pending}}, false, false,
+        {"still waiting when the watch ends", {{S::Pending, {}, false, {}}}, false, false,
          "Pencetakan dibatalkan; kartu tidak dicetak.", 1},
-        {"a held job the print system keeps", {{S::Held}}, true, false,
+        {"a held job the print system keeps", {{S::Held, {}, false, {}}}, true, false,
          "Pekerjaan cetak pada printer \"Kartu\" tidak dapat dibatalkan lagi (job printing); kartu tetap dicetak.",
          1},
         {"printed", {}, false, true, "Pencetakan tidak dapat dibatalkan lagi; kartu tetap dicetak.", 0},
