@@ -72,9 +72,11 @@ int PictureStore::file()
         return fd;
     fd = namelessFile();
     if (fd < 0) {
+        // Read before anything else can change it.
+        const int error = errno;
         failed_ = true;
         qCWarning(lcReport) << "the print's pictures cannot be kept in" << QDir::tempPath() << ":"
-                            << systemReason(errno) << "- they are read from their files again when drawn";
+                            << systemReason(error) << "- they are read from their files again when drawn";
         return -1;
     }
     fd_.store(fd);
@@ -83,7 +85,7 @@ int PictureStore::file()
 
 std::optional<PictureStore::Place> PictureStore::keep(const QImage& picture)
 {
-    if (picture.isNull())
+    if (picture.isNull() || unwritable_.load())
         return std::nullopt;
     const int fd = file();
     if (fd < 0)
@@ -108,11 +110,16 @@ std::optional<PictureStore::Place> PictureStore::keep(const QImage& picture)
     while (written < place.length) {
         const ssize_t n = ::pwrite(fd, bytes.constData() + written, size_t(place.length - written),
                                    off_t(place.offset + written));
-        if (n < 0 && errno == EINTR)
+        const int error = n < 0 ? errno : 0;
+        if (error == EINTR)
             continue;
         if (n <= 0) {
-            qCWarning(lcReport) << "a picture of the print cannot be kept in" << QDir::tempPath() << ":"
-                                << (n < 0 ? systemReason(errno) : QStringLiteral("nothing written"));
+            // A disk that is full stays full: no picture more is kept, and
+            // this is told once.
+            if (!unwritable_.exchange(true))
+                qCWarning(lcReport) << "the print's pictures cannot be kept in" << QDir::tempPath() << ":"
+                                    << (error ? systemReason(error) : QStringLiteral("nothing written"))
+                                    << "- those not kept are read from their files again when drawn";
             return std::nullopt;
         }
         written += n;
@@ -130,11 +137,12 @@ QImage PictureStore::read(const Place& place) const
     qint64 got = 0;
     while (got < place.length) {
         const ssize_t n = ::pread(fd, bytes.data() + got, size_t(place.length - got), off_t(place.offset + got));
-        if (n < 0 && errno == EINTR)
+        const int error = n < 0 ? errno : 0;
+        if (error == EINTR)
             continue;
         if (n <= 0) {
             qCWarning(lcReport) << "a kept picture of the print cannot be read:"
-                                << (n < 0 ? systemReason(errno) : QStringLiteral("the file ends before it"));
+                                << (error ? systemReason(error) : QStringLiteral("the file ends before it"));
             return QImage();
         }
         got += n;

@@ -8,6 +8,7 @@
 #include "platform/ui/ReportPreview.h"
 
 #include "tests/support/Gate.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,10 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 
 using namespace lumadex::report;
+using namespace lumadex::test;
 
 namespace {
 
@@ -194,25 +197,48 @@ TEST(PictureStoreTest, APictureThatCannotBeKeptIsReadFromItsFileAgain)
 
     int reads = 0;
     watchPictureFiles([&](const QString&) { ++reads; });
+    // The log names the system's own reason, once for the print.
     struct Case {
         const char* name;
         QString tempFolder;
+        unsigned long long sizeLimit; // 0: none
         bool kept;
+        const char* reason;
     } cases[] = {
-        {"kept", temp.path(), true},
-        {"no folder for temporary files", temp.filePath(QStringLiteral("gone")), false},
+        {"kept", temp.path(), 0, true, nullptr},
+        {"no folder for temporary files", temp.filePath(QStringLiteral("gone")), 0, false,
+         "No such file or directory"},
+        {"a full disk", temp.path(), 1000, false, "File too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolderSetting tmp(c.tempFolder);
+        LogCapture log;
+        auto store = std::make_shared<PictureStore>();
+        std::vector<Picture> held;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(c.sizeLimit);
+            for (int i = 0; i < 3; ++i)
+                held.push_back(Picture::fromFile(path, box, decoded, box).keptIn(store));
+        }
         reads = 0;
-        const Picture held = Picture::fromFile(path, box, decoded, box).keptIn(std::make_shared<PictureStore>());
-        EXPECT_EQ(held.isKept(), c.kept);
-        const Picture drawn = held.withoutPixels();
-        EXPECT_EQ(drawn.cacheKey(), held.cacheKey());
-        const QImage shown = drawn.image();
-        EXPECT_EQ(shown.size(), box);
-        EXPECT_EQ(reads, c.kept ? 0 : 1);
+        for (const Picture& picture : held) {
+            EXPECT_EQ(picture.isKept(), c.kept);
+            const Picture drawn = picture.withoutPixels();
+            EXPECT_EQ(drawn.cacheKey(), picture.cacheKey());
+            EXPECT_EQ(drawn.image().size(), box);
+        }
+        EXPECT_EQ(reads, c.kept ? 0 : 3);
+        int told = 0;
+        for (const LoggedMessage& m : log.messages())
+            if (m.text.contains(QStringLiteral("cannot be kept"))) {
+                ++told;
+                if (c.reason)
+                    EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.reason))) << m.text.toStdString();
+            }
+        EXPECT_EQ(told, c.reason ? 1 : 0);
     }
     watchPictureFiles({});
 }
