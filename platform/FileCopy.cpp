@@ -45,6 +45,20 @@ QString writeFailureText(int code)
     }
 }
 
+QString writeFailureReason(int code)
+{
+    switch (code) {
+    case 0:
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EACCES:
+    case EPERM: return writeFailureText(code);
+    default: return QString::fromLocal8Bit(std::strerror(code));
+    }
+}
+
 QString CopyFailure::text() const
 {
     switch (step) {

@@ -31,6 +31,9 @@ struct CopyFailure {
 // words, for the errno code.
 QString readFailureText(int code);
 QString writeFailureText(int code);
+// The same of a write, but for a reason writeFailureText has no words for:
+// the system's own text then.
+QString writeFailureReason(int code);
 
 // Copies the plain file src into a new file in folder whose name is prefix,
 // six random letters or digits and suffix, made with the permissions mode

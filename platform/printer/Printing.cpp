@@ -1,6 +1,8 @@
 #include "platform/printer/Printing.h"
 
+#include "platform/FileCopy.h"
 #include "platform/Logging.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -16,6 +18,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lumadex::report {
 
@@ -303,8 +311,10 @@ QString printerLabel(const QPrinter& printer)
 }
 } // namespace
 
-QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset,
-                   JobControl* control)
+namespace {
+// printPages, the printer named `label` in what is told.
+QString drawPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset,
+                  JobControl* control, const QString& label)
 {
     printer.setDocName(doc.title);
     int first = 0;
@@ -321,8 +331,8 @@ QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toP
     if (!painter.begin(&printer) || printer.printerState() == QPrinter::Error) {
         if (painter.isActive())
             painter.end();
-        return writesFile(printer) ? QStringLiteral("%1 tidak dapat ditulis").arg(printerLabel(printer))
-                                   : QStringLiteral("%1 tidak dapat dimulai").arg(printerLabel(printer));
+        return writesFile(printer) ? QStringLiteral("%1 tidak dapat ditulis").arg(label)
+                                   : QStringLiteral("%1 tidak dapat dimulai").arg(label);
     }
     const double pxPerTwip = printer.resolution() / kTwipsPerInch;
     const QRectF page(offset * pxPerTwip, QSizeF(doc.pageWidth, doc.pageHeight) * pxPerTwip);
@@ -338,7 +348,7 @@ QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toP
         }
         if ((i > first && !printer.newPage()) || printer.printerState() == QPrinter::Error) {
             painter.end();
-            return QStringLiteral("halaman %1 tidak dapat dicetak pada %2").arg(i + 1).arg(printerLabel(printer));
+            return QStringLiteral("halaman %1 tidak dapat dicetak pada %2").arg(i + 1).arg(label);
         }
         const PageParts parts = ahead.page(i);
         painter.save();
@@ -351,8 +361,15 @@ QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toP
     }
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error)
-        return QStringLiteral("%1 tidak dapat menyelesaikan pekerjaan cetak").arg(printerLabel(printer));
+        return QStringLiteral("%1 tidak dapat menyelesaikan pekerjaan cetak").arg(label);
     return QString();
+}
+} // namespace
+
+QString printPages(const Document& doc, QPrinter& printer, int fromPage, int toPage, QPointF offset,
+                   JobControl* control)
+{
+    return drawPages(doc, printer, fromPage, toPage, offset, control, printerLabel(printer));
 }
 
 QString setUpPaper(QPrinter& printer, const PaperChoice& choice)
@@ -619,6 +636,105 @@ PrintOutcome watchJob(PrintSystem& system, const QString& queue, int job, const 
     return printed;
 }
 
+// The PDF a printer writes, taken through a pipe into `file` as it is
+// written: Qt's PDF writer ignores a refused write, and a file it writes
+// itself would end short on a full disk with nothing said. The printer is
+// pointed at the pipe (fileName()); what comes out of it goes into `file`,
+// whose first refusal is kept while the rest is drained.
+class PdfPipe {
+public:
+    explicit PdfPipe(WholeFileWriter& file) : file_(file)
+    {
+        // A pipe whose reader is gone must fail the write, not end the program.
+        static std::once_flag ignored;
+        std::call_once(ignored, [] { std::signal(SIGPIPE, SIG_IGN); });
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            code_ = errno;
+            return;
+        }
+        readEnd_ = ends[0];
+        writeEnd_ = ends[1];
+        copier_ = std::thread([this] { copy(); });
+    }
+    ~PdfPipe() { finish(); }
+    PdfPipe(const PdfPipe&) = delete;
+    PdfPipe& operator=(const PdfPipe&) = delete;
+
+    bool isOpen() const { return writeEnd_ >= 0; }
+    // Why there is no pipe (errno).
+    int code() const { return code_; }
+    // Where the printer writes.
+    QString fileName() const { return QStringLiteral("/proc/self/fd/%1").arg(writeEnd_); }
+    // Once the printer has closed its own end: waits for the rest to come out.
+    void finish()
+    {
+        if (writeEnd_ >= 0) {
+            ::close(writeEnd_);
+            writeEnd_ = -1;
+        }
+        if (copier_.joinable())
+            copier_.join();
+        if (readEnd_ >= 0) {
+            ::close(readEnd_);
+            readEnd_ = -1;
+        }
+    }
+
+private:
+    void copy()
+    {
+        QByteArray piece(kPieceBytes, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(readEnd_, piece.data(), size_t(piece.size()));
+            const int code = n < 0 ? errno : 0;
+            if (code == EINTR)
+                continue;
+            if (n < 0) {
+                // Never met on a pipe of one's own; the printer's writes
+                // then fail too, and the file is not written.
+                qCWarning(lcPrinting) << "the PDF printed cannot be read from its pipe:" << std::strerror(code);
+                file_.discard();
+                ::close(readEnd_);
+                readEnd_ = -1;
+                return;
+            }
+            if (n == 0)
+                return;
+            file_.write(piece.constData(), n); // a refusal is kept by the file
+        }
+    }
+
+    WholeFileWriter& file_;
+    int readEnd_ = -1;
+    int writeEnd_ = -1;
+    int code_ = 0;
+    std::thread copier_;
+};
+
+// Draws the pages on `printer`, its PDF going into `file` (begun) through a
+// pipe: "" when every page went and `file` holds them all, else why not;
+// `file` is committed by the caller.
+QString printPdfInto(const Document& doc, QPrinter& printer, WholeFileWriter& file, int fromPage, int toPage,
+                     QPointF offset, JobControl* control)
+{
+    PdfPipe pipe(file);
+    if (!pipe.isOpen())
+        return QStringLiteral("berkas PDF tidak dapat dibuat (%1)").arg(QString::fromLocal8Bit(std::strerror(pipe.code())));
+    const QString named = printer.outputFileName();
+    printer.setOutputFileName(pipe.fileName());
+    QString why =
+        drawPages(doc, printer, fromPage, toPage, offset, control, QStringLiteral("berkas \"%1\"").arg(named));
+    pipe.finish();
+    printer.setOutputFileName(named);
+    // A page that could not be drawn for a refused write: the refusal is why.
+    if (file.errorCode() != 0) {
+        qCWarning(lcPrinting) << "the PDF printed into" << named << "is not written:" << file.systemReason();
+        why = file.failureText();
+    }
+    return why;
+}
+
 // Draws the pages into a PDF as the printer's paper is set up and hands it
 // on to the print system as one job on the printer's queue.
 PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int fromPage, int toPage,
@@ -643,8 +759,19 @@ PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int 
     pdf.setCreator(printer.creator());
     pdf.setFullPage(true);
     pdf.setPageLayout(printer.pageLayout());
-    if (const QString why = printPages(doc, pdf, fromPage, toPage, offset, control); !why.isEmpty())
-        return failed(why);
+    {
+        WholeFileWriter into;
+        into.beginOn(spool.handle());
+        QString why = printPdfInto(doc, pdf, into, fromPage, toPage, offset, control);
+        if (why.isEmpty() && !into.commit())
+            why = into.failureText();
+        if (!why.isEmpty()) {
+            if (into.errorCode() != 0)
+                why = QStringLiteral("berkas cetak sementara tidak dapat ditulis (%1)")
+                          .arg(writeFailureReason(into.errorCode()));
+            return failed(why);
+        }
+    }
     if (control && control->stopped())
         return cancelled(); // nothing went to the print system
     if (spool.size() == 0)
@@ -666,6 +793,33 @@ PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int 
     return watchJob(system, queue, job, control);
 }
 
+// Prints into the file the printer names: the file takes its name only
+// once every page is in it; a print stopped or failed leaves whatever stood
+// under the name as it was.
+PrintOutcome printIntoFile(const Document& doc, QPrinter& printer, QPointF offset, int fromPage, int toPage,
+                           JobControl* control)
+{
+    WholeFileWriter file;
+    if (!file.begin(printer.outputFileName())) {
+        qCWarning(lcPrinting) << "the file" << printer.outputFileName() << "cannot be printed into:"
+                              << file.systemReason();
+        return failed(file.failureText());
+    }
+    if (const QString why = printPdfInto(doc, printer, file, fromPage, toPage, offset, control); !why.isEmpty())
+        return failed(why);
+    if (control && control->stopped()) {
+        qCInfo(lcPrinting) << "the file" << printer.outputFileName() << "stopped before it was complete; not written";
+        return cancelled();
+    }
+    if (file.taken() == 0)
+        return {}; // no page in the range: no file
+    if (!file.commit()) {
+        qCWarning(lcPrinting) << "the file" << printer.outputFileName() << "is not written:" << file.systemReason();
+        return failed(file.failureText());
+    }
+    return {};
+}
+
 } // namespace
 
 PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperChoice& choice, int fromPage,
@@ -676,14 +830,8 @@ PrintOutcome printDocument(const Document& doc, QPrinter& printer, const PaperCh
         outcome = failed(why);
     else if (!writesFile(printer))
         outcome = handOn(doc, printer, choice.offset, fromPage, toPage, control);
-    else if (const QString why = printPages(doc, printer, fromPage, toPage, choice.offset, control); !why.isEmpty())
-        outcome = failed(why);
-    else if (control && control->stopped()) {
-        // A file printed into only in part is no print of the cards.
-        if (QFile::exists(printer.outputFileName()) && !QFile::remove(printer.outputFileName()))
-            qCWarning(lcPrinting) << "the file" << printer.outputFileName() << "printed in part is not removed";
-        outcome = cancelled();
-    }
+    else
+        outcome = printIntoFile(doc, printer, choice.offset, fromPage, toPage, control);
     if (outcome.kind == PrintOutcome::Kind::Failed)
         qCWarning(lcPrinting) << "printing" << doc.title << "failed:" << outcome.text;
     return outcome;

@@ -2,9 +2,11 @@
 
 #include "platform/Fonts.h"
 #include "platform/Logging.h"
+#include "platform/WholeFile.h"
 #include "platform/report/Barcodes.h"
 #include "platform/report/Workers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
@@ -12,7 +14,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSet>
 
 #include <condition_variable>
@@ -545,13 +546,13 @@ struct PdfStream::Writer {
 
 void PdfStream::Writer::run()
 {
-    QSaveFile file(path);
+    WholeFileWriter file;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        opened = file.open(QIODevice::WriteOnly);
+        opened = file.begin(path);
         if (!opened) {
-            qCWarning(lcReport) << "PDF" << path << "cannot be opened:" << file.errorString();
-            error = QStringLiteral("Cannot write %1").arg(path);
+            qCWarning(lcReport) << "PDF" << path << "cannot be begun:" << file.systemReason();
+            error = file.failureText();
         }
         openKnown = true;
         changed.notify_all();
@@ -609,16 +610,24 @@ void PdfStream::Writer::run()
         if (!writer)
             begin();
         failed = !painter.end() || failed;
+        // A refused write is the reason also where it kept the pages from
+        // being drawn.
+        const bool drawn = !failed || file.errorCode() != 0;
         written = !failed && file.commit();
+        if (!written) {
+            file.discard();
+            qCWarning(lcReport) << "PDF" << path << "not written:"
+                                << (drawn ? file.systemReason() : QStringLiteral("the pages could not be drawn"));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
         if (!written)
-            qCWarning(lcReport) << "PDF" << path << "not written:" << file.errorString()
-                                << (failed ? "(the pages could not be drawn)" : "");
+            error = drawn ? file.failureText()
+                          : QStringLiteral("%1 tidak dapat ditulis: halaman PDF tidak dapat digambar")
+                                .arg(QDir::toNativeSeparators(path));
     } else if (painter.isActive()) {
         painter.end();
     }
     std::lock_guard<std::mutex> lock(mutex);
-    if (!aborted && !stoppedNow && !written)
-        error = QStringLiteral("Cannot write %1").arg(path);
     stopped = true;
     changed.notify_all();
 }
@@ -626,12 +635,6 @@ void PdfStream::Writer::run()
 PdfStream::PdfStream(const QString& path) : w_(std::make_unique<Writer>())
 {
     w_->path = path;
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir()) {
-        qCWarning(lcReport) << "PDF not written: no file name or a folder:" << path;
-        w_->error = QStringLiteral("Invalid file name: %1").arg(path);
-        return;
-    }
     Writer* w = w_.get();
     w->thread = std::thread([w] { w->run(); });
     std::unique_lock<std::mutex> lock(w->mutex);

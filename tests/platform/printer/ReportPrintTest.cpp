@@ -11,6 +11,7 @@
 #include "tests/support/FakePrintSystem.h"
 #include "tests/support/Gate.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -37,7 +39,9 @@ namespace {
 // 4870 x 3060 twips without margins.
 class CardPages : public Report {
 public:
-    CardPages()
+    // With `noise`, every card's picture is noise of its own of that many
+    // pixels, which no PDF compresses much.
+    explicit CardPages(QSize noise = QSize()) : noise_(noise)
     {
         PageSettings& ps = pageSettings();
         ps.setPaperSize(PaperCustom);
@@ -60,7 +64,17 @@ public:
     void detailFormat() override
     {
         detail().label(QStringLiteral("Nama")).setCaption(QStringLiteral("Siswa%1").arg(currentRecord()));
+        if (!noise_.isValid())
+            return;
+        QImage noise(noise_, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, QRandomGenerator::global()->generate() | 0xff000000u);
+        detail().image(QStringLiteral("front")).setPicture(noise);
     }
+
+private:
+    QSize noise_;
 };
 
 const QString kRefused = QStringLiteral("printer \"Kartu\" sedang tidak menerima pekerjaan cetak");
@@ -596,4 +610,86 @@ TEST_F(ReportPrintTest, APrintIntoAFileStoppedByTheOperatorLeavesNoFile)
         EXPECT_EQ(control.total(), 3);
         QFile::remove(file(QStringLiteral("cards.pdf")));
     }
+}
+
+// Save PDF and a print into a file, as the program started under a fault of
+// the disk: they write their files into the folder the parent names, and
+// hand back what they said.
+TEST_F(ReportPrintTest, DISABLED_WritesPdfsUnderAFault)
+{
+    const std::optional<FaultOrder> order = faultOrder();
+    if (!order)
+        GTEST_SKIP() << "run by ReportPrintTest.AFaultOfTheDiskIsToldInTheProgramsWordsAndLeavesNothingBehind";
+    CardPages noisy(QSize(600, 600)); // three cards of about a megabyte each
+    const DocumentPtr large = noisy.run();
+    ProgramUnderFault fault(order->fault);
+    if (!fault.notSet().isEmpty()) {
+        passSkipToParent(fault.notSet());
+        return;
+    }
+    QString saved;
+    large->writePdf(QDir(order->path).filePath(QStringLiteral("cards.pdf")), &saved);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(order->path).filePath(QStringLiteral("printed.pdf")));
+    const PaperChoice choice = choosePaper(QSizeF(large->pageWidth, large->pageHeight), system.papers(printer));
+    const PrintOutcome printed = printDocument(*large, printer, choice);
+    passToParent({saved, printed.text});
+}
+
+// A disk that cannot take the PDF (the program started under a file-size
+// limit smaller than the PDF, a read-only disk, a folder without write
+// permission): Save PDF and a print into a file tell it in the program's own
+// words, and the folder holds what it held, the files of those names as
+// they were.
+TEST_F(ReportPrintTest, AFaultOfTheDiskIsToldInTheProgramsWordsAndLeavesNothingBehind)
+{
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const struct {
+        const char* fault;
+        WriteFault kind;
+        bool closed; // the folder of mode 555
+        const char* reason;
+    } cases[] = {
+        {"the file-size limit", WriteFault::FileSizeLimit, false, "disk tujuan penuh"},
+        {"a read-only disk", WriteFault::ReadOnlyDisk, false, "disk tujuan hanya dapat dibaca"},
+        {"a folder without write permission", WriteFault::NoWritePermission, true, "folder tujuan tidak boleh ditulis"},
+    };
+    QStringList skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir dest;
+        for (const char* name : {"cards.pdf", "printed.pdf"}) {
+            QFile earlier(QDir(dest.path()).filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier PDF");
+        }
+        ASSERT_TRUE(QFile::setPermissions(dest.path(), c.closed ? open & ~QFile::WriteOwner
+                                                                 : open | QFile::WriteGroup | QFile::WriteOther));
+        const ChildRun run = runUnderFault(QStringLiteral("ReportPrintTest.DISABLED_WritesPdfsUnderAFault"),
+                                           {c.kind, dir.path(), dest.path()});
+        ASSERT_TRUE(run.ended) << "the PDF ended the program\n" << run.output.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        if (!run.skipped.isEmpty()) {
+            skipped << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.fault), run.skipped);
+            continue;
+        }
+        ASSERT_EQ(run.texts.size(), 2) << run.output.toStdString();
+        const QString reason = QString::fromUtf8(c.reason);
+        EXPECT_EQ(run.texts[0].toStdString(),
+                  QStringLiteral("%1/cards.pdf tidak dapat ditulis: %2").arg(dest.path(), reason).toStdString());
+        EXPECT_EQ(run.texts[1].toStdString(),
+                  QStringLiteral("%1/printed.pdf tidak dapat ditulis: %2").arg(dest.path(), reason).toStdString());
+        EXPECT_EQ(QDir(dest.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("cards.pdf"), QStringLiteral("printed.pdf")}));
+        for (const char* name : {"cards.pdf", "printed.pdf"}) {
+            QFile earlier(QDir(dest.path()).filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+            EXPECT_EQ(earlier.readAll(), QByteArray("an earlier PDF")) << name;
+        }
+        ASSERT_TRUE(QFile::setPermissions(dest.path(), open));
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not set up on this system: " << skipped.join(QStringLiteral("; ")).toStdString();
 }

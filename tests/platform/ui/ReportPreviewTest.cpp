@@ -249,13 +249,16 @@ TEST_F(ReportPreviewTest, APrintThatFailsIsReported)
     EXPECT_GT(QFileInfo(path).size(), 1000);
     EXPECT_TRUE(prompts.messages.empty());
 
-    // A printer that cannot start says so instead of doing nothing quietly.
+    // A file that cannot be made says so, with the system's reason,
+    // instead of doing nothing quietly.
     const QString missing = dir.filePath(QStringLiteral("missing/folder/x.pdf"));
     printer.setOutputFileName(missing);
     EXPECT_FALSE(preview.printOn(printer));
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages.front().text,
-              QStringLiteral("Kartu tidak dapat dicetak: berkas \"%1\" tidak dapat ditulis").arg(missing));
+    EXPECT_EQ(prompts.messages.front().text.toStdString(),
+              QStringLiteral("Kartu tidak dapat dicetak: %1 tidak dapat ditulis: No such file or directory")
+                  .arg(missing)
+                  .toStdString());
     EXPECT_EQ(prompts.messages.front().icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages.front().title, QStringLiteral("Cetak"));
 }
