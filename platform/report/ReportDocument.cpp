@@ -588,6 +588,10 @@ void PdfStream::Writer::run()
         else if (!failed)
             writer->newPage();
         const Page& page = next->get();
+        // Once the disk has refused a write, the rest is not drawn: the file
+        // will not be written.
+        if (file.errorCode() != 0)
+            failed = true;
         if (!failed) {
             OpPainter draw(painter, res / kTwipsPerInch);
             for (const DrawOp& op : page.ops)
