@@ -612,6 +612,27 @@ TEST_F(ReportPrintTest, APrintIntoAFileStoppedByTheOperatorLeavesNoFile)
     }
 }
 
+// The PDF a print job hands on, written where the temporary files go, meets
+// a full disk: the print is told as failed with the reason, and no job is
+// made of the part written.
+TEST_F(ReportPrintTest, APrintWhoseFileForThePrintSystemCannotBeWrittenSendsNothing)
+{
+    CardPages noisy(QSize(600, 600)); // three cards of about a megabyte each
+    const DocumentPtr large = noisy.run();
+    QPrinter printer(QPrinter::HighResolution);
+    FakePrintSystem::onQueue(printer);
+    const PaperChoice choice = choosePaper(QSizeF(large->pageWidth, large->pageHeight), system.papers(printer));
+    PrintOutcome outcome;
+    {
+        FileSizeLimit full(kFileSizeLimitBytes);
+        ASSERT_TRUE(full.set());
+        outcome = printDocument(*large, printer, choice);
+    }
+    EXPECT_EQ(outcome.kind, PrintOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.text.toStdString(), "berkas cetak sementara tidak dapat ditulis (disk tujuan penuh)");
+    EXPECT_TRUE(system.jobs.empty());
+}
+
 // Save PDF and a print into a file, as the program started under a fault of
 // the disk: they write their files into the folder the parent names, and
 // hand back what they said.
