@@ -305,8 +305,10 @@ QString stageStudentPhoto(const QByteArray& encoded, QString* error)
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        return failed(errno);
+    if (fd < 0) {
+        const int openCode = errno;
+        return failed(openCode);
+    }
     int code = writeAllTo(fd, encoded.constData(), encoded.size());
     if (code == 0 && ::fsync(fd) != 0)
         code = errno;
@@ -338,9 +340,11 @@ bool placeStudentPhoto(const QString& nis, const QString& staged, PhotoFormat fo
     if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
         return refuse(QStringLiteral("Foto tidak disimpan: nama file \"%1\" tidak sah.").arg(path));
     // rename() replaces an existing photo in one step.
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0)
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int code = errno; // before any other call can change it
         return refuse(QStringLiteral("Foto tidak dapat disimpan ke %1.\n%2")
-                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(code))));
+    }
     const QString written = QFileInfo(path).fileName();
     if (listing)
         listing->added(written);
