@@ -16,18 +16,15 @@
 namespace lumadex {
 
 namespace {
-
 // What is held before it is written out: the PDF writer hands over many
 // small pieces.
 constexpr qsizetype kHeldBytes = 1 << 20;
-
-// The new file's own name in its folder, while it has one.
-QByteArray stagingName(const QByteArray& folder, const QByteArray& name)
-{
-    return folder + "/." + name + '-' + randomNamePart(6).toLatin1();
-}
-
 } // namespace
+
+QByteArray WholeFileWriter::stagingName() const
+{
+    return folder_ + "/." + name_ + '-' + randomNamePart(6).toLatin1();
+}
 
 WholeFileWriter::~WholeFileWriter()
 {
@@ -61,14 +58,14 @@ bool WholeFileWriter::begin(const QString& path)
     if (info.isSymLink())
         info = QFileInfo(info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
     target_ = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray name = QFile::encodeName(info.fileName());
+    folder_ = QFile::encodeName(info.absolutePath());
+    name_ = QFile::encodeName(info.fileName());
 
     int fd = -1;
 #ifdef O_TMPFILE
     // Such a file is named through /proc at the end: without it, none.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         const int tmpCode = fd < 0 ? errno : 0;
         if (fd < 0 && tmpCode != EOPNOTSUPP && tmpCode != EISDIR && tmpCode != EINVAL)
             return fail(tmpCode, "cannot be made");
@@ -78,7 +75,7 @@ bool WholeFileWriter::begin(const QString& path)
         // A file system without files without names (FAT on a stick): one
         // of a name of its own.
         for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-            staging_ = stagingName(folder, name);
+            staging_ = stagingName();
             fd = ::open(staging_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             const int code = fd < 0 ? errno : 0;
             if (fd < 0 && code != EEXIST) {
@@ -161,11 +158,9 @@ bool WholeFileWriter::commit()
         // The file without a name takes one of its own first: a name taken
         // directly would not replace an existing file.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
-        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
-        const QByteArray name = QFile::encodeName(QFileInfo(QFile::decodeName(target_)).fileName());
         int code = EEXIST;
         for (int attempt = 0; attempt < 10 && code == EEXIST; ++attempt) {
-            staging_ = stagingName(folder, name);
+            staging_ = stagingName();
             code = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, staging_.constData(), AT_SYMLINK_FOLLOW) == 0
                 ? 0
                 : errno;

@@ -60,11 +60,15 @@ protected:
 
 private:
     bool fail(int code, const char* step);
+    // A new name for the file in its folder, while it has one.
+    QByteArray stagingName() const;
     bool writeHeld();
     void closeFile();
 
     QString path_;         // the name it takes
     QByteArray target_;    // as the system spells it, a link followed
+    QByteArray folder_;    // target_'s folder and name
+    QByteArray name_;
     QByteArray staging_;   // the new file's own name; empty while it has none
     int fd_ = -1;
     bool owned_ = false;   // fd_ is the new file's (else the caller's)

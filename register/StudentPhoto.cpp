@@ -305,10 +305,8 @@ QString stageStudentPhoto(const QByteArray& encoded, QString* error)
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
-        const int openCode = errno;
-        return failed(openCode);
-    }
+    if (fd < 0)
+        return failed(errno);
     int code = writeAllTo(fd, encoded.constData(), encoded.size());
     if (code == 0 && ::fsync(fd) != 0)
         code = errno;

@@ -68,13 +68,13 @@ int PictureStore::file()
         return fd;
     std::lock_guard<std::mutex> lock(opening_);
     fd = fd_.load();
-    if (fd >= 0 || failed_)
+    if (fd >= 0 || unwritable_.load())
         return fd;
     fd = namelessFile();
     if (fd < 0) {
         // Read before anything else can change it.
         const int error = errno;
-        failed_ = true;
+        unwritable_.store(true);
         qCWarning(lcReport) << "the print's pictures cannot be kept in" << QDir::tempPath() << ":"
                             << systemReason(error) << "- they are read from their files again when drawn";
         return -1;

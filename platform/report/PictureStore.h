@@ -52,8 +52,8 @@ private:
 
     std::mutex opening_;
     std::atomic<int> fd_{-1};
-    bool failed_ = false;
-    // A write was refused (a full disk): nothing more is kept.
+    // The file could not be made, or a write was refused (a full disk):
+    // nothing more is kept.
     std::atomic<bool> unwritable_{false};
     std::atomic<qint64> end_{0};
     std::atomic<int> kept_{0};

@@ -619,7 +619,6 @@ void PdfStream::Writer::run()
         const bool drawn = !failed || file.errorCode() != 0;
         written = !failed && file.commit();
         if (!written) {
-            file.discard();
             qCWarning(lcReport) << "PDF" << path << "not written:"
                                 << (drawn ? file.systemReason() : QStringLiteral("the pages could not be drawn"));
         }

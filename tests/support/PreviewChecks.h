@@ -2,12 +2,18 @@
 // Checks on a report preview as the operator sees it.
 
 #include "platform/ui/ReportPreview.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace lumadex::test {
 
@@ -43,6 +49,48 @@ inline bool showWhole(report::PageView* view)
             view->repaint();
         return view->pageShown();
     }, 60000);
+}
+
+// A gate the job of a preview (Save PDF, Print) waits at until the test
+// opens it: at its start, or (given setJobEndHook) once it has ended.
+class JobGate : public Gate {
+public:
+    using SetHook = void (*)(std::function<void()>);
+    explicit JobGate(SetHook setHook = report::setJobStartHook) : setHook_(setHook)
+    {
+        setHook_([this] { pass(); });
+    }
+    ~JobGate()
+    {
+        open();
+        setHook_({});
+    }
+
+private:
+    SetHook setHook_;
+};
+
+// The progress window shown, if any.
+inline QProgressDialog* shownProgress()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+// Looks every 20 ms, with `look`, for a progress window shown; once one
+// shows, stops looking and hands it to `then`.
+inline void whenProgressShows(QTimer& look, const std::function<void(QProgressDialog*)>& then)
+{
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&look, then] {
+        if (QProgressDialog* progress = shownProgress()) {
+            look.stop();
+            then(progress);
+        }
+    });
+    look.start();
 }
 
 } // namespace lumadex::test

@@ -9,7 +9,7 @@
 #include "platform/ui/ReportPreview.h"
 #include "tests/platform/report/PdfTools.h"
 #include "tests/support/FakePrintSystem.h"
-#include "tests/support/Gate.h"
+#include "tests/support/PreviewChecks.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriteFaults.h"
 
@@ -559,31 +559,21 @@ TEST_F(ReportPrintTest, BatalAfterTheWatchEndedStillWithdrawsAJobThatWouldPrint)
         fake.error = {QStringLiteral("job printing"), false};
         prompts.messages.clear();
         // The job, once ended, waits until Batal was clicked on its progress.
-        Gate gate;
-        setJobEndHook([&gate] { gate.pass(); });
         bool clicked = false;
-        QTimer look;
-        look.setInterval(20);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<QProgressDialog*>(top);
-                if (!progress || !progress->isVisible())
-                    continue;
-                look.stop();
+        {
+            JobGate gate(setJobEndHook);
+            QTimer look;
+            whenProgressShows(look, [&](QProgressDialog* progress) {
                 if (auto* batal = progress->findChild<QPushButton*>()) {
                     QTest::mouseClick(batal, Qt::LeftButton);
                     clicked = true;
                 }
                 gate.open();
-                return;
-            }
-        });
-        look.start();
-        QPrinter printer(QPrinter::HighResolution);
-        FakePrintSystem::onQueue(printer);
-        EXPECT_EQ(preview.printOn(printer), c.printed);
-        setJobEndHook({});
-        gate.open();
+            });
+            QPrinter printer(QPrinter::HighResolution);
+            FakePrintSystem::onQueue(printer);
+            EXPECT_EQ(preview.printOn(printer), c.printed);
+        }
         EXPECT_TRUE(clicked);
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages.front().text, QString::fromUtf8(c.text));

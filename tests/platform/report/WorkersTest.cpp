@@ -232,12 +232,14 @@ TEST(PictureStoreTest, APictureThatCannotBeKeptIsReadFromItsFileAgain)
         }
         EXPECT_EQ(reads, c.kept ? 0 : 3);
         int told = 0;
-        for (const LoggedMessage& m : log.messages())
-            if (m.text.contains(QStringLiteral("cannot be kept"))) {
-                ++told;
-                if (c.reason)
-                    EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.reason))) << m.text.toStdString();
+        for (const LoggedMessage& m : log.messages()) {
+            if (!m.text.contains(QStringLiteral("cannot be kept")))
+                continue;
+            ++told;
+            if (c.reason) {
+                EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.reason))) << m.text.toStdString();
             }
+        }
         EXPECT_EQ(told, c.reason ? 1 : 0);
     }
     watchPictureFiles({});

@@ -26,6 +26,8 @@
 
 using namespace lumadex;
 using namespace lumadex::report;
+using lumadex::test::JobGate;
+using lumadex::test::whenProgressShows;
 
 namespace {
 
@@ -339,50 +341,6 @@ TEST_F(ReportPreviewTest, ShowOpensTheModalPreview)
 
 } // namespace
 
-namespace {
-
-// A gate the job of a test waits at until the test opens it: at its start,
-// or (given setJobEndHook) once it has ended.
-class JobGate : public test::Gate {
-public:
-    using SetHook = void (*)(std::function<void()>);
-    explicit JobGate(SetHook setHook = setJobStartHook) : setHook_(setHook)
-    {
-        setHook_([this] { pass(); });
-    }
-    ~JobGate()
-    {
-        open();
-        setHook_({});
-    }
-
-private:
-    SetHook setHook_;
-};
-
-QProgressDialog* shownProgress()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->isVisible())
-            return p;
-    return nullptr;
-}
-
-// Looks every 20 ms, with `look`, for a progress window shown; once one
-// shows, stops looking and hands it to `then`.
-void whenProgressShows(QTimer& look, const std::function<void(QProgressDialog*)>& then)
-{
-    look.setInterval(20);
-    QObject::connect(&look, &QTimer::timeout, [&look, then] {
-        if (QProgressDialog* progress = shownProgress()) {
-            look.stop();
-            then(progress);
-        }
-    });
-    look.start();
-}
-
-} // namespace
 
 TEST_F(ReportPreviewTest, ALongSavePdfOrPrintShowsItsProgressAndBatalStopsIt)
 {
