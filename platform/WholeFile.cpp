@@ -113,8 +113,16 @@ qint64 WholeFileWriter::writeData(const char* data, qint64 size)
 {
     if (failed_ || fd_ < 0)
         return -1;
-    held_.append(data, size);
     taken_ += size;
+    // A piece as large as what is held goes out as it is.
+    if (held_.isEmpty() && size >= kHeldBytes) {
+        if (const int code = writeAllTo(fd_, data, size); code != 0) {
+            fail(code, "cannot be written");
+            return -1;
+        }
+        return size;
+    }
+    held_.append(data, size);
     if (held_.size() >= kHeldBytes && !writeHeld())
         return -1;
     return size;
@@ -149,7 +157,7 @@ bool WholeFileWriter::commit()
         close();
         return true;
     }
-    if (::fsync(fd_) != 0) {
+    if (::fdatasync(fd_) != 0) {
         const int code = errno;
         discard();
         return fail(code, "cannot be put on the disk");

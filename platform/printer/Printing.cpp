@@ -452,6 +452,8 @@ namespace {
 constexpr qint64 kWatchMs = 2000;
 constexpr int kStatusPauseMs = 200;
 constexpr qint64 kPieceBytes = 64 * 1024;
+// The pipe a printed PDF comes through, and the pieces it is read in.
+constexpr int kPipeBytes = 1 << 20;
 
 PrintOutcome failed(const QString& why)
 {
@@ -655,6 +657,10 @@ public:
         }
         readEnd_ = ends[0];
         writeEnd_ = ends[1];
+        // A larger pipe lets the printer write on with fewer turns between
+        // it and the copy; where the system gives less, the pipe is only
+        // slower.
+        ::fcntl(writeEnd_, F_SETPIPE_SZ, kPipeBytes);
         copier_ = std::thread([this] { copy(); });
     }
     ~PdfPipe() { finish(); }
@@ -684,7 +690,7 @@ public:
 private:
     void copy()
     {
-        QByteArray piece(kPieceBytes, Qt::Uninitialized);
+        QByteArray piece(kPipeBytes, Qt::Uninitialized);
         for (;;) {
             const ssize_t n = ::read(readEnd_, piece.data(), size_t(piece.size()));
             const int code = n < 0 ? errno : 0;
