@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QTransform>
 #include <QtEndian>
 
 #include <algorithm>
@@ -813,6 +814,78 @@ private:
     qint64 scanDataStart_ = -1;
 };
 
+// How a picture whose EXIF data hold `orientation` (1 to 8) is turned to
+// stand as it was taken, as Qt turns a JPEG of that tag; none for another.
+QImageIOHandler::Transformations exifTurn(int orientation)
+{
+    switch (orientation) {
+    case 2: return QImageIOHandler::TransformationMirror;
+    case 3: return QImageIOHandler::TransformationRotate180;
+    case 4: return QImageIOHandler::TransformationFlip;
+    case 5: return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6: return QImageIOHandler::TransformationRotate90;
+    case 7: return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8: return QImageIOHandler::TransformationRotate270;
+    default: return QImageIOHandler::TransformationNone;
+    }
+}
+
+// The orientation tag of EXIF data as a PNG's eXIf chunk holds them (a TIFF
+// header, little- or big-endian, and its first directory; some writers put
+// JPEG's "Exif" and two zeros before it): 1 to 8, or 0 where the data hold
+// none or are not whole.
+int exifOrientation(const char* data, qint64 size)
+{
+    if (size >= 6 && std::equal(data, data + 6, "Exif\0\0"))
+        data += 6, size -= 6;
+    if (size < 8)
+        return 0;
+    const bool little = data[0] == 'I' && data[1] == 'I';
+    if (!little && !(data[0] == 'M' && data[1] == 'M'))
+        return 0;
+    const auto u16 = [&](qint64 at) {
+        return little ? qFromLittleEndian<quint16>(data + at) : qFromBigEndian<quint16>(data + at);
+    };
+    const auto u32 = [&](qint64 at) {
+        return little ? qFromLittleEndian<quint32>(data + at) : qFromBigEndian<quint32>(data + at);
+    };
+    if (u16(2) != 42)
+        return 0;
+    const qint64 directory = u32(4);
+    if (directory < 8 || directory > size - 2)
+        return 0;
+    const qint64 entries = u16(directory);
+    for (qint64 i = 0; i < entries; ++i) {
+        const qint64 entry = directory + 2 + i * 12;
+        if (entry > size - 12)
+            return 0;
+        // The orientation: one short, kept in the entry itself.
+        if (u16(entry) == 0x0112) {
+            const int value = u16(entry + 2) == 3 && u32(entry + 4) == 1 ? u16(entry + 8) : 0;
+            return value >= 1 && value <= 8 ? value : 0;
+        }
+    }
+    return 0;
+}
+
+// The EXIF data of a PNG read for their orientation: as much as a JPEG's
+// EXIF segment holds at the most; the tag stands in the first directory,
+// near their start.
+constexpr qint64 kMostPngExifBytes = 64 * 1024;
+
+// Turns a picture as `turn` says, as Qt's readers turn one of an
+// orientation tag: mirrored or flipped first, then a quarter clockwise.
+QImage turned(const QImage& picture, QImageIOHandler::Transformations turn)
+{
+    if (turn == QImageIOHandler::TransformationNone)
+        return picture;
+    QImage out = picture.mirrored(turn & QImageIOHandler::TransformationMirror,
+                                  turn & QImageIOHandler::TransformationFlip);
+    if (turn & QImageIOHandler::TransformationRotate90)
+        out = out.transformed(QTransform().rotate(90));
+    return out;
+}
+
 // Whether the PNG decoder is not handed a chunk of this type: an ancillary
 // chunk (its type's first letter in lower case) that does not change the
 // picture. Chunks of a type that is no four letters are handed over, for
@@ -826,7 +899,7 @@ bool isDroppedPngChunk(const char* type)
     }
     if (!(type[0] & 0x20))
         return false; // critical
-    static const char kept[][5] = {"tRNS", "gAMA", "cHRM", "sRGB", "iCCP", "sBIT", "pHYs", "bKGD", "eXIf"};
+    static const char kept[][5] = {"tRNS", "gAMA", "cHRM", "sRGB", "iCCP", "sBIT", "pHYs", "bKGD"};
     for (const char* k : kept)
         if (std::equal(k, k + 4, type))
             return false;
@@ -973,6 +1046,9 @@ public:
         return false;
     }
     const QString& readError() const { return readError_; }
+    // Of a PNG read as far as its image data: how its EXIF orientation, in
+    // an eXIf chunk before them, turns it (Qt's PNG reader leaves it be).
+    QImageIOHandler::Transformations pngTurn() const { return exifTurn_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -1128,6 +1204,22 @@ private:
                 nextChunk_ = dataEnd + 4;
                 continue;
             }
+            // The EXIF data before the image data are read for their
+            // orientation on their way past; libpng would only keep them.
+            if (std::equal(header_ + 4, header_ + 8, "eXIf") && firstData_ < 0 && !exifSeen_) {
+                exifSeen_ = true;
+                QByteArray exif(std::min(dataEnd - (nextChunk_ + 8), kMostPngExifBytes), Qt::Uninitialized);
+                qint64 got = 0;
+                while (got < exif.size()) {
+                    const qint64 n = source_->read(exif.data() + got, exif.size() - got);
+                    if (n < 0)
+                        return readFailed();
+                    if (n == 0)
+                        break;
+                    got += n;
+                }
+                exifTurn_ = exifTurn(exifOrientation(exif.constData(), got));
+            }
             const qint64 end = std::min(dataEnd + 4, sourceSize_);
             if (!source_->seek(end))
                 return readFailed();
@@ -1162,6 +1254,8 @@ private:
     qint64 dataBytes_ = 0;
     qint64 mostData_ = -1;
     bool dataPastRows_ = false;
+    bool exifSeen_ = false;
+    QImageIOHandler::Transformations exifTurn_ = QImageIOHandler::TransformationNone;
     bool watchFrame_ = false;
     JpegFrameWatch frame_;
     // Of a JPEG: the bytes read ahead of the decoder (from the file's offset
@@ -1231,7 +1325,7 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
             // The size to cover is the picture's as it stands upright; the
             // decoder reduces it as it is stored, before it is turned.
             if (how.upright)
-                turn = reader.transformation();
+                turn = out.format == "png" ? device.pngTurn() : reader.transformation();
             const QSize atLeastStored =
                 (turn & QImageIOHandler::TransformationRotate90) ? how.atLeast.transposed() : how.atLeast;
             reduced = how.keepOneBit && oneBit ? size : reducedSize(size, atLeastStored);
@@ -1283,11 +1377,18 @@ DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how)
         return refuse(reader.errorString());
     if (pixelsOf(out.image.size()) > kMaxPicturePixels)
         return refuse(tooLargePictureReason(out.image.size(), bytesPerPixel(out.image.format())));
+    // Qt turns a JPEG as it reads it; a PNG is turned here, once reduced.
+    const QImageIOHandler::Transformations turnHere =
+        out.format == "png" ? turn : QImageIOHandler::TransformationNone;
     if (!reducedInDecoder && !(how.keepOneBit && out.image.depth() == 1)) {
-        const QSize scaled = reducedSize(out.image.size(), how.atLeast);
+        const QSize atLeast = (turnHere & QImageIOHandler::TransformationRotate90) && how.atLeast.isValid()
+            ? how.atLeast.transposed()
+            : how.atLeast;
+        const QSize scaled = reducedSize(out.image.size(), atLeast);
         if (scaled != out.image.size())
             out.image = smoothlyScaled(out.image, scaled);
     }
+    out.image = turned(out.image, turnHere);
     return out;
 }
 

@@ -195,7 +195,9 @@ struct DecodedPicture {
 // whole the texts (tEXt, zTXt, iTXt, which libpng would inflate and Qt
 // would keep as the picture's texts), the time, the suggested palettes,
 // the histogram and every other ancillary chunk but those that change the
-// picture (tRNS, gAMA, cHRM, sRGB, iCCP, sBIT, pHYs, bKGD, eXIf).
+// picture (tRNS, gAMA, cHRM, sRGB, iCCP, sBIT, pHYs, bKGD); the first eXIf
+// before the image data the device reads itself for its orientation, which
+// turns the picture as a JPEG's EXIF orientation does.
 // Safe on any thread.
 DecodedPicture decodeWholePicture(QIODevice* source, const PictureReading& how = {});
 

@@ -117,6 +117,8 @@ bool makeSeeds(const QString& folder)
         {"cut-baseline.jpg", jpeg.left(3000)},
         {"cut-progressive.jpg", progressive.left(3000)},
         {"cut-noise.png", png.left(3000)},
+        {"exif-orientation-6.png", pngWithOrientation(png, 6)},
+        {"exif-orientation-8-big-endian.png", pngWithOrientation(png, 8, true)},
         {"cut-noise.bmp", bmp.left(3000)},
         {"cut-noise.gif", gif.left(3000)},
         {"cut-animated.gif", animated.left(1500)},

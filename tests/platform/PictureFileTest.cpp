@@ -16,6 +16,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -515,6 +517,82 @@ TEST(PictureFile, APhonePortraitIsReadUprightAndReducedAsItStands)
     }
 }
 
+// A PNG whose EXIF data (its eXIf chunk, before the image data) hold an
+// orientation is turned as a JPEG of that tag is: for every orientation the
+// PNG stands as Qt's JPEG reader stands the same pixels, read whole and
+// reduced. Data the program cannot use turn nothing.
+TEST(PictureFile, APngIsTurnedAsItsExifOrientationSays)
+{
+    // Blocks of flat colour, none of them where a turn or a mirror puts
+    // another, so the JPEG's blurring changes no sample.
+    QImage stored(480, 240, QImage::Format_RGB32);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::black, Qt::white};
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x)
+            stored.setPixelColor(x, y, colours[(y / 120) * 4 + x / 120]);
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setQuality(95);
+        EXPECT_TRUE(writer.write(stored));
+        return bytes;
+    };
+    const QByteArray png = encoded("png");
+    const QByteArray jpeg = encoded("jpeg");
+    const auto sameColour = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 48 && std::abs(a.green() - b.green()) < 48
+            && std::abs(a.blue() - b.blue()) < 48;
+    };
+    for (const bool bigEndian : {false, true}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            for (const QSize atLeast : {QSize(), QSize(60, 120)}) {
+                SCOPED_TRACE(testing::Message() << "orientation " << orientation << (bigEndian ? ", big" : ", little")
+                                                << "-endian, at least " << atLeast.width() << " x "
+                                                << atLeast.height());
+                PictureReading reading;
+                reading.atLeast = atLeast;
+                const DecodedPicture fromJpeg = decodeBytes(jpegWithOrientation(jpeg, orientation), reading);
+                const DecodedPicture fromPng = decodeBytes(pngWithOrientation(png, orientation, bigEndian), reading);
+                ASSERT_FALSE(fromPng.image.isNull()) << fromPng.reason.toStdString();
+                ASSERT_EQ(fromPng.image.size(), fromJpeg.image.size());
+                const QImage& a = fromPng.image;
+                const QImage& b = fromJpeg.image;
+                for (int y = a.height() / 8; y < a.height(); y += a.height() / 4)
+                    for (int x = a.width() / 8; x < a.width(); x += a.width() / 4)
+                        EXPECT_TRUE(sameColour(a.pixelColor(x, y), b.pixelColor(x, y))) << x << ", " << y;
+            }
+        }
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool upright;
+        QSize size;
+    } cases[] = {
+        {"read as it is stored", pngWithOrientation(png, 6), false, QSize(480, 240)},
+        {"EXIF data after the image data", pngWithOrientation(png, 6, false, true), true, QSize(480, 240)},
+        {"no orientation 9", pngWithOrientation(png, 9), true, QSize(480, 240)},
+        {"EXIF data cut short", [&] {
+             QByteArray bytes = pngWithOrientation(png, 6);
+             qToBigEndian<quint32>(12, bytes.data() + 33); // the length: the entry cut off
+             // (a chunk passed over has its check value not read)
+             return bytes.left(33 + 8 + 12) + QByteArray(4, '\0') + bytes.mid(33 + 8 + 26 + 4);
+         }(),
+         true, QSize(480, 240)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureReading reading;
+        reading.upright = c.upright;
+        const DecodedPicture decoded = decodeBytes(c.bytes, reading);
+        ASSERT_FALSE(decoded.image.isNull()) << decoded.reason.toStdString();
+        EXPECT_EQ(decoded.image.size(), c.size);
+        EXPECT_EQ(decoded.image.pixelColor(10, 10), QColor(Qt::red));
+    }
+}
+
 TEST(PictureFile, ThePictureMessagesNameTheFileTheReasonAndTheSize)
 {
     EXPECT_EQ(unreadablePictureText(QStringLiteral("/tmp/foto/1.jpg"), cutShortPictureReason()),
@@ -579,6 +657,8 @@ TEST(PictureFile, ADecodedPictureTakesWhatDecodingItHoldsOfTheBudget)
         {"JPEG to be turned, turned", jpegWithOrientation(jpeg, 6), true, 2 * pixels, QSize(400, 300)},
         {"JPEG to be turned, as it is", jpegWithOrientation(jpeg, 6), false, pixels, QSize(300, 400)},
         {"PNG", noisyPictureBytes("png"), true, pixels, QSize(300, 400)},
+        {"PNG to be turned, turned", pngWithOrientation(noisyPictureBytes("png"), 8), true, 2 * pixels,
+         QSize(400, 300)},
         {"1-bit palette PNG: 40 bytes a line", palettePngWithTransparency(QSize(300, 400)), true, 40 * 400,
          QSize(300, 400)},
         {"8-bit palette PNG: 300 bytes a line", palettePngWithTransparency(QSize(300, 400), 8), true, 300 * 400,

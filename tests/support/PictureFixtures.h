@@ -266,6 +266,24 @@ inline QByteArray pngChunk(const char* type, const QByteArray& data, qint64 clai
     return chunk;
 }
 
+// The PNG with an eXIf chunk after its header chunk whose orientation tag is
+// `orientation`, in a little- or big-endian TIFF; after its image data
+// instead with `afterData`.
+inline QByteArray pngWithOrientation(const QByteArray& png, int orientation, bool bigEndian = false,
+                                     bool afterData = false)
+{
+    QByteArray exif = bigEndian ? QByteArray("MM\x00\x2a\x00\x00\x00\x08" "\x00\x01" "\x01\x12\x00\x03\x00\x00\x00\x01",
+                                             8 + 2 + 8)
+                                : QByteArray("II\x2a\x00\x08\x00\x00\x00" "\x01\x00" "\x12\x01\x03\x00\x01\x00\x00\x00",
+                                             8 + 2 + 8);
+    const char value[2] = {char(bigEndian ? 0 : orientation), char(bigEndian ? orientation : 0)};
+    exif.append(value, 2);
+    exif.append(QByteArray(2 + 4, '\0')); // the rest of the entry, no further directory
+    const QByteArray chunk = pngChunk("eXIf", exif);
+    const qsizetype at = afterData ? png.size() - 12 : 8 + 25; // before IEND, or after IHDR
+    return png.left(at) + chunk + png.mid(at);
+}
+
 // The shape the picture reader's fuzzing found: a whole small PNG of noise
 // whose text chunk after the image data claims `claimed` bytes (1.7 GB) and
 // ends the file, 334 bytes long.
