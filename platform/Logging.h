@@ -36,6 +36,9 @@ LUMADEX_LOGGING_CATEGORY(lcReport, "lumadex.report")
 LUMADEX_LOGGING_CATEGORY(lcPrinting, "lumadex.printing")
 // Excel workbooks read for an import.
 LUMADEX_LOGGING_CATEGORY(lcWorkbook, "lumadex.workbook")
+// The files the program writes whole (a PDF, a workbook, the PDF a print
+// hands on) on their way, and what a killed program left of them.
+LUMADEX_LOGGING_CATEGORY(lcFiles, "lumadex.files")
 // The webcam and its list of cameras.
 LUMADEX_LOGGING_CATEGORY(lcCamera, "lumadex.camera")
 // The C library's heap, as the program settles it at its start.

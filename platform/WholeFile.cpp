@@ -1,6 +1,8 @@
 #include "platform/WholeFile.h"
 
 #include "platform/FileCopy.h"
+#include "platform/Logging.h"
+#include "platform/StagingFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,7 @@ constexpr qsizetype kHeldBytes = 1 << 20;
 
 QByteArray WholeFileWriter::stagingName() const
 {
-    return folder_ + "/." + name_ + '-' + randomNamePart(6).toLatin1();
+    return folder_ + '/' + kStagingFilePattern.newName();
 }
 
 WholeFileWriter::~WholeFileWriter()
@@ -61,6 +63,9 @@ bool WholeFileWriter::begin(const QString& path)
     folder_ = QFile::encodeName(info.absolutePath());
     name_ = QFile::encodeName(info.fileName());
 
+    // What a program killed while it wrote into this folder left.
+    removeUnlockedFiles(folder_, kStagingFilePattern, lcFiles(), "unfinished files");
+
     int fd = -1;
 #ifdef O_TMPFILE
     // Such a file is named through /proc at the end: without it, none.
@@ -69,31 +74,23 @@ bool WholeFileWriter::begin(const QString& path)
         const int tmpCode = fd < 0 ? errno : 0;
         if (fd < 0 && tmpCode != EOPNOTSUPP && tmpCode != EISDIR && tmpCode != EINVAL)
             return fail(tmpCode, "cannot be made");
+        // Locked before it takes a name of its own in commit().
+        if (fd >= 0)
+            lockOwnFile(fd);
     }
 #endif
     if (fd < 0) {
         // A file system without files without names (FAT on a stick): one
-        // of a name of its own.
-        for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-            staging_ = stagingName();
-            fd = ::open(staging_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            const int code = fd < 0 ? errno : 0;
-            if (fd < 0 && code != EEXIST) {
-                staging_.clear();
-                return fail(code, "cannot be made");
-            }
-        }
+        // of a name of its own, locked while it is written.
+        int code = 0;
+        fd = createLockedFile(folder_, kStagingFilePattern, O_WRONLY, 0666, &staging_, &code);
         if (fd < 0) {
             staging_.clear();
-            return fail(EEXIST, "cannot be made");
+            return fail(code, "cannot be made");
         }
     }
     fd_ = fd;
     owned_ = true;
-    // A file written over keeps who may read and write it.
-    struct stat existing {};
-    if (::stat(target_.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(fd_, existing.st_mode & 07777); // at worst the new file keeps the usual permissions
     return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -102,6 +99,18 @@ bool WholeFileWriter::beginOn(int fd)
     fd_ = fd;
     owned_ = false;
     return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+QByteArray WholeFileWriter::pathForWriting() const
+{
+    if (fd_ < 0 || !owned_)
+        return QByteArray();
+    return staging_.isEmpty() ? "/proc/self/fd/" + QByteArray::number(fd_) : staging_;
+}
+
+void WholeFileWriter::refuse(int code)
+{
+    fail(code, "cannot be written");
 }
 
 qint64 WholeFileWriter::readData(char*, qint64)
@@ -157,6 +166,11 @@ bool WholeFileWriter::commit()
         close();
         return true;
     }
+    // A file written over keeps who may read and write it: given at the
+    // end, so that a writer of its own may open the file until then.
+    struct stat existing {};
+    if (::stat(target_.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(fd_, existing.st_mode & 07777); // at worst the new file keeps the usual permissions
     if (::fdatasync(fd_) != 0) {
         const int code = errno;
         discard();

@@ -34,6 +34,14 @@ public:
     // offset: commit() then only writes out what is held.
     bool beginOn(int fd);
 
+    // The path under which a writer of its own (a library that opens its
+    // file by name) writes the file begun, in place of write(); empty
+    // before begin().
+    QByteArray pathForWriting() const;
+    // Keeps a refusal such a writer met (its errno): commit() then fails
+    // with it.
+    void refuse(int code);
+
     // Writes out what is held, puts the file on the disk and gives it its
     // name. False on any refusal so far or now (errorCode() says why); the
     // new file is then gone and the name holds what it held.

@@ -1,5 +1,7 @@
 #include "platform/XlsxWriter.h"
 
+#include "platform/Logging.h"
+#include "platform/WholeFile.h"
 #include "platform/WorkbookReader.h"
 
 #include <xlsxwriter.h>
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -178,19 +179,18 @@ void XlsxSheet::setColumns(int first, int last, double width, XlsxFormat format)
 // ---- Workbook ----------------------------------------------------------------
 
 XlsxWorkbook::XlsxWorkbook(const QString& path, Filling filling)
-    : path_(path)
+    : path_(path), file_(std::make_unique<WholeFileWriter>())
 {
-    // The temporary file: hidden, beside the destination, named so that no
-    // other file is met.
-    const QFileInfo dest(path);
-    do {
-        partPath_ = dest.dir().filePath(QStringLiteral(".%1.%2.part")
-                                            .arg(dest.fileName())
-                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (QFileInfo::exists(partPath_));
+    // The new file is begun before any cell: a destination that takes no
+    // file is told before the work.
+    if (!file_->begin(path)) {
+        qCWarning(lcFiles) << "workbook" << path << "cannot be begun:" << file_->systemReason();
+        throw XlsxError(file_->errorCode(), file_->failureText(), XlsxError::Source::Destination);
+    }
     lxw_workbook_options options = {};
     options.constant_memory = filling == Filling::RowByRow ? LXW_TRUE : LXW_FALSE;
-    wb_ = workbook_new_opt(QFile::encodeName(partPath_).constData(), &options);
+    // The library opens the new file by a name of its own.
+    wb_ = workbook_new_opt(file_->pathForWriting().constData(), &options);
     if (!wb_)
         fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
 }
@@ -235,22 +235,24 @@ void XlsxWorkbook::save()
         fail(LXW_ERROR_NULL_PARAMETER_IGNORED, QStringLiteral("workbook already saved"));
     errno = 0;
     const lxw_error e = workbook_close(wb_); // writes and frees, success or not
+    // The library leaves the errno of a refused opening or write of its
+    // file (its ZIP_ERRNO) as the system set it.
     const int sysErr = errno;
     wb_ = nullptr;
-    const QByteArray part = QFile::encodeName(partPath_);
     if (e != LXW_NO_ERROR) {
-        std::remove(part.constData());
-        QString where = QDir::toNativeSeparators(path_);
-        if (e == LXW_ERROR_CREATING_XLSX_FILE && sysErr != 0)
-            where += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(sysErr)) + QLatin1Char(')');
-        fail(e, where);
+        qCWarning(lcFiles) << "workbook" << path_ << "not written:" << lxw_strerror(e)
+                           << (sysErr != 0 ? std::strerror(sysErr) : "");
+        if ((e == LXW_ERROR_ZIP_FILE_OPERATION || e == LXW_ERROR_CREATING_XLSX_FILE) && sysErr != 0) {
+            file_->refuse(sysErr);
+            file_->discard();
+            throw XlsxError(sysErr, file_->failureText(), XlsxError::Source::Destination);
+        }
+        file_->discard();
+        fail(e, QDir::toNativeSeparators(path_));
     }
-    // rename() replaces an existing destination in one step.
-    if (std::rename(part.constData(), QFile::encodeName(path_).constData()) != 0) {
-        const int why = errno;
-        std::remove(part.constData());
-        throw XlsxError(why, QDir::toNativeSeparators(path_) + QStringLiteral(": ")
-                                 + QString::fromLocal8Bit(std::strerror(why)));
+    if (!file_->commit()) {
+        qCWarning(lcFiles) << "workbook" << path_ << "not written:" << file_->systemReason();
+        throw XlsxError(file_->errorCode(), file_->failureText(), XlsxError::Source::Destination);
     }
 }
 

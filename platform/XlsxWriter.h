@@ -4,9 +4,11 @@
 // as the text format "@", and column widths. No spreadsheet program is
 // needed to write one.
 //
-// A workbook is written whole by save(): first to a temporary file beside
-// the destination, which then replaces the destination, so a failed write
-// leaves no partial file and an existing file stays as it was.
+// A workbook is written whole by save(): first into a new file beside the
+// destination (platform/WholeFile.h: one without a name where the file
+// system has such files, else a locked ".lumadex-XXXXXX.part"), which then
+// replaces the destination, so a failed or killed write leaves no partial
+// file and an existing file stays as it was.
 
 #include <QString>
 
@@ -19,17 +21,28 @@ struct lxw_format;
 
 namespace lumadex {
 
+class WholeFileWriter;
+
 class XlsxError : public std::runtime_error {
 public:
-    XlsxError(int code, const QString& description)
-        : std::runtime_error(description.toStdString()), code_(code) {}
+    // Whose refusal it is: the library's, or the destination's (the disk
+    // or folder the workbook goes to would not take it).
+    enum class Source { Library, Destination };
+
+    XlsxError(int code, const QString& description, Source source = Source::Library)
+        : std::runtime_error(description.toStdString()), code_(code), source_(source) {}
     // The library's error number (its lxw_error), or the system's errno
-    // where the file itself could not be made.
+    // where the destination refused the file.
     int code() const { return code_; }
+    // The library's description; of a destination's refusal, the
+    // operator's words: "<file> tidak dapat ditulis: <reason>" as
+    // writeFailureReason (platform/FileCopy.h) gives it.
     QString description() const { return QString::fromStdString(what()); }
+    bool refusedByDestination() const { return source_ == Source::Destination; }
 
 private:
     int code_;
+    Source source_;
 };
 
 // A cell format of one workbook; the default one is the sheet's general format.
@@ -81,7 +94,7 @@ public:
     enum class Filling { AnyOrder, RowByRow };
 
     // A new workbook that save() writes to path. Throws XlsxError when the
-    // library cannot start one.
+    // library cannot start one, or no new file can be made beside path.
     explicit XlsxWorkbook(const QString& path, Filling filling = Filling::AnyOrder);
     ~XlsxWorkbook(); // without save(): nothing is written
     XlsxWorkbook(const XlsxWorkbook&) = delete;
@@ -93,12 +106,14 @@ public:
     XlsxFormat numberFormat(const QString& code);
 
     // Writes the file. Throws XlsxError; then nothing is left beside the
-    // destination and the destination is untouched. At most once.
+    // destination and the destination is untouched. At most once. A write
+    // the destination refused is told with its reason (the library's own
+    // text goes to the log).
     void save();
 
 private:
     QString path_;
-    QString partPath_;
+    std::unique_ptr<WholeFileWriter> file_;
     lxw_workbook* wb_ = nullptr;
 };
 

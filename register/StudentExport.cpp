@@ -141,7 +141,11 @@ ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QSt
         writeStudentWorkbook(path, list);
     } catch (const XlsxError& e) {
         qCWarning(lcRegister) << "export to" << path << "failed:" << e.code() << e.description();
-        msgBox(owner, QStringLiteral("Unexpected error. Err %1 : %2").arg(e.code()).arg(e.description()));
+        // A disk or folder that would not take the file is told as Save PDF
+        // tells it; any other error in the words of the export's own handler.
+        msgBox(owner, e.refusedByDestination()
+                          ? e.description()
+                          : QStringLiteral("Unexpected error. Err %1 : %2").arg(e.code()).arg(e.description()));
         return ExportOutcome::Failed;
     }
     msgBox(owner, QStringLiteral("Export Completed"), MsgIcon::Information, windowCaption);

@@ -41,8 +41,9 @@ enum class ExportOutcome { NoData, Cancelled, Failed, Saved };
 // The export button: "No data to export" for an empty list; the save dialog
 // (cancelling it shows "you cancelled the dialog box"); the workbook;
 // "Export Completed"; then the saved file handed to opener, as
-// openWrittenWorkbook does. A failure shows "Unexpected error. Err <number> :
-// <reason>". Messages carry the window's caption as their title where they
+// openWrittenWorkbook does. A disk or folder that would not take the file
+// shows "<file> tidak dapat ditulis: <reason>" as Save PDF does; any other
+// failure "Unexpected error. Err <number> : <reason>". Messages carry the window's caption as their title where they
 // have one.
 ExportOutcome exportStudentList(QWidget* owner, const ListModel& list, const QString& windowCaption,
                                 FileOpener& opener);

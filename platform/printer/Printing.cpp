@@ -2,6 +2,7 @@
 
 #include "platform/FileCopy.h"
 #include "platform/Logging.h"
+#include "platform/StagingFile.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <cups/cups.h>
@@ -28,6 +28,10 @@
 namespace lumadex::report {
 
 namespace {
+
+// The PDF for the print system where the folder for temporary files has no
+// files without names: "lumadex-XXXXXX.pdf", locked while its print lives.
+const OwnFilePattern kSpoolPattern{QLatin1String("lumadex-"), QLatin1String(".pdf")};
 
 // CUPS, asked through libcups on its default connection (the server and
 // encryption of the user's CUPS settings).
@@ -754,9 +758,21 @@ PrintOutcome handOn(const Document& doc, QPrinter& printer, QPointF offset, int 
     if (const QString why = refusalText(system.refusal(queue), queue); !why.isEmpty())
         return failed(why);
 
-    QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("lumadex-XXXXXX.pdf")));
-    if (!spool.open())
-        return failed(QStringLiteral("berkas cetak sementara tidak dapat dibuat (%1)").arg(spool.errorString()));
+    // The PDF for the print system has no name (a file of a name of its
+    // own, locked and taken away at once, where the folder's file system
+    // has no such files): a print killed at any moment leaves nothing.
+    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
+    removeUnlockedFiles(temporary, kSpoolPattern, lcFiles(), "unfinished print files");
+    int code = 0;
+    const int spoolFd = namelessFile(temporary, kSpoolPattern, &code);
+    QFile spool;
+    if (spoolFd < 0 || !spool.open(spoolFd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (spoolFd >= 0)
+            ::close(spoolFd);
+        const QString why = spoolFd < 0 ? writeFailureReason(code) : spool.errorString();
+        qCWarning(lcPrinting) << "the PDF for the print system cannot be made in" << QDir::tempPath() << ":" << why;
+        return failed(QStringLiteral("berkas cetak sementara tidak dapat dibuat (%1)").arg(why));
+    }
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(spool.fileName());

@@ -1,6 +1,7 @@
 #include "platform/report/PictureStore.h"
 
 #include "platform/Logging.h"
+#include "platform/StagingFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,8 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace lumadex::report {
@@ -27,27 +26,21 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The print's pictures where the folder for temporary files has no files
+// without names: a file of this name, taken away at once.
+const OwnFilePattern kPicturesPattern{QLatin1String("lumadex-print-"), QLatin1String("")};
+
 // A new file without a name in the folder for temporary files: -1 when none
 // can be made (errno set).
-int namelessFile()
+int picturesFile()
 {
     const QByteArray folder = QFile::encodeName(QDir::tempPath());
-#ifdef O_TMPFILE
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return fd;
-#endif
-    // A file system without nameless files: a name, taken away at once.
-    QByteArray name = folder + "/lumadex-print-XXXXXX";
-    const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    if (named >= 0 && ::unlink(name.constData()) != 0) {
-        const int error = errno;
-        ::close(named);
-        ::unlink(name.constData());
-        errno = error;
-        return -1;
-    }
-    return named;
+    removeUnlockedFiles(folder, kPicturesPattern, lcFiles(), "unfinished print files");
+    int code = 0;
+    const int fd = namelessFile(folder, kPicturesPattern, &code);
+    if (fd < 0)
+        errno = code;
+    return fd;
 }
 
 } // namespace
@@ -70,7 +63,7 @@ int PictureStore::file()
     fd = fd_.load();
     if (fd >= 0 || unwritable_.load())
         return fd;
-    fd = namelessFile();
+    fd = picturesFile();
     if (fd < 0) {
         // Read before anything else can change it.
         const int error = errno;

@@ -8,6 +8,9 @@
 //   LUMADEX_CHECK_PAPER="A4 HVS"         the paper type (default "ID Card CR80i")
 //   LUMADEX_CHECK_ANSWER=no              the answer to a question (default yes)
 //   LUMADEX_CHECK_OUT=<folder>           where saved.pdf goes (default /tmp)
+//   LUMADEX_CHECK_STUDENTS=<n>           how many cards (default 3), e.g.
+//                                        4000 to stop a large save or print
+//                                        with kill -9 while it is written
 //   LUMADEX_CHECK_BEFORE=<command>       run (through sh) after the print dialog
 //                                        would close and before the cards go,
 //                                        e.g. to stop the print system
@@ -46,6 +49,7 @@
 #include <QPrinter>
 #include <QProcess>
 
+#include <algorithm>
 #include <iostream>
 
 namespace lumadex::test {
@@ -61,11 +65,14 @@ TEST_F(CardReportTest, DISABLED_PrintsOnARealQueue)
                                   ? MsgResult::No
                                   : MsgResult::Yes);
 
+    const int students = qEnvironmentVariableIsSet("LUMADEX_CHECK_STUDENTS")
+        ? std::max(1, qEnvironmentVariableIntValue("LUMADEX_CHECK_STUDENTS"))
+        : 3;
     const QColor photos[] = {QColor(200, 60, 60), QColor(60, 160, 60), QColor(60, 60, 200)};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < students; ++i) {
         const QString nis = QStringLiteral("100%1").arg(i + 1);
         addStudent(nis, QStringLiteral("Siswa Nomor %1").arg(i + 1));
-        writePicture(QStringLiteral("photos/%1.jpg").arg(nis), photos[i], QSize(90, 108), "JPG");
+        writePicture(QStringLiteral("photos/%1.jpg").arg(nis), photos[i % 3], QSize(90, 108), "JPG");
     }
     layout().setPaperType(paper);
     for (int i = 0; i < 10; ++i)

@@ -1,9 +1,11 @@
 #include "platform/WorkbookReader.h"
 #include "platform/XlsxWriter.h"
+#include "tests/support/WriteFaults.h"
 #include "tests/support/XlsxParts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -256,4 +258,82 @@ TEST(XlsxWriter, TextsOfUpToACellsLengthAreWrittenWhateverTheirEscapesMakeOfThem
             EXPECT_TRUE(e.description().contains(QStringLiteral("32,767"))) << e.description().toStdString();
         }
     }
+}
+
+namespace {
+
+// A workbook over the file-size limit of the faults whose every part is
+// under it: three sheets of text no packing makes much smaller.
+void writeLargeWorkbook(const QString& path)
+{
+    XlsxWorkbook book(path, XlsxWorkbook::Filling::RowByRow);
+    for (int s = 0; s < 3; ++s) {
+        XlsxSheet sheet = book.addSheet();
+        for (int r = 0; r < 300; ++r) {
+            QString text(1000, Qt::Uninitialized);
+            for (QChar& c : text)
+                c = QChar(char16_t(QRandomGenerator::global()->bounded(0x4E00, 0xA000)));
+            sheet.writeText(r, 0, text);
+        }
+    }
+    book.save();
+}
+
+} // namespace
+
+// A workbook saved as the program started under a fault of the disk: what
+// it said, and whose refusal it was.
+TEST(XlsxWriter, DISABLED_SavesUnderAFault)
+{
+    std::optional<ProgramUnderFault> fault;
+    const std::optional<FaultOrder> order = startUnderFault(fault);
+    if (!order)
+        GTEST_SKIP() << "run by XlsxWriter.ADiskThatWillNotTakeTheWorkbookIsToldInTheProgramsWords";
+    try {
+        writeLargeWorkbook(QDir(order->path).filePath(QStringLiteral("siswa.xlsx")));
+        passToParent({QStringLiteral("saved")});
+    } catch (const XlsxError& e) {
+        passToParent({e.description(), e.refusedByDestination() ? QStringLiteral("the destination's")
+                                                                : QStringLiteral("the library's")});
+    }
+}
+
+// A disk that cannot take the workbook (the program started under a
+// file-size limit smaller than the workbook, a read-only disk, a folder
+// without write permission) is told in the program's own words, as Save PDF
+// tells it, never in the library's; the folder keeps what it held.
+TEST(XlsxWriter, ADiskThatWillNotTakeTheWorkbookIsToldInTheProgramsWords)
+{
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QTemporaryDir program;
+    QStringList skipped;
+    for (const DestinationFault& c : kDestinationFaults) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir dest;
+        QFile earlier(QDir(dest.path()).filePath(QStringLiteral("siswa.xlsx")));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier workbook");
+        earlier.close();
+        ASSERT_TRUE(QFile::setPermissions(dest.path(), c.closed ? open & ~QFile::WriteOwner
+                                                                 : open | QFile::WriteGroup | QFile::WriteOther));
+        const ChildRun run = runUnderFault(QStringLiteral("XlsxWriter.DISABLED_SavesUnderAFault"),
+                                           {c.kind, program.path(), dest.path()});
+        ASSERT_TRUE(QFile::setPermissions(dest.path(), open));
+        ASSERT_TRUE(run.ended) << "the workbook ended the program\n" << run.output.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        if (!run.skipped.isEmpty()) {
+            skipped << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.fault), run.skipped);
+            continue;
+        }
+        EXPECT_EQ(run.texts, (QStringList{QStringLiteral("%1/siswa.xlsx tidak dapat ditulis: %2")
+                                              .arg(dest.path(), QString::fromUtf8(c.reason)),
+                                          QStringLiteral("the destination's")}));
+        EXPECT_EQ(filesIn(dest.path()), QStringList{QStringLiteral("siswa.xlsx")});
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("an earlier workbook"));
+        earlier.close();
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not set up on this system: " << skipped.join(QStringLiteral("; ")).toStdString();
 }

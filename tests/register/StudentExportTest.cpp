@@ -169,11 +169,14 @@ TEST_F(StudentExportTest, NothingIsWrittenForAnEmptyListACancelledDialogOrAFaile
     EXPECT_EQ(save.messages.back().icon, MsgIcon::None);
     EXPECT_EQ(save.messages.back().title, QString());
 
+    // A destination that takes no file is told as Save PDF tells it.
     save.files.push_back(exportFolder() + QStringLiteral("/missing/daftar.xlsx"));
     click(n::Export);
-    EXPECT_TRUE(shown().last().startsWith(QStringLiteral("Unexpected error. Err "))) << shown().last().toStdString();
-    EXPECT_TRUE(shown().last().contains(QStringLiteral(" : "))) << shown().last().toStdString();
-    EXPECT_TRUE(shown().last().contains(QStringLiteral("daftar.xlsx"))) << shown().last().toStdString();
+    EXPECT_EQ(shown().last().toStdString(),
+              (QDir::toNativeSeparators(exportFolder() + QStringLiteral("/missing/daftar.xlsx"))
+               + QStringLiteral(" tidak dapat ditulis: No such file or directory"))
+                  .toStdString());
+    EXPECT_EQ(save.messages.back().icon, MsgIcon::None);
     EXPECT_TRUE(exported().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
 }

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace lumadex::test {
 
@@ -163,6 +166,38 @@ FileSizeLimit::~FileSizeLimit()
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::signal(SIGXFSZ, previousHandler_);
+}
+
+LockedFile::LockedFile(const QString& path)
+    : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+{
+    held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+}
+
+LockedFile::~LockedFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+OwnTemporaryFolder::OwnTemporaryFolder()
+    : previous_(qgetenv("TMPDIR")), wasSet_(qEnvironmentVariableIsSet("TMPDIR"))
+{
+    qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+}
+
+OwnTemporaryFolder::~OwnTemporaryFolder()
+{
+    if (wasSet_)
+        qputenv("TMPDIR", previous_);
+    else
+        qunsetenv("TMPDIR");
+}
+
+QStringList OwnTemporaryFolder::entries() const
+{
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::Name);
 }
 
 } // namespace lumadex::test

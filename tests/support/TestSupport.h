@@ -105,4 +105,37 @@ private:
     bool set_ = false;
 };
 
+// A file open and locked (flock) as a program still running holds the file
+// it writes; made when missing. Let go when it ends.
+class LockedFile {
+public:
+    explicit LockedFile(const QString& path);
+    ~LockedFile();
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// While it lives, the folder for temporary files (TMPDIR) is a new empty
+// folder of its own, also for the child processes started meanwhile.
+class OwnTemporaryFolder {
+public:
+    OwnTemporaryFolder();
+    ~OwnTemporaryFolder();
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+    QString path() const { return dir_.path(); }
+    // What it holds, hidden files included, by name.
+    QStringList entries() const;
+
+private:
+    QTemporaryDir dir_; // made in the folder for temporary files before
+    QByteArray previous_;
+    bool wasSet_;
+};
+
 } // namespace lumadex::test

@@ -42,21 +42,24 @@ constexpr unsigned kAuditArch = AUDIT_ARCH_AARCH64;
 constexpr unsigned kAuditArch = 0;
 #endif
 
+// What an opening asks for writing.
+constexpr unsigned kWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+
 // A call that opens a file, refused when its flags (the argument at the
-// index) ask for writing.
+// index) have any of `flags`.
 struct Opening {
     long nr;
     int flagsArg;
+    unsigned flags = kWriting;
 };
 
 // Installs a seccomp filter under which the calls refused, and the openings
-// for writing, fail with the errno code; every other call passes. Applies to
+// that ask for what they name, fail with the errno code; every other call passes. Applies to
 // every thread of the process. Returns 0 or the errno of the failure.
 int refuseCalls(const std::vector<long>& refused, const std::vector<Opening>& openings, int code)
 {
     if (kAuditArch == 0)
         return ENOSYS;
-    constexpr unsigned kWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
 
     std::vector<sock_filter> prog;
     // Jumps are filled in once the places they lead to are known.
@@ -85,7 +88,7 @@ int refuseCalls(const std::vector<long>& refused, const std::vector<Opening>& op
         const auto flagsAt =
             static_cast<__u32>(offsetof(seccomp_data, args) + sizeof(__u64) * std::size_t(openings[i].flagsArg));
         prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsAt));
-        jump(BPF_JMP | BPF_JSET | BPF_K, kWriting, true, 1);
+        jump(BPF_JMP | BPF_JSET | BPF_K, openings[i].flags, true, 1);
         jump(BPF_JMP | BPF_JA, 0, true, 0);
     }
     places[0] = prog.size();
@@ -163,6 +166,22 @@ int refuseHardLinks()
                        {}, EPERM);
 }
 
+// A file system without files without names: an opening of one fails with
+// EOPNOTSUPP, as on FAT.
+int refuseNamelessFiles()
+{
+    // O_TMPFILE holds O_DIRECTORY as well; its own bit alone tells it.
+    constexpr unsigned kNameless = unsigned(O_TMPFILE) & ~unsigned(O_DIRECTORY);
+    return refuseCalls({},
+                       {
+#ifdef SYS_open
+                           {SYS_open, 1, kNameless},
+#endif
+                           {SYS_openat, 2, kNameless},
+                       },
+                       EOPNOTSUPP);
+}
+
 void passLine(const char* head, const QString& text)
 {
     const QByteArray line = QByteArray(head) + text.toUtf8().toBase64() + '\n';
@@ -210,6 +229,10 @@ ProgramUnderFault::ProgramUnderFault(WriteFault faults)
         if (const int code = refuseHardLinks())
             failed("no seccomp filter", code);
     }
+    if (has(WriteFault::NoNamelessFiles)) {
+        if (const int code = refuseNamelessFiles())
+            failed("no seccomp filter", code);
+    }
     // Root passes by a folder's mode; the file rights of "nobody", for this
     // thread (the one that works) only, do not.
     if (has(WriteFault::NoWritePermission) && ::geteuid() == 0) {
@@ -236,6 +259,19 @@ ProgramUnderFault::~ProgramUnderFault()
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
     }
+}
+
+std::optional<FaultOrder> startUnderFault(std::optional<ProgramUnderFault>& fault)
+{
+    std::optional<FaultOrder> order = faultOrder();
+    if (!order)
+        return std::nullopt;
+    fault.emplace(order->fault);
+    if (!fault->notSet().isEmpty()) {
+        passSkipToParent(fault->notSet());
+        return std::nullopt;
+    }
+    return order;
 }
 
 void passToParent(const QStringList& texts)

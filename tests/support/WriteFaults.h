@@ -26,6 +26,9 @@ enum class WriteFault : unsigned {
     // A file system that gives a file no second name (FAT on a stick): a
     // hard link fails with EPERM.
     NoHardLinks = 8,
+    // A file system without files without names (FAT on a stick): opening
+    // one (O_TMPFILE) fails with EOPNOTSUPP, as there.
+    NoNamelessFiles = 16,
 };
 constexpr WriteFault operator|(WriteFault a, WriteFault b)
 {
@@ -66,6 +69,25 @@ private:
     bool rightsDropped_ = false;
     unsigned long long previousLimit_ = 0;
     bool limitSet_ = false;
+};
+
+// In the child: sets the faults of the parent's order up in `fault`, which
+// keeps them while it lives. The order; none when the test runs on its own,
+// or when a fault cannot be set up (the parent is told why).
+std::optional<FaultOrder> startUnderFault(std::optional<ProgramUnderFault>& fault);
+
+// A destination disk that will not take a file, and what the program tells
+// of it in the operator's words.
+struct DestinationFault {
+    const char* fault;
+    WriteFault kind;
+    bool closed; // the destination folder of mode 555
+    const char* reason;
+};
+inline constexpr DestinationFault kDestinationFaults[] = {
+    {"the file-size limit", WriteFault::FileSizeLimit, false, "disk tujuan penuh"},
+    {"a read-only disk", WriteFault::ReadOnlyDisk, false, "disk tujuan hanya dapat dibaca"},
+    {"a folder without write permission", WriteFault::NoWritePermission, true, "folder tujuan tidak boleh ditulis"},
 };
 
 // In the child: hands texts (the messages the program showed) to the parent;

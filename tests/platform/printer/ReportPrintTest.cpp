@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <vector>
 
 
@@ -623,6 +624,91 @@ TEST_F(ReportPrintTest, APrintWhoseFileForThePrintSystemCannotBeWrittenSendsNoth
     EXPECT_TRUE(system.jobs.empty());
 }
 
+// The PDF a print hands on has no name while it is written and sent: the
+// folder for temporary files shows nothing new. What killed prints left
+// there (a spool of the old name, unlocked) goes; a spool a running print
+// holds and any other file stay.
+TEST_F(ReportPrintTest, ThePdfForThePrintSystemHasNoNameAndWhatAKilledPrintLeftGoes)
+{
+    const OwnTemporaryFolder temporary;
+    const QStringList others = {QStringLiteral("lumadex-abcdef.pdf.bak"), QStringLiteral("lumadex-abcde.pdf"),
+                                QStringLiteral("other.pdf")};
+    for (const QString& name : others + QStringList{QStringLiteral("lumadex-AbC123.pdf")}) {
+        QFile f(QDir(temporary.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 left");
+    }
+    const LockedFile running(QDir(temporary.path()).filePath(QStringLiteral("lumadex-Run001.pdf")));
+    ASSERT_TRUE(running.held());
+    QStringList stays = others + QStringList{QStringLiteral("lumadex-Run001.pdf")};
+    stays.sort();
+    std::vector<QStringList> whileSent;
+    system.onStep = [&](FakePrintSystem::Step step) {
+        if (step == FakePrintSystem::Step::Write)
+            whileSent.push_back(temporary.entries());
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    FakePrintSystem::onQueue(printer);
+    const PaperChoice choice = choosePaper(QSizeF(doc->pageWidth, doc->pageHeight), system.papers(printer));
+    const PrintOutcome outcome = printDocument(*doc, printer, choice);
+    EXPECT_EQ(outcome.kind, PrintOutcome::Kind::Printed) << outcome.text.toStdString();
+    ASSERT_EQ(system.jobs.size(), 1u);
+    EXPECT_TRUE(system.jobs[0].pdf.startsWith("%PDF-"));
+    ASSERT_FALSE(whileSent.empty());
+    for (const QStringList& seen : whileSent)
+        EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(), stays.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(temporary.entries().join(QLatin1Char(' ')).toStdString(), stays.join(QLatin1Char(' ')).toStdString());
+}
+
+// A print, as the program started (on a file system with files without
+// names or without them), killed once its PDF for the print system is
+// whole, before the job is made.
+TEST_F(ReportPrintTest, DISABLED_IsKilledWhilePrinting)
+{
+    std::optional<ProgramUnderFault> fault;
+    const std::optional<FaultOrder> order = startUnderFault(fault);
+    if (!order)
+        GTEST_SKIP() << "run by ReportPrintTest.APrintKilledAtAnyMomentLeavesNothingInTheFolderForTemporaryFiles";
+    // The folder for temporary files the parent looks at; the test's own
+    // folders stay where they were made.
+    qputenv("TMPDIR", QFile::encodeName(order->path));
+    system.onStep = [](FakePrintSystem::Step step) {
+        if (step == FakePrintSystem::Step::Create)
+            std::raise(SIGKILL);
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    FakePrintSystem::onQueue(printer);
+    const PaperChoice choice = choosePaper(QSizeF(doc->pageWidth, doc->pageHeight), system.papers(printer));
+    printDocument(*doc, printer, choice);
+    passToParent({QStringLiteral("not killed")});
+}
+
+TEST_F(ReportPrintTest, APrintKilledAtAnyMomentLeavesNothingInTheFolderForTemporaryFiles)
+{
+    const struct {
+        const char* system;
+        WriteFault kind;
+    } cases[] = {
+        {"with files without names", WriteFault(0)},
+        {"without files without names", WriteFault::NoNamelessFiles},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        QTemporaryDir temporary;
+        const ChildRun run = runUnderFault(QStringLiteral("ReportPrintTest.DISABLED_IsKilledWhilePrinting"),
+                                           {c.kind, dir.path(), temporary.path()});
+        if (!run.skipped.isEmpty())
+            GTEST_SKIP() << "not set up on this system: " << run.skipped.toStdString();
+        EXPECT_FALSE(run.ended) << run.output.toStdString();
+        EXPECT_TRUE(run.texts.isEmpty()) << run.output.toStdString();
+        EXPECT_EQ(QDir(temporary.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .join(QLatin1Char(' '))
+                      .toStdString(),
+                  "");
+    }
+}
+
 // Save PDF and a print into a file, as the program started under a fault of
 // the disk: they write their files into the folder the parent names, and
 // hand back what they said.
@@ -657,18 +743,8 @@ TEST_F(ReportPrintTest, AFaultOfTheDiskIsToldInTheProgramsWordsAndLeavesNothingB
 {
     const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    const struct {
-        const char* fault;
-        WriteFault kind;
-        bool closed; // the folder of mode 555
-        const char* reason;
-    } cases[] = {
-        {"the file-size limit", WriteFault::FileSizeLimit, false, "disk tujuan penuh"},
-        {"a read-only disk", WriteFault::ReadOnlyDisk, false, "disk tujuan hanya dapat dibaca"},
-        {"a folder without write permission", WriteFault::NoWritePermission, true, "folder tujuan tidak boleh ditulis"},
-    };
     QStringList skipped;
-    for (const auto& c : cases) {
+    for (const DestinationFault& c : kDestinationFaults) {
         SCOPED_TRACE(c.fault);
         QTemporaryDir dest;
         for (const char* name : {"cards.pdf", "printed.pdf"}) {
