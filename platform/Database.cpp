@@ -521,7 +521,211 @@ QStringList Connection::columns(const QString& table)
     return out;
 }
 
-void Connection::backupTo(const QString& destPath, const std::function<void()>& afterEachStep)
+namespace {
+
+// The copy that backupTo writes goes through a thin layer over the system's
+// own file layer of SQLite, which notes the errno of the first call on the
+// copy's files that failed (the copy itself, its rollback journal, the
+// folder they stand in). SQLite's own result code alone does not tell what
+// failed: a journal's write the disk refused leaves the copy's own file
+// without an errno, and reads the live database failed are I/O errors too.
+// Everything of such a copy runs on the thread that called backupTo, so the
+// note is the thread's own.
+constexpr char kCopyVfsName[] = "lumadex-copy";
+
+struct CopyFault {
+    bool failed = false;
+    int code = 0; // the errno, 0 where the system gave none
+};
+thread_local CopyFault tCopyFault;
+
+void noteCopyFault(int code)
+{
+    if (!tCopyFault.failed)
+        tCopyFault = {true, code};
+}
+
+struct CopyFile {
+    sqlite3_file base;
+    sqlite3_file* real; // the system layer's file, right behind this one
+};
+
+sqlite3_file* realOf(sqlite3_file* f)
+{
+    return reinterpret_cast<CopyFile*>(f)->real;
+}
+
+// Notes a failed call on the file: the errno the system layer kept for it;
+// a full disk, which that layer words as SQLITE_FULL without one, as ENOSPC.
+int noted(sqlite3_file* real, int rc)
+{
+    // A read past the end of the new file and another's lock are no faults.
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_IOERR_SHORT_READ)
+        return rc;
+    int code = 0;
+    if (real->pMethods->xFileControl(real, SQLITE_FCNTL_LAST_ERRNO, &code) != SQLITE_OK)
+        code = 0;
+    if (code == 0 && (rc & 0xff) == SQLITE_FULL)
+        code = ENOSPC;
+    noteCopyFault(code);
+    return rc;
+}
+
+int copyClose(sqlite3_file* f)
+{
+    sqlite3_file* real = realOf(f);
+    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    if (rc != SQLITE_OK)
+        noteCopyFault(errno);
+    return rc;
+}
+// A call of the file's methods passed on to the system layer's file, with
+// its failure noted, or as it is.
+template <auto Method, typename... Args>
+int notedCall(sqlite3_file* f, Args... args)
+{
+    sqlite3_file* real = realOf(f);
+    return noted(real, (real->pMethods->*Method)(real, args...));
+}
+template <auto Method, typename... Args>
+int passedCall(sqlite3_file* f, Args... args)
+{
+    sqlite3_file* real = realOf(f);
+    return (real->pMethods->*Method)(real, args...);
+}
+
+// Version 1: the copy is written through a rollback journal, never a WAL
+// nor a memory map.
+const sqlite3_io_methods kCopyFileMethods = {
+    1,
+    copyClose,
+    notedCall<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>,
+    notedCall<&sqlite3_io_methods::xWrite, const void*, int, sqlite3_int64>,
+    notedCall<&sqlite3_io_methods::xTruncate, sqlite3_int64>,
+    notedCall<&sqlite3_io_methods::xSync, int>,
+    notedCall<&sqlite3_io_methods::xFileSize, sqlite3_int64*>,
+    notedCall<&sqlite3_io_methods::xLock, int>,
+    notedCall<&sqlite3_io_methods::xUnlock, int>,
+    passedCall<&sqlite3_io_methods::xCheckReservedLock, int*>,
+    passedCall<&sqlite3_io_methods::xFileControl, int, void*>,
+    passedCall<&sqlite3_io_methods::xSectorSize>,
+    passedCall<&sqlite3_io_methods::xDeviceCharacteristics>,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+sqlite3_vfs* systemVfs()
+{
+    static sqlite3_vfs* const vfs = sqlite3_vfs_find(nullptr);
+    return vfs;
+}
+
+int copyOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* file = reinterpret_cast<CopyFile*>(f);
+    file->base.pMethods = nullptr;
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = systemVfs()->xOpen(systemVfs(), name, file->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        // The system layer returns right after the refused open.
+        noteCopyFault(errno);
+        return rc;
+    }
+    file->base.pMethods = &kCopyFileMethods;
+    return rc;
+}
+int copyDelete(sqlite3_vfs*, const char* name, int syncFolder)
+{
+    const int rc = systemVfs()->xDelete(systemVfs(), name, syncFolder);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT)
+        noteCopyFault(errno);
+    return rc;
+}
+int copyAccess(sqlite3_vfs*, const char* name, int flags, int* out)
+{
+    return systemVfs()->xAccess(systemVfs(), name, flags, out);
+}
+int copyFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    return systemVfs()->xFullPathname(systemVfs(), name, size, out);
+}
+void* copyDlOpen(sqlite3_vfs*, const char* name)
+{
+    return systemVfs()->xDlOpen(systemVfs(), name);
+}
+void copyDlError(sqlite3_vfs*, int size, char* out)
+{
+    systemVfs()->xDlError(systemVfs(), size, out);
+}
+void (*copyDlSym(sqlite3_vfs*, void* lib, const char* symbol))(void)
+{
+    return systemVfs()->xDlSym(systemVfs(), lib, symbol);
+}
+void copyDlClose(sqlite3_vfs*, void* lib)
+{
+    systemVfs()->xDlClose(systemVfs(), lib);
+}
+int copyRandomness(sqlite3_vfs*, int size, char* out)
+{
+    return systemVfs()->xRandomness(systemVfs(), size, out);
+}
+int copySleep(sqlite3_vfs*, int micros)
+{
+    return systemVfs()->xSleep(systemVfs(), micros);
+}
+int copyCurrentTime(sqlite3_vfs*, double* out)
+{
+    return systemVfs()->xCurrentTime(systemVfs(), out);
+}
+int copyGetLastError(sqlite3_vfs*, int size, char* out)
+{
+    return systemVfs()->xGetLastError(systemVfs(), size, out);
+}
+int copyCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
+{
+    return systemVfs()->xCurrentTimeInt64(systemVfs(), out);
+}
+
+// Registers the layer once; its name for sqlite3_open_v2.
+const char* copyVfs()
+{
+    static const bool registered = [] {
+        static sqlite3_vfs vfs = {
+            2,
+            int(sizeof(CopyFile)) + systemVfs()->szOsFile,
+            systemVfs()->mxPathname,
+            nullptr,
+            kCopyVfsName,
+            nullptr,
+            copyOpen,
+            copyDelete,
+            copyAccess,
+            copyFullPathname,
+            copyDlOpen,
+            copyDlError,
+            copyDlSym,
+            copyDlClose,
+            copyRandomness,
+            copySleep,
+            copyCurrentTime,
+            copyGetLastError,
+            copyCurrentTimeInt64,
+            nullptr,
+            nullptr,
+            nullptr,
+        };
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return registered ? kCopyVfsName : nullptr;
+}
+
+} // namespace
+
+bool Connection::backupTo(const QString& destPath, const std::function<bool()>& afterEachStep)
 {
     if (!db_)
         throw DbError(QStringLiteral("Connection is closed"));
@@ -529,21 +733,21 @@ void Connection::backupTo(const QString& destPath, const std::function<void()>& 
     QFile::remove(tmp);
     sqlite3* dest = nullptr;
     const QByteArray p = QFile::encodeName(tmp);
-    int rc = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    tCopyFault = {};
+    int rc = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, copyVfs());
     if (rc == SQLITE_OK)
         rc = sqlite3_key(dest, key_.constData(), key_.size());
     bool ok = rc == SQLITE_OK;
+    bool stopped = false;
     QString err;
-    // The errno of a write of the copy the system refused (a file-size
-    // limit, a disk gone read-only); SQLite's own code only says "I/O".
-    int systemCode = 0;
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
         if (b) {
-            constexpr int kPagesPerStep = 256;
-            while ((rc = sqlite3_backup_step(b, kPagesPerStep)) == SQLITE_OK) {
-                if (afterEachStep)
-                    afterEachStep();
+            while ((rc = sqlite3_backup_step(b, kBackupPagesPerStep)) == SQLITE_OK) {
+                if (afterEachStep && !afterEachStep()) {
+                    stopped = true;
+                    break;
+                }
             }
             sqlite3_backup_finish(b);
             ok = rc == SQLITE_DONE;
@@ -555,16 +759,17 @@ void Connection::backupTo(const QString& destPath, const std::function<void()>& 
             rc = sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
             ok = rc == SQLITE_OK;
         }
-        if (!ok) {
+        if (!ok && !stopped)
             err = QString::fromUtf8(sqlite3_errmsg(dest));
-            // The copy's own file keeps the errno of its last failed write.
-            if (sqlite3_file_control(dest, "main", SQLITE_FCNTL_LAST_ERRNO, &systemCode) != SQLITE_OK)
-                systemCode = 0;
-        }
     } else if (dest) {
         err = QString::fromUtf8(sqlite3_errmsg(dest));
     }
     sqlite3_close_v2(dest);
+    // What the copy's files met; a failure on them without an errno is the
+    // destination's all the same.
+    const CopyFault copyFault = tCopyFault;
+    tCopyFault = {};
+    int systemCode = copyFault.failed ? (copyFault.code != 0 ? copyFault.code : EIO) : 0;
     if (ok && std::rename(p.constData(), QFile::encodeName(destPath).constData()) != 0) {
         systemCode = errno;
         err = QStringLiteral("cannot write %1").arg(destPath);
@@ -572,14 +777,30 @@ void Connection::backupTo(const QString& destPath, const std::function<void()>& 
         ok = false;
     }
     if (!ok) {
-        if (systemCode != 0)
-            err += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemCode)));
         // The copy goes, and with it the rollback journal a failed write
         // (a full disk) leaves beside it.
         QFile::remove(tmp);
         QFile::remove(tmp + QStringLiteral("-journal"));
+        if (stopped)
+            return false;
+        if (systemCode != 0)
+            err += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemCode)));
         throw DbError(QStringLiteral("Backup failed: ") + err, dbFaultOfCode(rc), systemCode);
     }
+    return true;
+}
+
+int Connection::backupStepCount()
+{
+    const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    return int((pages + kBackupPagesPerStep - 1) / kBackupPagesPerStep);
+}
+
+std::function<std::unique_ptr<Connection>()> Connection::opener() const
+{
+    return [path = path_, key = QString::fromUtf8(key_), wait = busyTimeoutMs_] {
+        return Connection::open(path, key, wait);
+    };
 }
 
 void Connection::checkWhole()

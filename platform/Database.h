@@ -39,8 +39,8 @@ public:
         : std::runtime_error(message.toStdString()), fault_(fault), systemCode_(systemCode) {}
     QString text() const { return QString::fromStdString(what()); }
     DbFault fault() const { return fault_; }
-    // The errno of a failed write of a file the operation makes (the copy
-    // of Connection::backupTo), where the system gave one; else 0.
+    // The errno of a failed call on a file the operation makes (the copy
+    // of Connection::backupTo); else 0.
     int systemCode() const { return systemCode_; }
 private:
     DbFault fault_;
@@ -172,9 +172,23 @@ public:
     // Writes a consistent copy of the whole database to destPath, encrypted
     // with the same key, replacing any file there. The pages are copied a
     // few hundred at a time; afterEachStep, when given, is called between
-    // two steps. Throws DbError; a write of the copy that the system
-    // refused carries its errno (DbError::systemCode).
-    void backupTo(const QString& destPath, const std::function<void()>& afterEachStep = {});
+    // two steps, and the copy stops when it returns false: nothing of it
+    // stays and backupTo returns false. Throws DbError; a failure of the
+    // copy's own files (the copy, its journal) carries the errno the system
+    // gave, EIO where it gave none (DbError::systemCode); a failure with
+    // systemCode 0 is this database's.
+    bool backupTo(const QString& destPath, const std::function<bool()>& afterEachStep = {});
+    // How many steps backupTo takes for the database as it stands: one for
+    // every kBackupPagesPerStep pages (afterEachStep comes after each but
+    // the last).
+    int backupStepCount();
+    static constexpr int kBackupPagesPerStep = 256;
+
+    // Opens this connection's file again with its key, as a connection of
+    // its own. What it returns holds copies of the file's name and the key
+    // only: it may be called on another thread, whose work then never
+    // touches this connection.
+    std::function<std::unique_ptr<Connection>()> opener() const;
 
     // Reads every page: PRAGMA quick_check must say "ok" and the file must
     // hold exactly the pages the database counts. Throws DbError (Damaged,

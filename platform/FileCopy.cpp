@@ -40,8 +40,36 @@ QString writeFailureText(int code)
     case EACCES:
     case EPERM:
         return QStringLiteral("folder tujuan tidak boleh ditulis");
+    case EINVAL:       // a character FAT has no place for (: ? " * and the like)
+    case ENAMETOOLONG: // longer than the file system's names
+    case EILSEQ:       // bytes the file system's names cannot hold
+        return nameRefusedText();
     default:
         return QStringLiteral("tidak dapat ditulis ke folder tujuan");
+    }
+}
+
+QString nameRefusedText()
+{
+    return QStringLiteral("nama file tidak diterima oleh disk tujuan");
+}
+
+bool isNameRefusal(int code, const QByteArray& target)
+{
+    switch (code) {
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ:
+        return true;
+    case EPERM:
+    case EACCES: {
+        // The folder has just taken a file; nothing of that name stands
+        // there whose rights could refuse it: the name is what is refused.
+        struct stat st {};
+        return ::lstat(target.constData(), &st) != 0 && errno == ENOENT;
+    }
+    default:
+        return false;
     }
 }
 
@@ -54,7 +82,10 @@ QString writeFailureReason(int code)
     case EFBIG:
     case EROFS:
     case EACCES:
-    case EPERM: return writeFailureText(code);
+    case EPERM:
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ: return writeFailureText(code);
     default: return QString::fromLocal8Bit(std::strerror(code));
     }
 }
@@ -66,6 +97,8 @@ QString CopyFailure::text() const
         return readFailureText(code);
     case Step::Writing:
         return writeFailureText(code);
+    case Step::NameRefused:
+        return nameRefusedText();
     case Step::NotAFile:
         break;
     }

@@ -15,9 +15,10 @@ namespace lumadex {
 
 // Why a copy failed: the system's errno from reading the file copied
 // (opening it included) or from writing the copy (making it, flushing it
-// and naming it included); or the file copied is no plain file.
+// and naming it included), or from giving the copy a name the destination
+// refused (isNameRefusal); or the file copied is no plain file.
 struct CopyFailure {
-    enum class Step { Reading, Writing, NotAFile };
+    enum class Step { Reading, Writing, NotAFile, NameRefused };
     Step step = Step::Reading;
     int code = 0;
 
@@ -28,9 +29,18 @@ struct CopyFailure {
 };
 
 // Why a file could not be read, or written into a folder, in the operator's
-// words, for the errno code.
+// words, for the errno code. A name the destination's file system does not
+// take (EINVAL, ENAMETOOLONG, EILSEQ) is told as nameRefusedText.
 QString readFailureText(int code);
 QString writeFailureText(int code);
+// "nama file tidak diterima oleh disk tujuan".
+QString nameRefusedText();
+// Whether a file made in target's folder, which then could not take the
+// name target, was refused for that name: EINVAL, ENAMETOOLONG or EILSEQ;
+// or EPERM or EACCES where nothing of that name stands (a FAT file system
+// run in user space refuses ':', '?', '"' and '*' so), since the folder has
+// just taken the file.
+bool isNameRefusal(int code, const QByteArray& target);
 // The same of a write, but for a reason writeFailureText has no words for:
 // the system's own text then.
 QString writeFailureReason(int code);

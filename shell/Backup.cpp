@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -95,7 +96,8 @@ bool replaceFile(const QByteArray& src, const QByteArray& dstFolder, const QByte
     if (!staging.isEmpty()) {
         if (::rename(staging.constData(), dst.constData()) == 0)
             return true;
-        failure = {CopyFailure::Step::Writing, errno};
+        const int code = errno;
+        failure = {isNameRefusal(code, dst) ? CopyFailure::Step::NameRefused : CopyFailure::Step::Writing, code};
         ::unlink(staging.constData());
     }
     qCWarning(lcShell) << "copy of" << QFile::decodeName(src) << "to" << QFile::decodeName(dst)
@@ -173,23 +175,42 @@ bool makeDatedFolder(const QString& destination, const QDate& day, QString* date
 }
 
 // Why the database copy could not be written as target, in the operator's
-// words: the destination's reason for the errno code.
+// words: the destination's reason for the errno code (the system's own text
+// where the program has no words for it).
 QString notWrittenText(const QString& target, int code)
 {
-    return QStringLiteral("%1 tidak dapat ditulis: %2").arg(QDir::toNativeSeparators(target), writeFailureText(code));
+    return QStringLiteral("%1 tidak dapat ditulis: %2").arg(QDir::toNativeSeparators(target), writeFailureReason(code));
+}
+
+// Whether the backup was asked to stop.
+bool stopAsked(const std::atomic<bool>* stop)
+{
+    return stop && stop->load();
 }
 
 // Writes the database copy into the dated folder (see copyDatabaseToBackup).
-bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString* error, const BackupWatcher& watch)
+// Asked to stop before the copy takes its name, it leaves nothing and sets
+// *stopped.
+bool copyDatabaseInto(const BackupDatabase& database, const QString& dated, QString* error,
+                      const BackupWatcher& watch, const std::atomic<bool>* stop = nullptr, bool* stopped = nullptr)
 {
+    const auto stopNow = [&] {
+        if (!stopAsked(stop))
+            return false;
+        qCInfo(lcShell) << "backup into" << dated << "stopped before the database copy took its name";
+        if (stopped)
+            *stopped = true;
+        return true;
+    };
     // The copy is written under a new name and checked like a restore checks
     // its file; only a whole copy takes the place of an older one.
+    const QString& databaseFile = database.file;
     const QString name = QFileInfo(databaseFile).fileName();
     const QString target = QDir(dated).filePath(name);
     const QString staging = name + kDatabaseStagingInfix;
     QString why;
     QString copy;
-    if (hasDbConnection() && dbConnection().isOpen() && sameFile(dbConnection().path(), databaseFile)) {
+    if (database.open) {
         // The copy's name is taken by an empty file of its own, which the
         // copy then replaces.
         QByteArray slot;
@@ -203,16 +224,24 @@ bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString
         } else {
             ::close(fd);
             try {
-                dbConnection().backupTo(QFile::decodeName(slot), [&watch] {
-                    if (watch)
-                        watch(BackupStep::DatabaseStep);
-                });
-                copy = QFile::decodeName(slot);
+                // A connection of this thread's own reads what is committed.
+                const std::unique_ptr<Connection> reader = database.open();
+                if (reader->backupTo(QFile::decodeName(slot), [&watch, stop] {
+                        if (watch)
+                            watch(BackupStep::DatabaseStep);
+                        return !stopAsked(stop);
+                    })) {
+                    copy = QFile::decodeName(slot);
+                } else {
+                    ::unlink(slot.constData());
+                    stopNow();
+                    return false;
+                }
             } catch (const DbError& e) {
                 ::unlink(slot.constData());
                 qCWarning(lcDb) << "backup of" << databaseFile << "failed:" << e.text();
-                // What the destination refused is told as the destination's
-                // fault; a full disk whichever way SQLite saw it.
+                // What the copy's own files met is the destination's fault,
+                // told with its reason; anything else is the database's.
                 const int refused = e.systemCode() != 0 ? e.systemCode() : e.fault() == DbFault::Full ? ENOSPC : 0;
                 why = refused != 0 ? notWrittenText(target, refused) : databaseErrorText(e);
             }
@@ -242,6 +271,10 @@ bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString
     }
     if (watch)
         watch(BackupStep::DatabaseCopied);
+    if (stopNow()) {
+        QFile::remove(copy);
+        return false;
+    }
     if (int code = 0; !renameOver(copy, target, &code)) {
         qCWarning(lcDb) << "backup copy" << copy << "cannot take the name" << target << ":" << std::strerror(code);
         QFile::remove(copy);
@@ -259,7 +292,26 @@ bool copyDatabaseInto(const QString& databaseFile, const QString& dated, QString
     return true;
 }
 
+// Copies the photos (see copyBackupPhotos); asked to stop, it ends after
+// the photo being copied and sets *stopped.
+bool copyPhotos(const QString& photoFolder, const QString& destination, QString* error, const BackupWatcher& watch,
+                const std::atomic<bool>* stop, bool* stopped);
+
 } // namespace
+
+BackupDatabase backupDatabase(const QString& databaseFile)
+{
+    BackupDatabase database{databaseFile, {}, 1};
+    if (hasDbConnection() && dbConnection().isOpen() && sameFile(dbConnection().path(), databaseFile)) {
+        database.open = dbConnection().opener();
+        try {
+            database.steps = std::max(1, dbConnection().backupStepCount());
+        } catch (const DbError& e) {
+            qCInfo(lcDb) << "pages of" << databaseFile << "not counted:" << e.text();
+        }
+    }
+    return database;
+}
 
 bool copyDatabaseToBackup(const QString& databaseFile, const QString& destination, QString* error,
                           const QDate& day, const BackupWatcher& watch)
@@ -271,7 +323,7 @@ bool copyDatabaseToBackup(const QString& databaseFile, const QString& destinatio
             *error = why;
         return false;
     }
-    return copyDatabaseInto(databaseFile, dated, error, watch);
+    return copyDatabaseInto(backupDatabase(databaseFile), dated, error, watch);
 }
 
 bool isBackupLeftoverName(const QString& fileName, const QString& databaseFileName)
@@ -351,6 +403,13 @@ int removeBackupLeftovers(const QString& destination, const QString& databaseFil
 BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder, const QString& destination,
                          const QDate& day, const BackupWatcher& watch)
 {
+    return runBackup(backupDatabase(databaseFile), photoFolder, destination, day, watch);
+}
+
+BackupOutcome runBackup(const BackupDatabase& database, const QString& photoFolder, const QString& destination,
+                        const QDate& day, const BackupWatcher& watch, const std::atomic<bool>* stop)
+{
+    const QString& databaseFile = database.file;
     BackupOutcome out;
     {
         // Another program's backup into the same folder keeps its files.
@@ -373,7 +432,9 @@ BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder
         return out;
     }
     if (QFileInfo(photoFolder).isDir()) {
-        copyBackupPhotos(photoFolder, destination, &out.photoErrors, watch);
+        copyPhotos(photoFolder, destination, &out.photoErrors, watch, stop, &out.stopped);
+        if (out.stopped)
+            return out;
     } else {
         qCWarning(lcShell) << "photos folder" << photoFolder << "not found, no photo is backed up";
         out.photoFolderMissing = true;
@@ -386,8 +447,20 @@ BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder
         out.databaseError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(destination), writeFailureText(code));
         return out;
     }
-    copyDatabaseInto(databaseFile, dated, &out.databaseError, watch);
+    if (stopAsked(stop)) {
+        out.stopped = true;
+        return out;
+    }
+    copyDatabaseInto(database, dated, &out.databaseError, watch, stop, &out.stopped);
     return out;
+}
+
+int backupPhotoCount(const QString& photoFolder)
+{
+    QList<QByteArray> photos;
+    int code = 0;
+    listBackupPhotos(QFile::encodeName(photoFolder), &photos, &code);
+    return int(photos.size());
 }
 
 bool isBackupPhotoName(const QString& fileName)
@@ -400,6 +473,14 @@ bool isBackupPhotoName(const QString& fileName)
 
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error,
                       const BackupWatcher& watch)
+{
+    return copyPhotos(photoFolder, destination, error, watch, nullptr, nullptr);
+}
+
+namespace {
+
+bool copyPhotos(const QString& photoFolder, const QString& destination, QString* error, const BackupWatcher& watch,
+                const std::atomic<bool>* stop, bool* stopped)
 {
     // Names are listed and copied as the system spells them: a name that is
     // no valid text (a byte no character) is copied all the same, under the
@@ -423,6 +504,12 @@ bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QS
     // Every name the folder lists is tried, also a link whose file is gone
     // and a file this account may not read: each that does not copy is named.
     for (const QByteArray& name : std::as_const(photos)) {
+        if (stopAsked(stop)) {
+            qCInfo(lcShell) << "backup into" << destination << "stopped after" << (&name - photos.constData())
+                            << "of" << photos.size() << "photos";
+            *stopped = true;
+            break;
+        }
         QString why;
         if (!replaceFile(from + '/' + name, to, to + '/' + name, &why)) {
             // The first ten by name, then how many more.
@@ -441,6 +528,8 @@ bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QS
     }
     return true;
 }
+
+} // namespace
 
 // ---- The window ------------------------------------------------------------
 
@@ -472,11 +561,11 @@ BackupWindow::BackupWindow(QWidget* owner)
     txtDestination_->setMinimumWidth(300);
     label1->setBuddy(txtDestination_);
 
-    auto* cmdBrowse = new QPushButton(QStringLiteral("Open"), this);
+    auto* cmdBrowse = cmdBrowse_ = new QPushButton(QStringLiteral("Open"), this);
     cmdBrowse->setObjectName(QLatin1String(backupwindow::cmdbrowse));
     cmdBrowse->setToolTip(QStringLiteral("Browse"));
     cmdBrowse->setAutoDefault(false);
-    auto* command1 = new QPushButton(QStringLiteral("Tutup"), this);
+    auto* command1 = command1_ = new QPushButton(QStringLiteral("Tutup"), this);
     command1->setObjectName(QLatin1String(backupwindow::Command1));
     command1->setAutoDefault(false);
     command1->setMinimumWidth(84);
@@ -548,14 +637,52 @@ BackupWindow::BackupWindow(QWidget* owner)
     timer1_->start();
 }
 
+namespace {
+
+std::function<void(BackupStep)>& backupStepHook()
+{
+    static std::function<void(BackupStep)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setBackupStepHook(std::function<void(BackupStep)> hook)
+{
+    backupStepHook() = std::move(hook);
+}
+
+// A backup under way: what its thread and the window's timer share.
+struct BackupWindow::Run {
+    QString destination;
+    std::atomic<bool> stop{false};
+    std::atomic<int> total{0}; // the steps the backup will be told of; 0 until counted
+    std::atomic<int> done{0};  // the steps it was told of so far
+    std::atomic<bool> ended{false};
+    BackupOutcome outcome; // read once the thread is joined
+};
+
+BackupWindow::~BackupWindow()
+{
+    // Never left running without its window: it stops after the file being copied.
+    if (run_)
+        run_->stop = true;
+    if (worker_.joinable())
+        worker_.join();
+}
+
 void BackupWindow::onBrowse()
 {
     const QString folder = browseForBackupFolder(this, QStringLiteral("Select backup path"));
     if (folder.isEmpty())
         return;
     txtDestination_->setText(folder);
-    // A folder chosen again, or another one: its copies are made at the next tick.
-    copiedFor_.clear();
+    // Another folder: the backup under way stops after the file being
+    // copied, and the next tick starts it again into the folder chosen; the
+    // same folder again lets it go on. After a failure, a folder chosen
+    // again is backed up afresh.
+    if (run_ && run_->destination != folder)
+        run_->stop = true;
     halted_ = false;
     if (!timer1_->isActive())
         timer1_->start();
@@ -565,81 +692,135 @@ void BackupWindow::halt()
 {
     timer1_->stop();
     halted_ = true;
+    // A backup that failed is not shown as partly done: the bar goes back.
+    if (progStat_->isVisible())
+        showProgress(0);
 }
 
 void BackupWindow::tick()
 {
-    if (halted_ || progStat_->value() >= 100)
+    if (run_) {
+        follow();
+        return;
+    }
+    if (halted_ || progStat_->value() >= 100 || closing_)
         return;
     const QString dest = txtDestination_->text();
     if (dest.isEmpty())
         return;
-
-    if (copiedFor_ != dest) {
-        // The copies are made once per chosen folder; no tick runs meanwhile.
-        const bool wasRunning = timer1_->isActive();
-        timer1_->stop();
-        if (!QFileInfo(dest).isDir()) {
-            qCWarning(lcShell) << "backup folder" << dest << "not found";
-            halt();
-            msgBox(this, dest + QStringLiteral("tidak ditemukan"), MsgIcon::Critical, QStringLiteral("NISN"));
-            return;
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const BackupOutcome out = makeBackup(databasePath_, photosFolder(), dest);
-        QApplication::restoreOverrideCursor();
-        if (!out.databaseError.isEmpty()) {
-            // The photos that were not copied are told with it.
-            QString text = QStringLiteral("Backup database gagal.\n") + out.databaseError;
-            if (!out.photoErrors.isEmpty())
-                text += QStringLiteral("\nFoto berikut juga gagal dicopy:\n") + out.photoErrors;
-            else if (out.photoFolderMissing)
-                text += QLatin1Char('\n') + QDir::toNativeSeparators(photosFolder())
-                        + QStringLiteral(" folder tidak ditemukan");
-            halt();
-            msgBox(this, text, MsgIcon::Critical, QStringLiteral("Backup"));
-            return;
-        }
-        if (out.photoFolderMissing) {
-            halt();
-            msgBox(this, QDir::toNativeSeparators(photosFolder()) + QStringLiteral(" folder tidak ditemukan"),
-                   MsgIcon::Exclamation, QStringLiteral("NISN"));
-            return;
-        }
-        if (!out.photoErrors.isEmpty()) {
-            halt();
-            msgBox(this, QStringLiteral("Backup belum lengkap, foto berikut gagal dicopy:\n") + out.photoErrors,
-                   MsgIcon::Critical, QStringLiteral("Backup"));
-            return;
-        }
-        copiedFor_ = dest;
-        if (wasRunning)
-            timer1_->start();
+    if (!QFileInfo(dest).isDir()) {
+        qCWarning(lcShell) << "backup folder" << dest << "not found";
+        halt();
+        msgBox(this, dest + QStringLiteral("tidak ditemukan"), MsgIcon::Critical, QStringLiteral("NISN"));
+        return;
     }
+    start(dest);
+}
 
+void BackupWindow::start(const QString& destination)
+{
+    auto run = std::make_shared<Run>();
+    run->destination = destination;
+    run_ = run;
+    showProgress(0);
+    // What the thread needs is read here, on the thread of the windows:
+    // the program's connection is never touched by the backup's thread.
+    const BackupDatabase database = backupDatabase(databasePath_);
+    const QString photos = photosFolder();
+    const QDate day = QDate::currentDate();
+    worker_ = std::thread([run, database, photos, day, hook = backupStepHook()] {
+        run->total = backupPhotoCount(photos) + database.steps;
+        run->outcome = runBackup(
+            database, photos, run->destination, day,
+            [&run, &hook](BackupStep step) {
+                if (hook)
+                    hook(step);
+                ++run->done;
+            },
+            &run->stop);
+        run->ended = true;
+    });
+}
+
+void BackupWindow::showProgress(int percent)
+{
     lblCount_->setVisible(true);
     lblInform_->setVisible(true);
     progStat_->setVisible(true);
-    progStat_->setValue(qMin(100, progStat_->value() + 2));
-    updateProgressLabel();
-    if (progStat_->value() >= 100) {
-        timer1_->stop();
-        msgBox(this, QStringLiteral("Backup database complete"), MsgIcon::Information,
-               QStringLiteral("Backup"));
-        accept();
-    }
+    progStat_->setValue(percent);
+    lblCount_->setText(QStringLiteral("(%1%)...").arg(percent));
 }
 
-void BackupWindow::updateProgressLabel()
+void BackupWindow::follow()
 {
-    if (percent_ < 100) {
-        percent_ += 2;
-        lblCount_->setText(QStringLiteral("(%1%)...").arg(percent_));
+    // The share of the files copied; 100 only once the backup is whole.
+    const int total = run_->total;
+    if (total > 0)
+        showProgress(std::min(99, int(qint64(run_->done) * 100 / total)));
+    if (!run_->ended)
+        return;
+    worker_.join();
+    const std::shared_ptr<Run> run = std::move(run_);
+    const BackupOutcome& out = run->outcome;
+    if (closing_) {
+        const int result = *closing_;
+        closing_.reset();
+        cmdBrowse_->setEnabled(true);
+        command1_->setEnabled(true);
+        timer1_->stop();
+        QDialog::done(result);
+        return;
     }
+    if (out.stopped || run->destination != txtDestination_->text()) {
+        // Another folder was chosen meanwhile: the next tick backs it up.
+        showProgress(0);
+        return;
+    }
+    if (!out.databaseError.isEmpty()) {
+        // The photos that were not copied are told with it.
+        QString text = QStringLiteral("Backup database gagal.\n") + out.databaseError;
+        if (!out.photoErrors.isEmpty())
+            text += QStringLiteral("\nFoto berikut juga gagal dicopy:\n") + out.photoErrors;
+        else if (out.photoFolderMissing)
+            text += QLatin1Char('\n') + QDir::toNativeSeparators(photosFolder())
+                    + QStringLiteral(" folder tidak ditemukan");
+        halt();
+        msgBox(this, text, MsgIcon::Critical, QStringLiteral("Backup"));
+        return;
+    }
+    if (out.photoFolderMissing) {
+        halt();
+        msgBox(this, QDir::toNativeSeparators(photosFolder()) + QStringLiteral(" folder tidak ditemukan"),
+               MsgIcon::Exclamation, QStringLiteral("NISN"));
+        return;
+    }
+    if (!out.photoErrors.isEmpty()) {
+        halt();
+        msgBox(this, QStringLiteral("Backup belum lengkap, foto berikut gagal dicopy:\n") + out.photoErrors,
+               MsgIcon::Critical, QStringLiteral("Backup"));
+        return;
+    }
+    timer1_->stop();
+    showProgress(100);
+    msgBox(this, QStringLiteral("Backup database complete"), MsgIcon::Information, QStringLiteral("Backup"));
+    accept();
 }
 
 void BackupWindow::done(int r)
 {
+    if (run_) {
+        // The backup stops after the file being copied; the window closes
+        // once it has (the timer keeps watching it).
+        run_->stop = true;
+        if (!closing_)
+            qCInfo(lcShell) << "backup into" << run_->destination << "asked to stop";
+        closing_ = r;
+        cmdBrowse_->setEnabled(false);
+        command1_->setEnabled(false);
+        if (!timer1_->isActive())
+            timer1_->start();
+        return;
+    }
     timer1_->stop();
     QDialog::done(r);
 }

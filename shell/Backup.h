@@ -14,14 +14,21 @@
 #include <QDialog>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
 
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace lumadex {
+
+class Connection;
 
 // "Backup - yyyy.mm.dd" for the day given.
 QString backupFolderName(const QDate& day);
@@ -49,7 +56,23 @@ struct BackupOutcome {
     bool photoFolderMissing = false; // no photo was copied: the photo folder is not there
     QString photoErrors;            // the photos not copied, as copyBackupPhotos names them; when
                                     // the dated folder failed, how many stayed out
+    bool stopped = false;           // asked to stop before it was whole: the photos copied so far
+                                    // stay, the database copy did not take its name
 };
+
+// Where a backup reads the database from. When the program's open
+// connection holds the file, the copy is read through a connection of its
+// own (open), opened on the thread that copies, so that the program's
+// connection is never used by two threads; else the file is copied as it
+// lies. steps: how many steps a watcher is told of for the database copy
+// (the steps of the copy, the last one its checking).
+struct BackupDatabase {
+    QString file;
+    std::function<std::unique_ptr<Connection>()> open;
+    int steps = 1;
+};
+// Made on the thread that owns the program's connection.
+BackupDatabase backupDatabase(const QString& databaseFile);
 
 // One whole backup into destination (which must exist): removes what a
 // backup cut off there left (removeBackupLeftovers), makes the dated
@@ -60,6 +83,17 @@ struct BackupOutcome {
 // database backed up all the same.
 BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder, const QString& destination,
                          const QDate& day = QDate::currentDate(), const BackupWatcher& watch = {});
+
+// The same on any thread, from a database made ready by backupDatabase.
+// When *stop becomes true the backup ends after the file being copied
+// (BackupOutcome::stopped): a stopped backup never has the database copy
+// take its name, and leaves none of its unfinished files.
+BackupOutcome runBackup(const BackupDatabase& database, const QString& photoFolder, const QString& destination,
+                        const QDate& day = QDate::currentDate(), const BackupWatcher& watch = {},
+                        const std::atomic<bool>* stop = nullptr);
+
+// How many photos of photoFolder a backup copies (0 when it cannot be listed).
+int backupPhotoCount(const QString& photoFolder);
 
 // Whether fileName, in the chosen folder or in one of its dated folders, is
 // one of a backup's own unfinished files: a photo on its way
@@ -99,34 +133,52 @@ inline constexpr char progStat[] = "progStat";             // the progress bar
 inline constexpr char Timer1[] = "Timer1";                 // the worker's timer (a QTimer)
 } // namespace backupwindow
 
+// For tests: while set, a backup the window starts calls hook on its own
+// thread at every step it is told of, before the bar counts it.
+void setBackupStepHook(std::function<void(BackupStep)> hook);
+
+// The window "Back Up". Its timer watches the box; a folder there starts
+// the backup on a thread of its own, and the timer then moves the bar with
+// the share of the files copied and tells the outcome when it has ended.
+// Closing the window stops the backup after the file being copied; the
+// window closes once it has stopped.
 class BackupWindow : public QDialog {
     Q_OBJECT
 public:
     explicit BackupWindow(QWidget* owner = nullptr);
+    ~BackupWindow() override;
 
     // One step of the worker, as its timer runs it every 25 ms.
     void tick();
     // The worker stopped after a failure and waits for another folder.
     bool halted() const { return halted_; }
+    // A backup is under way on its thread.
+    bool working() const { return run_ != nullptr; }
 
 public slots:
     void done(int r) override;
 
 private:
+    struct Run;
     void onBrowse();
-    void updateProgressLabel();
+    void start(const QString& destination);
+    void follow();
+    void showProgress(int percent);
     void halt();
 
     QLineEdit* txtDestination_ = nullptr;
+    QPushButton* cmdBrowse_ = nullptr;
+    QPushButton* command1_ = nullptr;
     QLabel* lblInform_ = nullptr;
     QLabel* lblCount_ = nullptr;
     QProgressBar* progStat_ = nullptr;
     QTimer* timer1_ = nullptr;
 
     QString databasePath_;
-    qint16 percent_ = 0;
-    QString copiedFor_; // the destination whose copies are made
     bool halted_ = false;
+    std::shared_ptr<Run> run_; // the backup under way
+    std::thread worker_;
+    std::optional<int> closing_; // the window closes with this once the backup has stopped
 };
 
 // The ribbon's "Back Up": shows the window modally over owner.

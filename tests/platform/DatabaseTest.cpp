@@ -1,14 +1,17 @@
 #include "platform/Database.h"
+#include "tests/support/TestSupport.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -360,6 +363,48 @@ TEST_F(DatabaseTest, BackupWritesACopyThatOpensWithTheKey)
     EXPECT_TRUE(c->fileOpensWithKey(copy, QStringLiteral("t")));
     EXPECT_FALSE(c->fileOpensWithKey(copy, QStringLiteral("tblanggota")));
     EXPECT_THROW(c->backupTo(dir.filePath(QStringLiteral("no/such/folder/x.mdb"))), DbError);
+}
+
+// A copy asked to stop between its steps leaves nothing; one whose own
+// files the disk refuses (here its journal, the first file written, past a
+// file-size limit) carries the disk's errno, so it is never taken for a
+// fault of the database copied; a copy read through a connection opened
+// again (opener) on another thread holds what is committed.
+TEST_F(DatabaseTest, BackupStopsOnRequestAndTellsTheDestinationsFaultApart)
+{
+    auto c = fresh();
+    c->execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+    c->execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(600000))"));
+    const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+    const auto left = [this] {
+        return QDir(dir.path()).entryList({QStringLiteral("copy.mdb*")}, QDir::Files | QDir::Hidden);
+    };
+    EXPECT_GT(c->backupStepCount(), 1);
+    int steps = 0;
+    EXPECT_FALSE(c->backupTo(copy, [&steps] { return ++steps < 2; }));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(left(), QStringList());
+
+    {
+        const test::FileSizeLimit full(1);
+        ASSERT_TRUE(full.set());
+        try {
+            c->backupTo(copy);
+            ADD_FAILURE() << "a copy past the limit was made";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.systemCode(), EFBIG) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(left(), QStringList());
+
+    const auto open = c->opener();
+    std::unique_ptr<Connection> reader;
+    std::thread([&] {
+        reader = open();
+        EXPECT_TRUE(reader->backupTo(copy));
+    }).join();
+    EXPECT_EQ(Connection::open(copy, QStringLiteral("sandema"))->scalar(QStringLiteral("SELECT count(*) FROM isian")).toInt(),
+              1);
 }
 
 } // namespace

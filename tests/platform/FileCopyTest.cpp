@@ -32,6 +32,10 @@ TEST(FileCopy, FailuresInTheOperatorsWords)
         {Step::Writing, EACCES, "folder tujuan tidak boleh ditulis"},
         {Step::Writing, EPERM, "folder tujuan tidak boleh ditulis"},
         {Step::Writing, EIO, "tidak dapat ditulis ke folder tujuan"},
+        {Step::Writing, EINVAL, "nama file tidak diterima oleh disk tujuan"},
+        {Step::Writing, ENAMETOOLONG, "nama file tidak diterima oleh disk tujuan"},
+        {Step::Writing, EILSEQ, "nama file tidak diterima oleh disk tujuan"},
+        {Step::NameRefused, EPERM, "nama file tidak diterima oleh disk tujuan"},
         {Step::Reading, ENOENT, "file tidak ditemukan"},
         {Step::Reading, EACCES, "file tidak boleh dibaca"},
         {Step::Reading, EIO, "file tidak dapat dibaca"},
@@ -44,6 +48,34 @@ TEST(FileCopy, FailuresInTheOperatorsWords)
     }
     // The log keeps the system's own reason.
     EXPECT_EQ((CopyFailure{Step::Writing, ENOSPC}.reason()), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+}
+
+// A name a file could not take in a folder that has just taken the file is
+// refused for that name, unless a file of that name stands there whose
+// rights refuse it; every writer tells such a name in the same words.
+TEST(FileCopy, ANameTheDestinationRefusesIsToldAsSuch)
+{
+    QTemporaryDir dir;
+    const QByteArray absent = QFile::encodeName(dir.filePath(QStringLiteral("a:b.jpg")));
+    const QByteArray there = QFile::encodeName(dir.filePath(QStringLiteral("there.jpg")));
+    QFile f(QFile::decodeName(there));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const struct {
+        int code;
+        const QByteArray& target;
+        bool name;
+    } cases[] = {
+        {EINVAL, absent, true},  {ENAMETOOLONG, absent, true}, {EILSEQ, absent, true},
+        {EPERM, absent, true},   {EACCES, absent, true},       {EPERM, there, false},
+        {EACCES, there, false},  {EROFS, absent, false},       {ENOSPC, absent, false},
+        {EIO, absent, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isNameRefusal(c.code, c.target), c.name) << std::strerror(c.code) << " " << c.target.constData();
+    EXPECT_EQ(writeFailureReason(EINVAL), QStringLiteral("nama file tidak diterima oleh disk tujuan"));
+    EXPECT_EQ(writeFailureReason(ENAMETOOLONG), QStringLiteral("nama file tidak diterima oleh disk tujuan"));
+    EXPECT_EQ(writeFailureReason(EIO), QString::fromLocal8Bit(std::strerror(EIO)));
 }
 
 // A file of any bytes in its name is copied whole into a new file of our

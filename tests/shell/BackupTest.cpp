@@ -2,6 +2,7 @@
 
 #include "platform/ui/FormTable.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/Gate.h"
 #include "tests/support/RealMessageBoxes.h"
 #include "tests/support/WriteFaults.h"
 
@@ -20,13 +21,19 @@
 #include <QTimer>
 #include <QDirIterator>
 
+#include <QAccessible>
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -99,6 +106,24 @@ protected:
         folder.write(QStringLiteral("photos/sub/e.jpg"), "photo e");
     }
 
+    // Puts count photos "<first + i>.jpg" of bytes each in place of the
+    // fixture's; their names.
+    QStringList putPhotos(int count, int first, int bytes)
+    {
+        QDir(photosFolder()).removeRecursively();
+        QStringList photos;
+        for (int i = 0; i < count; ++i) {
+            photos << QStringLiteral("%1.jpg").arg(first + i);
+            folder.write(QStringLiteral("photos/") + photos.last(), QByteArray(bytes, char('a' + i % 26)));
+        }
+        return photos;
+    }
+    // A database of some thousand pages, copied in several steps.
+    void growDatabase()
+    {
+        dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
+        dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(4000000))"));
+    }
     void addStudent(const QString& nis, const QString& nama)
     {
         dbConnection().execute(QStringLiteral("INSERT INTO tblanggota (NIS, Nama, status) VALUES (?, ?, '0')"),
@@ -135,16 +160,56 @@ protected:
             texts << m.text;
         return texts;
     }
-    // Runs ticks until the window closes or stops; returns the ticks run.
-    static int runTicks(BackupWindow& w, int most = 200)
+    // Runs ticks until the window closes or stops, waiting for the backup
+    // on its thread to end; gives up after most ticks with no backup under way.
+    static void runTicks(BackupWindow& w, int most = 200)
     {
-        int n = 0;
-        while (w.isVisible() && !w.halted() && n < most) {
+        int idle = 0;
+        while (w.isVisible() && !w.halted() && idle < most) {
             w.tick();
-            ++n;
+            if (w.working())
+                std::this_thread::yield();
+            else
+                ++idle;
         }
-        return n;
     }
+};
+
+// Holds the window's backup on its thread at the at-th step of the kind
+// given, until open(); the hook goes with it.
+class HeldBackup {
+public:
+    HeldBackup(BackupStep step, int at)
+    {
+        setBackupStepHook([this, step, at](BackupStep s) {
+            if (s == step && ++seen_ == at) {
+                held_ = true;
+                gate_.pass();
+            }
+        });
+    }
+    ~HeldBackup()
+    {
+        gate_.open();
+        setBackupStepHook({});
+    }
+    HeldBackup(const HeldBackup&) = delete;
+    HeldBackup& operator=(const HeldBackup&) = delete;
+    bool held() const { return held_; }
+    // Runs the window's ticks until the backup stands held.
+    void reach(BackupWindow& w) const
+    {
+        while (!held_) {
+            w.tick();
+            std::this_thread::yield();
+        }
+    }
+    void open() { gate_.open(); }
+
+private:
+    test::Gate gate_;
+    std::atomic<int> seen_{0};
+    std::atomic<bool> held_{false};
 };
 
 TEST(BackupNamesTest, DatedFolderAndPhotoNames)
@@ -381,15 +446,8 @@ TEST(BackupKilled, DISABLED_BacksUpUntilKilled)
 TEST_F(BackupTest, ABackupKilledAtAnyStepNeverLooksFinished)
 {
     constexpr int kPhotos = 1500;
-    QDir(photosFolder()).removeRecursively();
-    QStringList photos;
-    for (int i = 0; i < kPhotos; ++i) {
-        photos << QStringLiteral("%1.jpg").arg(10000 + i);
-        folder.write(QStringLiteral("photos/") + photos.last(), QByteArray(2048, char('a' + i % 26)));
-    }
-    // A database of some thousand pages, copied in several steps.
-    dbConnection().execute(QStringLiteral("CREATE TABLE isian (x BLOB)"));
-    dbConnection().execute(QStringLiteral("INSERT INTO isian VALUES (randomblob(4000000))"));
+    const QStringList photos = putPhotos(kPhotos, 10000, 2048);
+    growDatabase();
     const QString olderBackup = QStringLiteral("Backup - 2020.01.31");
 
     const struct {
@@ -499,16 +557,12 @@ TEST_F(BackupTest, CopiesDatabaseAndPhotosThenCompletes)
     w.show();
     choose(w, target.path());
     w.tick();
-    // The copies are made at the first working tick.
-    EXPECT_TRUE(QFileInfo::exists(datedCopy()));
+    // The first working tick starts the backup on its thread and shows the bar.
+    EXPECT_TRUE(w.working());
     EXPECT_TRUE(form::find<QProgressBar>(&w, bw::progStat)->isVisible());
     EXPECT_TRUE(form::find<QLabel>(&w, bw::lblCount)->isVisible());
     EXPECT_TRUE(form::find<QLabel>(&w, bw::lblInform)->isVisible());
-    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 2);
-    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(2%)..."));
-    w.tick();
-    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(4%)..."));
-    EXPECT_EQ(runTicks(w), 48);
+    runTicks(w);
 
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -612,8 +666,7 @@ TEST_F(BackupTest, APhotoThatIsNotCopiedIsNamedAndTheBackupIsNotComplete)
                 limit.emplace(256 * 1024);
                 ASSERT_TRUE(limit->set());
             }
-            for (int i = 0; i < 60; ++i)
-                w.tick();
+            runTicks(w);
         }
 
         ASSERT_EQ(prompts.messages.size(), 1u);
@@ -696,8 +749,7 @@ TEST_F(BackupTest, AFullDiskNamesThePhotosNotCopiedWithTheDatabaseFailure)
         // database page fits.
         const test::FileSizeLimit full(1);
         ASSERT_TRUE(full.set());
-        for (int i = 0; i < 60; ++i)
-            w.tick();
+        runTicks(w);
     }
     ASSERT_EQ(prompts.messages.size(), 1u);
     const QString text = prompts.last()->text;
@@ -706,10 +758,10 @@ TEST_F(BackupTest, AFullDiskNamesThePhotosNotCopiedWithTheDatabaseFailure)
         photoLines << QStringLiteral("%1.jpg (disk tujuan penuh)").arg(1000 + i);
     photoLines << QStringLiteral("\u2026 dan 3 foto lainnya");
     const QString photoPart = QStringLiteral("\nFoto berikut juga gagal dicopy:\n") + photoLines.join(QLatin1Char('\n'));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Backup database gagal.\n"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(photoPart)) << text.toStdString();
-    EXPECT_GT(text.size(), QStringLiteral("Backup database gagal.\n").size() + photoPart.size())
-        << "the database's own reason stands between";
+    // The backup file with the destination's reason, never a sentence about the live database.
+    EXPECT_EQ(text, QStringLiteral("Backup database gagal.\n%1 tidak dapat ditulis: disk tujuan penuh")
+                            .arg(QDir::toNativeSeparators(datedCopy()))
+                        + photoPart);
     EXPECT_EQ(prompts.last()->icon, MsgIcon::Critical);
     EXPECT_TRUE(w.halted());
     EXPECT_TRUE(w.isVisible());
@@ -812,13 +864,18 @@ TEST_F(BackupTest, ManyFailedPhotosAreNamedTenThenCounted)
 
 TEST_F(BackupTest, TheCopyIsMadeOnceNotAtEveryTick)
 {
+    HeldBackup held(BackupStep::DatabaseCopied, 1);
     BackupWindow w;
     w.show();
     choose(w, target.path());
-    w.tick();
-    // What changes after the first working tick is not in this backup.
+    held.reach(w);
+    // What changes once the copies are made is not in this backup, however
+    // many ticks run before it ends.
     addStudent(QStringLiteral("1002"), QStringLiteral("Budi"));
     folder.write(QStringLiteral("photos/late.jpg"), "late");
+    for (int i = 0; i < 20; ++i)
+        w.tick();
+    held.open();
     runTicks(w);
     EXPECT_EQ(prompts.last()->text, QStringLiteral("Backup database complete"));
     EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
@@ -842,8 +899,8 @@ TEST_F(BackupTest, SecondBackupTheSameDayReplacesBoth)
     choose(w, target.path());
     w.tick();
     // A new window starts again from the beginning.
-    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 2);
-    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(2%)..."));
+    EXPECT_EQ(form::find<QProgressBar>(&w, bw::progStat)->value(), 0);
+    EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(0%)..."));
     runTicks(w);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Backup database complete"));
@@ -857,8 +914,7 @@ TEST_F(BackupTest, MissingPhotoFolderStillCopiesTheDatabaseAndStops)
     BackupWindow w;
     w.show();
     choose(w, target.path());
-    for (int i = 0; i < 20; ++i)
-        w.tick();
+    runTicks(w);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
               QDir::toNativeSeparators(photosFolder()) + QStringLiteral(" folder tidak ditemukan"));
@@ -929,8 +985,7 @@ TEST_F(BackupTest, FailedDatabaseCopyIsAnErrorNotCompletion)
     BackupWindow w;
     w.show();
     choose(w, target.path());
-    for (int i = 0; i < 60; ++i)
-        w.tick();
+    runTicks(w);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Backup"));
@@ -944,18 +999,144 @@ TEST_F(BackupTest, FailedDatabaseCopyIsAnErrorNotCompletion)
     EXPECT_FALSE(QFileInfo::exists(QDir(target.path()).filePath(QStringLiteral("a.jpg"))));
 }
 
-TEST_F(BackupTest, TutupClosesAtOnceDuringABackup)
+// While the backup copies on its thread the window answers and its bar
+// moves with the files copied; closing it (Tutup, the close box) stops the
+// backup after the file being copied: the photos copied so far stay,
+// nothing half-written stays, no dated folder holds the database copy, and
+// the next backup into the folder completes.
+TEST_F(BackupTest, TheWindowAnswersWhileItCopiesAndClosingStopsTheBackup)
 {
+    constexpr int kPhotos = 20;
+    const QStringList photos = putPhotos(kPhotos, 100, 1024);
+    growDatabase();
+    const QString today = backupFolderName(QDate::currentDate());
+
+    const struct {
+        const char* moment;
+        BackupStep step;
+        int at;
+        bool closeBox; // else Tutup
+        int photosCopied;
+    } cases[] = {
+        {"at the fifth photo", BackupStep::PhotoCopied, 5, false, 5},
+        {"inside the database copy", BackupStep::DatabaseStep, 2, true, kPhotos},
+        {"before the database copy takes its name", BackupStep::DatabaseCopied, 1, false, kPhotos},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        QTemporaryDir dest;
+        prompts.messages.clear();
+        HeldBackup held(c.step, c.at);
+        BackupWindow w;
+        w.show();
+        choose(w, dest.path());
+        held.reach(w);
+
+        // The backup is held on its thread; the window answers all the same.
+        w.tick();
+        auto* bar = form::find<QProgressBar>(&w, bw::progStat);
+        EXPECT_GT(bar->value(), 0) << "the bar moves with the files copied";
+        EXPECT_LT(bar->value(), 100);
+        EXPECT_EQ(form::find<QLabel>(&w, bw::lblCount)->text(), QStringLiteral("(%1%)...").arg(bar->value()));
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&w);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(shown->childCount(), 0);
+        if (c.closeBox)
+            w.close();
+        else
+            QTest::mouseClick(form::find<QPushButton>(&w, bw::Command1), Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible()) << "it closes once the file being copied is done";
+        EXPECT_FALSE(form::find<QPushButton>(&w, bw::Command1)->isEnabled());
+        EXPECT_FALSE(form::find<QPushButton>(&w, bw::cmdbrowse)->isEnabled());
+        held.open();
+        runTicks(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_TRUE(prompts.messages.empty());
+        QStringList expected = photos.mid(0, c.photosCopied);
+        expected << today;
+        expected.sort();
+        EXPECT_EQ(treeOf(dest.path()), expected) << "the copies made so far, nothing that looks finished";
+
+        EXPECT_EQ(backUpInto(dest.path()), QStringList{QStringLiteral("Backup database complete")});
+        expected = photos;
+        expected << today << today + QStringLiteral("/base.mdb");
+        expected.sort();
+        EXPECT_EQ(treeOf(dest.path()), expected);
+        EXPECT_EQ(studentsIn(QDir(dest.path()).filePath(today + QStringLiteral("/base.mdb"))),
+                  QStringList{QStringLiteral("Ani")});
+    }
+}
+
+// Another folder chosen while a backup copies: that backup stops after the
+// file being copied and the new folder is backed up whole.
+TEST_F(BackupTest, AnotherFolderChosenWhileItCopiesIsBackedUpInstead)
+{
+    QTemporaryDir first;
+    HeldBackup held(BackupStep::PhotoCopied, 1);
     BackupWindow w;
     w.show();
+    choose(w, first.path());
+    held.reach(w);
     choose(w, target.path());
-    for (int i = 0; i < 5; ++i)
-        w.tick();
-    QTest::mouseClick(form::find<QPushButton>(&w, bw::Command1), Qt::LeftButton);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(form::find<QTimer>(&w, bw::Timer1)->isActive());
-    EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_TRUE(QFileInfo::exists(datedCopy()));
+    held.open();
+    runTicks(w);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.last()->text, QStringLiteral("Backup database complete"));
+    EXPECT_EQ(studentsIn(datedCopy()), QStringList{QStringLiteral("Ani")});
+    EXPECT_FALSE(QFileInfo::exists(QDir(first.path()).filePath(backupFolderName(QDate::currentDate())
+                                                               + QStringLiteral("/base.mdb"))));
+}
+
+// With the message box in its own event loop, as the operator meets it:
+// while the backup copies no message stands and the window answers; the
+// completion message comes once every copy is made.
+TEST_F(BackupTest, TheCompletionMessageComesWhenTheCopiesAreDone)
+{
+    HeldBackup held(BackupStep::DatabaseCopied, 1);
+    test::RealMessageBoxes boxes(prompts);
+    QStringList doneWhenShown;
+    boxes.onShown = [&](const QString&) {
+        for (const QString& name : {datedCopy(), QDir(target.path()).filePath(QStringLiteral("a.jpg"))})
+            if (QFileInfo::exists(name))
+                doneWhenShown << QFileInfo(name).fileName();
+    };
+    BackupWindow w;
+    w.show();
+    prompts.folders.push_back(target.path());
+    QTest::mouseClick(form::find<QPushButton>(&w, bw::cmdbrowse), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.held(); }, 30000));
+    bool answered = false;
+    QMetaObject::invokeMethod(&w, [&answered] { answered = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << "the window answers while the backup copies";
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.answered.isEmpty()) << "no message before the copies are done";
+    EXPECT_TRUE(w.isVisible());
+    held.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 30000));
+    EXPECT_EQ(boxes.answered, QStringList{QStringLiteral("Backup database complete")});
+    EXPECT_EQ(doneWhenShown, (QStringList{QStringLiteral("base.mdb"), QStringLiteral("a.jpg")}));
+}
+
+// A photo whose name the destination does not take is told so, not as a
+// folder that may not be written: here the whole path is longer than the
+// system takes, while the staging file's short name fits.
+TEST_F(BackupTest, APhotoWhoseNameTheDestinationRefusesIsToldSo)
+{
+    QDir(photosFolder()).removeRecursively();
+    const QString longName = QString(240, QLatin1Char('n')) + QStringLiteral(".jpg");
+    folder.write(QStringLiteral("photos/") + longName, "photo n");
+    folder.write(QStringLiteral("photos/a.jpg"), "photo a");
+    QString deep = target.path();
+    while (deep.size() < 4000 - 60)
+        deep += QLatin1Char('/') + QString(50, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_GT(QFile::encodeName(deep + QLatin1Char('/') + longName).size(), PATH_MAX);
+    QString error;
+    EXPECT_FALSE(copyBackupPhotos(photosFolder(), deep, &error));
+    EXPECT_EQ(error, longName + QStringLiteral(" (nama file tidak diterima oleh disk tujuan)"));
+    EXPECT_EQ(readAll(deep + QStringLiteral("/a.jpg")), QByteArray("photo a"));
+    EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.jpg")});
 }
 
 TEST_F(BackupTest, RunsOnItsOwnTimer)
@@ -1048,6 +1229,30 @@ TEST_F(BackupTest, DISABLED_BacksUpUnderAFault)
     test::passToParent(backUpInto(order->path));
 }
 
+// The same, with the fault coming once the database copy has begun (a
+// stick gone read-only while it is written).
+TEST_F(BackupTest, DISABLED_BacksUpUnderAFaultFromTheDatabaseCopy)
+{
+    const std::optional<test::FaultOrder> order = test::faultOrder();
+    if (!order)
+        GTEST_SKIP() << "run by BackupTest.AFaultOfTheDestinationIsToldInTheProgramsWordsAndLeavesNothingBehind";
+    closeDbConnection();
+    setProgramFolder(order->programFolder);
+    setDbConnection(Connection::open(databasePath(), QStringLiteral("sandema")));
+    std::unique_ptr<test::ProgramUnderFault> fault;
+    setBackupStepHook([&](BackupStep step) {
+        if (step == BackupStep::DatabaseStep && !fault)
+            fault = std::make_unique<test::ProgramUnderFault>(order->fault);
+    });
+    const QStringList texts = backUpInto(order->path);
+    setBackupStepHook({});
+    ASSERT_TRUE(fault) << "the database was copied in one step";
+    if (!fault->notSet().isEmpty())
+        test::passSkipToParent(fault->notSet());
+    else
+        test::passToParent(texts);
+}
+
 // A destination that cannot take the backup: the program started under a
 // file-size limit smaller than the database, a read-only disk (a
 // write-protected stick), a folder without write permission. The backup is
@@ -1086,6 +1291,7 @@ TEST_F(BackupTest, AFaultOfTheDestinationIsToldInTheProgramsWordsAndLeavesNothin
     const struct {
         const char* fault;
         test::WriteFault kind;
+        bool fromTheDatabaseCopy; // else from the start
         bool destinationClosed;
         Dated dated;
         // The message after "Backup database gagal.\n", with the path of
@@ -1093,18 +1299,21 @@ TEST_F(BackupTest, AFaultOfTheDestinationIsToldInTheProgramsWordsAndLeavesNothin
         QString told;
         bool photosCopied;
     } cases[] = {
-        {"the file-size limit", test::WriteFault::FileSizeLimit, false, Dated::Absent,
+        {"the file-size limit", test::WriteFault::FileSizeLimit, false, false, Dated::Absent,
          QStringLiteral("<dated>/base.mdb tidak dapat ditulis: disk tujuan penuh"), true},
-        {"a read-only disk", test::WriteFault::ReadOnlyDisk, false, Dated::Absent,
+        {"a disk gone read-only while the database is copied", test::WriteFault::ReadOnlyDisk, true, false,
+         Dated::Absent, QStringLiteral("<dated>/base.mdb tidak dapat ditulis: disk tujuan hanya dapat dibaca"), true},
+        {"a read-only disk", test::WriteFault::ReadOnlyDisk, false, false, Dated::Absent,
          QStringLiteral("Folder <dated> tidak dapat dibuat: disk tujuan hanya dapat dibaca") + allPhotosNotCopied(), false},
-        {"a read-only disk holding today's folder", test::WriteFault::ReadOnlyDisk, false, Dated::There,
+        {"a read-only disk holding today's folder", test::WriteFault::ReadOnlyDisk, false, false, Dated::There,
          QStringLiteral("<dated>/base.mdb tidak dapat ditulis: disk tujuan hanya dapat dibaca")
              + eachPhotoNotCopied(QStringLiteral("disk tujuan hanya dapat dibaca")),
          false},
-        {"a folder without write permission", test::WriteFault::NoWritePermission, true, Dated::Absent,
+        {"a folder without write permission", test::WriteFault::NoWritePermission, false, true, Dated::Absent,
          QStringLiteral("Folder <dated> tidak dapat dibuat: folder tujuan tidak boleh ditulis") + allPhotosNotCopied(),
          false},
-        {"today's folder without write permission", test::WriteFault::NoWritePermission, false, Dated::ThereClosed,
+        {"today's folder without write permission", test::WriteFault::NoWritePermission, false, false,
+         Dated::ThereClosed,
          QStringLiteral("<dated>/base.mdb tidak dapat ditulis: folder tujuan tidak boleh ditulis"), true},
     };
     QStringList skipped;
@@ -1121,7 +1330,9 @@ TEST_F(BackupTest, AFaultOfTheDestinationIsToldInTheProgramsWordsAndLeavesNothin
         ASSERT_TRUE(QFile::setPermissions(dest.path(), c.destinationClosed ? closed : writable));
 
         const test::ChildRun run = test::runUnderFault(
-            QStringLiteral("BackupTest.DISABLED_BacksUpUnderAFault"), {c.kind, folder.path(), dest.path()});
+            c.fromTheDatabaseCopy ? QStringLiteral("BackupTest.DISABLED_BacksUpUnderAFaultFromTheDatabaseCopy")
+                                  : QStringLiteral("BackupTest.DISABLED_BacksUpUnderAFault"),
+            {c.kind, folder.path(), dest.path()});
         ASSERT_TRUE(run.ended) << "the backup ended the program\n" << run.output.toStdString();
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         if (!run.skipped.isEmpty()) {
