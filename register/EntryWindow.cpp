@@ -180,9 +180,6 @@ EntryWindow::EntryWindow(QWidget* owner)
     white.setColor(QPalette::Window, Qt::white);
     banner->setPalette(white);
 
-    // Enter presses the button that has the focus (and no other).
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->installEventFilter(this);
     const auto button = [this](const char* name) { return form::find<QPushButton>(this, name); };
     connect(button(ew::Cmdtambah), &QPushButton::clicked, this, &EntryWindow::onAdd);
     connect(saveButton_, &QPushButton::clicked, this, &EntryWindow::onSave);
@@ -611,7 +608,7 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter moves on: through the field boxes to the filter group and
-            // "Add Foto"; on a button it presses it.
+            // "Add Foto" (on a button it presses it, as in every window).
             QWidget* next = nullptr;
             if (watched == group_) {
                 next = form::find<QPushButton>(this, ew::cmdfoto);
@@ -623,10 +620,6 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
             }
             if (next) {
                 next->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            if (auto* button = qobject_cast<QPushButton*>(watched)) {
-                button->click();
                 return true;
             }
         }
