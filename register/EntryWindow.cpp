@@ -191,8 +191,7 @@ EntryWindow::EntryWindow(QWidget* owner)
     connect(button(ew::Command1), &QPushButton::clicked, this, &EntryWindow::onCamera);
     connect(button(ew::Cmdtutup), &QPushButton::clicked, this, &QDialog::close);
     connect(list_, &ListView::rowClicked, this, [this] { showSelectedStudent(true); });
-    connect(list_, &ListView::keyPressed, this, [this] { showSelectedStudent(false); });
-    connect(list_, &ListView::keyReleased, this, [this] { showSelectedStudent(false); });
+    connect(list_, &ListView::lineKey, this, [this] { showSelectedStudent(false); });
 
     loadCaptions();
     loadGroups();
@@ -316,10 +315,27 @@ void EntryWindow::showStudent(const ListRow& row, bool lock)
         saveButton_->setEnabled(false);
     }
     const QString nis = row.value(ColNis);
+    showLineOf(nis);
     shownNumber_ = nis;
     newPhoto_ = QImage();
     photoPath_->setText(studentPhotoPath(nis, QStringLiteral("jpg")));
     showPhotoOf(nis);
+}
+
+void EntryWindow::showLineOf(const QString& nis)
+{
+    const int current = list_->currentRow();
+    if (current >= 0 && list_->text(current, ColNis) == nis)
+        return;
+    for (int r = 0; r < list_->count(); ++r) {
+        if (list_->text(r, ColNis) == nis) {
+            list_->setCurrentRow(r);
+            list_->scrollTo(list_->rows()->index(r, 0), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+    // A student the list does not hold: no line stands for another one.
+    list_->clearCurrentRow();
 }
 
 void EntryWindow::showSelectedStudent(bool clicked)
@@ -474,6 +490,7 @@ void EntryWindow::onUpdate()
     }
     tellSaved(*stored, QStringLiteral("Data Terupdate"), kTavimora);
     loadStudents();
+    showLineOf(*stored); // the list read again still stands on the student shown
 }
 
 void EntryWindow::onDelete()
