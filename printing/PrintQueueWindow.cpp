@@ -73,7 +73,9 @@ const form::Control kControls[] = {
 };
 
 // Lets only the digits and Backspace reach the maximum box: every other
-// typed character is dropped (keys that type nothing still work).
+// typed character is dropped. Keys that type nothing still work, and so do
+// Tab, Shift+Tab, Enter and Escape, which move on or reach the window as
+// they do from any other box.
 class DigitsOnly : public QObject {
 public:
     using QObject::QObject;
@@ -85,10 +87,26 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString typed = key->text();
             const bool digit = typed.size() == 1 && typed.at(0).isDigit() && typed.at(0).unicode() < 128;
-            if (!typed.isEmpty() && !digit && key->key() != Qt::Key_Backspace)
+            if (!typed.isEmpty() && !digit && !passesThrough(key->key()))
                 return true;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool passesThrough(int key)
+    {
+        switch (key) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 
@@ -138,10 +156,10 @@ PrintQueueWindow::PrintQueueWindow(QueuePrinter printQueue, QWidget* owner)
 
     auto button = [this](const char* name) { return form::find<QPushButton>(this, name); };
     connect(button(n::Command1), &QPushButton::clicked, this, [this] { onMoveToQueue(Trigger::Button); });
-    connect(candidates_, &ListView::rowDoubleClicked, this, [this] { onMoveToQueue(Trigger::DoubleClick); });
+    connect(candidates_, &ListView::rowActivated, this, [this] { onMoveToQueue(Trigger::DoubleClick); });
     connect(fill_, &QPushButton::clicked, this, &PrintQueueWindow::onFillQueue);
     connect(button(n::Command3), &QPushButton::clicked, this, &PrintQueueWindow::onMoveBack);
-    connect(queue_, &ListView::rowDoubleClicked, this, &PrintQueueWindow::onMoveBack);
+    connect(queue_, &ListView::rowActivated, this, &PrintQueueWindow::onMoveBack);
     connect(button(n::Command4), &QPushButton::clicked, this, &PrintQueueWindow::onMoveAllBack);
     connect(search_, &QLineEdit::textChanged, this, &PrintQueueWindow::onSearch);
     connect(maximum_, &QLineEdit::textChanged, this, &PrintQueueWindow::onMaximumChanged);

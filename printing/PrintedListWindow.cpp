@@ -55,7 +55,7 @@ PrintedListWindow::PrintedListWindow(QWidget* owner)
     hint->setPalette(blue);
 
     connect(keyword_, &QLineEdit::textChanged, this, &PrintedListWindow::onSearch);
-    connect(list_, &ListView::rowDoubleClicked, this, &PrintedListWindow::onReturn);
+    connect(list_, &ListView::rowActivated, this, &PrintedListWindow::onReturn);
     connect(form::find<QPushButton>(this, n::Command1), &QPushButton::clicked, this, &QDialog::accept);
 
     QString unread;

@@ -180,9 +180,6 @@ EntryWindow::EntryWindow(QWidget* owner)
     white.setColor(QPalette::Window, Qt::white);
     banner->setPalette(white);
 
-    // Enter presses the button that has the focus (and no other).
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->installEventFilter(this);
     const auto button = [this](const char* name) { return form::find<QPushButton>(this, name); };
     connect(button(ew::Cmdtambah), &QPushButton::clicked, this, &EntryWindow::onAdd);
     connect(saveButton_, &QPushButton::clicked, this, &EntryWindow::onSave);
@@ -194,8 +191,7 @@ EntryWindow::EntryWindow(QWidget* owner)
     connect(button(ew::Command1), &QPushButton::clicked, this, &EntryWindow::onCamera);
     connect(button(ew::Cmdtutup), &QPushButton::clicked, this, &QDialog::close);
     connect(list_, &ListView::rowClicked, this, [this] { showSelectedStudent(true); });
-    connect(list_, &ListView::keyPressed, this, [this] { showSelectedStudent(false); });
-    connect(list_, &ListView::keyReleased, this, [this] { showSelectedStudent(false); });
+    connect(list_, &ListView::lineKey, this, [this] { showSelectedStudent(false); });
 
     loadCaptions();
     loadGroups();
@@ -319,10 +315,27 @@ void EntryWindow::showStudent(const ListRow& row, bool lock)
         saveButton_->setEnabled(false);
     }
     const QString nis = row.value(ColNis);
+    showLineOf(nis);
     shownNumber_ = nis;
     newPhoto_ = QImage();
     photoPath_->setText(studentPhotoPath(nis, QStringLiteral("jpg")));
     showPhotoOf(nis);
+}
+
+void EntryWindow::showLineOf(const QString& nis)
+{
+    const int current = list_->currentRow();
+    if (current >= 0 && list_->text(current, ColNis) == nis)
+        return;
+    for (int r = 0; r < list_->count(); ++r) {
+        if (list_->text(r, ColNis) == nis) {
+            list_->setCurrentRow(r);
+            list_->scrollTo(list_->rows()->index(r, 0), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+    // A student the list does not hold: no line stands for another one.
+    list_->clearCurrentRow();
 }
 
 void EntryWindow::showSelectedStudent(bool clicked)
@@ -477,6 +490,7 @@ void EntryWindow::onUpdate()
     }
     tellSaved(*stored, QStringLiteral("Data Terupdate"), kTavimora);
     loadStudents();
+    showLineOf(*stored); // the list read again still stands on the student shown
 }
 
 void EntryWindow::onDelete()
@@ -611,7 +625,7 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter moves on: through the field boxes to the filter group and
-            // "Add Foto"; on a button it presses it.
+            // "Add Foto" (on a button it presses it, as in every window).
             QWidget* next = nullptr;
             if (watched == group_) {
                 next = form::find<QPushButton>(this, ew::cmdfoto);
@@ -623,10 +637,6 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
             }
             if (next) {
                 next->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            if (auto* button = qobject_cast<QPushButton*>(watched)) {
-                button->click();
                 return true;
             }
         }

@@ -87,8 +87,11 @@ public:
     explicit EntryWindow(QWidget* owner = nullptr);
 
     // Shows a student row (ListRow of shell/StudentRecords.h) in the boxes
-    // with the student's photo, as picking its line does. With `lock` the
-    // number box and "&Simpan" are disabled, as after a click on the line.
+    // with the student's photo, as picking its line does: the student's line
+    // becomes the list's current line (none when the list does not hold
+    // the student), so a key in the list shows the student the boxes show.
+    // With `lock` the number box and "&Simpan" are disabled, as after a click
+    // on the line.
     void showStudent(const ListRow& row, bool lock);
 
     // The text of the number box; empty when no student is chosen.
@@ -114,6 +117,8 @@ private:
     void loadGroups();
     void loadStudents();
     void showSelectedStudent(bool clicked);
+    // Makes the line of the student numbered `nis` current.
+    void showLineOf(const QString& nis);
     // Shows the photo of `nis`, or the placeholder (decoded off the window's
     // thread; the box stays empty until then).
     void showPhotoOf(const QString& nis);

@@ -105,7 +105,7 @@ StudentListWindow::StudentListWindow(StudentListHooks hooks, QWidget* owner)
     connect(form::find<QPushButton>(this, n::Cmdbersih), &QPushButton::clicked, this,
             &StudentListWindow::onRefresh);
     connect(form::find<QPushButton>(this, n::Command2), &QPushButton::clicked, this, &StudentListWindow::onEdit);
-    connect(list_, &ListView::rowDoubleClicked, this, &StudentListWindow::onEdit);
+    connect(list_, &ListView::rowActivated, this, &StudentListWindow::onEdit);
     connect(form::find<QPushButton>(this, n::Command3), &QPushButton::clicked, this, &StudentListWindow::onDelete);
     connect(form::find<QPushButton>(this, n::Cmdtutup), &QPushButton::clicked, this, &QDialog::accept);
     connect(list_, &ListView::headerClicked, this, &StudentListWindow::onHeaderClicked);

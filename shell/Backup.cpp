@@ -540,7 +540,7 @@ BackupWindow::BackupWindow(QWidget* owner)
     setWindowTitle(QStringLiteral("Back Up"));
     setObjectName(QLatin1String(backupwindow::Window));
     form::centreWhenFirstShown(this);
-    form::answerEscape(this); // no control of the window answers Escape
+    form::answerKeys(this); // no control of the window answers Escape
     databasePath_ = databasePath();
 
     auto* image1 = new QLabel(this);

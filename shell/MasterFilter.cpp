@@ -62,7 +62,7 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     setWindowTitle(kTitle);
     setObjectName(QLatin1String(masterfilterwindow::Window));
     form::centreWhenFirstShown(this);
-    form::answerEscape(this); // no control of the window answers Escape
+    form::answerKeys(this); // no control of the window answers Escape
 
     auto* heading = new QLabel(QStringLiteral("Untuk Input data yang digunakan filter"), this);
     heading->setObjectName(QLatin1String(masterfilterwindow::Label2));

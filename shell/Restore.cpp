@@ -211,7 +211,7 @@ RestoreWindow::RestoreWindow(QWidget* owner)
     setWindowTitle(QStringLiteral("Restore"));
     setObjectName(QLatin1String(restorewindow::Window));
     form::centreWhenFirstShown(this);
-    form::answerEscape(this); // no control of the window answers Escape
+    form::answerKeys(this); // no control of the window answers Escape
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QLatin1String(restorewindow::Picture1));

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QtMath>
 
 namespace lumadex {
@@ -267,7 +268,7 @@ void build(QWidget* window, const Window& design, const Control* controls, std::
         if ((c.flags & Cancel) && c.kind == Kind::Button)
             cancel = static_cast<QPushButton*>(w);
     }
-    answerEscape(window, cancel);
+    answerKeys(window, cancel);
 }
 
 void centreOnScreen(QWidget* window)
@@ -299,12 +300,11 @@ public:
 
 namespace {
 
-// Takes the Escape that reaches its window: presses the window's cancel
-// button, if it has one that can be pressed, and otherwise lets the key go
-// unanswered (a dialog would close on it, its input lost).
-class EscapeKey : public QObject {
+// The keys of answerKeys(): watches its window for the Escape that no
+// control took, and the window's buttons for Enter and their access keys.
+class WindowKeys : public QObject {
 public:
-    EscapeKey(QWidget* window, QAbstractButton* cancel)
+    WindowKeys(QWidget* window, QAbstractButton* cancel)
         : QObject(window), cancel_(cancel)
     {
     }
@@ -313,10 +313,16 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != parent() || event->type() != QEvent::KeyPress)
+        if (watched != parent())
+            return buttonEvent(static_cast<QAbstractButton*>(watched), event);
+        if (event->type() == QEvent::Show) {
+            // Buttons made since are watched too; a button watched already
+            // keeps one watch.
+            for (QAbstractButton* b : static_cast<QWidget*>(watched)->findChildren<QAbstractButton*>())
+                b->installEventFilter(this);
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->matches(QKeySequence::Cancel))
+        }
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
             return false;
         if (cancel_ && cancel_->isVisible() && cancel_->isEnabled())
             cancel_->click();
@@ -324,6 +330,29 @@ public:
     }
 
 private:
+    static bool buttonEvent(QAbstractButton* button, QEvent* event)
+    {
+        if (event->type() == QEvent::Shortcut) {
+            // The button's own access key: it takes the focus before it
+            // presses itself.
+            if (!static_cast<QShortcutEvent*>(event)->isAmbiguous() && button->isEnabled()
+                && (button->focusPolicy() & Qt::TabFocus))
+                button->setFocus(Qt::ShortcutFocusReason);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !qobject_cast<QPushButton*>(button))
+            return false;
+        // Enter presses the push button it reaches (one that is not the
+        // default would let it go on to press the default button).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+
     QPointer<QAbstractButton> cancel_;
 };
 
@@ -341,18 +370,18 @@ public:
 
 } // namespace
 
-void answerEscape(QWidget* window, QAbstractButton* cancel)
+void answerKeys(QWidget* window, QAbstractButton* cancel)
 {
-    // Escape goes up from the focused control to the top-level window, which
-    // may hold the table's widget inside its own.
+    // Escape and Enter go up from the focused control to the top-level
+    // window, which may hold the table's widget inside its own.
     QWidget* top = window->window();
-    static const char* const kProperty = "lumadexEscapeKey";
-    if (auto* existing = static_cast<EscapeKey*>(top->property(kProperty).value<QObject*>())) {
+    static const char* const kProperty = "lumadexWindowKeys";
+    if (auto* existing = static_cast<WindowKeys*>(top->property(kProperty).value<QObject*>())) {
         if (cancel)
             existing->setCancel(cancel);
         return;
     }
-    auto* filter = new EscapeKey(top, cancel);
+    auto* filter = new WindowKeys(top, cancel);
     top->setProperty(kProperty, QVariant::fromValue<QObject*>(filter));
     top->installEventFilter(filter);
 }

@@ -155,11 +155,18 @@ inline void build(QWidget* window, const Window& design, const Table& controls, 
     build(window, design, controls.data(), controls.size(), custom);
 }
 
-// Escape reaching window (no control of it took the key) presses cancel where
-// it is given, visible and enabled, and does nothing otherwise: a window closes
-// on Escape only through a control that answers it, never with its input lost.
+// The keys every window answers alike, as the classic windows do:
+// - Escape reaching window (no control of it took the key) presses cancel
+//   where it is given, visible and enabled, and does nothing otherwise: a
+//   window closes on Escape only through a control that answers it, never
+//   with its input lost;
+// - Enter (Return) on a push button that has the focus presses that button,
+//   whichever button is the window's default; a control that takes Enter
+//   itself (a box that moves on, a list that acts on its row) keeps it;
+// - a button pressed by its access key (Alt and the underlined letter) takes
+//   the focus, as a click gives it.
 // build() does this for every window, with the button flagged Cancel.
-void answerEscape(QWidget* window, QAbstractButton* cancel = nullptr);
+void answerKeys(QWidget* window, QAbstractButton* cancel = nullptr);
 
 // The drop-down list of box opens below the box (above it at the screen's
 // edge), never over it with the current entry under the pointer. build() does

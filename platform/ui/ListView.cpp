@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -52,6 +53,41 @@ const QIcon& downIcon()
 {
     static const QIcon icon = markIcon(false);
     return icon;
+}
+
+// A key that moves the current row.
+bool movesInList(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A key pressed in the list that moves or picks there: a key that moves
+// (with Shift or Ctrl too, which move as well), Space, or a typed character
+// (the search by first letters). Never with Alt or Meta: an access key or a
+// shortcut of the window.
+bool isLineKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods & (Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (movesInList(event.key()))
+        return true;
+    if (mods & Qt::ControlModifier)
+        return false;
+    const QString typed = event.text();
+    return !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -279,7 +315,7 @@ ListView::ListView(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ListView::headerClicked);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit rowClicked(i.row()); });
     connect(this, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+            [this](const QModelIndex& i) { emit rowActivated(i.row()); });
 }
 
 void ListView::setColumns(const QVector<Column>& columns)
@@ -342,6 +378,11 @@ void ListView::setCurrentRow(int row)
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void ListView::clearCurrentRow()
+{
+    selectionModel()->clear();
+}
+
 QList<int> ListView::selectedRows() const
 {
     QList<int> rows;
@@ -365,14 +406,41 @@ void ListView::changeEvent(QEvent* event)
 
 void ListView::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    if (enter && currentRow() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&ListView::rowActivated))) {
+        // A key held down asks once, as one double-click does.
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit rowActivated(currentRow());
+        return;
+    }
     QTableView::keyPressEvent(event);
-    emit keyPressed(event->key());
+    if (!isLineKey(*event))
+        return;
+    if (!lineKeysDown_.contains(key))
+        lineKeysDown_ << key;
+    emit lineKey(key);
 }
 
 void ListView::keyReleaseEvent(QKeyEvent* event)
 {
     QTableView::keyReleaseEvent(event);
-    emit keyReleased(event->key());
+    const int key = event->key();
+    if (!lineKeysDown_.contains(key))
+        return;
+    if (!event->isAutoRepeat())
+        lineKeysDown_.removeAll(key);
+    emit lineKey(key);
+}
+
+void ListView::focusOutEvent(QFocusEvent* event)
+{
+    // A key still down is let go elsewhere, or here after the list lost and
+    // took the focus again: either way its release is not this list's.
+    lineKeysDown_.clear();
+    QTableView::focusOutEvent(event);
 }
 
 void ListView::mouseMoveEvent(QMouseEvent* event)

@@ -8,7 +8,15 @@
 // The list has a current row while it holds rows: the first row after a fill,
 // then the row the operator clicked or moved to last; after the current row
 // is removed, the row that took its place (the new last row when the last row
-// was removed).
+// was removed). A window may take it away (clearCurrentRow) until the
+// operator moves in the list again.
+//
+// Keys: only a key that moves or picks in the list is told (lineKey); Tab
+// passing through, a modifier alone, a chord with Alt, Ctrl or Meta (an
+// access key, a shortcut) and a key let go whose press came elsewhere (a
+// dialog closed by Enter, another window) are not. Enter on the current row
+// does what a double-click on it does (rowActivated), in a list that acts on
+// double-clicks; elsewhere Enter goes on to the window as before.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -100,6 +108,8 @@ public:
     // The current row, -1 when the list is empty.
     int currentRow() const;
     void setCurrentRow(int row);
+    // No row is current (and none selected) until one is clicked or moved to.
+    void clearCurrentRow();
     // The selected rows in ascending order.
     QList<int> selectedRows() const;
 
@@ -108,16 +118,21 @@ public:
 
 signals:
     void rowClicked(int row);
-    void rowDoubleClicked(int row);
-    // After the list handled the key, so the current row is already moved.
-    void keyPressed(int key);
-    void keyReleased(int key);
+    // A double-click on a row, or Enter (Return) on the current row.
+    void rowActivated(int row);
+    // A key that moves or picks in the list: the arrows, Home, End, Page Up,
+    // Page Down, Space and a typed character (the search by first letters),
+    // Ctrl only with a key that moves; on its press, after the list handled
+    // it (the current row is already moved), and on its release when the
+    // press came to this list too.
+    void lineKey(int key);
     void headerClicked(int column);
 
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -125,6 +140,8 @@ private:
     friend class ListRowDelegate;
     ListModel* model_;
     int hoverRow_ = -1;
+    // The line keys pressed in this list and not let go yet.
+    QList<int> lineKeysDown_;
 };
 
 } // namespace lumadex

@@ -3,6 +3,7 @@
 #include "platform/printer/Printing.h"
 #include "platform/report/Report.h"
 #include "platform/report/Workers.h"
+#include "platform/ui/FormTable.h"
 #include "platform/ui/Prompts.h"
 
 #include <QApplication>
@@ -260,6 +261,7 @@ ReportPreview::ReportPreview(DocumentPtr doc, QWidget* owner)
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     bar->addWidget(close);
+    form::answerKeys(this, close);
 
     view_ = new PageView;
     view_->setDocument(doc_);

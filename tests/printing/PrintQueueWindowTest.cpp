@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 
 using namespace lumadex;
 using namespace lumadex::test;
@@ -302,6 +304,75 @@ TEST_F(QueueWindowTest, TheMaximumBoxTakesDigitsAndBackspaceOnly)
     QTest::keyClick(maximum(), Qt::Key_Backspace);
     EXPECT_EQ(maximum()->text(), QStringLiteral("15"));
     EXPECT_EQ(control<QPushButton>(n::Command2)->text(), QStringLiteral(">> (1 s/d 15 )"));
+}
+
+// The maximum box drops typed characters, never the keys that move on or
+// reach the window: Tab, Shift+Tab, Enter and Escape.
+TEST_F(QueueWindowTest, TheMaximumBoxLetsTheKeysThroughThatMoveOnOrReachTheWindow)
+{
+    openWindow();
+    // Counts the keys that reach the window itself.
+    struct WindowKeys : QObject {
+        QList<int> keys;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                keys << static_cast<QKeyEvent*>(e)->key();
+            return false;
+        }
+    } reached;
+    window->installEventFilter(&reached);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus; // after the key
+        bool reachesWindow;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, candidates(), false},
+        {Qt::Key_Backtab, Qt::ShiftModifier, search(), false},
+        {Qt::Key_Return, Qt::NoModifier, maximum(), true},
+        {Qt::Key_Enter, Qt::KeypadModifier, maximum(), true},
+        {Qt::Key_Escape, Qt::NoModifier, maximum(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        reached.keys.clear();
+        maximum()->setFocus();
+        QTest::keyClick(maximum(), c.key, c.modifiers);
+        EXPECT_EQ(window->focusWidget(), c.focus);
+        EXPECT_EQ(reached.keys.contains(c.key), c.reachesWindow);
+        EXPECT_EQ(maximum()->text(), QStringLiteral("10"));
+        EXPECT_TRUE(window->isVisible());
+    }
+    window->removeEventFilter(&reached);
+}
+
+// Enter on a focused button presses it; Enter on a list's current row does
+// what a double-click on the row does.
+TEST_F(QueueWindowTest, EnterPressesTheFocusedButtonAndActsOnTheCurrentRowAsADoubleClick)
+{
+    addNumbered(4);
+    openWindow();
+    control<QPushButton>(n::Command1)->setFocus();
+    QTest::keyClick(control<QPushButton>(n::Command1), Qt::Key_Return);
+    EXPECT_EQ(numbers(queue()), QStringList{QStringLiteral("S01")});
+    clickRow(candidates(), 1); // S03
+    QTest::keyClick(candidates(), Qt::Key_Return);
+    EXPECT_EQ(numbers(queue()), (QStringList{QStringLiteral("S01"), QStringLiteral("S03")}));
+    EXPECT_EQ(candidateCounter(), QStringLiteral("Jumlah Siswa : 2"));
+    clickRow(queue(), 0);
+    QTest::keyClick(queue(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(numbers(queue()), QStringList{QStringLiteral("S03")});
+    EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("S02"), QStringLiteral("S04"), QStringLiteral("S01")}));
+    EXPECT_EQ(queueCounter(), QStringLiteral("Jumlah data : 1"));
+    // A full queue: Enter in the list answers with the double-click's message.
+    maximum()->setText(QStringLiteral("1"));
+    QTest::keyClick(candidates(), Qt::Key_Return);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Maksimal Query Cetak1") + kFull});
+    control<QPushButton>(n::Command6)->setFocus();
+    QTest::keyClick(control<QPushButton>(n::Command6), Qt::Key_Return);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].records.count(), 1);
 }
 
 TEST_F(QueueWindowTest, TheSearchNarrowsTheCandidatesByNumberButNeverListsAQueuedStudent)

@@ -153,6 +153,22 @@ TEST_F(PrintedListTest, ADoubleClickReturnsTheCurrentStudentAfterTheQuestion)
     EXPECT_EQ(numbers(candidates()), (QStringList{QStringLiteral("12"), QStringLiteral("O'07")}));
 }
 
+TEST_F(PrintedListTest, EnterOnARowAsksTheDoubleClicksQuestion)
+{
+    addPrinted();
+    openList();
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down); // "9"
+    prompts.answers = {MsgResult::No, MsgResult::Yes};
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(messageTexts(), QStringList{kQuestion});
+    EXPECT_EQ(status(QStringLiteral("9")), QStringLiteral("Tercetak"));
+    QTest::keyClick(list(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(messageTexts(), (QStringList{kQuestion, kQuestion, QStringLiteral("data berhasil di keluarkan")}));
+    EXPECT_EQ(status(QStringLiteral("9")), QStringLiteral("0"));
+    EXPECT_EQ(numbers(list()), (QStringList{QStringLiteral("10"), QStringLiteral("O'07")}));
+}
+
 TEST_F(PrintedListTest, AReturnThatChangesNothingSaysSoAndAFailureKeepsTheList)
 {
     addPrinted();

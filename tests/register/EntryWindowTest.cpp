@@ -8,6 +8,7 @@
 #include "platform/ui/FormTable.h"
 #include "printing/PrintDialogs.h"
 #include "register/EntryWindow.h"
+#include "register/StudentListWindow.h"
 #include "register/PhotoLoader.h"
 #include "shell/StudentRecords.h"
 #include "register/camera/CameraList.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace lumadex;
@@ -1080,4 +1082,206 @@ TEST_F(EntryWindowTest, ACameraShotBecomesTheSavedPhotoAndPrintsOnTheCard)
     EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Print ")});
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_TRUE(nearColour(centreColour(picture(*previews[0].doc, 0, ctl::Photo)), QColor(20, 160, 40)));
+}
+
+namespace {
+
+// A key as the keyboard sends it: to the control that has the focus at that
+// moment (a Tab's release reaches the control the Tab moved to).
+struct EntryKey {
+    enum Kind {
+        Press,
+        Release,
+        Click,         // pressed and let go
+        TabTo,         // Tab, pressed and let go, until `control` has the focus
+        Focus,         // the operator clicks into `control` (a box, the list)
+        ReleaseInList, // a key let go in the list whose press came elsewhere
+    } kind;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const char* control = nullptr;
+};
+
+// A key sent as the keyboard sends it, to the control of window that has the
+// focus at that moment.
+void sendKey(QWidget* to, bool press, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const char ascii = QTest::keyToAscii(key);
+    QTest::simulateEvent(to, press, key, modifiers, ascii ? QString(QChar::fromLatin1(ascii)) : QString(), false);
+}
+
+// Tab until `control` has the focus; each Tab's release reaches the control
+// its press moved to.
+void tabTo(QWidget* window, QWidget* control)
+{
+    for (int i = 0; i < 30 && window->focusWidget() != control; ++i) {
+        sendKey(window->focusWidget(), true, Qt::Key_Tab);
+        sendKey(window->focusWidget(), false, Qt::Key_Tab);
+    }
+    ASSERT_EQ(window->focusWidget(), control);
+}
+
+struct EntryKeyCase {
+    const char* name;
+    bool newStudent;             // after "&Tambah" (else the second student picked and its name changed)
+    bool photo;                  // a picture is chosen on the way
+    std::vector<EntryKey> keys;  // then "&Update" is clicked unless the keys pressed it (or "&Simpan")
+    const char* shownName;       // the name box after the keys
+    const char* storedNumber;
+    const char* storedName;
+};
+
+} // namespace
+
+// Keys that pass through the list, or reach it from elsewhere, leave what
+// was typed and chosen; a key that moves in the list shows its line.
+TEST_F(EntryWindowTest, OnlyAKeyThatMovesOrPicksInTheListShowsItsLine)
+{
+    using K = EntryKey;
+    const EntryKeyCase cases[] = {
+        {"Tab on through the list to Update, Enter", false, false,
+         {{K::Focus, {}, {}, ew::TextNama}, {K::TabTo, {}, {}, ew::CmdUpdate}, {K::Click, Qt::Key_Return}},
+         "Budi Baru", "2", "Budi Baru"},
+        {"Tab into the list and out of it", false, false,
+         {{K::Focus, {}, {}, ew::Command1}, {K::Click, Qt::Key_Tab}, {K::Click, Qt::Key_Tab}},
+         "Budi Baru", "2", "Budi Baru"},
+        {"Shift+Tab into the list and out of it", false, false,
+         {{K::Focus, {}, {}, ew::Cmdtambah}, {K::Press, Qt::Key_Shift, Qt::ShiftModifier},
+          {K::Click, Qt::Key_Backtab, Qt::ShiftModifier}, {K::Click, Qt::Key_Backtab, Qt::ShiftModifier},
+          {K::Release, Qt::Key_Shift}},
+         "Budi Baru", "2", "Budi Baru"},
+        {"Alt+U from the list", false, false,
+         {{K::Focus, {}, {}, ew::lv1}, {K::Press, Qt::Key_Alt, Qt::AltModifier},
+          {K::Press, Qt::Key_U, Qt::AltModifier}, {K::Release, Qt::Key_U, Qt::AltModifier},
+          {K::Release, Qt::Key_Alt}},
+         "Budi Baru", "2", "Budi Baru"},
+        {"Alt+F from the list, Enter let go after the Open dialog, Alt+U", false, true,
+         {{K::Focus, {}, {}, ew::lv1}, {K::Press, Qt::Key_Alt, Qt::AltModifier},
+          {K::Click, Qt::Key_F, Qt::AltModifier}, {K::Release, Qt::Key_Alt},
+          {K::ReleaseInList, Qt::Key_Return}, {K::Focus, {}, {}, ew::lv1}, {K::Press, Qt::Key_Alt, Qt::AltModifier},
+          {K::Click, Qt::Key_U, Qt::AltModifier}, {K::Release, Qt::Key_Alt}},
+         "Budi Baru", "2", "Budi Baru"},
+        {"a new student typed after Tambah, Tab on to Simpan, Enter", true, false,
+         {{K::TabTo, {}, {}, ew::Cmdsimpan}, {K::Click, Qt::Key_Return}}, "", "4", "Dodi"},
+        {"an arrow key in the list shows the line", false, false,
+         {{K::Focus, {}, {}, ew::lv1}, {K::Click, Qt::Key_Down}}, "Citra", "2", "Budi"},
+    };
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("3"), QStringLiteral(""), QStringLiteral("Citra")});
+    for (const EntryKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("UPDATE tblanggota SET Nama = 'Budi' WHERE NIS = '2'"));
+        db().execute(QStringLiteral("DELETE FROM tblanggota WHERE NIS = '4'"));
+        for (const QString& f : QDir(photosFolder()).entryList(QDir::Files))
+            QFile::remove(QDir(photosFolder()).filePath(f));
+        prompts.messages.clear();
+        auto w = open();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        if (c.newStudent) {
+            click(*w, ew::Cmdtambah);
+            type(*w, {QStringLiteral("4"), QStringLiteral(""), QStringLiteral("Dodi")});
+        } else {
+            clickRow(*w, 1);
+            box(*w, ew::TextNama)->setText(QStringLiteral("Budi Baru"));
+        }
+        if (c.photo)
+            chooseFile(QStringLiteral("baru.png"), pictureBytes(Qt::red, "PNG"));
+        // An access key's button is pressed a moment after the key.
+        const auto settle = [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                const auto buttons = w->findChildren<QPushButton*>();
+                return std::none_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isDown(); });
+            }));
+        };
+        for (const K& k : c.keys) {
+            QWidget* control = k.control ? form::find<QWidget>(w.get(), k.control) : nullptr;
+            switch (k.kind) {
+            case K::Focus:
+                control->setFocus(Qt::MouseFocusReason);
+                break;
+            case K::TabTo:
+                tabTo(w.get(), control);
+                break;
+            case K::ReleaseInList:
+                sendKey(w->studentList(), false, k.key, k.modifiers);
+                break;
+            case K::Press:
+            case K::Click:
+                sendKey(w->focusWidget(), true, k.key, k.modifiers);
+                if (k.kind == K::Press)
+                    break;
+                settle();
+                [[fallthrough]];
+            case K::Release:
+                sendKey(w->focusWidget(), false, k.key, k.modifiers);
+                break;
+            }
+            settle();
+        }
+        EXPECT_EQ(box(*w, ew::TextNama)->text(), QString::fromUtf8(c.shownName));
+        if (prompts.messages.empty())
+            click(*w, ew::CmdUpdate);
+        EXPECT_EQ(messageTexts(), QStringList{c.newStudent ? QStringLiteral("Data Sudah Tersimpan")
+                                                           : QStringLiteral("Data Terupdate")});
+        EXPECT_EQ(row(QString::fromUtf8(c.storedNumber)).value(ColNama), QString::fromUtf8(c.storedName));
+        EXPECT_EQ(row(QStringLiteral("1")).value(ColNama), QStringLiteral("Ani"));
+        EXPECT_EQ(row(QStringLiteral("3")).value(ColNama), QStringLiteral("Citra"));
+        if (c.photo) {
+            EXPECT_EQ(prompts.dialogTitles.count(QStringLiteral("Open")), 1);
+            EXPECT_TRUE(nearColour(centreColour(loadStudentPhoto(QStringLiteral("2"))), Qt::red));
+        }
+        prompts.dialogTitles.clear();
+    }
+}
+
+// The entry window opened on a student by the student list's "&Ubah" has
+// that student as its list's current line: a key in the list, Tab passing
+// through, and Enter on "&Update" store the edit of that student.
+TEST_F(EntryWindowTest, OpenedOnAStudentItsListStandsOnThatStudent)
+{
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")});
+    addStudent({QStringLiteral("3"), QStringLiteral(""), QStringLiteral("Citra")});
+    StudentListWindow students(StudentListHooks{});
+    students.show();
+    students.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&students));
+    students.list()->setFocus();
+    QTest::keyClick(students.list(), Qt::Key_Down);
+    QTest::keyClick(students.list(), Qt::Key_Down);
+    ASSERT_EQ(students.list()->text(students.list()->currentRow(), ColNis), QStringLiteral("3"));
+
+    bool edited = false;
+    ModalCloser closer;
+    closer.onOpen = [&](QWidget* window) {
+        auto* w = qobject_cast<EntryWindow*>(window);
+        if (!w || edited)
+            return;
+        edited = true;
+        ListView* list = w->studentList();
+        EXPECT_EQ(list->text(list->currentRow(), ColNis), QStringLiteral("3"));
+        EXPECT_EQ(list->selectedRows(), QList<int>{2});
+        box(*w, ew::TextNama)->setText(QStringLiteral("Citra Baru"));
+        box(*w, ew::TextNama)->setFocus();
+        tabTo(w, button(*w, ew::CmdUpdate));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        // Space in the list picks the line that stands for the student.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(w->currentNumber(), QStringLiteral("3"));
+    };
+    QTest::keyClick(students.list(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edited && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Terupdate")});
+    EXPECT_EQ(row(QStringLiteral("3")).value(ColNama), QStringLiteral("Citra Baru"));
+    EXPECT_EQ(row(QStringLiteral("1")).value(ColNama), QStringLiteral("Ani"));
+
+    // A student the list does not hold leaves no line current.
+    EntryWindow w;
+    w.showStudent({QStringLiteral("99"), QStringLiteral(""), QStringLiteral("Nemo")}, true);
+    EXPECT_EQ(w.studentList()->currentRow(), -1);
+    w.showStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")}, true);
+    EXPECT_EQ(w.studentList()->currentRow(), 1);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/FormTable.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -14,6 +15,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace lumadex;
 
@@ -197,5 +200,68 @@ TEST(FormTable, ADropDownListOpensBelowItsBoxOrAboveAtTheScreensEdge)
         else
             EXPECT_GE(popup->geometry().top(), box.bottom()) << "the popup stands over its box";
         combo->hidePopup();
+    }
+}
+
+// Enter on a focused button presses it, and a button pressed by its access
+// key takes the focus, in a window built from a table and in one laid out by
+// hand whose buttons are made after its keys are set up.
+TEST(FormTable, EnterPressesTheFocusedButtonAndAnAccessKeyGivesItsButtonTheFocus)
+{
+    const form::Control controls[] = {
+        {"Text1", form::Kind::TextBox, "", 120, 120, 2000, 375},
+        {"Cmdok", form::Kind::Button, "OK", 120, 720, 1215, 495, {}, form::Default},
+        {"Cmdhapus", form::Kind::Button, "&Hapus", 1440, 720, 1215, 495},
+    };
+    const auto byTable = [&](QDialog& d) { form::build(&d, kWindow, controls); };
+    const auto byHand = [](QDialog& d) {
+        form::answerKeys(&d);
+        auto* layout = new QVBoxLayout(&d);
+        auto* text = new QLineEdit(&d);
+        text->setObjectName(QStringLiteral("Text1"));
+        auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+        ok->setObjectName(QStringLiteral("Cmdok"));
+        ok->setAutoDefault(false);
+        ok->setDefault(true);
+        auto* hapus = new QPushButton(QStringLiteral("&Hapus"), &d);
+        hapus->setObjectName(QStringLiteral("Cmdhapus"));
+        hapus->setAutoDefault(false);
+        for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(ok), static_cast<QWidget*>(hapus)})
+            layout->addWidget(w);
+    };
+    const struct {
+        const char* name;
+        std::function<void(QDialog&)> make;
+    } windows[] = {{"by table", byTable}, {"by hand", byHand}};
+    for (const auto& w : windows) {
+        QDialog d;
+        w.make(d);
+        auto* text = form::find<QLineEdit>(&d, "Text1");
+        auto* ok = form::find<QPushButton>(&d, "Cmdok");
+        auto* hapus = form::find<QPushButton>(&d, "Cmdhapus");
+        QStringList pressed;
+        QObject::connect(ok, &QPushButton::clicked, [&] { pressed << QStringLiteral("OK"); });
+        QObject::connect(hapus, &QPushButton::clicked, [&] { pressed << QStringLiteral("Hapus"); });
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d)) << w.name;
+
+        hapus->setFocus();
+        QTest::keyClick(hapus, Qt::Key_Return);
+        QTest::keyClick(hapus, Qt::Key_Enter);
+        EXPECT_EQ(pressed, (QStringList{QStringLiteral("Hapus"), QStringLiteral("Hapus")})) << w.name;
+        pressed.clear();
+        // In a box Enter is the window's: its default button.
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Return);
+        EXPECT_EQ(pressed, QStringList{QStringLiteral("OK")}) << w.name;
+        pressed.clear();
+        // The access key presses the button and gives it the focus, as a
+        // click does.
+        QTest::keyClick(text, Qt::Key_H, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), hapus) << w.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << w.name;
+        EXPECT_EQ(pressed, QStringList{QStringLiteral("Hapus")}) << w.name;
+        EXPECT_TRUE(d.isVisible()) << w.name;
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/ui/ListView.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -113,8 +115,7 @@ TEST_F(ListViewFixture, HeaderMarksStripesAndSignals)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QSignalSpy clicked(&view, &ListView::rowClicked);
-    QSignalSpy pressed(&view, &ListView::keyPressed);
-    QSignalSpy released(&view, &ListView::keyReleased);
+    QSignalSpy lineKeys(&view, &ListView::lineKey);
     QSignalSpy header(&view, &ListView::headerClicked);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(2).center());
     ASSERT_EQ(clicked.count(), 1);
@@ -122,15 +123,14 @@ TEST_F(ListViewFixture, HeaderMarksStripesAndSignals)
     EXPECT_EQ(view.currentRow(), 2);
     QTest::keyClick(&view, Qt::Key_Down);
     EXPECT_EQ(view.currentRow(), 3); // moved before the signals came
-    EXPECT_EQ(pressed.count(), 1);
-    EXPECT_EQ(released.count(), 1);
+    EXPECT_EQ(lineKeys.count(), 2);    // pressed and let go
     auto* h = view.horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                       QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
     ASSERT_EQ(header.count(), 1);
     EXPECT_EQ(header.at(0).at(0).toInt(), 1);
 
-    QSignalSpy doubled(&view, &ListView::rowDoubleClicked);
+    QSignalSpy doubled(&view, &ListView::rowActivated);
     // A double-click as the system delivers it: press, release, double-click, release.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
@@ -179,4 +179,107 @@ TEST_F(ListViewFixture, RowsAreAsTallAsTheListsFont)
     view.setFont(big);
     view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_GE(view.rowRect(0).height(), QFontMetrics(big).height());
+}
+
+namespace {
+
+// A key as it reaches the list: pressed, let go, or both.
+struct KeyStep {
+    enum Action { Press, Release, Click } action;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+struct LineKeyCase {
+    const char* name;
+    std::vector<KeyStep> steps;
+    int lineKeys;   // lineKey signals the steps give
+    int currentRow; // the current row afterwards (row 1 before)
+};
+
+} // namespace
+
+// Only the keys that move or pick in the list are told, each on its press
+// and on its release when the press came to the list too.
+TEST_F(ListViewFixture, OnlyKeysThatMoveOrPickInTheListAreTold)
+{
+    using S = KeyStep;
+    const LineKeyCase cases[] = {
+        // First: a letter typed soon after another continues its search.
+        {"a letter searches", {{S::Click, Qt::Key_C}}, 2, 2},
+        {"arrow down", {{S::Click, Qt::Key_Down}}, 2, 2},
+        {"arrow held down", {{S::Press, Qt::Key_Down}, {S::Press, Qt::Key_Down}, {S::Release, Qt::Key_Down}}, 3, 3},
+        {"end, page up, home", {{S::Click, Qt::Key_End}, {S::Click, Qt::Key_PageUp}, {S::Click, Qt::Key_Home}}, 6,
+         0},
+        {"page down", {{S::Click, Qt::Key_PageDown}}, 2, 4},
+        {"shift and ctrl with an arrow", {{S::Click, Qt::Key_Down, Qt::ShiftModifier}, {S::Click, Qt::Key_Up,
+                                                                                       Qt::ControlModifier}},
+         4, 1},
+        {"space", {{S::Click, Qt::Key_Space}}, 2, 1},
+        {"tab let go in the list", {{S::Release, Qt::Key_Tab}}, 0, 1},
+        {"shift alone", {{S::Click, Qt::Key_Shift}}, 0, 1},
+        {"alt alone", {{S::Click, Qt::Key_Alt, Qt::AltModifier}}, 0, 1},
+        {"access key chord",
+         {{S::Press, Qt::Key_Alt, Qt::AltModifier}, {S::Click, Qt::Key_U, Qt::AltModifier},
+          {S::Release, Qt::Key_Alt}},
+         0, 1},
+        {"ctrl with a letter", {{S::Click, Qt::Key_C, Qt::ControlModifier}}, 0, 1},
+        {"enter let go after a dialog", {{S::Release, Qt::Key_Return}}, 0, 1},
+        {"enter", {{S::Click, Qt::Key_Return}}, 0, 1},
+        {"arrow let go after a dialog", {{S::Release, Qt::Key_Down}}, 0, 1},
+    };
+    view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                         QStringLiteral("e")}));
+    view.resize(400, 110); // a page of a few rows
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const LineKeyCase& c : cases) {
+        view.setCurrentRow(1);
+        QSignalSpy told(&view, &ListView::lineKey);
+        for (const KeyStep& s : c.steps) {
+            const QString text = s.modifiers & (Qt::ControlModifier | Qt::AltModifier)
+                ? QString()
+                : QTest::keyToAscii(s.key) ? QString(QChar::fromLatin1(QTest::keyToAscii(s.key)).toLower())
+                                           : QString();
+            if (s.action != S::Release) {
+                QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, text);
+                QApplication::sendEvent(&view, &press);
+            }
+            if (s.action != S::Press) {
+                QKeyEvent release(QEvent::KeyRelease, s.key, s.modifiers, text);
+                QApplication::sendEvent(&view, &release);
+            }
+        }
+        EXPECT_EQ(told.count(), c.lineKeys) << c.name;
+        EXPECT_EQ(view.currentRow(), c.currentRow) << c.name;
+    }
+}
+
+TEST_F(ListViewFixture, EnterActsOnTheCurrentRowAsADoubleClickOnlyInAListThatActsOnOne)
+{
+    view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentRow(2);
+    // Without a receiver Enter goes on to the window.
+    QKeyEvent unanswered(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(&view, &unanswered);
+    EXPECT_FALSE(unanswered.isAccepted());
+
+    QSignalSpy activated(&view, &ListView::rowActivated);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&view, key);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::AltModifier); // a chord is the window's
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(activated.at(1).at(0).toInt(), 2);
+    // Held down, it acts once.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(&view, &repeated);
+    EXPECT_EQ(activated.count(), 2);
+    // Nothing is current: nothing to act on.
+    view.clearCurrentRow();
+    EXPECT_EQ(view.currentRow(), -1);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(activated.count(), 2);
 }
