@@ -313,8 +313,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != parent())
-            return buttonEvent(static_cast<QAbstractButton*>(watched), event);
+        if (watched != parent()) {
+            // (A button being destroyed is a button no more.)
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            return button && buttonEvent(button, event);
+        }
         if (event->type() == QEvent::Show) {
             // Buttons made since are watched too; a button watched already
             // keeps one watch.
