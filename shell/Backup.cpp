@@ -295,7 +295,7 @@ bool copyDatabaseInto(const BackupDatabase& database, const QString& dated, QStr
 // Copies the photos (see copyBackupPhotos); asked to stop, it ends after
 // the photo being copied and sets *stopped.
 bool copyPhotos(const QString& photoFolder, const QString& destination, QString* error, const BackupWatcher& watch,
-                const std::atomic<bool>* stop, bool* stopped);
+                const std::atomic<bool>* stop, bool* stopped, std::atomic<int>* listed);
 
 } // namespace
 
@@ -407,7 +407,8 @@ BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder
 }
 
 BackupOutcome runBackup(const BackupDatabase& database, const QString& photoFolder, const QString& destination,
-                        const QDate& day, const BackupWatcher& watch, const std::atomic<bool>* stop)
+                        const QDate& day, const BackupWatcher& watch, const std::atomic<bool>* stop,
+                        std::atomic<int>* photosListed)
 {
     const QString& databaseFile = database.file;
     BackupOutcome out;
@@ -432,12 +433,14 @@ BackupOutcome runBackup(const BackupDatabase& database, const QString& photoFold
         return out;
     }
     if (QFileInfo(photoFolder).isDir()) {
-        copyPhotos(photoFolder, destination, &out.photoErrors, watch, stop, &out.stopped);
+        copyPhotos(photoFolder, destination, &out.photoErrors, watch, stop, &out.stopped, photosListed);
         if (out.stopped)
             return out;
     } else {
         qCWarning(lcShell) << "photos folder" << photoFolder << "not found, no photo is backed up";
         out.photoFolderMissing = true;
+        if (photosListed)
+            *photosListed = 0;
     }
     // Every photo is on the disk before the database copy takes its name, so
     // that a folder holding the copy is a finished backup even after a power
@@ -455,14 +458,6 @@ BackupOutcome runBackup(const BackupDatabase& database, const QString& photoFold
     return out;
 }
 
-int backupPhotoCount(const QString& photoFolder)
-{
-    QList<QByteArray> photos;
-    int code = 0;
-    listBackupPhotos(QFile::encodeName(photoFolder), &photos, &code);
-    return int(photos.size());
-}
-
 bool isBackupPhotoName(const QString& fileName)
 {
     // "*.jpg*": ".jpg" anywhere in the name, whatever follows it; and the
@@ -474,13 +469,13 @@ bool isBackupPhotoName(const QString& fileName)
 bool copyBackupPhotos(const QString& photoFolder, const QString& destination, QString* error,
                       const BackupWatcher& watch)
 {
-    return copyPhotos(photoFolder, destination, error, watch, nullptr, nullptr);
+    return copyPhotos(photoFolder, destination, error, watch, nullptr, nullptr, nullptr);
 }
 
 namespace {
 
 bool copyPhotos(const QString& photoFolder, const QString& destination, QString* error, const BackupWatcher& watch,
-                const std::atomic<bool>* stop, bool* stopped)
+                const std::atomic<bool>* stop, bool* stopped, std::atomic<int>* listed)
 {
     // Names are listed and copied as the system spells them: a name that is
     // no valid text (a byte no character) is copied all the same, under the
@@ -490,7 +485,10 @@ bool copyPhotos(const QString& photoFolder, const QString& destination, QString*
     QList<QByteArray> photos;
     int code = 0;
     // A folder that cannot be listed is told, never taken for one without photos.
-    if (!listBackupPhotos(from, &photos, &code)) {
+    const bool read = listBackupPhotos(from, &photos, &code);
+    if (listed)
+        *listed = int(photos.size());
+    if (!read) {
         qCWarning(lcShell) << "photos folder" << photoFolder << "cannot be listed:" << std::strerror(code);
         if (error)
             *error = QStringLiteral("semua foto di %1 (%2)")
@@ -656,8 +654,9 @@ void setBackupStepHook(std::function<void(BackupStep)> hook)
 struct BackupWindow::Run {
     QString destination;
     std::atomic<bool> stop{false};
-    std::atomic<int> total{0}; // the steps the backup will be told of; 0 until counted
-    std::atomic<int> done{0};  // the steps it was told of so far
+    int databaseSteps = 0;       // the steps of the database copy
+    std::atomic<int> photos{-1}; // the photos it copies, once listed
+    std::atomic<int> done{0};    // the steps it was told of so far
     std::atomic<bool> ended{false};
     BackupOutcome outcome; // read once the thread is joined
 };
@@ -726,10 +725,10 @@ void BackupWindow::start(const QString& destination)
     // What the thread needs is read here, on the thread of the windows:
     // the program's connection is never touched by the backup's thread.
     const BackupDatabase database = backupDatabase(databasePath_);
+    run->databaseSteps = database.steps;
     const QString photos = photosFolder();
     const QDate day = QDate::currentDate();
     worker_ = std::thread([run, database, photos, day, hook = backupStepHook()] {
-        run->total = backupPhotoCount(photos) + database.steps;
         run->outcome = runBackup(
             database, photos, run->destination, day,
             [&run, &hook](BackupStep step) {
@@ -737,7 +736,7 @@ void BackupWindow::start(const QString& destination)
                     hook(step);
                 ++run->done;
             },
-            &run->stop);
+            &run->stop, &run->photos);
         run->ended = true;
     });
 }
@@ -754,7 +753,8 @@ void BackupWindow::showProgress(int percent)
 void BackupWindow::follow()
 {
     // The share of the files copied; 100 only once the backup is whole.
-    const int total = run_->total;
+    const int photos = run_->photos;
+    const int total = photos < 0 ? 0 : photos + run_->databaseSteps;
     if (total > 0)
         showProgress(std::min(99, int(qint64(run_->done) * 100 / total)));
     if (!run_->ended)

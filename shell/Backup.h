@@ -87,13 +87,12 @@ BackupOutcome makeBackup(const QString& databaseFile, const QString& photoFolder
 // The same on any thread, from a database made ready by backupDatabase.
 // When *stop becomes true the backup ends after the file being copied
 // (BackupOutcome::stopped): a stopped backup never has the database copy
-// take its name, and leaves none of its unfinished files.
+// take its name, and leaves none of its unfinished files. *photosListed,
+// when given, becomes the number of photos it copies once it has listed
+// them (0 without a photo folder).
 BackupOutcome runBackup(const BackupDatabase& database, const QString& photoFolder, const QString& destination,
                         const QDate& day = QDate::currentDate(), const BackupWatcher& watch = {},
-                        const std::atomic<bool>* stop = nullptr);
-
-// How many photos of photoFolder a backup copies (0 when it cannot be listed).
-int backupPhotoCount(const QString& photoFolder);
+                        const std::atomic<bool>* stop = nullptr, std::atomic<int>* photosListed = nullptr);
 
 // Whether fileName, in the chosen folder or in one of its dated folders, is
 // one of a backup's own unfinished files: a photo on its way
