@@ -202,6 +202,9 @@ bool WholeFileWriter::commit()
     }
     if (std::rename(staging_.constData(), target_.constData()) != 0) {
         const int code = errno;
+        // The folder has just taken the file: a refusal of its rights there
+        // is the name's.
+        nameRefused_ = isNameRefusal(code, target_);
         discard();
         return fail(code, "cannot take its name");
     }
@@ -233,7 +236,9 @@ QString WholeFileWriter::systemReason() const
 QString WholeFileWriter::failureText() const
 {
     return QStringLiteral("%1 tidak dapat ditulis: %2")
-        .arg(QDir::toNativeSeparators(path_), because_.isEmpty() ? writeFailureReason(code_) : because_);
+        .arg(QDir::toNativeSeparators(path_), !because_.isEmpty() ? because_
+                                                  : nameRefused_      ? nameRefusedText()
+                                                                      : writeFailureReason(code_));
 }
 
 } // namespace lumadex

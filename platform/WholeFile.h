@@ -85,6 +85,7 @@ private:
     const char* step_ = "";
     bool failed_ = false;
     QString because_;      // a reason without an errno
+    bool nameRefused_ = false; // the name was refused at the rename
     QByteArray held_;
     qint64 taken_ = 0;
 };

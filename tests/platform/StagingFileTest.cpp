@@ -246,3 +246,49 @@ TEST(StagingFile, WithoutNamelessFilesTheStagingFileIsShortLockedAndSweptNextTim
     EXPECT_EQ(entries(dest.path()).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
     EXPECT_EQ(contentOf(dest.filePath(QStringLiteral("cards.pdf"))), kPdf);
 }
+
+// As the program runs on a FAT stick that refuses a name at the rename
+// (fusefat and ':'): each write is told, and leaves nothing behind.
+TEST(StagingFile, DISABLED_WritesWhereTheNameIsRefused)
+{
+    std::optional<ProgramUnderFault> fault;
+    const std::optional<FaultOrder> order = startUnderFault(fault);
+    if (!order)
+        GTEST_SKIP() << "run by StagingFile.ANameRefusedAtItsRenameIsToldAsARefusedName";
+    QStringList told;
+    for (const Writer& w : writers()) {
+        told << w.write(QDir(order->path).filePath(QStringLiteral("kartu:1") + w.extension));
+        told << w.write(QDir(order->path).filePath(QStringLiteral("earlier") + w.extension));
+    }
+    passToParent(told);
+}
+
+// Save PDF, a print into a file and Export onto a stick that refuses the
+// name the file is to take: the folder has just taken the staging file and
+// holds nothing of that name, so the name is what is refused. Where a file
+// of that name stands, its rights may be what refuses it: told as before.
+TEST(StagingFile, ANameRefusedAtItsRenameIsToldAsARefusedName)
+{
+    QTemporaryDir program, dest;
+    for (const char* earlier : {"earlier.pdf", "earlier.xlsx"})
+        writeFile(dest.filePath(QString::fromLatin1(earlier)), "an earlier file");
+    const ChildRun run =
+        runUnderFault(QStringLiteral("StagingFile.DISABLED_WritesWhereTheNameIsRefused"),
+                      {WriteFault::NoNamelessFiles | WriteFault::NoHardLinks | WriteFault::RenamesRefused,
+                       program.path(), dest.path()});
+    ASSERT_TRUE(run.ended) << run.output.toStdString();
+    if (!run.skipped.isEmpty())
+        GTEST_SKIP() << "not set up on this system: " << run.skipped.toStdString();
+    ASSERT_EQ(run.texts.size(), 4) << run.output.toStdString();
+    const auto told = [&](const char* name, const char* reason) {
+        return QStringLiteral("%1 tidak dapat ditulis: %2")
+            .arg(QDir::toNativeSeparators(dest.filePath(QString::fromLatin1(name))), QString::fromLatin1(reason))
+            .toStdString();
+    };
+    EXPECT_EQ(run.texts[0].toStdString(), told("kartu:1.pdf", "nama file tidak diterima oleh disk tujuan"));
+    EXPECT_EQ(run.texts[1].toStdString(), told("earlier.pdf", "folder tujuan tidak boleh ditulis"));
+    EXPECT_EQ(run.texts[2].toStdString(), told("kartu:1.xlsx", "nama file tidak diterima oleh disk tujuan"));
+    EXPECT_EQ(run.texts[3].toStdString(), told("earlier.xlsx", "folder tujuan tidak boleh ditulis"));
+    EXPECT_EQ(entries(dest.path()).join(QLatin1Char(' ')).toStdString(), "earlier.pdf earlier.xlsx");
+    EXPECT_EQ(contentOf(dest.filePath(QStringLiteral("earlier.pdf"))), QByteArray("an earlier file"));
+}

@@ -182,6 +182,20 @@ int refuseNamelessFiles()
                        EOPNOTSUPP);
 }
 
+// Every rename fails with EPERM, as a name fusefat has no place for.
+int refuseRenames()
+{
+    return refuseCalls({
+#ifdef SYS_rename
+                           SYS_rename,
+#endif
+#ifdef SYS_renameat
+                           SYS_renameat,
+#endif
+                           SYS_renameat2},
+                       {}, EPERM);
+}
+
 void passLine(const char* head, const QString& text)
 {
     const QByteArray line = QByteArray(head) + text.toUtf8().toBase64() + '\n';
@@ -231,6 +245,10 @@ ProgramUnderFault::ProgramUnderFault(WriteFault faults)
     }
     if (has(WriteFault::NoNamelessFiles)) {
         if (const int code = refuseNamelessFiles())
+            failed("no seccomp filter", code);
+    }
+    if (has(WriteFault::RenamesRefused)) {
+        if (const int code = refuseRenames())
             failed("no seccomp filter", code);
     }
     // Root passes by a folder's mode; the file rights of "nobody", for this

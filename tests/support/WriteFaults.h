@@ -29,6 +29,10 @@ enum class WriteFault : unsigned {
     // A file system without files without names (FAT on a stick): opening
     // one (O_TMPFILE) fails with EOPNOTSUPP, as there.
     NoNamelessFiles = 16,
+    // A FAT file system run in user space (fusefat): a name it has no place
+    // for (':' and the like) is refused with EPERM when a file is renamed to
+    // it; here every rename is.
+    RenamesRefused = 32,
 };
 constexpr WriteFault operator|(WriteFault a, WriteFault b)
 {
