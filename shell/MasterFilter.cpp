@@ -129,6 +129,12 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     connect(cmdTutup_, &QPushButton::clicked, this, &MasterFilterWindow::onClose);
     connect(lv1_, &QTreeWidget::itemClicked, this, &MasterFilterWindow::onListClicked);
     connect(lv1_, &QTreeWidget::itemActivated, this, &MasterFilterWindow::onListClicked);
+    // A line reached by the keys (arrows, Home, End, a letter) is named in
+    // the box as a clicked one is, so "Hapus" deletes the line highlighted.
+    connect(lv1_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (lv1_->hasFocus())
+            onListClicked();
+    });
 
     setEntry(false);
     loadList();

@@ -1,6 +1,7 @@
 #include "platform/ui/FormTable.h"
 
 #include "platform/Fonts.h"
+#include "platform/ui/HeldKeys.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -325,9 +326,17 @@ public:
                 b->installEventFilter(this);
             return false;
         }
-        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+        if (event->type() != QEvent::KeyPress)
             return false;
-        if (cancel_ && cancel_->isVisible() && cancel_->isEnabled())
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnter(*key)) {
+            // The default button is pressed once a press, however long
+            // Enter is held.
+            return isKeyRepeat(*key);
+        }
+        if (!key->matches(QKeySequence::Cancel))
+            return false;
+        if (!isKeyRepeat(*key) && cancel_ && cancel_->isVisible() && cancel_->isEnabled())
             cancel_->click();
         return true;
     }
@@ -346,14 +355,20 @@ private:
         if (event->type() != QEvent::KeyPress || !qobject_cast<QPushButton*>(button))
             return false;
         // Enter presses the push button it reaches (one that is not the
-        // default would let it go on to press the default button).
+        // default would let it go on to press the default button), once a
+        // press.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+        if (!isEnter(*key))
             return false;
-        if (!key->isAutoRepeat())
+        if (!isKeyRepeat(*key))
             button->click();
         return true;
+    }
+
+    static bool isEnter(const QKeyEvent& key)
+    {
+        return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            && !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     }
 
     QPointer<QAbstractButton> cancel_;
@@ -377,6 +392,7 @@ void answerKeys(QWidget* window, QAbstractButton* cancel)
 {
     // Escape and Enter go up from the focused control to the top-level
     // window, which may hold the table's widget inside its own.
+    watchHeldKeys();
     QWidget* top = window->window();
     static const char* const kProperty = "lumadexWindowKeys";
     if (auto* existing = static_cast<WindowKeys*>(top->property(kProperty).value<QObject*>())) {
@@ -387,6 +403,28 @@ void answerKeys(QWidget* window, QAbstractButton* cancel)
     auto* filter = new WindowKeys(top, cancel);
     top->setProperty(kProperty, QVariant::fromValue<QObject*>(filter));
     top->installEventFilter(filter);
+}
+
+BusyControls::BusyControls(std::initializer_list<QWidget*> controls)
+    : controls_(controls.begin(), controls.end())
+{
+}
+
+void BusyControls::setBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy && !controls_.empty() && controls_.front())
+        focus_ = controls_.front()->window()->focusWidget();
+    for (const QPointer<QWidget>& c : controls_) {
+        if (c)
+            c->setEnabled(!busy);
+    }
+    if (!busy && focus_ && focus_->isEnabled() && focus_->isVisible())
+        focus_->setFocus(Qt::OtherFocusReason);
+    if (!busy)
+        focus_ = nullptr;
 }
 
 void dropDownBelow(QComboBox* box)

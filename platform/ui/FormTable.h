@@ -6,6 +6,7 @@
 // named constants.
 
 #include <QByteArray>
+#include <QPointer>
 #include <QFont>
 #include <QRect>
 #include <QRgb>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QAbstractButton;
@@ -164,9 +166,28 @@ inline void build(QWidget* window, const Window& design, const Table& controls, 
 //   whichever button is the window's default; a control that takes Enter
 //   itself (a box that moves on, a list that acts on its row) keeps it;
 // - a button pressed by its access key (Alt and the underlined letter) takes
-//   the focus, as a click gives it.
+//   the focus, as a click gives it;
+// - a key held down presses a button once: Enter and Escape press nothing on
+//   their repeats, and a key pressed before a window or message showed
+//   answers nothing there (watchHeldKeys).
 // build() does this for every window, with the button flagged Cancel.
 void answerKeys(QWidget* window, QAbstractButton* cancel = nullptr);
+
+// Greys a window's controls while it works (reads, copies) and gives them
+// back afterwards. Qt moves the focus on from a control it greys, to the next
+// that takes it (often "Tutup", which the operator never reached): once the
+// controls are back, the control that had the focus has it again.
+class BusyControls {
+public:
+    explicit BusyControls(std::initializer_list<QWidget*> controls);
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+
+private:
+    std::vector<QPointer<QWidget>> controls_;
+    QPointer<QWidget> focus_;
+    bool busy_ = false;
+};
 
 // The drop-down list of box opens below the box (above it at the screen's
 // edge), never over it with the current entry under the pointer. build() does

@@ -1,6 +1,7 @@
 #include "platform/ui/ListView.h"
 
 #include "platform/ui/FormTable.h"
+#include "platform/ui/HeldKeys.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -397,6 +398,18 @@ QRect ListView::rowRect(int row) const
     return visualRect(model_->index(row, 0));
 }
 
+QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A list of rows has its ends at its first and last row (in the column
+    // it stands in, so a wide list does not scroll aside), not at the
+    // current row's first and last column.
+    if ((action == MoveHome || action == MoveEnd) && !(modifiers & Qt::ControlModifier) && count() > 0) {
+        const QModelIndex current = currentIndex();
+        return model_->index(action == MoveHome ? 0 : count() - 1, current.isValid() ? current.column() : 0);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void ListView::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
@@ -412,7 +425,7 @@ void ListView::keyPressEvent(QKeyEvent* event)
     if (enter && currentRow() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&ListView::rowActivated))) {
         // A key held down asks once, as one double-click does.
         event->accept();
-        if (!event->isAutoRepeat())
+        if (!isKeyRepeat(*event))
             emit rowActivated(currentRow());
         return;
     }

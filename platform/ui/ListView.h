@@ -16,7 +16,9 @@
 // access key, a shortcut) and a key let go whose press came elsewhere (a
 // dialog closed by Enter, another window) are not. Enter on the current row
 // does what a double-click on it does (rowActivated), in a list that acts on
-// double-clicks; elsewhere Enter goes on to the window as before.
+// double-clicks; elsewhere Enter goes on to the window as before. Home and
+// End go to the first and the last row (with Shift selecting to it), as
+// Ctrl+Home and Ctrl+End do.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -129,6 +131,7 @@ signals:
     void headerClicked(int column);
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -1,5 +1,7 @@
 #include "platform/ui/Prompts.h"
 
+#include "platform/ui/HeldKeys.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -12,6 +14,7 @@ public:
     MsgResult message(QWidget* owner, const QString& text, MsgIcon icon, const QString& title,
                       MsgButtons buttons) override
     {
+        watchHeldKeys();
         QMessageBox box(owner);
         box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
         box.setText(text);
@@ -35,17 +38,20 @@ public:
     QString openFile(QWidget* owner, const QString& title, const QString& filter,
                      const QString& startFolder) override
     {
+        watchHeldKeys();
         return QFileDialog::getOpenFileName(owner, title, startFolder, filter);
     }
 
     QString saveFile(QWidget* owner, const QString& title, const QString& filter,
                      const QString& startPath) override
     {
+        watchHeldKeys();
         return QFileDialog::getSaveFileName(owner, title, startPath, filter);
     }
 
     QString chooseFolder(QWidget* owner, const QString& title) override
     {
+        watchHeldKeys();
         return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
     }
 };

@@ -3,6 +3,7 @@
 #include "tests/shell/MainWindowSupport.h"
 #include "shell/StudentSearch.h"
 #include "tests/register/StudentListTestSupport.h"
+#include "tests/support/KeyFeed.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QScrollBar>
 
 using namespace lumadex;
@@ -360,6 +362,71 @@ TEST_F(StudentListTest, HapusDeletesTheCurrentStudentItsRowAndItsPhotosAndNothin
     EXPECT_EQ(prompts.messages[2].icon, MsgIcon::Information);
     EXPECT_EQ(count(), QStringLiteral("4")); // the count is set by fills only
     EXPECT_EQ(list()->currentRow(), 2);      // the new last row
+}
+
+// Enter held on "Hapus", its repeats in every form Qt delivers them: no
+// student is deleted while its question stands; an Enter pressed while the
+// question shows deletes the one student. Space held likewise, answered by
+// Escape: nobody is deleted.
+TEST_F(StudentListTest, AKeyHeldOnHapusAnswersNoQuestionItDidNotSee)
+{
+    addRegister();
+    openWindow();
+    setPrompts(nullptr); // the real message boxes
+    const auto students = [this] { return db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota")).toInt(); };
+    const auto holdOn = [](KeyFeed& keys, QWindow* w, int key) {
+        keys.repeat(w, key, KeyFeed::Repeats::Presses, 10);
+        keys.repeat(w, key, KeyFeed::Repeats::Pairs, 10);
+        keys.repeat(w, key, KeyFeed::Repeats::UnmarkedPairs, 10);
+        keys.release(w, key);
+    };
+    KeyFeed keys;
+    QWindow* w = window->windowHandle();
+    QPushButton* hapus = control<QPushButton>(n::Command3);
+    {
+        int before = 0;
+        bool stood = false;
+        BoxScript enter({
+            [&](QMessageBox* question) {
+                holdOn(keys, question->windowHandle(), Qt::Key_Return);
+                before = students();
+                stood = question->isVisible();
+                keys.click(question->windowHandle(), Qt::Key_Return); // Yes
+            },
+            [&](QMessageBox* told) {
+                EXPECT_EQ(told->text(), QStringLiteral("Telah dihapus"));
+                keys.click(told->windowHandle(), Qt::Key_Return);
+            },
+        });
+        hapus->setFocus();
+        keys.press(w, Qt::Key_Return);
+        EXPECT_TRUE(enter.done());
+        EXPECT_EQ(enter.unexpected(), 0);
+        EXPECT_TRUE(stood);
+        EXPECT_EQ(before, 4);
+        EXPECT_EQ(students(), 3);
+    }
+    // The window has the keyboard again, on a student.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    list()->setCurrentRow(0);
+    {
+        bool stood = false;
+        BoxScript space({[&](QMessageBox* question) {
+            keys.send(question->windowHandle(), QEvent::KeyPress, Qt::Key_Space, false, true);
+            holdOn(keys, question->windowHandle(), Qt::Key_Space);
+            stood = question->isVisible();
+            keys.click(question->windowHandle(), Qt::Key_Escape); // No
+        }});
+        hapus->setFocus();
+        keys.press(w, Qt::Key_Space);
+        keys.send(w, QEvent::KeyRelease, Qt::Key_Space); // a repeat Qt took for a key let go: it asks
+        EXPECT_TRUE(space.done());
+        EXPECT_EQ(space.unexpected(), 0);
+        EXPECT_TRUE(stood);
+        EXPECT_EQ(students(), 3);
+    }
+    setPrompts(&prompts);
 }
 
 TEST_F(StudentListTest, AFailedOrEmptyDeletionIsShownAndRemovesNothing)

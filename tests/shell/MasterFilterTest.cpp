@@ -195,6 +195,54 @@ TEST_F(MasterFilterTest, DeleteAsksAndRereadsTheTable)
     EXPECT_EQ(filterGroupNames(db()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
 }
 
+// A line reached by the keys is named in the box as a clicked one is, so
+// "Hapus" deletes the line highlighted; a name typed afterwards is what goes.
+TEST_F(MasterFilterTest, ALineReachedByKeysIsTheOneDeleted)
+{
+    for (const char* n : {"7A", "7B", "8A", "9C"})
+        addFilterGroup(db(), QString::fromLatin1(n));
+    MasterFilterWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* list = form::find<QTreeWidget>(&w, mf::lv1);
+    auto* box = form::find<QLineEdit>(&w, mf::Text1);
+    const struct {
+        const char* keys;
+        std::vector<Qt::Key> sequence;
+        const char* named;
+    } cases[] = {
+        {"Up", {Qt::Key_Up}, "7A"},
+        {"Down", {Qt::Key_Down}, "8A"},
+        {"End", {Qt::Key_End}, "9C"},
+        {"Home", {Qt::Key_Home}, "7A"},
+        {"a letter", {Qt::Key_9}, "9C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        clickItem(w, 1);
+        ASSERT_EQ(box->text(), QStringLiteral("7B"));
+        for (Qt::Key k : c.sequence)
+            QTest::keyClick(list, k);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.named));
+        EXPECT_EQ(list->currentItem()->text(0), QString::fromLatin1(c.named));
+    }
+    // Tab into the list highlights no line: the typed name stays.
+    box->setText(QStringLiteral("8A"));
+    list->clearSelection();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(box->text(), QStringLiteral("8A"));
+
+    // Click 7B, Up, Hapus, Yes: 7A goes, 7B stays, in the table and the list.
+    clickItem(w, 1);
+    QTest::keyClick(list, Qt::Key_Up);
+    prompts.answers = {MsgResult::Yes};
+    click(form::find<QPushButton>(&w, mf::Cmdhapus));
+    EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("7B"), QStringLiteral("8A"), QStringLiteral("9C")}));
+    EXPECT_EQ(w.listedNames(), tableNames());
+}
+
 TEST_F(MasterFilterTest, BatalTutupAndCloseBox)
 {
     addFilterGroup(db(), QStringLiteral("a"));

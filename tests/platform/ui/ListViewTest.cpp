@@ -255,6 +255,45 @@ TEST_F(ListViewFixture, OnlyKeysThatMoveOrPickInTheListAreTold)
     }
 }
 
+// Home and End go to the first and the last row, in the column the list
+// stands in; with Shift they select to it; Ctrl+Home and Ctrl+End as before.
+TEST_F(ListViewFixture, HomeAndEndGoToTheFirstAndLastRow)
+{
+    const struct {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int current;
+        QList<int> selected;
+        int column;
+    } cases[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, 5, {5}, 0},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0, {0}, 0},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, 5, {2, 3, 4, 5}, 0},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, 0, {0, 1, 2}, 0},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 5, {2}, 1},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0, {2}, 0},
+    };
+    view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                         QStringLiteral("e"), QStringLiteral("f")}));
+    view.resize(400, 80); // fewer rows than it holds
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        view.scrollTo(view.model()->index(2, 0));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(2).center());
+        ASSERT_EQ(view.selectedRows(), QList<int>{2});
+        QSignalSpy told(&view, &ListView::lineKey);
+        QTest::keyClick(&view, c.key, c.modifiers);
+        EXPECT_EQ(view.currentRow(), c.current);
+        EXPECT_EQ(view.selectedRows(), c.selected);
+        EXPECT_EQ(view.currentIndex().column(), c.column);
+        EXPECT_TRUE(view.viewport()->rect().intersects(view.rowRect(c.current)));
+        EXPECT_EQ(told.count(), 2); // on its press and its release
+    }
+}
+
 TEST_F(ListViewFixture, EnterActsOnTheCurrentRowAsADoubleClickOnlyInAListThatActsOnOne)
 {
     view.setRows(rowsOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));

@@ -1,0 +1,221 @@
+// A key held down answers no question it did not see: the repeats and the
+// release of a key pressed before a message box showed answer nothing there,
+// and after the box has closed they press nothing until the key is let go.
+// Driven through real message boxes, with the repeats in each form Qt
+// delivers them.
+#include "platform/ui/FormTable.h"
+#include "platform/ui/HeldKeys.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Prompts.h"
+#include "tests/support/KeyFeed.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace lumadex;
+using namespace lumadex::test;
+
+namespace {
+
+const form::Window kWindow = {"frmHapus", "Hapus", 6000, 3600};
+const form::Control kControls[] = {
+    {"Cmdhapus", form::Kind::Button, "&Hapus", 120, 120, 1215, 495},
+    {"Cmdtutup", form::Kind::Button, "Tutup", 1440, 120, 1215, 495},
+    {"Lv1", form::Kind::Custom, "", 120, 720, 5600, 2500},
+};
+
+// "Hapus" (and Enter or a double-click on a row of the list) asks before it
+// deletes, and says it has deleted.
+class AskingWindow : public QWidget {
+public:
+    AskingWindow()
+    {
+        form::build(this, kWindow, kControls, [](const form::Control&, QWidget* parent) {
+            return new ListView(parent);
+        });
+        hapus = form::find<QPushButton>(this, "Cmdhapus");
+        list = form::find<ListView>(this, "Lv1");
+        list->setColumns({{QStringLiteral("Nama"), 2000}});
+        list->setRows({{QStringLiteral("Ani")}, {QStringLiteral("Budi")}});
+        connect(hapus, &QPushButton::clicked, this, [this] { ask(); });
+        connect(list, &ListView::rowActivated, this, [this] { ask(); });
+    }
+
+    void ask()
+    {
+        ++asked;
+        if (msgBox(this, QStringLiteral("Apakah Anda Yakin Menghapus?"), MsgIcon::None, QStringLiteral("Konfirmasi"),
+                   MsgButtons::YesNo)
+            != MsgResult::Yes)
+            return;
+        ++deleted;
+        msgBox(this, QStringLiteral("Telah dihapus"), MsgIcon::Information, QStringLiteral("Hapus"));
+    }
+
+    QPushButton* hapus = nullptr;
+    ListView* list = nullptr;
+    int asked = 0;
+    int deleted = 0;
+};
+
+class HeldKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setPrompts(nullptr); // the real message boxes
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { setPrompts(nullptr); }
+
+    QWindow* w() { return window.windowHandle(); }
+
+    AskingWindow window;
+    KeyFeed keys;
+};
+
+using Repeats = KeyFeed::Repeats;
+const struct {
+    const char* form;
+    Repeats repeats;
+} kForms[] = {
+    {"repeated presses", Repeats::Presses},
+    {"pairs marked as repeats", Repeats::Pairs},
+    {"pairs Qt did not mark", Repeats::UnmarkedPairs},
+};
+
+} // namespace
+
+// Enter held on "Hapus": the question stands through the key's repeats and
+// its release; an Enter pressed while it shows answers it. That Enter, held,
+// does not close the message shown after it either.
+TEST_F(HeldKeysTest, EnterHeldOnAButtonAnswersNothingItDidNotSee)
+{
+    for (const auto& f : kForms) {
+        SCOPED_TRACE(f.form);
+        window.asked = window.deleted = 0;
+        std::vector<bool> stood;
+        BoxScript script({
+            [&](QMessageBox* question) {
+                keys.repeat(question->windowHandle(), Qt::Key_Return, f.repeats, 25);
+                stood.push_back(question->isVisible());
+                keys.release(question->windowHandle(), Qt::Key_Return);
+                stood.push_back(question->isVisible());
+                keys.press(question->windowHandle(), Qt::Key_Return); // answers, and is held
+            },
+            [&](QMessageBox* told) {
+                EXPECT_EQ(told->text().toStdString(), "Telah dihapus");
+                keys.repeat(told->windowHandle(), Qt::Key_Return, f.repeats, 25);
+                stood.push_back(told->isVisible());
+                keys.release(told->windowHandle(), Qt::Key_Return);
+                stood.push_back(told->isVisible());
+                keys.click(told->windowHandle(), Qt::Key_Return);
+            },
+        });
+        window.hapus->setFocus();
+        keys.press(w(), Qt::Key_Return);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(stood, std::vector<bool>(4, true));
+        EXPECT_EQ(window.asked, 1);
+        EXPECT_EQ(window.deleted, 1);
+    }
+}
+
+// A question answered by the mouse while Enter is still held: back in the
+// window, the key's repeats press "Hapus" no more, until it is let go.
+TEST_F(HeldKeysTest, TheRepeatsPressNothingAfterTheQuestionHasClosed)
+{
+    for (const auto& f : kForms) {
+        SCOPED_TRACE(f.form);
+        window.asked = window.deleted = 0;
+        BoxScript script({[](QMessageBox* question) { question->button(QMessageBox::No)->click(); }});
+        window.hapus->setFocus();
+        keys.press(w(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+        keys.repeat(w(), Qt::Key_Return, f.repeats, 25);
+        keys.release(w(), Qt::Key_Return);
+        EXPECT_EQ(window.asked, 1);
+        EXPECT_EQ(window.deleted, 0);
+    }
+}
+
+// Space held on "Hapus": where Qt takes a repeat for a key let go, the button
+// asks, and the rest of the key's repeats and its release leave the question
+// standing; Escape pressed while it shows answers No.
+TEST_F(HeldKeysTest, SpaceHeldOnAButtonLeavesItsQuestionStanding)
+{
+    bool stood = false;
+    BoxScript script({[&](QMessageBox* question) {
+        // The press of the pair whose release asked.
+        keys.send(question->windowHandle(), QEvent::KeyPress, Qt::Key_Space, false, true);
+        keys.repeat(question->windowHandle(), Qt::Key_Space, Repeats::UnmarkedPairs, 25);
+        keys.release(question->windowHandle(), Qt::Key_Space);
+        stood = question->isVisible();
+        keys.click(question->windowHandle(), Qt::Key_Escape);
+    }});
+    window.hapus->setFocus();
+    keys.press(w(), Qt::Key_Space);
+    keys.send(w(), QEvent::KeyRelease, Qt::Key_Space); // a repeat Qt took for a key let go
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(window.asked, 1);
+    EXPECT_EQ(window.deleted, 0);
+}
+
+// Enter held on a list's row asks once; the question stands through the
+// repeats, and an Escape pressed while it shows answers No.
+TEST_F(HeldKeysTest, EnterHeldOnAListsRowAsksOnce)
+{
+    for (const auto& f : kForms) {
+        SCOPED_TRACE(f.form);
+        window.asked = window.deleted = 0;
+        bool stood = false;
+        BoxScript script({[&](QMessageBox* question) {
+            keys.repeat(question->windowHandle(), Qt::Key_Return, f.repeats, 25);
+            keys.release(question->windowHandle(), Qt::Key_Return);
+            stood = question->isVisible();
+            keys.click(question->windowHandle(), Qt::Key_Escape);
+        }});
+        window.list->setFocus();
+        keys.press(w(), Qt::Key_Return);
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(stood);
+        keys.repeat(w(), Qt::Key_Return, f.repeats, 5); // let go only now
+        keys.release(w(), Qt::Key_Return);
+        EXPECT_EQ(window.asked, 1);
+        EXPECT_EQ(window.deleted, 0);
+    }
+}
+
+// In the window itself a held key goes on as before: an arrow's repeats move
+// down the list, and the same key pressed again after its release acts again.
+TEST_F(HeldKeysTest, KeysHeldWithinTheWindowKeepWorking)
+{
+    window.list->setRows({{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}, {QStringLiteral("d")}});
+    window.list->setFocus();
+    window.list->setCurrentRow(0);
+    for (const auto& f : kForms) {
+        SCOPED_TRACE(f.form);
+        window.list->setCurrentRow(0);
+        keys.press(w(), Qt::Key_Down);
+        keys.repeat(w(), Qt::Key_Down, f.repeats, 2);
+        keys.release(w(), Qt::Key_Down);
+        EXPECT_EQ(window.list->currentRow(), 3);
+    }
+    // Enter pressed twice on the button asks twice.
+    window.asked = 0;
+    int questions = 0;
+    BoxScript script({[&](QMessageBox* q) { ++questions; q->button(QMessageBox::No)->click(); },
+                      [&](QMessageBox* q) { ++questions; q->button(QMessageBox::No)->click(); }});
+    window.hapus->setFocus();
+    keys.click(w(), Qt::Key_Return);
+    keys.click(w(), Qt::Key_Return);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(window.asked, 2);
+}
