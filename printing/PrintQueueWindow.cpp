@@ -72,7 +72,7 @@ const form::Control kControls[] = {
     {n::Command5, Kind::Button, "Tutup", 10200, 8160, 1575, 495},
 };
 
-// Lets only the digits and Backspace reach the maximum box: every other
+// Lets only the digits, Backspace and Delete reach the maximum box: every other
 // typed character is dropped. Keys that type nothing still work, and so do
 // Tab, Shift+Tab, Enter and Escape, which move on or reach the window as
 // they do from any other box.
@@ -98,6 +98,7 @@ private:
     {
         switch (key) {
         case Qt::Key_Backspace:
+        case Qt::Key_Delete: // main and keypad
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Return:

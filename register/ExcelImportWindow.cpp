@@ -103,6 +103,8 @@ ExcelImportWindow::ExcelImportWindow(ImportHooks hooks, QWidget* owner)
     connect(button(n::CmdCariFileExcel), &QPushButton::clicked, this, &ExcelImportWindow::onBrowse);
     connect(button(n::CmdImportToAccess), &QPushButton::clicked, this, &ExcelImportWindow::onImport);
     connect(button(n::Command1), &QPushButton::clicked, this, &QDialog::close);
+    busyControls_.emplace(std::initializer_list<QWidget*>{button(n::CmdCariFileExcel), button(n::CmdImportToAccess),
+                                                           button(n::Command2)});
     connect(&watcher_, &QFutureWatcher<PreviewReading>::finished, this, &ExcelImportWindow::onReadingEnded);
 
     progressTimer_ = new QTimer(this);
@@ -240,8 +242,7 @@ void ExcelImportWindow::onReadingEnded()
 void ExcelImportWindow::setBusy(bool busy)
 {
     reading_ = busy;
-    for (const char* name : {n::CmdCariFileExcel, n::CmdImportToAccess, n::Command2})
-        form::find<QPushButton>(this, name)->setEnabled(!busy);
+    busyControls_->setBusy(busy);
 }
 
 void ExcelImportWindow::onImport()

@@ -5,6 +5,7 @@
 // rows of a filled workbook, read on a worker thread with progress and
 // Cancel; "Import " takes the previewed rows into the student table.
 
+#include "platform/ui/FormTable.h"
 #include "platform/ui/ListView.h"
 #include "register/ExcelImport.h"
 #include "register/ImportLists.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QProgressDialog;
@@ -81,6 +83,8 @@ private:
     QStringList numbers_;
 
     bool reading_ = false;
+    // The buttons greyed while it works.
+    std::optional<form::BusyControls> busyControls_;
     QString readingPath_;
     std::shared_ptr<std::atomic_bool> cancel_;
     std::shared_ptr<std::atomic_int> progress_; // per mille

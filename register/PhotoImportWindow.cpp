@@ -73,6 +73,8 @@ PhotoImportWindow::PhotoImportWindow(ImportHooks hooks, QWidget* owner)
     connect(button(n::Cmdopen), &QPushButton::clicked, this, &PhotoImportWindow::onOpenFolder);
     connect(button(n::Cmdimport), &QPushButton::clicked, this, &PhotoImportWindow::onImport);
     connect(button(n::Cmdtutup), &QPushButton::clicked, this, &QDialog::close);
+    busyControls_.emplace(
+        std::initializer_list<QWidget*>{button(n::Cmdopen), button(n::Cmdimport), button(n::Cmdtutup), folder_});
 
     // The progress shows after a moment, never by itself while a question
     // waits, and never once the import has ended.
@@ -198,9 +200,7 @@ void PhotoImportWindow::endProgress()
 
 void PhotoImportWindow::setBusy(bool busy)
 {
-    for (const char* name : {n::Cmdopen, n::Cmdimport, n::Cmdtutup})
-        form::find<QPushButton>(this, name)->setEnabled(!busy);
-    folder_->setEnabled(!busy);
+    busyControls_->setBusy(busy);
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else

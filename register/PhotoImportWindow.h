@@ -5,10 +5,13 @@
 // progress and Cancel, and says "Foto Berhasil di import"; the files that
 // could not be imported are listed after it.
 
+#include "platform/ui/FormTable.h"
 #include "register/ImportLists.h"
 
 #include <QDialog>
 #include <QPointer>
+
+#include <optional>
 
 class QLineEdit;
 class QProgressDialog;
@@ -59,6 +62,8 @@ private:
     QPointer<QProgressDialog> progress_;
     QTimer* progressDelay_ = nullptr; // shows the progress after a moment
     bool asking_ = false; // a question about a failed photo waits
+    // The buttons greyed while it works.
+    std::optional<form::BusyControls> busyControls_;
 };
 
 // The ribbon's "Import Photo": opens the window modally over owner and

@@ -306,6 +306,23 @@ TEST_F(QueueWindowTest, TheMaximumBoxTakesDigitsAndBackspaceOnly)
     EXPECT_EQ(control<QPushButton>(n::Command2)->text(), QStringLiteral(">> (1 s/d 15 )"));
 }
 
+// Delete takes the digit after the cursor, from the main keys and from the
+// keypad, as the window system hands it on (with the DEL character as its
+// text).
+TEST_F(QueueWindowTest, TheMaximumBoxTakesDelete)
+{
+    openWindow();
+    maximum()->setText(QStringLiteral("1057"));
+    maximum()->setFocus();
+    QTest::keyClick(maximum(), Qt::Key_Home);
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, modifiers, QStringLiteral("\x7f"));
+        QApplication::sendEvent(maximum(), &press);
+    }
+    EXPECT_EQ(maximum()->text(), QStringLiteral("57"));
+    EXPECT_EQ(control<QPushButton>(n::Command2)->text(), QStringLiteral(">> (1 s/d 57 )"));
+}
+
 // The maximum box drops typed characters, never the keys that move on or
 // reach the window: Tab, Shift+Tab, Enter and Escape.
 TEST_F(QueueWindowTest, TheMaximumBoxLetsTheKeysThroughThatMoveOnOrReachTheWindow)

@@ -223,6 +223,24 @@ TEST_F(EntryWindowTest, AClickLocksTheNumberTheArrowKeysDoNot)
     EXPECT_TRUE(box(*w, ew::TextNis)->isEnabled());
 }
 
+// End shows the last student of the list and Home the first, as a click on
+// their rows does.
+TEST_F(EntryWindowTest, EndAndHomeShowTheLastAndTheFirstStudent)
+{
+    for (int i = 0; i < 30; ++i)
+        addStudent({QString::number(100 + i), QString(), QStringLiteral("Siswa %1").arg(100 + i)});
+    auto w = open();
+    ListView* list = w->studentList();
+    clickRow(*w, 2);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 29);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("129"));
+    EXPECT_EQ(box(*w, ew::TextNama)->text(), QStringLiteral("Siswa 129"));
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(box(*w, ew::TextNis)->text(), QStringLiteral("100"));
+}
+
 // Photos copied from a phone into the photos folder, stored on their side
 // with the tag that turns them, show upright beside one stored upright.
 TEST_F(EntryWindowTest, APhonePortraitInThePhotosFolderShowsUpright)

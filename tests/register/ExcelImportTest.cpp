@@ -403,6 +403,37 @@ TEST_F(ExcelImportWindowTest, BrowserPreviewsTheChosenWorkbook)
     EXPECT_EQ(w.list()->rowAt(0), filledTemplatePreview()[0]);
 }
 
+// By the keyboard: Enter on "Browser", the file chosen; while the workbook
+// is read the buttons are greyed, and afterwards the focus stands on
+// "Browser" again, never on "Tutup": the next Enter opens the dialog again
+// and the window stays open with its preview.
+TEST_F(ExcelImportWindowTest, TheFocusComesBackToBrowserAfterTheReading)
+{
+    ExcelImportWindow w(hooks());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QPushButton* browser = form::find<QPushButton>(&w, n::CmdCariFileExcel);
+    browser->setFocus();
+    prompts.files.push_back(filled);
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isReading(), 20000);
+    ASSERT_EQ(w.list()->count(), 3);
+    EXPECT_EQ(w.focusWidget(), browser);
+
+    prompts.files.push_back(QString()); // the dialog cancelled
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompts.dialogTitles.size(), 2);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.list()->count(), 3);
+
+    // A workbook that cannot be read: the same, after its message.
+    prompts.files.push_back(files.filePath(QStringLiteral("none.xlsx")));
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isReading(), 20000);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(w.focusWidget(), browser);
+}
+
 // A form of 6 students written by xlwt whose DIMENSIONS counts 2 rows (a
 // writer's estimate that fell short): every student shows, no message.
 TEST_F(ExcelImportWindowTest, AnXlsWhoseDimensionsCountTooFewRowsPreviewsEveryStudent)

@@ -455,6 +455,25 @@ TEST_F(PhotoImportTest, WindowNoteFolderPickerAndBusyButtons)
     EXPECT_EQ(photoFolder().size(), 40);
 }
 
+// By the keyboard: Enter on "Import"; every control is greyed while it
+// runs, and afterwards the focus stands on "Import" again.
+TEST_F(PhotoImportTest, TheFocusComesBackToImportAfterTheImport)
+{
+    putExampleFolder();
+    PhotoImportWindow w(hooks());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    form::find<QLineEdit>(&w, n::Text1)->setText(source.path());
+    QPushButton* import = form::find<QPushButton>(&w, n::Cmdimport);
+    import->setFocus();
+    QTest::keyClick(import, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isImporting(), 30000);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text, QStringLiteral("Foto Berhasil di import"));
+    EXPECT_EQ(w.focusWidget(), import);
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(PhotoImportTest, CancelStopsTheImport)
 {
     for (int i = 0; i < 200; ++i)
