@@ -83,7 +83,7 @@ private:
     QStringList numbers_;
 
     bool reading_ = false;
-    // The buttons greyed while it works.
+    // The buttons greyed while it reads.
     std::optional<form::BusyControls> busyControls_;
     QString readingPath_;
     std::shared_ptr<std::atomic_bool> cancel_;

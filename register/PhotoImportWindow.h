@@ -62,7 +62,7 @@ private:
     QPointer<QProgressDialog> progress_;
     QTimer* progressDelay_ = nullptr; // shows the progress after a moment
     bool asking_ = false; // a question about a failed photo waits
-    // The buttons greyed while it works.
+    // The buttons and the folder box, greyed while it imports.
     std::optional<form::BusyControls> busyControls_;
 };
 

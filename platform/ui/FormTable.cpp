@@ -421,10 +421,11 @@ void BusyControls::setBusy(bool busy)
         if (c)
             c->setEnabled(!busy);
     }
-    if (!busy && focus_ && focus_->isEnabled() && focus_->isVisible())
+    if (busy)
+        return;
+    if (focus_ && focus_->isEnabled() && focus_->isVisible())
         focus_->setFocus(Qt::OtherFocusReason);
-    if (!busy)
-        focus_ = nullptr;
+    focus_ = nullptr;
 }
 
 void dropDownBelow(QComboBox* box)
