@@ -13,8 +13,9 @@ PACKAGES=(
   libzint-dev
   # Printing asks CUPS whether a printer's queue takes the job.
   libcups2-dev
-  # The status bar reads the Caps Lock and Num Lock indicators through XKB.
-  libxcb-xkb-dev
+  # The status bar reads the Caps Lock and Num Lock indicators through XKB;
+  # a key's press is judged against the X server's time, read through SYNC.
+  libxcb-xkb-dev libxcb-sync-dev
   # A written workbook is opened with the desktop's program through xdg-open.
   xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev

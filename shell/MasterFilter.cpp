@@ -3,16 +3,20 @@
 
 #include "platform/Database.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace lumadex {
 
@@ -53,7 +57,24 @@ int deleteFilterGroup(Connection& c, const QString& name)
 
 namespace {
 const QString kTitle = QStringLiteral("Master Filter");
-}
+
+// The list of groups. It tells every key that moves or picks in it once the
+// key has done so (lineKey), also where the key stays on the line already
+// current; Tab, a modifier alone and an access key do not.
+class GroupList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> lineKey;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QTreeWidget::keyPressEvent(event);
+        if (lineKey && isLineKey(*event))
+            lineKey();
+    }
+};
+} // namespace
 
 MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
@@ -80,7 +101,8 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     text1_->setMaxLength(50);
     label1->setBuddy(text1_);
 
-    lv1_ = new QTreeWidget(this);
+    auto* groups = new GroupList(this);
+    lv1_ = groups;
     lv1_->setObjectName(QLatin1String(masterfilterwindow::lv1));
     lv1_->setColumnCount(1);
     lv1_->setHeaderLabels({QStringLiteral("Kelas")});
@@ -130,11 +152,21 @@ MasterFilterWindow::MasterFilterWindow(QWidget* owner)
     connect(lv1_, &QTreeWidget::itemClicked, this, &MasterFilterWindow::onListClicked);
     connect(lv1_, &QTreeWidget::itemActivated, this, &MasterFilterWindow::onListClicked);
     // A line reached by the keys (arrows, Home, End, a letter) is named in
-    // the box as a clicked one is, so "Hapus" deletes the line highlighted.
+    // the box as a clicked one is, so "Hapus" deletes the line highlighted:
+    // also the line already current that a key stays on, which it then
+    // highlights.
     connect(lv1_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (lv1_->hasFocus())
             onListClicked();
     });
+    groups->lineKey = [this] {
+        QTreeWidgetItem* current = lv1_->currentItem();
+        if (!current)
+            return;
+        if (!current->isSelected())
+            lv1_->setCurrentItem(current);
+        onListClicked();
+    };
 
     setEntry(false);
     loadList();

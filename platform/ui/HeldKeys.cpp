@@ -1,9 +1,14 @@
 #include "platform/ui/HeldKeys.h"
 
-#include <QGuiApplication>
+#include "platform/WindowSystemTime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
 namespace lumadex {
@@ -32,6 +37,67 @@ bool isModifierOrLock(int key)
     }
 }
 
+// The program's clocks: the X server's time, and the steady clock on a
+// platform where a person types but the window system's time cannot be read.
+class ProgramKeyClock : public KeyClock {
+public:
+    std::optional<quint32> windowSystemTime() override { return lumadex::windowSystemTime(); }
+    std::optional<qint64> arrivalTime() override
+    {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform.startsWith(QLatin1String("minimal")))
+            return std::nullopt;
+        static QElapsedTimer steady;
+        if (!steady.isValid())
+            steady.start();
+        return steady.elapsed();
+    }
+};
+
+KeyClock*& keyClockSet()
+{
+    static KeyClock* clock = nullptr;
+    return clock;
+}
+
+KeyClock& keyClock()
+{
+    static ProgramKeyClock program;
+    KeyClock* set = keyClockSet();
+    return set ? *set : program;
+}
+
+// Whether a key typed into the control that has the focus (a box of text)
+// is a character typed rather than a button pressed.
+bool typesText(const QWidget* focus)
+{
+    return focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+// Whether a key pressed before the window showed would press something in
+// it: anything in a question or a message (a letter presses the button it
+// underlines there), elsewhere Enter, Escape, Space on a button and a chord
+// (an access key, a shortcut). Characters and the keys that move or edit in a
+// box reach it.
+bool pressesSomething(const QKeyEvent& e)
+{
+    if (qobject_cast<QMessageBox*>(QApplication::activeWindow()))
+        return true;
+    if (e.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return true;
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        return !typesText(QApplication::focusWidget());
+    default:
+        return false;
+    }
+}
+
 // Watches every key event of the application before any window or control
 // has it. A press comes as a shortcut check (ShortcutOverride), which goes
 // first, then as the key press, unless a shortcut took it; Qt hands each
@@ -43,8 +109,19 @@ public:
         : QObject(parent)
     {
         // Another window has the keyboard: a key down now was pressed
-        // before it showed.
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { ++windowTurn_; });
+        // before it showed, and so was a key whose press was made before
+        // this instant, on the window system's clock, even where it comes
+        // only now.
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            ++windowTurn_;
+            taken_ = {};
+            if (!window)
+                return;
+            KeyClock& clock = keyClock();
+            taken_.at = clock.windowSystemTime();
+            if (!taken_.at)
+                taken_.arrivedAt = clock.arrivalTime();
+        });
     }
 
     bool repeats(const QKeyEvent& event) const { return &event == seen_.event && seen_.repeat; }
@@ -79,6 +156,12 @@ private:
         bool stale = false;     // pressed before another window took the keyboard
         bool down = true;
         ulong letGoAt = 0;      // when it was let go (0: not known)
+    };
+
+    // When the window that has the keyboard took it.
+    struct Taken {
+        std::optional<quint32> at;        // on the window system's clock
+        std::optional<qint64> arrivedAt;  // on the steady clock, where that one cannot be read
     };
 
     struct Seen {
@@ -137,7 +220,11 @@ private:
         const bool pairedWithRelease =
             it != held_.end() && !it->down && e.timestamp() != 0 && e.timestamp() == it->letGoAt;
         if (!e.isAutoRepeat() && !pairedWithRelease) {
-            held_.insert(e.key(), Held{windowTurn_});
+            // Pressed before the window was seen: held back as a key held
+            // since before it showed, when it would press something there.
+            const bool heldBack = pressedUnseen(e) && pressesSomething(e);
+            held_.insert(e.key(), Held{windowTurn_, heldBack});
+            seen_.swallowed = heldBack;
             return;
         }
         seen_.repeat = true;
@@ -152,8 +239,25 @@ private:
         seen_.swallowed = h.stale;
     }
 
+    // Whether a new press was made before the window that has the keyboard
+    // could be seen: before it took the keyboard, or in the instant after.
+    bool pressedUnseen(const QKeyEvent& e) const
+    {
+        if (taken_.at) {
+            if (e.timestamp() == 0)
+                return false; // made by the program itself: no time of its own
+            return earlierOnWindowSystemClock(static_cast<quint32>(e.timestamp()), *taken_.at + kKeySeenAfterMs);
+        }
+        if (taken_.arrivedAt) {
+            const std::optional<qint64> now = keyClock().arrivalTime();
+            return now && *now - *taken_.arrivedAt < qint64(kKeySeenAfterMs);
+        }
+        return false;
+    }
+
     QHash<int, Held> held_;
     quint64 windowTurn_ = 0;
+    Taken taken_;
     Seen seen_;
 };
 
@@ -172,6 +276,11 @@ void watchHeldKeys()
         return;
     watch = new HeldKeysWatch(qGuiApp);
     qGuiApp->installEventFilter(watch);
+}
+
+void setKeyClock(KeyClock* clock)
+{
+    keyClockSet() = clock;
 }
 
 bool isKeyRepeat(const QKeyEvent& event)

@@ -11,11 +11,47 @@
 // for the repeat it is either way: a press at the very instant its key was
 // let go repeats it.
 //
+// A key pressed before a window took the keyboard, or in the instant after
+// (sooner than anyone sees a window that has just shown), answers nothing
+// there either, also where the window system hands the press on only after
+// the window showed: a press is judged by when it was made, on the window
+// system's clock. In a question or a message such a key reaches nothing,
+// nor do its repeats and its release; in any other window it presses no
+// button (Enter, Space, Escape, a chord with Alt, Ctrl or Meta) but a
+// character typed ahead still reaches the box that has the focus. Where the
+// window system's time cannot be read, a key arriving in that instant after
+// the window took the keyboard counts as pressed before it.
+//
 // Modifiers and the lock keys pass untouched: they press nothing.
+
+#include <QtGlobal>
+
+#include <optional>
 
 class QKeyEvent;
 
 namespace lumadex {
+
+// How soon after a window took the keyboard a key can have been pressed at
+// the sight of it, in milliseconds.
+constexpr quint32 kKeySeenAfterMs = 150;
+
+// The clocks a key's press is judged by. The program's own reads the X
+// server's time; tests give their own.
+class KeyClock {
+public:
+    virtual ~KeyClock() = default;
+    // The window system's time now, on the clock its key events carry; none
+    // where it cannot be read.
+    virtual std::optional<quint32> windowSystemTime() = 0;
+    // A steady clock in milliseconds, for the keys' arrival where the window
+    // system's time cannot be read; none where nobody types (the offscreen
+    // platform).
+    virtual std::optional<qint64> arrivalTime() = 0;
+};
+
+// The clock the watch reads from now on (nullptr: the program's own).
+void setKeyClock(KeyClock* clock);
 
 // Installs the watch over every window of the application (once; later
 // calls do nothing). Every window built from a table and every message box

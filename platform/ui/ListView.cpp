@@ -74,6 +74,8 @@ bool movesInList(int key)
     }
 }
 
+} // namespace
+
 // A key pressed in the list that moves or picks there: a key that moves
 // (with Shift or Ctrl too, which move as well), Space, or a typed character
 // (the search by first letters). Never with Alt or Meta: an access key or a
@@ -90,8 +92,6 @@ bool isLineKey(const QKeyEvent& event)
     const QString typed = event.text();
     return !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
 }
-
-} // namespace
 
 // ---- Model -----------------------------------------------------------------
 

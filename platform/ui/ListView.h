@@ -21,12 +21,18 @@
 // Ctrl+Home and Ctrl+End do.
 
 #include <QAbstractTableModel>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTableView>
 
 #include <vector>
 
 namespace lumadex {
+
+// A key that moves or picks in a list: the arrows, Home, End, Page Up and
+// Page Down (with Shift or Ctrl too), Space, or a typed character (the
+// search by first letters); never with Alt or Meta.
+bool isLineKey(const QKeyEvent& event);
 
 // One row: its texts, column by column (a missing text is an empty cell).
 using ListRow = QStringList;

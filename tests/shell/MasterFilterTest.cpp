@@ -226,6 +226,39 @@ TEST_F(MasterFilterTest, ALineReachedByKeysIsTheOneDeleted)
         EXPECT_EQ(box->text(), QString::fromLatin1(c.named));
         EXPECT_EQ(list->currentItem()->text(0), QString::fromLatin1(c.named));
     }
+    // A key that stays on the line already current names it too, over a
+    // name typed meanwhile.
+    const struct {
+        const char* keys;
+        int row;
+        Qt::Key key;
+        const char* named;
+    } staying[] = {
+        {"Home on the first line", 0, Qt::Key_Home, "7A"},
+        {"Up on the first line", 0, Qt::Key_Up, "7A"},
+        {"End on the last line", 3, Qt::Key_End, "9C"},
+        {"Down on the last line", 3, Qt::Key_Down, "9C"},
+        {"a letter finding the current line", 2, Qt::Key_8, "8A"},
+    };
+    for (const auto& c : staying) {
+        SCOPED_TRACE(c.keys);
+        clickItem(w, c.row);
+        box->setText(QStringLiteral("7B"));
+        list->setFocus();
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.named));
+        EXPECT_EQ(list->currentItem()->text(0), QString::fromLatin1(c.named));
+    }
+    // A line current but no longer highlighted is highlighted and named.
+    clickItem(w, 0);
+    list->clearSelection();
+    box->setText(QStringLiteral("7B"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(box->text(), QStringLiteral("7A"));
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().first()->text(0), QStringLiteral("7A"));
+
     // Tab into the list highlights no line: the typed name stays.
     box->setText(QStringLiteral("8A"));
     list->clearSelection();
@@ -241,6 +274,16 @@ TEST_F(MasterFilterTest, ALineReachedByKeysIsTheOneDeleted)
     click(form::find<QPushButton>(&w, mf::Cmdhapus));
     EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("7B"), QStringLiteral("8A"), QStringLiteral("9C")}));
     EXPECT_EQ(w.listedNames(), tableNames());
+
+    // Click 7B, type 8A, the focus to the list, Home: 7B is named and goes.
+    clickItem(w, 0);
+    box->setText(QStringLiteral("8A"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(box->text(), QStringLiteral("7B"));
+    prompts.answers = {MsgResult::Yes};
+    click(form::find<QPushButton>(&w, mf::Cmdhapus));
+    EXPECT_EQ(tableNames(), (QStringList{QStringLiteral("8A"), QStringLiteral("9C")}));
 }
 
 TEST_F(MasterFilterTest, BatalTutupAndCloseBox)

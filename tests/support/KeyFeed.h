@@ -31,18 +31,21 @@ public:
     enum class Repeats { Presses, Pairs, UnmarkedPairs };
 
     // Sends one key event at the next instant (sameInstant: at the instant of
-    // the last one).
-    void send(QWindow* window, QEvent::Type type, int key, bool autoRepeat = false, bool sameInstant = false)
+    // the last one). A letter types its small letter, also with Alt, as X
+    // gives it.
+    void send(QWindow* window, QEvent::Type type, int key, bool autoRepeat = false, bool sameInstant = false,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         if (!sameInstant)
             now_ += 33;
         const QString text = key == Qt::Key_Return ? QStringLiteral("\r")
             : key == Qt::Key_Space                 ? QStringLiteral(" ")
             : key == Qt::Key_Escape                ? QStringLiteral("\x1b")
+            : key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key - Qt::Key_A + 'a'))
                                                    : QString();
-        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, now_, key, Qt::NoModifier, text, autoRepeat))
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, now_, key, modifiers, text, autoRepeat))
             return; // a shortcut took it
-        QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+        QKeyEvent event(type, key, modifiers, text, autoRepeat);
         event.setTimestamp(now_);
         QSpontaneKeyEvent::setSpontaneous(&event);
         QApplication::instance()->notify(window, &event);
@@ -67,6 +70,10 @@ public:
             send(window, QEvent::KeyPress, key, marked, true);
         }
     }
+
+    // The instant of the last event; the next comes 33 ms after it.
+    ulong now() const { return now_; }
+    void setNow(ulong now) { now_ = now; }
 
 private:
     ulong now_ = 500000;

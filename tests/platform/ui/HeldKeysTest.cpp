@@ -10,6 +10,8 @@
 #include "tests/support/KeyFeed.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -218,4 +220,188 @@ TEST_F(HeldKeysTest, KeysHeldWithinTheWindowKeepWorking)
     keys.click(w(), Qt::Key_Return);
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(window.asked, 2);
+}
+
+namespace {
+
+// A clock the test sets: the window system's time as a window takes the
+// keyboard, or where that cannot be read, the keys' arrival.
+class SetClock : public KeyClock {
+public:
+    std::optional<quint32> windowSystemTime() override { return time; }
+    std::optional<qint64> arrivalTime() override { return arrival; }
+
+    std::optional<quint32> time;
+    std::optional<qint64> arrival;
+};
+
+// The window system's time at which the question takes the keyboard.
+constexpr quint32 kShown = 800000;
+
+class KeysAheadTest : public HeldKeysTest {
+protected:
+    void SetUp() override
+    {
+        setKeyClock(&clock);
+        HeldKeysTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HeldKeysTest::TearDown();
+        setKeyClock(nullptr);
+    }
+
+    // One key pressed at a time on the window system's clock, and let go a
+    // moment later.
+    void clickAt(QWindow* window, int key, quint32 at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        keys.setNow(at - 33);
+        keys.send(window, QEvent::KeyPress, key, false, false, modifiers);
+        keys.send(window, QEvent::KeyRelease, key, false, false, modifiers);
+    }
+
+    SetClock clock;
+};
+
+} // namespace
+
+// "Hapus" clicked and a key pressed in the same instant: a press made before
+// the question took the keyboard, or sooner after than anyone sees it,
+// answers nothing, also when it comes to the program only after the question
+// showed; a press made once the question could be seen answers it.
+TEST_F(KeysAheadTest, AQuestionIsAnsweredOnlyByAKeyPressedAfterItShowed)
+{
+    const struct {
+        const char* key;
+        int code;
+        Qt::KeyboardModifiers modifiers;
+    } kKeys[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"the letter of Yes", Qt::Key_Y, Qt::NoModifier},
+        {"Alt and the letter of Yes", Qt::Key_Y, Qt::AltModifier},
+    };
+    const qint32 kUnseen[] = {-5000, -300, -1, 0, 100, qint32(kKeySeenAfterMs) - 1};
+    for (const auto& k : kKeys) {
+        for (const qint32 offset : kUnseen) {
+            SCOPED_TRACE(testing::Message() << k.key << " pressed " << offset << " ms after the question showed");
+            window.asked = window.deleted = 0;
+            bool stood = false;
+            BoxScript script({
+                [&](QMessageBox* question) {
+                    clickAt(question->windowHandle(), k.code, kShown + offset, k.modifiers);
+                    stood = question->isVisible();
+                    clickAt(question->windowHandle(), Qt::Key_Return, kShown + 400); // seen: answers Yes
+                },
+                [&](QMessageBox* told) { clickAt(told->windowHandle(), Qt::Key_Return, kShown + 900); },
+            });
+            clock.time = kShown;
+            window.hapus->click();
+            EXPECT_TRUE(script.done());
+            EXPECT_EQ(script.unexpected(), 0);
+            EXPECT_TRUE(stood);
+            EXPECT_EQ(window.asked, 1);
+            EXPECT_EQ(window.deleted, 1);
+        }
+    }
+    // The first key pressed once it can be seen answers: No by Escape.
+    window.asked = window.deleted = 0;
+    BoxScript script({[&](QMessageBox* question) {
+        clickAt(question->windowHandle(), Qt::Key_Escape, kShown + kKeySeenAfterMs);
+    }});
+    window.hapus->click();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_EQ(window.deleted, 0);
+}
+
+// A key pressed ahead and held: its repeats and its release answer nothing
+// either, in every form Qt delivers them; the next press does.
+TEST_F(KeysAheadTest, TheRepeatsOfAKeyPressedAheadAnswerNothing)
+{
+    for (const auto& f : kForms) {
+        SCOPED_TRACE(f.form);
+        window.asked = window.deleted = 0;
+        bool stood = false;
+        BoxScript script({[&](QMessageBox* question) {
+            keys.setNow(kShown - 60);
+            keys.press(question->windowHandle(), Qt::Key_Return);
+            keys.repeat(question->windowHandle(), Qt::Key_Return, f.repeats, 25);
+            keys.release(question->windowHandle(), Qt::Key_Return);
+            stood = question->isVisible();
+            keys.click(question->windowHandle(), Qt::Key_Escape);
+        }});
+        clock.time = kShown;
+        window.hapus->click();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(stood);
+        EXPECT_EQ(window.deleted, 0);
+    }
+}
+
+// Another window than a question: what is typed ahead reaches the box that
+// has the focus, nothing typed is lost; Enter, Escape and an access key
+// pressed ahead press nothing there, and pressed once the window is seen,
+// they do.
+TEST_F(KeysAheadTest, AnotherWindowTakesTheCharactersTypedAheadAndPressesNothing)
+{
+    QDialog dialog(&window);
+    auto* box = new QLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &dialog);
+    ok->setDefault(true);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] { ++pressed; });
+    dialog.setModal(false);
+    clock.time = kShown;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+    box->setFocus();
+    QWindow* d = dialog.windowHandle();
+
+    clickAt(d, Qt::Key_B, kShown - 200);
+    clickAt(d, Qt::Key_Return, kShown - 150);
+    clickAt(d, Qt::Key_U, kShown - 100);
+    clickAt(d, Qt::Key_Space, kShown - 90);
+    clickAt(d, Qt::Key_D, kShown + 20);
+    clickAt(d, Qt::Key_O, kShown + 40, Qt::AltModifier);
+    clickAt(d, Qt::Key_Escape, kShown + 60);
+    clickAt(d, Qt::Key_I, kShown + 80);
+    EXPECT_EQ(box->text().toStdString(), "bu di");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(ok->isDown()); // an access key presses its button down at once
+    EXPECT_EQ(pressed, 0);
+
+    clickAt(d, Qt::Key_O, kShown + 400, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 1; }));
+    clickAt(d, Qt::Key_Return, kShown + 500);
+    EXPECT_EQ(pressed, 2);
+}
+
+// Where the window system's time cannot be read, a key that comes in the
+// instant after the question took the keyboard counts as pressed ahead.
+TEST_F(KeysAheadTest, WithoutTheWindowSystemsTimeTheKeysArrivalIsJudged)
+{
+    clock.time.reset();
+    clock.arrival = 10000;
+    bool stood = false;
+    BoxScript script({
+        [&](QMessageBox* question) {
+            clock.arrival = 10000 + qint64(kKeySeenAfterMs) - 1;
+            keys.click(question->windowHandle(), Qt::Key_Return);
+            stood = question->isVisible();
+            clock.arrival = 10000 + qint64(kKeySeenAfterMs);
+            keys.click(question->windowHandle(), Qt::Key_Return);
+        },
+        [&](QMessageBox* told) {
+            clock.arrival = 20000;
+            keys.click(told->windowHandle(), Qt::Key_Return);
+        },
+    });
+    window.hapus->click();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(window.deleted, 1);
 }
