@@ -819,6 +819,12 @@ bool CardDesigner::eventFilter(QObject* watched, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
             return false;
+        if ((ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier)) {
+            // A chord with Alt types nothing (an access key, the window's
+            // menu): not the box's, it goes on to the window.
+            ke->ignore();
+            return true;
+        }
         int code = -1;
         if (ke->matches(QKeySequence::Paste)) {
             code = 22; // Ctrl+V

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QThread>
@@ -275,6 +276,15 @@ ReportPreview::ReportPreview(DocumentPtr doc, QWidget* owner)
     layout->addLayout(bar);
     layout->addWidget(scroll_, 1);
 
+    // Page Down and Page Up turn the pages wherever the focus is in the
+    // preview: before the page area scrolls by them, the page box steps by
+    // them or a button lets them by.
+    for (const auto& [key, turn] : {std::pair{Qt::Key_PageDown, &ReportPreview::nextPage},
+                                    std::pair{Qt::Key_PageUp, &ReportPreview::previousPage}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, turn);
+    }
+
     const int pages = pageCount();
     pageBox_->setRange(pages > 0 ? 1 : 0, std::max(pages, 0));
     pageTotal_->setText(QStringLiteral("of %1").arg(pages));
@@ -506,8 +516,6 @@ void ReportPreview::reject()
 void ReportPreview::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_PageDown: nextPage(); return;
-    case Qt::Key_PageUp: previousPage(); return;
     case Qt::Key_Home:
         if (e->modifiers() & Qt::ControlModifier) { firstPage(); return; }
         break;

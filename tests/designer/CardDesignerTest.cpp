@@ -357,6 +357,11 @@ TEST_F(CardDesignerTest, PaperSetsDefaultMarginsAndTheMarginBoxesTakeNumbersOnly
     QTest::keyClick(left, Qt::Key_Backspace);
     EXPECT_EQ(prompts.messages.size(), 4u) << "digits, blank, point, arrows and Backspace pass";
     EXPECT_EQ(left->text(), QStringLiteral("15 2"));
+    // A chord with Alt (a clerk's Alt+S) types nothing and is not refused.
+    for (const Qt::Key k : {Qt::Key_S, Qt::Key_A, Qt::Key_5})
+        QTest::keyClick(left, k, Qt::AltModifier);
+    EXPECT_EQ(prompts.messages.size(), 4u);
+    EXPECT_EQ(left->text(), QStringLiteral("15 2"));
     EXPECT_EQ(w->cardLayout()->marginLeft(), QStringLiteral("15 2"));
 
     pick(combo(*w, "CMBKertas"), QStringLiteral("ID Card CR80i"));

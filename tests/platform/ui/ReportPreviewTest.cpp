@@ -130,6 +130,37 @@ TEST_F(ReportPreviewTest, PagingZoomAndRepaintNeverFormatAgain)
     EXPECT_FALSE(preview.isVisible());
 }
 
+// Page Down and Page Up turn the pages wherever the focus is in the preview:
+// on the page area (which would scroll by them), the page box (which would
+// step by them) or a button.
+TEST_F(ReportPreviewTest, PageDownAndPageUpTurnThePagesWhereverTheFocusIs)
+{
+    CardReport r;
+    r.records = 6;
+    DocumentPtr doc = r.run();
+    ASSERT_EQ(doc->pageCount(), 2);
+    QWidget owner;
+    ReportPreview preview(doc, &owner);
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    for (const char* name : {"pageArea", "pageNumber", "zoomIn"}) {
+        SCOPED_TRACE(name);
+        auto* focus = preview.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(focus);
+        focus->setFocus();
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_TRUE(keys);
+        QTest::keyClick(keys, Qt::Key_PageDown);
+        EXPECT_EQ(preview.currentPage(), 1);
+        QTest::keyClick(keys, Qt::Key_PageDown); // stays on the last page
+        EXPECT_EQ(preview.currentPage(), 1);
+        QTest::keyClick(keys, Qt::Key_PageUp);
+        EXPECT_EQ(preview.currentPage(), 0);
+        EXPECT_EQ(preview.findChild<QSpinBox*>(QStringLiteral("pageNumber"))->value(), 1);
+    }
+}
+
 namespace {
 
 // A report of one page of a paper size (twips), landscape or not.
