@@ -125,7 +125,7 @@ ExcelImportWindow::~ExcelImportWindow()
 void ExcelImportWindow::stopReading()
 {
     // A reading under way stops first; nothing of it is kept.
-    if (reading_) {
+    if (isReading()) {
         cancelReading();
         watcher_.waitForFinished();
     }
@@ -171,7 +171,7 @@ void ExcelImportWindow::onTemplate()
 
 void ExcelImportWindow::onBrowse()
 {
-    if (reading_)
+    if (isReading())
         return;
     const QString chosen = prompts().openFile(this, QStringLiteral("Pilih File Excel"),
                                               QStringLiteral("Excel (*.xls *.xlsx *.XLS *.XLSX)"), chosen_);
@@ -241,13 +241,12 @@ void ExcelImportWindow::onReadingEnded()
 
 void ExcelImportWindow::setBusy(bool busy)
 {
-    reading_ = busy;
     busyControls_->setBusy(busy);
 }
 
 void ExcelImportWindow::onImport()
 {
-    if (reading_)
+    if (isReading())
         return;
     if (list_->count() == 0) {
         msgBox(this, QStringLiteral("Tidak ada data yang akan diimport.\nPilih file Excel dengan tombol \"Browser\" "

@@ -54,7 +54,7 @@ public:
 
     ListView* list() const { return list_; }
     // Whether a workbook is being read for the preview.
-    bool isReading() const { return reading_; }
+    bool isReading() const { return busyControls_->isBusy(); }
     // Stops a reading under way; the list stays empty.
     void cancelReading();
 
@@ -82,8 +82,7 @@ private:
     // Column B of the rows shown, as the workbook holds it.
     QStringList numbers_;
 
-    bool reading_ = false;
-    // The buttons greyed while it reads.
+    // The buttons greyed while it reads: busy while a workbook is read.
     std::optional<form::BusyControls> busyControls_;
     QString readingPath_;
     std::shared_ptr<std::atomic_bool> cancel_;

@@ -21,11 +21,12 @@
 // Ctrl+Home and Ctrl+End do.
 
 #include <QAbstractTableModel>
-#include <QKeyEvent>
 #include <QStringList>
 #include <QTableView>
 
 #include <vector>
+
+class QKeyEvent;
 
 namespace lumadex {
 
