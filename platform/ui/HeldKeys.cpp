@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace lumadex {
 
 namespace {
@@ -74,14 +76,51 @@ bool typesText(const QWidget* focus)
     return focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
+// The top-level window an event sent to receiver reaches: the window itself,
+// or the window of a control.
+QWindow* windowOf(QObject* receiver)
+{
+    if (receiver->isWindowType())
+        return static_cast<QWindow*>(receiver);
+    if (receiver->isWidgetType())
+        return static_cast<QWidget*>(receiver)->window()->windowHandle();
+    return nullptr;
+}
+
+// The top-level widget a window shows.
+QWidget* widgetOf(const QWindow* window)
+{
+    if (!window)
+        return nullptr;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto it = std::find_if(tops.begin(), tops.end(), [window](QWidget* w) { return w->windowHandle() == window; });
+    return it == tops.end() ? nullptr : *it;
+}
+
+// A drop-down list or a menu: part of the window it opened from.
+bool isPopup(const QWindow* window)
+{
+    return window && (window->type() == Qt::Popup || window->type() == Qt::ToolTip);
+}
+
+// A chord with Alt that carries a character. It types nothing: on the
+// keyboards the program was made for such a chord is an access key or the
+// window's menu, never a letter. Alt with Ctrl is left alone, and so is AltGr
+// (the keyboard's third level, "@" on a German keyboard), which the window
+// system reports without Alt.
+bool isAltCharacter(const QKeyEvent& e)
+{
+    return (e.modifiers() & Qt::AltModifier) && !(e.modifiers() & Qt::ControlModifier) && !e.text().isEmpty();
+}
+
 // Whether a key pressed before the window showed would press something in
 // it: anything in a question or a message (a letter presses the button it
 // underlines there), elsewhere Enter, Escape, Space on a button and a chord
 // (an access key, a shortcut). Characters and the keys that move or edit in a
 // box reach it.
-bool pressesSomething(const QKeyEvent& e)
+bool pressesSomething(const QKeyEvent& e, const QWindow* window)
 {
-    if (qobject_cast<QMessageBox*>(QApplication::activeWindow()))
+    if (qobject_cast<QMessageBox*>(window ? widgetOf(window) : QApplication::activeWindow()))
         return true;
     if (e.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
         return true;
@@ -109,29 +148,37 @@ public:
         : QObject(parent)
     {
         // Another window has the keyboard: a key down now was pressed
-        // before it showed, and so was a key whose press was made before
-        // this instant, on the window system's clock, even where it comes
-        // only now.
+        // before it did, and presses nothing there until it is let go. A
+        // window that takes the keyboard for the first time since it showed
+        // is guarded: a press made before this instant, on the window
+        // system's clock, or in the instant after, was made before anyone
+        // saw it, even where it comes only now. A window that gets the
+        // keyboard back (a message it opened has closed, a drop-down list is
+        // folded) was on the screen all along and takes every key at once.
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
             ++windowTurn_;
-            taken_ = {};
-            if (!window)
+            taken_ = {window, std::nullopt};
+            const auto shown = notYetTaken_.constFind(window);
+            if (shown == notYetTaken_.cend())
                 return;
-            KeyClock& clock = keyClock();
-            taken_.at = clock.windowSystemTime();
-            if (!taken_.at)
-                taken_.arrivedAt = clock.arrivalTime();
+            notYetTaken_.erase(shown);
+            taken_.guard = now();
         });
     }
 
     bool repeats(const QKeyEvent& event) const { return &event == seen_.event && seen_.repeat; }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide) {
+            if (watched->isWindowType())
+                windowShownOrHidden(static_cast<QWindow*>(watched), type == QEvent::Show);
+            return false;
+        }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
-        const auto* key = static_cast<const QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (isModifierOrLock(key->key()))
             return false;
         if (!isSeen(*key)) {
@@ -140,8 +187,10 @@ public:
                 seen_ = {};
                 return false;
             }
-            judge(*key);
+            judge(*key, windowOf(watched));
         }
+        if (!seen_.swallowed && type == QEvent::KeyPress && isAltCharacter(*key) && !isPopup(windowOf(watched)))
+            passOnWithoutCharacter(watched, *key);
         if (!seen_.swallowed)
             return false;
         // Taken here: a shortcut check taken is no shortcut, and the key
@@ -158,10 +207,17 @@ private:
         ulong letGoAt = 0;      // when it was let go (0: not known)
     };
 
-    // When the window that has the keyboard took it.
-    struct Taken {
+    // An instant on the clocks a press is judged by.
+    struct Instant {
         std::optional<quint32> at;        // on the window system's clock
         std::optional<qint64> arrivedAt;  // on the steady clock, where that one cannot be read
+    };
+
+    // The window that has the keyboard, and when it took it where that was
+    // the first time since it showed.
+    struct Taken {
+        const QWindow* window = nullptr;
+        std::optional<Instant> guard;
     };
 
     struct Seen {
@@ -174,6 +230,41 @@ private:
         bool repeat = false;
         bool swallowed = false;
     };
+
+    static Instant now()
+    {
+        KeyClock& clock = keyClock();
+        Instant instant;
+        instant.at = clock.windowSystemTime();
+        if (!instant.at)
+            instant.arrivedAt = clock.arrivalTime();
+        return instant;
+    }
+
+    // A top-level window shown is guarded until it has taken the keyboard
+    // once; a drop-down list or a menu is part of its window and never is.
+    void windowShownOrHidden(const QWindow* window, bool shown)
+    {
+        if (!shown) {
+            notYetTaken_.remove(window);
+            return;
+        }
+        if (window->isTopLevel() && !isPopup(window))
+            notYetTaken_.insert(window, now());
+    }
+
+    // The chord goes on to the control and up to its window as the key it
+    // is, without its character; its own event reaches nothing more.
+    void passOnWithoutCharacter(QObject* receiver, QKeyEvent& e)
+    {
+        QKeyEvent bare(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+                       e.nativeModifiers(), QString(), e.isAutoRepeat(), e.count(), e.device());
+        bare.setTimestamp(e.timestamp());
+        const Seen kept = seen_;
+        QCoreApplication::sendEvent(receiver, &bare);
+        seen_ = kept;
+        seen_.swallowed = true;
+    }
 
     bool sameKeystroke(const QKeyEvent& e) const
     {
@@ -197,7 +288,7 @@ private:
         return false;
     }
 
-    void judge(const QKeyEvent& e)
+    void judge(const QKeyEvent& e, const QWindow* window)
     {
         seen_ = {&e, e.type(), e.key(), e.modifiers(), e.isAutoRepeat(), e.timestamp()};
         auto it = held_.find(e.key());
@@ -222,7 +313,7 @@ private:
         if (!e.isAutoRepeat() && !pairedWithRelease) {
             // Pressed before the window was seen: held back as a key held
             // since before it showed, when it would press something there.
-            const bool heldBack = pressedUnseen(e) && pressesSomething(e);
+            const bool heldBack = pressedUnseen(e, window) && pressesSomething(e, window);
             held_.insert(e.key(), Held{windowTurn_, heldBack});
             seen_.swallowed = heldBack;
             return;
@@ -239,18 +330,29 @@ private:
         seen_.swallowed = h.stale;
     }
 
-    // Whether a new press was made before the window that has the keyboard
-    // could be seen: before it took the keyboard, or in the instant after.
-    bool pressedUnseen(const QKeyEvent& e) const
+    // Whether a new press reaching window was made before that window could
+    // be seen: before it took the keyboard for the first time since it
+    // showed, or in the instant after. A window shown that has not yet taken
+    // the keyboard (the window system hands it a key before it tells that it
+    // has) is judged by when it showed.
+    bool pressedUnseen(const QKeyEvent& e, const QWindow* window) const
     {
-        if (taken_.at) {
+        std::optional<Instant> since;
+        if (!window || window == taken_.window) {
+            since = taken_.guard;
+        } else if (const auto shown = notYetTaken_.constFind(window); shown != notYetTaken_.cend()) {
+            since = *shown;
+        }
+        if (!since)
+            return false;
+        if (since->at) {
             if (e.timestamp() == 0)
                 return false; // made by the program itself: no time of its own
-            return earlierOnWindowSystemClock(static_cast<quint32>(e.timestamp()), *taken_.at + kKeySeenAfterMs);
+            return earlierOnWindowSystemClock(static_cast<quint32>(e.timestamp()), *since->at + kKeySeenAfterMs);
         }
-        if (taken_.arrivedAt) {
+        if (since->arrivedAt) {
             const std::optional<qint64> now = keyClock().arrivalTime();
-            return now && *now - *taken_.arrivedAt < qint64(kKeySeenAfterMs);
+            return now && *now - *since->arrivedAt < qint64(kKeySeenAfterMs);
         }
         return false;
     }
@@ -258,6 +360,7 @@ private:
     QHash<int, Held> held_;
     quint64 windowTurn_ = 0;
     Taken taken_;
+    QHash<const QWindow*, Instant> notYetTaken_; // shown, and not yet taken the keyboard since
     Seen seen_;
 };
 

@@ -11,16 +11,25 @@
 // for the repeat it is either way: a press at the very instant its key was
 // let go repeats it.
 //
-// A key pressed before a window took the keyboard, or in the instant after
-// (sooner than anyone sees a window that has just shown), answers nothing
+// A window just shown is guarded against keys pressed ahead of it: a key
+// pressed before it took the keyboard for the first time since it showed,
+// or in the instant after (sooner than anyone sees it), answers nothing
 // there either, also where the window system hands the press on only after
 // the window showed: a press is judged by when it was made, on the window
-// system's clock. In a question or a message such a key reaches nothing,
-// nor do its repeats and its release; in any other window it presses no
-// button (Enter, Space, Escape, a chord with Alt, Ctrl or Meta) but a
-// character typed ahead still reaches the box that has the focus. Where the
-// window system's time cannot be read, a key arriving in that instant after
-// the window took the keyboard counts as pressed before it.
+// system's clock. A key that reaches a window shown before the window is
+// known to have taken the keyboard is judged by when the window showed. In a
+// question or a message such a key reaches nothing, nor do its repeats and
+// its release; in any other window it presses no button (Enter, Space,
+// Escape, a chord with Alt, Ctrl or Meta) but a character typed ahead still
+// reaches the box that has the focus. Where the window system's time cannot
+// be read, a key arriving in that instant counts as pressed before it. A
+// window that gets the keyboard back (a message it opened has closed) and a
+// drop-down list or a menu opened from a window take every key at once.
+//
+// A chord with Alt (without Ctrl) types no character anywhere but in a menu:
+// where it is no access key, it reaches the control and its window as the
+// key it is, without its letter. AltGr, which the window system reports
+// without Alt, types as always.
 //
 // Modifiers and the lock keys pass untouched: they press nothing.
 

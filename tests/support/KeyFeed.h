@@ -32,7 +32,8 @@ public:
 
     // Sends one key event at the next instant (sameInstant: at the instant of
     // the last one). A letter types its small letter, also with Alt, as X
-    // gives it.
+    // gives it; a digit its digit, and "@" (AltGr and Q on a German
+    // keyboard, which X reports as the group switch) itself.
     void send(QWindow* window, QEvent::Type type, int key, bool autoRepeat = false, bool sameInstant = false,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -42,6 +43,8 @@ public:
             : key == Qt::Key_Space                 ? QStringLiteral(" ")
             : key == Qt::Key_Escape                ? QStringLiteral("\x1b")
             : key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key - Qt::Key_A + 'a'))
+            : key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar(key - Qt::Key_0 + '0'))
+            : key == Qt::Key_At                    ? QStringLiteral("@")
                                                    : QString();
         if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, now_, key, modifiers, text, autoRepeat))
             return; // a shortcut took it

@@ -10,6 +10,7 @@
 #include "tests/support/KeyFeed.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -222,6 +223,48 @@ TEST_F(HeldKeysTest, KeysHeldWithinTheWindowKeepWorking)
     EXPECT_EQ(window.asked, 2);
 }
 
+// A chord with Alt that is no access key types no character, in a box nor
+// in a drop-down box, also where its button is greyed; the access key of an
+// enabled button presses it, and AltGr's characters type.
+TEST_F(HeldKeysTest, AnAltChordTypesNoCharacter)
+{
+    QDialog dialog(&window);
+    auto* box = new QLineEdit(&dialog);
+    auto* groups = new QComboBox(&dialog);
+    groups->addItems({QStringLiteral("alpha"), QStringLiteral("zulu")});
+    auto* tambah = new QPushButton(QStringLiteral("&Tambah"), &dialog);
+    auto* simpan = new QPushButton(QStringLiteral("&Simpan"), &dialog);
+    simpan->setEnabled(false);
+    int added = 0;
+    QObject::connect(tambah, &QPushButton::clicked, &dialog, [&] { ++added; });
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+    QWindow* d = dialog.windowHandle();
+    const auto chord = [&](int key, Qt::KeyboardModifiers modifiers) {
+        keys.send(d, QEvent::KeyPress, key, false, false, modifiers);
+        keys.send(d, QEvent::KeyRelease, key, false, false, modifiers);
+    };
+
+    box->setFocus();
+    keys.click(d, Qt::Key_A);
+    keys.click(d, Qt::Key_B);
+    for (const int key : {Qt::Key_Z, Qt::Key_Q, Qt::Key_1, Qt::Key_S})
+        chord(key, Qt::AltModifier);
+    EXPECT_EQ(box->text().toStdString(), "ab");
+    chord(Qt::Key_At, Qt::GroupSwitchModifier);
+    EXPECT_EQ(box->text().toStdString(), "ab@");
+    chord(Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return added == 1; }));
+    EXPECT_EQ(box->text().toStdString(), "ab@");
+
+    groups->setFocus();
+    chord(Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(groups->currentText().toStdString(), "alpha");
+    keys.click(d, Qt::Key_Z); // a letter alone finds its item
+    EXPECT_EQ(groups->currentText().toStdString(), "zulu");
+}
+
 namespace {
 
 // A clock the test sets: the window system's time as a window takes the
@@ -263,6 +306,13 @@ protected:
     SetClock clock;
 };
 
+// A key as a test names it, and what it sends.
+struct Keystroke {
+    const char* key;
+    int code;
+    Qt::KeyboardModifiers modifiers;
+};
+
 } // namespace
 
 // "Hapus" clicked and a key pressed in the same instant: a press made before
@@ -271,11 +321,7 @@ protected:
 // showed; a press made once the question could be seen answers it.
 TEST_F(KeysAheadTest, AQuestionIsAnsweredOnlyByAKeyPressedAfterItShowed)
 {
-    const struct {
-        const char* key;
-        int code;
-        Qt::KeyboardModifiers modifiers;
-    } kKeys[] = {
+    const Keystroke kKeys[] = {
         {"Enter", Qt::Key_Return, Qt::NoModifier},
         {"Space", Qt::Key_Space, Qt::NoModifier},
         {"Escape", Qt::Key_Escape, Qt::NoModifier},
@@ -404,4 +450,84 @@ TEST_F(KeysAheadTest, WithoutTheWindowSystemsTimeTheKeysArrivalIsJudged)
     EXPECT_EQ(script.unexpected(), 0);
     EXPECT_TRUE(stood);
     EXPECT_EQ(window.deleted, 1);
+}
+
+// A window that gets the keyboard back, when the message it opened closes,
+// was on the screen all along: Enter and an access key pressed at once after
+// the message closed press there.
+TEST_F(KeysAheadTest, AWindowThatGetsTheKeyboardBackTakesEveryKeyAtOnce)
+{
+    const Keystroke kKeys[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier},
+        {"the access key of Hapus", Qt::Key_H, Qt::AltModifier},
+    };
+    constexpr quint32 kBack = kShown + 900; // the message closes
+    for (const auto& k : kKeys) {
+        SCOPED_TRACE(k.key);
+        window.asked = window.deleted = 0;
+        BoxScript script({
+            [&](QMessageBox* question) { clickAt(question->windowHandle(), Qt::Key_Return, kShown + 400); },
+            [&](QMessageBox* told) {
+                clock.time = kBack;
+                clickAt(told->windowHandle(), Qt::Key_Return, kBack - 20);
+            },
+            [&](QMessageBox* again) { again->button(QMessageBox::No)->click(); },
+        });
+        clock.time = kShown;
+        window.hapus->setFocus();
+        window.hapus->click();
+        ASSERT_EQ(window.deleted, 1);
+        window.activateWindow(); // as the window manager gives it back
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w(); }));
+        clickAt(w(), k.code, kBack + 100, k.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.done(); }));
+        EXPECT_EQ(window.asked, 2);
+    }
+}
+
+// A drop-down list is part of its window: Down and Enter pressed at once
+// after it opened choose the next item.
+TEST_F(KeysAheadTest, ADropDownListTakesEveryKeyAtOnce)
+{
+    QDialog dialog(&window);
+    auto* groups = new QComboBox(&dialog);
+    groups->addItems({QStringLiteral("7A"), QStringLiteral("7B"), QStringLiteral("7C")});
+    clock.time = kShown;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+    groups->setFocus();
+
+    constexpr quint32 kOpened = kShown + 2000;
+    clock.time = kOpened;
+    groups->showPopup();
+    QWindow* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        list = QGuiApplication::focusWindow();
+        return list && list != dialog.windowHandle();
+    }));
+    clickAt(list, Qt::Key_Down, kOpened + 50);
+    clickAt(list, Qt::Key_Return, kOpened + 100);
+    EXPECT_EQ(groups->currentText().toStdString(), "7B");
+}
+
+// The window system may hand a window a key before the program hears that
+// the window has taken the keyboard: a key pressed in the instant after the
+// window showed answers nothing there, one pressed later does.
+TEST_F(KeysAheadTest, AKeyReachingAWindowBeforeItTookTheKeyboardIsJudgedByItsShowing)
+{
+    int answered = 0;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Konfirmasi"), QStringLiteral("Hapus?"),
+                    QMessageBox::Yes | QMessageBox::No, &window);
+    box.setDefaultButton(QMessageBox::Yes);
+    QObject::connect(&box, &QMessageBox::finished, &box, [&] { ++answered; });
+    clock.time = kShown;
+    box.show();
+    // Before the window system's word that the box has the keyboard.
+    ASSERT_NE(QGuiApplication::focusWindow(), box.windowHandle());
+    clickAt(box.windowHandle(), Qt::Key_Return, kShown + 50);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(answered, 0);
+    clickAt(box.windowHandle(), Qt::Key_Return, kShown + 300);
+    EXPECT_EQ(answered, 1);
 }
