@@ -78,12 +78,12 @@ bool typesText(const QWidget* focus)
 
 // The top-level window an event sent to receiver reaches: the window itself,
 // or the window of a control.
-QWindow* windowOf(QObject* receiver)
+const QWindow* windowOf(const QObject* receiver)
 {
     if (receiver->isWindowType())
-        return static_cast<QWindow*>(receiver);
+        return static_cast<const QWindow*>(receiver);
     if (receiver->isWidgetType())
-        return static_cast<QWidget*>(receiver)->window()->windowHandle();
+        return static_cast<const QWidget*>(receiver)->window()->windowHandle();
     return nullptr;
 }
 
@@ -148,7 +148,7 @@ public:
         : QObject(parent)
     {
         // Another window has the keyboard: a key down now was pressed
-        // before it did, and presses nothing there until it is let go. A
+        // before it had it, and presses nothing there until it is let go. A
         // window that takes the keyboard for the first time since it showed
         // is guarded: a press made before this instant, on the window
         // system's clock, or in the instant after, was made before anyone
@@ -178,18 +178,19 @@ public:
         }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
         if (isModifierOrLock(key->key()))
             return false;
+        const QWindow* window = windowOf(watched);
         if (!isSeen(*key)) {
             // A key event a control hands on by code was judged as it came.
             if (type != QEvent::ShortcutOverride && !event->spontaneous()) {
                 seen_ = {};
                 return false;
             }
-            judge(*key, windowOf(watched));
+            judge(*key, window);
         }
-        if (!seen_.swallowed && type == QEvent::KeyPress && isAltCharacter(*key) && !isPopup(windowOf(watched)))
+        if (!seen_.swallowed && type == QEvent::KeyPress && isAltCharacter(*key) && !isPopup(window))
             passOnWithoutCharacter(watched, *key);
         if (!seen_.swallowed)
             return false;
@@ -255,7 +256,7 @@ private:
 
     // The chord goes on to the control and up to its window as the key it
     // is, without its character; its own event reaches nothing more.
-    void passOnWithoutCharacter(QObject* receiver, QKeyEvent& e)
+    void passOnWithoutCharacter(QObject* receiver, const QKeyEvent& e)
     {
         QKeyEvent bare(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
                        e.nativeModifiers(), QString(), e.isAutoRepeat(), e.count(), e.device());
