@@ -26,7 +26,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcutEvent>
 #include <QtMath>
 
 namespace lumadex {
@@ -302,7 +301,7 @@ public:
 namespace {
 
 // The keys of answerKeys(): watches its window for the Escape that no
-// control took, and the window's buttons for Enter and their access keys.
+// control took, and the window's buttons for Enter.
 class WindowKeys : public QObject {
 public:
     WindowKeys(QWidget* window, QAbstractButton* cancel)
@@ -344,14 +343,6 @@ public:
 private:
     static bool buttonEvent(QAbstractButton* button, QEvent* event)
     {
-        if (event->type() == QEvent::Shortcut) {
-            // The button's own access key: it takes the focus before it
-            // presses itself.
-            if (!static_cast<QShortcutEvent*>(event)->isAmbiguous() && button->isEnabled()
-                && (button->focusPolicy() & Qt::TabFocus))
-                button->setFocus(Qt::ShortcutFocusReason);
-            return false;
-        }
         if (event->type() != QEvent::KeyPress || !qobject_cast<QPushButton*>(button))
             return false;
         // Enter presses the push button it reaches (one that is not the

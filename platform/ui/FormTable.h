@@ -165,11 +165,12 @@ inline void build(QWidget* window, const Window& design, const Table& controls, 
 // - Enter (Return) on a push button that has the focus presses that button,
 //   whichever button is the window's default; a control that takes Enter
 //   itself (a box that moves on, a list that acts on its row) keeps it;
-// - a button pressed by its access key (Alt and the underlined letter) takes
-//   the focus, as a click gives it;
 // - a key held down presses a button once: Enter and Escape press nothing on
 //   their repeats, and a key pressed before a window or message showed
-//   answers nothing there (watchHeldKeys).
+//   answers nothing there;
+// - a button's access key (Alt and the underlined letter) presses it at once
+//   and gives it the focus, as a click does, in this window as in every
+//   other (watchHeldKeys).
 // build() does this for every window, with the button flagged Cancel.
 void answerKeys(QWidget* window, QAbstractButton* cancel = nullptr);
 

@@ -2,12 +2,14 @@
 
 #include "platform/WindowSystemTime.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -137,6 +139,21 @@ bool pressesSomething(const QKeyEvent& e, const QWindow* window)
     }
 }
 
+// The button of a message box whose underlined letter a key without Alt,
+// Ctrl or Meta is: there the letter alone is the button's access key.
+QAbstractButton* letteredButton(const QKeyEvent& e, const QWindow* window)
+{
+    auto* box = qobject_cast<QMessageBox*>(widgetOf(window));
+    if (!box || (e.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+        return nullptr;
+    const QList<QAbstractButton*> buttons = box->buttons();
+    const auto it = std::find_if(buttons.begin(), buttons.end(), [&e](QAbstractButton* b) {
+        const QKeySequence letter = b->shortcut();
+        return !letter.isEmpty() && letter[0].key() == e.key();
+    });
+    return it == buttons.end() ? nullptr : *it;
+}
+
 // Watches every key event of the application before any window or control
 // has it. A press comes as a shortcut check (ShortcutOverride), which goes
 // first, then as the key press, unless a shortcut took it; Qt hands each
@@ -171,6 +188,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Shortcut) {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            return button && pressedByAccessKey(button, *static_cast<QShortcutEvent*>(event));
+        }
         if (type == QEvent::Show || type == QEvent::Hide) {
             if (watched->isWindowType())
                 windowShownOrHidden(static_cast<QWindow*>(watched), type == QEvent::Show);
@@ -190,8 +211,15 @@ public:
             }
             judge(*key, window);
         }
-        if (!seen_.swallowed && type == QEvent::KeyPress && isAltCharacter(*key) && !isPopup(window))
-            passOnWithoutCharacter(watched, *key);
+        if (!seen_.swallowed && type == QEvent::KeyPress) {
+            if (QAbstractButton* button = letteredButton(*key, window)) {
+                seen_.swallowed = true;
+                if (!seen_.repeat && button->isEnabled())
+                    button->click();
+            } else if (isAltCharacter(*key) && !isPopup(window)) {
+                passOnWithoutCharacter(watched, *key);
+            }
+        }
         if (!seen_.swallowed)
             return false;
         // Taken here: a shortcut check taken is no shortcut, and the key
@@ -252,6 +280,22 @@ private:
         }
         if (window->isTopLevel() && !isPopup(window))
             notYetTaken_.insert(window, now());
+    }
+
+    // A button's own access key presses it at once, as a click does, and
+    // once a press: whatever it opens shows before the next key comes, which
+    // is judged there. The button takes the focus first, as a click gives it.
+    // A key shared by several buttons only moves the focus, as Qt does.
+    bool pressedByAccessKey(QAbstractButton* button, const QShortcutEvent& e) const
+    {
+        if (e.isAmbiguous() || e.key() != button->shortcut() || !button->isEnabled())
+            return false;
+        if (seen_.type == QEvent::ShortcutOverride && seen_.repeat)
+            return true; // held down
+        if (button->focusPolicy() & Qt::TabFocus)
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
     }
 
     // The chord goes on to the control and up to its window as the key it

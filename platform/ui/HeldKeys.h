@@ -31,6 +31,14 @@
 // key it is, without its letter. AltGr, which the window system reports
 // without Alt, types as always.
 //
+// A button's access key presses it at once, in every window: the button
+// takes the focus, as a click gives it, and is clicked before the next key
+// is handled, so what the click opens (a question, a message, a window)
+// shows first and the next key is judged there. It presses once a press:
+// its repeats press nothing. A key that several buttons of a window share
+// only moves the focus. In a message box the underlined letter alone is the
+// access key of its button, and presses it so too.
+//
 // Modifiers and the lock keys pass untouched: they press nothing.
 
 #include <QtGlobal>

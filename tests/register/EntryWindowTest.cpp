@@ -14,6 +14,7 @@
 #include "register/camera/CameraList.h"
 #include "register/camera/CameraWindow.h"
 #include "tests/support/FakeCamera.h"
+#include "tests/support/KeyFeed.h"
 #include "tests/printing/PrintTestSupport.h"
 #include "tests/register/EntryWindowSupport.h"
 #include "tests/register/PhotoFixtures.h"
@@ -31,8 +32,10 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -1302,4 +1305,74 @@ TEST_F(EntryWindowTest, OpenedOnAStudentItsListStandsOnThatStudent)
     EXPECT_EQ(w.studentList()->currentRow(), -1);
     w.showStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")}, true);
     EXPECT_EQ(w.studentList()->currentRow(), 1);
+}
+
+// "&Hapus" and "&Simpan" by their access keys, with Enter pressed 0.05 s
+// later: the question or message opens as the access key is pressed, and
+// that Enter, pressed sooner than anyone reads it, answers nothing and
+// presses nothing behind it. "No" clicked on the question deletes nobody;
+// the student typed is stored once, with only its "stored" message.
+TEST_F(EntryWindowTest, AnAccessKeyWithEnterRightAfterItAsksOnceAndStoresOnce)
+{
+    addGroup(QStringLiteral("IPA"));
+    addStudent({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("Ani")});
+    addStudent({QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Budi")});
+    FakeKeyClock clock;
+    KeyFeed keys;
+    setPrompts(nullptr); // the real message boxes
+    auto w = open();
+    QWindow* win = w->windowHandle();
+    const struct {
+        const char* name;
+        bool newStudent;
+        int key;
+        const char* shown;
+    } kCases[] = {
+        {"Alt+H on a student picked", false, Qt::Key_H, "Apakah Anda Yakin Menghapus?"},
+        {"Alt+S on a new student typed", true, Qt::Key_S, "Data Sudah Tersimpan"},
+    };
+    constexpr quint32 kAt = 800000;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == win; }));
+        if (c.newStudent) {
+            click(*w, ew::Cmdtambah);
+            type(*w, {QStringLiteral("3"), QStringLiteral(""), QStringLiteral("Citra")});
+        } else {
+            clickRow(*w, 1);
+        }
+        bool inAccessKey = false;
+        bool enterSent = false;
+        QStringList shown;
+        BoxScript script({[&](QMessageBox* box) {
+            EXPECT_TRUE(inAccessKey) << "the access key opens it as it is pressed";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return enterSent; }));
+            shown << box->text();
+            if (QAbstractButton* no = box->button(QMessageBox::No))
+                no->click(); // by the mouse
+            else
+                box->button(QMessageBox::Ok)->click();
+        }});
+        clock.time = kAt;
+        // The Enter comes next, to the window that has the keyboard then.
+        QTimer::singleShot(0, [&] {
+            QWindow* to = QGuiApplication::focusWindow();
+            enterSent = true;
+            keys.setNow(kAt + 50 - 33);
+            keys.click(to ? to : win, Qt::Key_Return);
+        });
+        inAccessKey = true;
+        keys.setNow(kAt - 33);
+        keys.send(win, QEvent::KeyPress, c.key, false, false, Qt::AltModifier);
+        inAccessKey = false;
+        keys.send(win, QEvent::KeyRelease, c.key, false, false, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return enterSent && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected(), 0);
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.shown)});
+    }
+    EXPECT_EQ(listed(*w), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(row(QStringLiteral("3")).value(ColNama), QStringLiteral("Citra"));
+    setPrompts(&prompts);
 }

@@ -9,7 +9,10 @@
 // - the same pair unmarked, where Qt did not see the press in time: a key
 //   let go and pressed again at the very same instant.
 // And a script of answers for real message boxes, each run in the box's own
-// event loop once the box has the keyboard.
+// event loop once the box has the keyboard, and a clock the test sets for the
+// key watch.
+
+#include "platform/ui/HeldKeys.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,6 +26,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace lumadex::test {
 
@@ -122,6 +126,23 @@ private:
     QPointer<QMessageBox> last_;
     int unexpected_ = 0;
     QTimer poll_;
+};
+
+// A clock the test sets, installed for the key watch while it lives: the
+// window system's time as a window shows and takes the keyboard, or where
+// that cannot be read, the keys' arrival.
+class FakeKeyClock : public KeyClock {
+public:
+    FakeKeyClock() { setKeyClock(this); }
+    ~FakeKeyClock() override { setKeyClock(nullptr); }
+    FakeKeyClock(const FakeKeyClock&) = delete;
+    FakeKeyClock& operator=(const FakeKeyClock&) = delete;
+
+    std::optional<quint32> windowSystemTime() override { return time; }
+    std::optional<qint64> arrivalTime() override { return arrival; }
+
+    std::optional<quint32> time;
+    std::optional<qint64> arrival;
 };
 
 } // namespace lumadex::test

@@ -29,11 +29,12 @@ const form::Window kWindow = {"frmHapus", "Hapus", 6000, 3600};
 const form::Control kControls[] = {
     {"Cmdhapus", form::Kind::Button, "&Hapus", 120, 120, 1215, 495},
     {"Cmdtutup", form::Kind::Button, "Tutup", 1440, 120, 1215, 495},
+    {"Cmdsimpan", form::Kind::Button, "&Simpan", 2760, 120, 1215, 495},
     {"Lv1", form::Kind::Custom, "", 120, 720, 5600, 2500},
 };
 
 // "Hapus" (and Enter or a double-click on a row of the list) asks before it
-// deletes, and says it has deleted.
+// deletes, and says it has deleted; "Simpan" says it has stored.
 class AskingWindow : public QWidget {
 public:
     AskingWindow()
@@ -47,6 +48,11 @@ public:
         list->setRows({{QStringLiteral("Ani")}, {QStringLiteral("Budi")}});
         connect(hapus, &QPushButton::clicked, this, [this] { ask(); });
         connect(list, &ListView::rowActivated, this, [this] { ask(); });
+        simpan = form::find<QPushButton>(this, "Cmdsimpan");
+        connect(simpan, &QPushButton::clicked, this, [this] {
+            ++saved;
+            msgBox(this, QStringLiteral("Data Sudah Tersimpan"), MsgIcon::Information, QStringLiteral("Simpan"));
+        });
     }
 
     void ask()
@@ -61,9 +67,11 @@ public:
     }
 
     QPushButton* hapus = nullptr;
+    QPushButton* simpan = nullptr;
     ListView* list = nullptr;
     int asked = 0;
     int deleted = 0;
+    int saved = 0;
 };
 
 class HeldKeysTest : public ::testing::Test {
@@ -267,33 +275,11 @@ TEST_F(HeldKeysTest, AnAltChordTypesNoCharacter)
 
 namespace {
 
-// A clock the test sets: the window system's time as a window takes the
-// keyboard, or where that cannot be read, the keys' arrival.
-class SetClock : public KeyClock {
-public:
-    std::optional<quint32> windowSystemTime() override { return time; }
-    std::optional<qint64> arrivalTime() override { return arrival; }
-
-    std::optional<quint32> time;
-    std::optional<qint64> arrival;
-};
-
 // The window system's time at which the question takes the keyboard.
 constexpr quint32 kShown = 800000;
 
 class KeysAheadTest : public HeldKeysTest {
 protected:
-    void SetUp() override
-    {
-        setKeyClock(&clock);
-        HeldKeysTest::SetUp();
-    }
-    void TearDown() override
-    {
-        HeldKeysTest::TearDown();
-        setKeyClock(nullptr);
-    }
-
     // One key pressed at a time on the window system's clock, and let go a
     // moment later.
     void clickAt(QWindow* window, int key, quint32 at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -303,7 +289,7 @@ protected:
         keys.send(window, QEvent::KeyRelease, key, false, false, modifiers);
     }
 
-    SetClock clock;
+    FakeKeyClock clock;
 };
 
 // A key as a test names it, and what it sends.
@@ -416,7 +402,7 @@ TEST_F(KeysAheadTest, AnotherWindowTakesTheCharactersTypedAheadAndPressesNothing
     clickAt(d, Qt::Key_I, kShown + 80);
     EXPECT_EQ(box->text().toStdString(), "bu di");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(ok->isDown()); // an access key presses its button down at once
+    EXPECT_FALSE(ok->isDown());
     EXPECT_EQ(pressed, 0);
 
     clickAt(d, Qt::Key_O, kShown + 400, Qt::AltModifier);
@@ -530,4 +516,108 @@ TEST_F(KeysAheadTest, AKeyReachingAWindowBeforeItTookTheKeyboardIsJudgedByItsSho
     EXPECT_EQ(answered, 0);
     clickAt(box.windowHandle(), Qt::Key_Return, kShown + 300);
     EXPECT_EQ(answered, 1);
+}
+
+// An access key presses its button at once: the question or message it opens
+// shows before the next key is handled, so Enter pressed right after the
+// access key answers nothing there and presses nothing behind it, and a
+// press is never repeated by a timer. An Enter pressed once the question can
+// be seen answers it.
+TEST_F(KeysAheadTest, AnAccessKeyPressesItsButtonOnceAtOnce)
+{
+    const struct {
+        const char* name;
+        int key;
+        quint32 answerAt; // the Enter that answers, after the window showed
+        int asked, deleted, saved;
+    } kCases[] = {
+        {"Alt+H, then Enter 50 ms later", Qt::Key_H, 0, 1, 0, 0},
+        {"Alt+H, Enter 50 ms later, and Enter once the question is seen", Qt::Key_H, 400, 1, 1, 0},
+        {"Alt+S, then Enter 50 ms later", Qt::Key_S, 0, 0, 0, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        window.asked = window.deleted = window.saved = 0;
+        window.activateWindow(); // as the window manager gives it back
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w(); }));
+        window.list->setFocus();
+        bool enterSent = false;
+        bool inAccessKey = false;
+        std::vector<QString> shown;
+        const auto look = [&](QMessageBox* box) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return enterSent; }));
+            if (shown.empty()) {
+                EXPECT_TRUE(inAccessKey) << "the access key opens it as it is pressed";
+            }
+            shown.push_back(box->text());
+            if (c.answerAt) {
+                clickAt(box->windowHandle(), Qt::Key_Return, kShown + c.answerAt);
+            } else if (box->isVisible()) {
+                if (QAbstractButton* no = box->button(QMessageBox::No))
+                    no->click(); // by the mouse
+                else
+                    box->accept();
+            }
+        };
+        BoxScript script({look, look});
+        clock.time = kShown;
+        // The Enter comes next, to the window that has the keyboard then (or
+        // to the window behind a question that has not taken it yet).
+        QTimer::singleShot(0, [&] {
+            QWindow* to = QGuiApplication::focusWindow();
+            enterSent = true;
+            clickAt(to ? to : w(), Qt::Key_Return, kShown + 50);
+        });
+        inAccessKey = true;
+        keys.setNow(kShown - 33);
+        keys.send(w(), QEvent::KeyPress, c.key, false, false, Qt::AltModifier);
+        inAccessKey = false;
+        keys.send(w(), QEvent::KeyRelease, c.key, false, false, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return enterSent && !window.hapus->isDown() && !window.simpan->isDown()
+                && !QApplication::activeModalWidget();
+        }));
+        EXPECT_EQ(script.unexpected(), 0);
+        EXPECT_EQ(window.asked, c.asked);
+        EXPECT_EQ(window.deleted, c.deleted);
+        EXPECT_EQ(window.saved, c.saved);
+        EXPECT_EQ(shown.size(), size_t(c.asked + c.deleted + c.saved));
+        EXPECT_EQ(window.focusWidget(), c.key == Qt::Key_H ? window.hapus : window.simpan);
+    }
+
+    // In the question the underlined letter alone answers at once.
+    window.asked = window.deleted = 0;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w(); }));
+    bool stood = true;
+    BoxScript no({[&](QMessageBox* question) {
+        clickAt(question->windowHandle(), Qt::Key_N, kShown + 400);
+        stood = question->isVisible();
+    }});
+    clickAt(w(), Qt::Key_H, kShown + 2000, Qt::AltModifier);
+    EXPECT_TRUE(no.done());
+    EXPECT_FALSE(stood);
+    EXPECT_EQ(window.asked, 1);
+    EXPECT_EQ(window.deleted, 0);
+
+    // Held down, it presses once, and the button takes the focus.
+    QDialog dialog(&window);
+    auto* box = new QLineEdit(&dialog);
+    auto* tambah = new QPushButton(QStringLiteral("&Tambah"), &dialog);
+    tambah->move(0, 40);
+    int added = 0;
+    QObject::connect(tambah, &QPushButton::clicked, &dialog, [&] { ++added; });
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+    box->setFocus();
+    keys.setNow(kShown + 3000);
+    for (int i = 0; i < 6; ++i)
+        keys.send(dialog.windowHandle(), QEvent::KeyPress, Qt::Key_T, i > 0, false, Qt::AltModifier);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(QApplication::focusWidget(), tambah);
+    keys.send(dialog.windowHandle(), QEvent::KeyRelease, Qt::Key_T, false, false, Qt::AltModifier);
+    keys.send(dialog.windowHandle(), QEvent::KeyPress, Qt::Key_T, false, false, Qt::AltModifier);
+    EXPECT_EQ(added, 2);
+    EXPECT_TRUE(box->text().isEmpty());
 }
