@@ -213,12 +213,16 @@ public:
         }
         if (!seen_.swallowed && type == QEvent::KeyPress) {
             if (QAbstractButton* button = letteredButton(*key, window)) {
+                // Pressed here, at once and once a press; the box goes no
+                // further with the key.
                 seen_.swallowed = true;
+                event->accept();
                 if (!seen_.repeat && button->isEnabled())
                     button->click();
-            } else if (isAltCharacter(*key) && !isPopup(window)) {
-                passOnWithoutCharacter(watched, *key);
+                return true;
             }
+            if (isAltCharacter(*key) && !isPopup(window))
+                passOnWithoutCharacter(watched, *key);
         }
         if (!seen_.swallowed)
             return false;
