@@ -1209,7 +1209,8 @@ TEST_F(EntryWindowTest, OnlyAKeyThatMovesOrPicksInTheListShowsItsLine)
         }
         if (c.photo)
             chooseFile(QStringLiteral("baru.png"), pictureBytes(Qt::red, "PNG"));
-        // An access key's button is pressed a moment after the key.
+        // Each key has done what it does before the next comes: no button is
+        // left pressed down after it.
         const auto settle = [&] {
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 const auto buttons = w->findChildren<QPushButton*>();

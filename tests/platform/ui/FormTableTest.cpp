@@ -256,11 +256,10 @@ TEST(FormTable, EnterPressesTheFocusedButtonAndAnAccessKeyGivesItsButtonTheFocus
         QTest::keyClick(text, Qt::Key_Return);
         EXPECT_EQ(pressed, QStringList{QStringLiteral("OK")}) << w.name;
         pressed.clear();
-        // The access key presses the button and gives it the focus, as a
-        // click does.
+        // The access key presses the button at once and gives it the focus,
+        // as a click does.
         QTest::keyClick(text, Qt::Key_H, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), hapus) << w.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << w.name;
         EXPECT_EQ(pressed, QStringList{QStringLiteral("Hapus")}) << w.name;
         EXPECT_TRUE(d.isVisible()) << w.name;
     }
