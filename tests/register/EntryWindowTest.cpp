@@ -1343,12 +1343,11 @@ TEST_F(EntryWindowTest, AnAccessKeyWithEnterRightAfterItAsksOnceAndStoresOnce)
         } else {
             clickRow(*w, 1);
         }
-        bool inAccessKey = false;
-        bool enterSent = false;
+        KeyFeed::AccessKeyThenEnter sent;
         QStringList shown;
         BoxScript script({[&](QMessageBox* box) {
-            EXPECT_TRUE(inAccessKey) << "the access key opens it as it is pressed";
-            EXPECT_TRUE(QTest::qWaitFor([&] { return enterSent; }));
+            EXPECT_TRUE(sent.pressing) << "the access key opens it as it is pressed";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sent.enterSent; }));
             shown << box->text();
             if (QAbstractButton* no = box->button(QMessageBox::No))
                 no->click(); // by the mouse
@@ -1356,19 +1355,8 @@ TEST_F(EntryWindowTest, AnAccessKeyWithEnterRightAfterItAsksOnceAndStoresOnce)
                 box->button(QMessageBox::Ok)->click();
         }});
         clock.time = kAt;
-        // The Enter comes next, to the window that has the keyboard then.
-        QTimer::singleShot(0, [&] {
-            QWindow* to = QGuiApplication::focusWindow();
-            enterSent = true;
-            keys.setNow(kAt + 50 - 33);
-            keys.click(to ? to : win, Qt::Key_Return);
-        });
-        inAccessKey = true;
-        keys.setNow(kAt - 33);
-        keys.send(win, QEvent::KeyPress, c.key, false, false, Qt::AltModifier);
-        inAccessKey = false;
-        keys.send(win, QEvent::KeyRelease, c.key, false, false, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return enterSent && !QApplication::activeModalWidget(); }));
+        keys.accessKeyThenEnter(win, c.key, kAt, 50, sent);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent.enterSent && !QApplication::activeModalWidget(); }));
         EXPECT_TRUE(script.done());
         EXPECT_EQ(script.unexpected(), 0);
         EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.shown)});

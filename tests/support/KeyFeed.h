@@ -78,6 +78,30 @@ public:
         }
     }
 
+    // An access key (Alt and key) pressed at `at`, and Enter pressed `after`
+    // ms later as the very next key, to the window that has the keyboard
+    // then (window, where none has it yet). Nothing more runs between the
+    // two than the access key does itself. pressing tells, while the access
+    // key's press is handled, that it is; enterSent, that the Enter has gone.
+    struct AccessKeyThenEnter {
+        bool pressing = false;
+        bool enterSent = false;
+    };
+    void accessKeyThenEnter(QWindow* window, int key, ulong at, ulong after, AccessKeyThenEnter& state)
+    {
+        QTimer::singleShot(0, [this, window, at, after, &state] {
+            QWindow* to = QGuiApplication::focusWindow();
+            state.enterSent = true;
+            now_ = at + after - 33;
+            click(to ? to : window, Qt::Key_Return);
+        });
+        state.pressing = true;
+        now_ = at - 33;
+        send(window, QEvent::KeyPress, key, false, false, Qt::AltModifier);
+        state.pressing = false;
+        send(window, QEvent::KeyRelease, key, false, false, Qt::AltModifier);
+    }
+
     // The instant of the last event; the next comes 33 ms after it.
     ulong now() const { return now_; }
     void setNow(ulong now) { now_ = now; }

@@ -541,13 +541,12 @@ TEST_F(KeysAheadTest, AnAccessKeyPressesItsButtonOnceAtOnce)
         window.activateWindow(); // as the window manager gives it back
         ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w(); }));
         window.list->setFocus();
-        bool enterSent = false;
-        bool inAccessKey = false;
+        KeyFeed::AccessKeyThenEnter sent;
         std::vector<QString> shown;
         const auto look = [&](QMessageBox* box) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return enterSent; }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sent.enterSent; }));
             if (shown.empty()) {
-                EXPECT_TRUE(inAccessKey) << "the access key opens it as it is pressed";
+                EXPECT_TRUE(sent.pressing) << "the access key opens it as it is pressed";
             }
             shown.push_back(box->text());
             if (c.answerAt) {
@@ -561,20 +560,9 @@ TEST_F(KeysAheadTest, AnAccessKeyPressesItsButtonOnceAtOnce)
         };
         BoxScript script({look, look});
         clock.time = kShown;
-        // The Enter comes next, to the window that has the keyboard then (or
-        // to the window behind a question that has not taken it yet).
-        QTimer::singleShot(0, [&] {
-            QWindow* to = QGuiApplication::focusWindow();
-            enterSent = true;
-            clickAt(to ? to : w(), Qt::Key_Return, kShown + 50);
-        });
-        inAccessKey = true;
-        keys.setNow(kShown - 33);
-        keys.send(w(), QEvent::KeyPress, c.key, false, false, Qt::AltModifier);
-        inAccessKey = false;
-        keys.send(w(), QEvent::KeyRelease, c.key, false, false, Qt::AltModifier);
+        keys.accessKeyThenEnter(w(), c.key, kShown, 50, sent);
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return enterSent && !window.hapus->isDown() && !window.simpan->isDown()
+            return sent.enterSent && !window.hapus->isDown() && !window.simpan->isDown()
                 && !QApplication::activeModalWidget();
         }));
         EXPECT_EQ(script.unexpected(), 0);
