@@ -12,11 +12,6 @@ namespace lumadex {
 
 namespace {
 
-QString pattern(const QString& text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
 QString notPrinted()
 {
     return QString::fromLatin1(kStatusNotPrinted);
@@ -52,7 +47,9 @@ StudentQuery queueCandidatesQuery()
 
 StudentQuery candidateSearchQuery(const QString& text)
 {
-    return {QStringLiteral("Select * From Tblanggota where nis like ? and status = ?"), {pattern(text), notPrinted()}};
+    return {QStringLiteral("Select * From Tblanggota where ") + keywordTest(QStringLiteral("nis"), text)
+                + QStringLiteral(" and status = ?"),
+            {keywordPattern(text), notPrinted()}};
 }
 
 StudentQuery printedStudentsQuery()
@@ -62,9 +59,11 @@ StudentQuery printedStudentsQuery()
 
 StudentQuery printedSearchQuery(const QString& text)
 {
-    const QString p = pattern(text);
-    return {QStringLiteral("Select * from (select * from tblanggota where status = ?) "
-                           "where nis like ? or nama like ? or nisn like ? order by 1"),
+    const QString p = keywordPattern(text);
+    return {QStringLiteral("Select * from (select * from tblanggota where status = ?) where ")
+                + keywordTest(QStringLiteral("nis"), text) + QStringLiteral(" or ")
+                + keywordTest(QStringLiteral("nama"), text) + QStringLiteral(" or ")
+                + keywordTest(QStringLiteral("nisn"), text) + QStringLiteral(" order by 1"),
             {printed(), p, p, p}};
 }
 

@@ -3,8 +3,9 @@
 // status "0") and which are printed ("Tercetak"), the searches over both,
 // the queue's maximum, the records handed to the queue report, marking the
 // queued students printed and returning one student to the candidates.
-// Every value is bound: an apostrophe is an ordinary character, while "%"
-// and "_" of a search text keep their wildcard meaning.
+// Every value is bound; the searches follow the keyword rule of
+// StudentSearch.h (keywordTest): "%" and "_" of a search text are wildcards,
+// an apostrophe and a back-quote count as one character.
 
 #include "platform/ui/ListView.h"
 #include "shell/StudentSearch.h"
@@ -31,13 +32,13 @@ QVector<ListView::Column> printQueueColumns(QString* unread = nullptr);
 
 // Every student whose card is not printed, ordered by NIS as text.
 StudentQuery queueCandidatesQuery();
-// The candidates whose NIS holds the text anywhere, letter case ignored, in
-// the database's order.
+// The candidates whose NIS holds the text anywhere (keywordTest), in the
+// database's order.
 StudentQuery candidateSearchQuery(const QString& text);
 // Every student whose card is printed, ordered by NIS as text.
 StudentQuery printedStudentsQuery();
-// The printed students whose NIS, Nama or nisn holds the text anywhere,
-// letter case ignored, ordered by NIS as text.
+// The printed students whose NIS, Nama or nisn holds the text anywhere
+// (keywordTest), ordered by NIS as text.
 StudentQuery printedSearchQuery(const QString& text);
 
 // The rows whose NIS (column 0) is none of the given numbers, in their order.

@@ -7,21 +7,43 @@ namespace lumadex {
 
 namespace {
 
-// The five columns a keyword is looked for in.
-const QString& keywordTests()
+// The keyword in the five columns it is looked for in.
+QString keywordTests(const QString& keyword)
 {
-    static const QString tests = QStringLiteral(
-        "nis like ? or  nisn like ? or  nama  like ? or  ttl like ? or  agama like ?");
+    QString tests;
+    for (const char* column : {"nis", "nisn", "nama", "ttl", "agama"}) {
+        if (!tests.isEmpty())
+            tests += QStringLiteral(" or ");
+        tests += keywordTest(QLatin1String(column), keyword);
+    }
     return tests;
 }
 
 QVariantList keywordPatterns(const QString& keyword)
 {
-    const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
+    const QString pattern = keywordPattern(keyword);
     return {pattern, pattern, pattern, pattern, pattern};
 }
 
 } // namespace
+
+// Both sides read a back-quote as an apostrophe. A keyword without either
+// matches a column the same with or without that reading, so only a keyword
+// that holds one pays for turning every value it is tried on. The column is
+// one of the program's own names, never typed text; the keyword is bound.
+QString keywordTest(const QString& column, const QString& keyword)
+{
+    if (!keyword.contains(QLatin1Char('\'')) && !keyword.contains(QLatin1Char('`')))
+        return column + QStringLiteral(" like ?");
+    return QStringLiteral("replace(") + column + QStringLiteral(", '`', '''') like ?");
+}
+
+QString keywordPattern(const QString& keyword)
+{
+    QString k = keyword;
+    k.replace(QLatin1Char('`'), QLatin1Char('\''));
+    return QLatin1Char('%') + k + QLatin1Char('%');
+}
 
 StudentQuery allStudentsQuery()
 {
@@ -37,7 +59,7 @@ StudentQuery filterGroupQuery(const QString& group)
 
 StudentQuery keywordQuery(const QString& keyword)
 {
-    return {QStringLiteral("Select * From Tblanggota where ") + keywordTests(), keywordPatterns(keyword)};
+    return {QStringLiteral("Select * From Tblanggota where ") + keywordTests(keyword), keywordPatterns(keyword)};
 }
 
 StudentQuery buttonSearchQuery(const QString& keyword, const QString& group)
@@ -46,7 +68,7 @@ StudentQuery buttonSearchQuery(const QString& keyword, const QString& group)
         return keywordQuery(keyword);
     QVariantList params{group};
     params << keywordPatterns(keyword);
-    return {QStringLiteral("Select * From Tblanggota where kelas2 = ? and (") + keywordTests()
+    return {QStringLiteral("Select * From Tblanggota where kelas2 = ? and (") + keywordTests(keyword)
                 + QStringLiteral(") order by 1 "),
             params};
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The statements behind the student list window: the full list, the filter
-// by group, the three searches and the deletion of one student. Every value
-// is bound; in the keyword searches "%" and "_" of the keyword keep their
-// wildcard meaning, and an apostrophe is an ordinary character.
+// by group and the three searches, and the one rule every keyword search of
+// the program follows (keywordTest). Every value is bound.
 
 #include "platform/ui/ListView.h"
 
@@ -23,18 +22,30 @@ struct StudentQuery {
     QVariantList params;
 };
 
+// A keyword search's test of the keyword on one column, bound to
+// keywordPattern(keyword): the keyword anywhere in the column, letter case
+// ignored, "%" and "_" as wildcards. An apostrophe and a back-quote count as one character, so a
+// name is found as it is written: the entry window and the Excel import
+// store an apostrophe of a name (of every field but the number) as a
+// back-quote ("MA`RUF"), while a student number keeps its apostrophes
+// ("12'A"); "Ma'ruf", "Ma`ruf" and "12'A" each find theirs. Nothing stored
+// is changed.
+QString keywordTest(const QString& column, const QString& keyword);
+QString keywordPattern(const QString& keyword);
+
 // Every student, in the order the database delivers them.
 StudentQuery allStudentsQuery();
 // The filter: the students of a group ordered by NIS as text; every student
 // so ordered for "Semua Filter".
 StudentQuery filterGroupQuery(const QString& group);
-// The keyword anywhere in NIS, nisn, Nama, ttl or agama, letter case
-// ignored, in the database's order.
+// The keyword anywhere in NIS, nisn, Nama, ttl or agama (keywordTest), in
+// the database's order.
 StudentQuery keywordQuery(const QString& keyword);
 // "&Cari": the keyword search, limited to the group unless it is "Semua
 // Filter"; a group's matches come ordered by NIS as text.
 StudentQuery buttonSearchQuery(const QString& keyword, const QString& group);
-// Enter in the keyword box: the student whose NIS is the keyword.
+// Enter in the keyword box: the student whose NIS is the keyword, letter
+// case ignored, every other character as it is.
 StudentQuery numberQuery(const QString& number);
 
 // The student rows of a query. Throws DbError.

@@ -110,6 +110,8 @@ TEST_F(PrintQueueTest, QueriesBindTheirTextsAndRowsNotInKeepsTheOrder)
         return out;
     };
     EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("'")))), QStringList{QStringLiteral("X'1")});
+    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("x`1")))),
+              QStringList{QStringLiteral("X'1")}); // a back-quote typed for an apostrophe
     EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("x")))),
               (QStringList{QStringLiteral("X'1"), QStringLiteral("X%2")}));
     EXPECT_EQ(nisOf(readStudents(db(), printedSearchQuery(QStringLiteral("'; drop table tblanggota; --")))),

@@ -120,6 +120,37 @@ TEST_F(PrintedListTest, TheSearchLooksInNumberNameAndNisnOfThePrintedOnly)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(PrintedListTest, AKeywordFindsANameAsItIsWrittenWhateverQuoteItWasStoredWith)
+{
+    // As the entry window and the Excel import store them: a name's
+    // apostrophe as a back-quote, a number's kept.
+    const QString p = QStringLiteral("Tercetak");
+    addStudent({QStringLiteral("21"), QStringLiteral("0021"), QStringLiteral("MA`RUF NASUTION")}, p);
+    addStudent({QStringLiteral("22'B"), QStringLiteral("00`22"), QStringLiteral("Budi Santoso")}, p);
+    addStudent({QStringLiteral("23"), QStringLiteral(""), QStringLiteral("Nur`aini")}); // not printed
+    openList();
+    const QStringList both{QStringLiteral("21"), QStringLiteral("22'B")};
+    const struct { const char* keyword; QStringList found;
+    } cases[] = {
+        {"'ruf", {QStringLiteral("21")}},
+        {"Ma`ruf", {QStringLiteral("21")}},
+        {"22'b", {QStringLiteral("22'B")}}, // the number keeps its apostrophe
+        {"22`B", {QStringLiteral("22'B")}},
+        {"00'2", {QStringLiteral("22'B")}}, // nisn
+        {"zz'zz", {QStringLiteral("22'B")}}, // nothing found: the list stays
+        {"", both},
+        {"nur'aini", both},                  // only an unprinted student
+        {"ma_ruf", {QStringLiteral("21")}},  // "_" stays a wildcard
+        {"'", both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        keyword()->setText(QString::fromUtf8(c.keyword));
+        EXPECT_EQ(numbers(list()), c.found);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(PrintedListTest, ADoubleClickReturnsTheCurrentStudentAfterTheQuestion)
 {
     addPrinted();

@@ -1,4 +1,6 @@
 #include "register/EntryWindow.h"
+#include "register/ExcelImport.h"
+#include "register/StudentEntry.h"
 #include "shell/StudentRecords.h"
 #include "tests/shell/MainWindowSupport.h"
 #include "shell/StudentSearch.h"
@@ -238,6 +240,91 @@ TEST_F(StudentListTest, CariSearchesWithinTheChosenGroupOrderedByNumber)
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Data yang anda cai tidak ditemukan"));
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Tavimora"));
+}
+
+// Names stored as the entry window and the Excel import store them: every
+// apostrophe of a name a back-quote, a number's apostrophes kept. A keyword
+// is typed as the name is spelled.
+TEST_F(StudentListTest, AKeywordFindsANameAsItIsWrittenWhateverQuoteItWasStoredWith)
+{
+    addRegister();
+    StudentEntry typed;
+    typed.fields = {QStringLiteral("12'A"), QString(), QStringLiteral("MA'RUF NASUTION")};
+    typed.group = QStringLiteral("IPA");
+    insertStudent(db(), cleanStudentEntry(typed));
+    ImportPreview sheet;
+    sheet.rows.push_back(previewRow({QStringLiteral("1"), QStringLiteral("13"), QString(), QStringLiteral("Nur'aini"),
+                                     QStringLiteral("Jum'at, 1 Mei 2010"), QString(), QString(), QString(),
+                                     QString(), QString(), QString(), QStringLiteral("Sosial")}));
+    sheet.numbers << QStringLiteral("13");
+    ASSERT_EQ(importStudents(db(), sheet, QStringLiteral("NIS"), QStringLiteral("Nama")).imported, 1);
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota WHERE Nama IN (?, ?)"),
+                          {QStringLiteral("MA`RUF NASUTION"), QStringLiteral("Nur`aini")})
+                  .toInt(),
+              2);
+    openWindow();
+    auto* groups = control<QComboBox>(n::CmbKelas);
+
+    const QString ipa = QStringLiteral("IPA"), all = QStringLiteral("Semua Filter");
+    const QString maruf = QStringLiteral("12'A"), nuraini = QStringLiteral("13"), siti = QStringLiteral("10");
+    struct Case {
+        const char* typed;
+        QStringList live;  // as typed, and "Cari" over every group
+        QStringList inIpa; // "Cari" with the group IPA, ordered by number as text
+    };
+    const Case cases[] = {
+        {"Ma'ruf", {siti, maruf}, {siti, maruf}},   // a back-quote, and the fixture's apostrophe
+        {"ma`ruf", {siti, maruf}, {siti, maruf}},   // typed as stored
+        {"'ruf nas", {maruf}, {maruf}},
+        {"nur'aini", {nuraini}, {}},                // imported
+        {"jum'at", {nuraini}, {}},                  // ttl, imported
+        {"12'A", {maruf}, {maruf}},                 // the number keeps its apostrophe
+        {"12`a", {maruf}, {maruf}},
+        {"ma_ruf", {siti, maruf}, {siti, maruf}},   // "_" stays a wildcard
+        {"nur%ni", {nuraini}, {}},                  // and "%"
+        {"zz'zz", {}, {}},
+        {"`", {siti, maruf, nuraini}, {siti, maruf}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.messages.clear();
+        groups->setCurrentText(all);
+        keyword()->clear();
+        keyword()->setFocus();
+        QTest::keyClicks(keyword(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(listed(), c.live);
+        EXPECT_TRUE(prompts.messages.empty());
+        click(n::Command1);
+        EXPECT_EQ(listed(), c.live);
+        groups->setCurrentText(ipa);
+        keyword()->setText(QString::fromUtf8(c.typed));
+        click(n::Command1);
+        EXPECT_EQ(listed(), c.inIpa);
+        EXPECT_EQ(count(), QString::number(c.inIpa.size()));
+        QStringList expected;
+        for (const QStringList* found : {&c.live, &c.inIpa})
+            if (found->isEmpty())
+                expected << QStringLiteral("Data yang anda cai tidak ditemukan");
+        EXPECT_EQ(messageTexts(), expected);
+    }
+
+    // Enter takes the keyword as a whole number, each character as it is.
+    const struct {
+        const char* typed;
+        QStringList found;
+    } numbers[] = {{"12'a", {maruf}}, {"12`A", {}}, {"Ma'ruf", {}}};
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.typed);
+        prompts.messages.clear();
+        keyword()->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(keyword(), Qt::Key_Return);
+        EXPECT_EQ(listed(), c.found);
+        EXPECT_EQ(messageTexts().size(), c.found.isEmpty() ? 1 : 0);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota WHERE Nama = ?"),
+                          {QStringLiteral("MA`RUF NASUTION")})
+                  .toInt(),
+              1); // nothing stored changes
 }
 
 TEST_F(StudentListTest, EnterFindsTheWholeNumberOnly)
