@@ -47,7 +47,7 @@ StudentQuery queueCandidatesQuery()
 
 StudentQuery candidateSearchQuery(const QString& text)
 {
-    return {QStringLiteral("Select * From Tblanggota where ") + keywordTest(QStringLiteral("nis"), text)
+    return {QStringLiteral("Select * From Tblanggota where ") + keywordTests({"nis"}, text)
                 + QStringLiteral(" and status = ?"),
             {keywordPattern(text), notPrinted()}};
 }
@@ -61,9 +61,7 @@ StudentQuery printedSearchQuery(const QString& text)
 {
     const QString p = keywordPattern(text);
     return {QStringLiteral("Select * from (select * from tblanggota where status = ?) where ")
-                + keywordTest(QStringLiteral("nis"), text) + QStringLiteral(" or ")
-                + keywordTest(QStringLiteral("nama"), text) + QStringLiteral(" or ")
-                + keywordTest(QStringLiteral("nisn"), text) + QStringLiteral(" order by 1"),
+                + keywordTests({"nis", "nama", "nisn"}, text) + QStringLiteral(" order by 1"),
             {printed(), p, p, p}};
 }
 

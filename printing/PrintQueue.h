@@ -4,7 +4,7 @@
 // the queue's maximum, the records handed to the queue report, marking the
 // queued students printed and returning one student to the candidates.
 // Every value is bound; the searches follow the keyword rule of
-// StudentSearch.h (keywordTest): "%" and "_" of a search text are wildcards,
+// StudentSearch.h (keywordTests): "%" and "_" of a search text are wildcards,
 // an apostrophe and a back-quote count as one character.
 
 #include "platform/ui/ListView.h"
@@ -32,13 +32,13 @@ QVector<ListView::Column> printQueueColumns(QString* unread = nullptr);
 
 // Every student whose card is not printed, ordered by NIS as text.
 StudentQuery queueCandidatesQuery();
-// The candidates whose NIS holds the text anywhere (keywordTest), in the
+// The candidates whose NIS holds the text anywhere (keywordTests), in the
 // database's order.
 StudentQuery candidateSearchQuery(const QString& text);
 // Every student whose card is printed, ordered by NIS as text.
 StudentQuery printedStudentsQuery();
 // The printed students whose NIS, Nama or nisn holds the text anywhere
-// (keywordTest), ordered by NIS as text.
+// (keywordTests), ordered by NIS as text.
 StudentQuery printedSearchQuery(const QString& text);
 
 // The rows whose NIS (column 0) is none of the given numbers, in their order.

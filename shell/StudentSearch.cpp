@@ -8,15 +8,9 @@ namespace lumadex {
 namespace {
 
 // The keyword in the five columns it is looked for in.
-QString keywordTests(const QString& keyword)
+QString studentKeywordTests(const QString& keyword)
 {
-    QString tests;
-    for (const char* column : {"nis", "nisn", "nama", "ttl", "agama"}) {
-        if (!tests.isEmpty())
-            tests += QStringLiteral(" or ");
-        tests += keywordTest(QLatin1String(column), keyword);
-    }
-    return tests;
+    return keywordTests({"nis", "nisn", "nama", "ttl", "agama"}, keyword);
 }
 
 QVariantList keywordPatterns(const QString& keyword)
@@ -29,13 +23,19 @@ QVariantList keywordPatterns(const QString& keyword)
 
 // Both sides read a back-quote as an apostrophe. A keyword without either
 // matches a column the same with or without that reading, so only a keyword
-// that holds one pays for turning every value it is tried on. The column is
-// one of the program's own names, never typed text; the keyword is bound.
-QString keywordTest(const QString& column, const QString& keyword)
+// that holds one pays for turning every value it is tried on. The columns
+// are the program's own names, never typed text; the keyword is bound.
+QString keywordTests(std::initializer_list<const char*> columns, const QString& keyword)
 {
-    if (!keyword.contains(QLatin1Char('\'')) && !keyword.contains(QLatin1Char('`')))
-        return column + QStringLiteral(" like ?");
-    return QStringLiteral("replace(") + column + QStringLiteral(", '`', '''') like ?");
+    const bool quoted = keyword.contains(QLatin1Char('\'')) || keyword.contains(QLatin1Char('`'));
+    QString tests;
+    for (const char* column : columns) {
+        if (!tests.isEmpty())
+            tests += QStringLiteral(" or ");
+        tests += quoted ? QStringLiteral("replace(%1, '`', '''') like ?").arg(QLatin1String(column))
+                        : QLatin1String(column) + QStringLiteral(" like ?");
+    }
+    return tests;
 }
 
 QString keywordPattern(const QString& keyword)
@@ -59,7 +59,7 @@ StudentQuery filterGroupQuery(const QString& group)
 
 StudentQuery keywordQuery(const QString& keyword)
 {
-    return {QStringLiteral("Select * From Tblanggota where ") + keywordTests(keyword), keywordPatterns(keyword)};
+    return {QStringLiteral("Select * From Tblanggota where ") + studentKeywordTests(keyword), keywordPatterns(keyword)};
 }
 
 StudentQuery buttonSearchQuery(const QString& keyword, const QString& group)
@@ -68,7 +68,7 @@ StudentQuery buttonSearchQuery(const QString& keyword, const QString& group)
         return keywordQuery(keyword);
     QVariantList params{group};
     params << keywordPatterns(keyword);
-    return {QStringLiteral("Select * From Tblanggota where kelas2 = ? and (") + keywordTests(keyword)
+    return {QStringLiteral("Select * From Tblanggota where kelas2 = ? and (") + studentKeywordTests(keyword)
                 + QStringLiteral(") order by 1 "),
             params};
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The statements behind the student list window: the full list, the filter
 // by group and the three searches, and the one rule every keyword search of
-// the program follows (keywordTest). Every value is bound.
+// the program follows (keywordTests). Every value is bound.
 
 #include "platform/ui/ListView.h"
 
 #include <QString>
 #include <QVariantList>
 
+#include <initializer_list>
 #include <vector>
 
 namespace lumadex {
@@ -22,15 +23,15 @@ struct StudentQuery {
     QVariantList params;
 };
 
-// A keyword search's test of the keyword on one column, bound to
-// keywordPattern(keyword): the keyword anywhere in the column, letter case
-// ignored, "%" and "_" as wildcards. An apostrophe and a back-quote count as one character, so a
+// A keyword search's test of the keyword on the columns, joined by "or",
+// each column's test bound to keywordPattern(keyword): the keyword anywhere
+// in the column, letter case ignored, "%" and "_" as wildcards. An apostrophe and a back-quote count as one character, so a
 // name is found as it is written: the entry window and the Excel import
 // store an apostrophe of a name (of every field but the number) as a
 // back-quote ("MA`RUF"), while a student number keeps its apostrophes
 // ("12'A"); "Ma'ruf", "Ma`ruf" and "12'A" each find theirs. Nothing stored
 // is changed.
-QString keywordTest(const QString& column, const QString& keyword);
+QString keywordTests(std::initializer_list<const char*> columns, const QString& keyword);
 QString keywordPattern(const QString& keyword);
 
 // Every student, in the order the database delivers them.
@@ -38,7 +39,7 @@ StudentQuery allStudentsQuery();
 // The filter: the students of a group ordered by NIS as text; every student
 // so ordered for "Semua Filter".
 StudentQuery filterGroupQuery(const QString& group);
-// The keyword anywhere in NIS, nisn, Nama, ttl or agama (keywordTest), in
+// The keyword anywhere in NIS, nisn, Nama, ttl or agama (keywordTests), in
 // the database's order.
 StudentQuery keywordQuery(const QString& keyword);
 // "&Cari": the keyword search, limited to the group unless it is "Semua
