@@ -25,12 +25,12 @@ struct StudentQuery {
 
 // A keyword search's test of the keyword on the columns, joined by "or",
 // each column's test bound to keywordPattern(keyword): the keyword anywhere
-// in the column, letter case ignored, "%" and "_" as wildcards. An apostrophe and a back-quote count as one character, so a
-// name is found as it is written: the entry window and the Excel import
-// store an apostrophe of a name (of every field but the number) as a
-// back-quote ("MA`RUF"), while a student number keeps its apostrophes
-// ("12'A"); "Ma'ruf", "Ma`ruf" and "12'A" each find theirs. Nothing stored
-// is changed.
+// in the column, letter case ignored, "%" and "_" as wildcards. An
+// apostrophe and a back-quote count as one character, so a name is found as
+// it is written: the entry window and the Excel import store an apostrophe
+// of a name (of every field but the number) as a back-quote ("MA`RUF"),
+// while a student number keeps its apostrophes ("12'A"); "Ma'ruf", "Ma`ruf"
+// and "12'A" each find theirs. Nothing stored is changed.
 QString keywordTests(std::initializer_list<const char*> columns, const QString& keyword);
 QString keywordPattern(const QString& keyword);
 
