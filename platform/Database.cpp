@@ -6,11 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lumadex {
 
@@ -355,6 +359,98 @@ void Connection::failOpen(int rc, const QString& err)
     }
 }
 
+namespace {
+
+// The length of the UTF-8 character that starts with lead, at most left
+// bytes: a stray continuation byte or a cut-off sequence counts byte by
+// byte, so that every byte of the text is read once and none is skipped.
+int utf8Length(const unsigned char* p, int left)
+{
+    const unsigned char lead = *p;
+    const int n = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf8 ? 4 : 1;
+    if (n > left)
+        return 1;
+    for (int i = 1; i < n; ++i)
+        if ((p[i] & 0xc0) != 0x80)
+            return 1;
+    return n;
+}
+
+// The characters of a text, each as its bytes.
+std::vector<std::string_view> utf8Characters(const unsigned char* p, int bytes)
+{
+    std::vector<std::string_view> chars;
+    for (int i = 0; i < bytes;) {
+        const int n = utf8Length(p + i, bytes - i);
+        chars.emplace_back(reinterpret_cast<const char*>(p + i), n);
+        i += n;
+    }
+    return chars;
+}
+
+// translate(text, from, to); see Database.h.
+void sqlTranslate(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    const int textBytes = sqlite3_value_bytes(argv[0]);
+    const unsigned char* from = sqlite3_value_text(argv[1]);
+    const int fromBytes = sqlite3_value_bytes(argv[1]);
+    const unsigned char* to = sqlite3_value_text(argv[2]);
+    const int toBytes = sqlite3_value_bytes(argv[2]);
+    if (!text || !from || !to) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    // Most texts hold none of the characters: the first bytes of `from`'s
+    // characters tell that in one pass.
+    std::bitset<256> leads;
+    const std::vector<std::string_view> fromChars = utf8Characters(from, fromBytes);
+    for (std::string_view c : fromChars)
+        leads.set(static_cast<unsigned char>(c.front()));
+    int first = 0;
+    while (first < textBytes && !leads.test(text[first]))
+        first += utf8Length(text + first, textBytes - first);
+    if (first == textBytes) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const std::vector<std::string_view> toChars = utf8Characters(to, toBytes);
+    std::string out(reinterpret_cast<const char*>(text), static_cast<std::size_t>(first));
+    out.reserve(static_cast<std::size_t>(textBytes));
+    for (int i = first; i < textBytes;) {
+        const int n = utf8Length(text + i, textBytes - i);
+        const std::string_view c(reinterpret_cast<const char*>(text + i), static_cast<std::size_t>(n));
+        i += n;
+        const auto at = leads.test(static_cast<unsigned char>(c.front()))
+                            ? std::find(fromChars.begin(), fromChars.end(), c)
+                            : fromChars.end();
+        if (at == fromChars.end())
+            out += c;
+        else if (const auto k = static_cast<std::size_t>(at - fromChars.begin()); k < toChars.size())
+            out += toChars[k];
+    }
+    sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// The functions of our own every statement may call.
+void addFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (const int rc = sqlite3_create_function_v2(db, "translate", 3, flags, nullptr, sqlTranslate, nullptr,
+                                                  nullptr, nullptr);
+        rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot add the SQL function translate: ") + QString::fromUtf8(sqlite3_errstr(rc)),
+                      dbFaultOfCode(rc));
+}
+
+} // namespace
+
 void Connection::openHandle(bool create)
 {
     damageAtOpen_.reset();
@@ -371,6 +467,7 @@ void Connection::openHandle(bool create)
     try {
         // Another program's lock is waited out from the very first read.
         sqlite3_busy_timeout(db_, busyTimeoutMs_);
+        addFunctions(db_);
         if (sqlite3_key(db_, key_.constData(), key_.size()) != SQLITE_OK)
             fail(QStringLiteral("Cannot set database key"));
         // A wrong key only shows once a page is read: read the schema.

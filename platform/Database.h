@@ -116,6 +116,12 @@ private:
     int fields_;
 };
 
+// Every connection's statements may call, beside SQLite's own functions:
+//   translate(text, from, to)  the text with each character of `from`
+//       replaced by the character at the same place in `to`, and dropped
+//       where `to` is shorter; characters are read as UTF-8, a NULL argument
+//       gives NULL. A text holding no character of `from` comes back as it
+//       was, without a copy of it being made.
 class Connection {
 public:
     // How long a statement waits for another program's lock before it fails.

@@ -47,9 +47,11 @@ StudentQuery queueCandidatesQuery()
 
 StudentQuery candidateSearchQuery(const QString& text)
 {
-    return {QStringLiteral("Select * From Tblanggota where ") + keywordTests({"nis"}, text)
-                + QStringLiteral(" and status = ?"),
-            {keywordPattern(text), notPrinted()}};
+    const KeywordTests tests = keywordTests({kNumberColumn}, text);
+    QVariantList params = tests.params;
+    params << notPrinted();
+    return {QStringLiteral("Select * From Tblanggota where (") + tests.sql + QStringLiteral(") and status = ?"),
+            params};
 }
 
 StudentQuery printedStudentsQuery()
@@ -59,10 +61,12 @@ StudentQuery printedStudentsQuery()
 
 StudentQuery printedSearchQuery(const QString& text)
 {
-    const QString p = keywordPattern(text);
-    return {QStringLiteral("Select * from (select * from tblanggota where status = ?) where ")
-                + keywordTests({"nis", "nama", "nisn"}, text) + QStringLiteral(" order by 1"),
-            {printed(), p, p, p}};
+    const KeywordTests tests = keywordTests({kNumberColumn, "nama", "nisn"}, text);
+    QVariantList params{printed()};
+    params << tests.params;
+    return {QStringLiteral("Select * from (select * from tblanggota where status = ?) where (") + tests.sql
+                + QStringLiteral(") order by 1"),
+            params};
 }
 
 std::vector<ListRow> rowsNotIn(std::vector<ListRow> rows, const QStringList& numbers)

@@ -5,7 +5,8 @@
 // queued students printed and returning one student to the candidates.
 // Every value is bound; the searches follow the keyword rule of
 // StudentSearch.h (keywordTests): "%" and "_" of a search text are wildcards,
-// an apostrophe and a back-quote count as one character.
+// an apostrophe is found however it was written, and the number is looked
+// for as a number is stored.
 
 #include "platform/ui/ListView.h"
 #include "shell/StudentSearch.h"

@@ -7,42 +7,95 @@ namespace lumadex {
 
 namespace {
 
-// The keyword in the five columns it is looked for in.
-QString studentKeywordTests(const QString& keyword)
+const QChar kBackQuote = QLatin1Char('`');
+const QChar kApostrophe = QLatin1Char('\'');
+const QChar kRightQuote = QChar(0x2019); // ’
+const QChar kLeftQuote = QChar(0x2018);  // ‘
+
+// A text as an SQL literal.
+QString sqlText(QString text)
 {
-    return keywordTests({"nis", "nisn", "nama", "ttl", "agama"}, keyword);
+    return kApostrophe + text.replace(kApostrophe, QStringLiteral("''")) + kApostrophe;
 }
 
-QVariantList keywordPatterns(const QString& keyword)
+// The column read with every back-quote and typographic quote an apostrophe;
+// the number's typographic quotes alone, as a stored number has no
+// back-quote.
+QString columnAsText(const char* column)
 {
-    const QString pattern = keywordPattern(keyword);
-    return {pattern, pattern, pattern, pattern, pattern};
+    return QStringLiteral("translate(%1, %2, %3)")
+        .arg(QLatin1String(column), sqlText(QString(kBackQuote) + kRightQuote + kLeftQuote),
+             sqlText(QString(3, kApostrophe)));
+}
+
+QString columnAsNumber(const char* column)
+{
+    return QStringLiteral("translate(%1, %2, %3)")
+        .arg(QLatin1String(column), sqlText(QString(kRightQuote) + kLeftQuote), sqlText(QString(2, kApostrophe)));
+}
+
+bool isNumberColumn(const char* column)
+{
+    return QLatin1String(column).compare(QLatin1String(kNumberColumn), Qt::CaseInsensitive) == 0;
+}
+
+QString likePattern(const QString& text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+// The keyword in the five columns it is looked for in.
+KeywordTests studentKeywordTests(const QString& keyword)
+{
+    return keywordTests({kNumberColumn, "nisn", "nama", "ttl", "agama"}, keyword);
 }
 
 } // namespace
 
-// Both sides read a back-quote as an apostrophe. A keyword without either
-// matches a column the same with or without that reading, so only a keyword
-// that holds one pays for turning every value it is tried on. The columns
-// are the program's own names, never typed text; the keyword is bound.
-QString keywordTests(std::initializer_list<const char*> columns, const QString& keyword)
-{
-    const bool quoted = keyword.contains(QLatin1Char('\'')) || keyword.contains(QLatin1Char('`'));
-    QString tests;
-    for (const char* column : columns) {
-        if (!tests.isEmpty())
-            tests += QStringLiteral(" or ");
-        tests += quoted ? QStringLiteral("replace(%1, '`', '''') like ?").arg(QLatin1String(column))
-                        : QLatin1String(column) + QStringLiteral(" like ?");
-    }
-    return tests;
-}
-
-QString keywordPattern(const QString& keyword)
+QString keywordAsText(const QString& keyword)
 {
     QString k = keyword;
-    k.replace(QLatin1Char('`'), QLatin1Char('\''));
-    return QLatin1Char('%') + k + QLatin1Char('%');
+    for (QChar& c : k)
+        if (c == kBackQuote || c == kRightQuote || c == kLeftQuote)
+            c = kApostrophe;
+    return k;
+}
+
+QString keywordAsNumber(const QString& keyword)
+{
+    QString k = keyword;
+    k.remove(kBackQuote);
+    for (QChar& c : k)
+        if (c == kRightQuote || c == kLeftQuote)
+            c = kApostrophe;
+    return k;
+}
+
+// A column is read with its quotes turned only where the keyword holds an
+// apostrophe: without one it matches the same either way, so the everyday
+// search costs no more than a plain "like". The columns are the program's
+// own names, never typed text; the keyword is bound. A keyword of nothing
+// but back-quotes is no number at all and is not looked for in the number.
+KeywordTests keywordTests(std::initializer_list<const char*> columns, const QString& keyword)
+{
+    const QString asText = keywordAsText(keyword);
+    const QString asNumber = keywordAsNumber(keyword);
+    KeywordTests tests;
+    for (const char* column : columns) {
+        const bool number = isNumberColumn(column);
+        const QString& typed = number ? asNumber : asText;
+        if (number && typed.isEmpty() && !keyword.isEmpty())
+            continue;
+        if (!tests.sql.isEmpty())
+            tests.sql += QStringLiteral(" or ");
+        const bool quoted = typed.contains(kApostrophe);
+        tests.sql += (quoted ? (number ? columnAsNumber(column) : columnAsText(column)) : QLatin1String(column))
+            + QStringLiteral(" like ?");
+        tests.params << likePattern(typed);
+    }
+    if (tests.sql.isEmpty())
+        tests.sql = QStringLiteral("0");
+    return tests;
 }
 
 StudentQuery allStudentsQuery()
@@ -59,23 +112,31 @@ StudentQuery filterGroupQuery(const QString& group)
 
 StudentQuery keywordQuery(const QString& keyword)
 {
-    return {QStringLiteral("Select * From Tblanggota where ") + studentKeywordTests(keyword), keywordPatterns(keyword)};
+    const KeywordTests tests = studentKeywordTests(keyword);
+    return {QStringLiteral("Select * From Tblanggota where ") + tests.sql, tests.params};
 }
 
 StudentQuery buttonSearchQuery(const QString& keyword, const QString& group)
 {
     if (group == QLatin1String(kAllFilterGroups))
         return keywordQuery(keyword);
+    const KeywordTests tests = studentKeywordTests(keyword);
     QVariantList params{group};
-    params << keywordPatterns(keyword);
-    return {QStringLiteral("Select * From Tblanggota where kelas2 = ? and (") + studentKeywordTests(keyword)
+    params << tests.params;
+    return {QStringLiteral("Select * From Tblanggota where kelas2 = ? and (") + tests.sql
                 + QStringLiteral(") order by 1 "),
             params};
 }
 
 StudentQuery numberQuery(const QString& number)
 {
-    return {QStringLiteral("Select * From Tblanggota where nis = ? order by 1 "), {number}};
+    const QString typed = keywordAsNumber(number);
+    if (!typed.contains(kApostrophe))
+        return {QStringLiteral("Select * From Tblanggota where nis = ? order by 1 "), {typed}};
+    // The column's own collation does not reach the value translate makes.
+    return {QStringLiteral("Select * From Tblanggota where ") + columnAsNumber(kNumberColumn)
+                + QStringLiteral(" = ? collate nocase order by 1 "),
+            {typed}};
 }
 
 std::vector<ListRow> readStudents(Connection& db, const StudentQuery& query)

@@ -4,10 +4,14 @@
 // For each number of students it lays out a program folder with a database
 // of that many synthetic students (ten filter groups; the letter "y" stands
 // in the name of every second student and nowhere else in the searched
-// columns) and measures, on the real window:
+// columns; one student in ten has a name with a back-quote, one in ten with
+// a typographic apostrophe, as the entry window and an import from
+// LibreOffice store them) and measures, on the real window:
 //   open    window made and loaded until its list has first been painted
 //   key-y   a live-search keystroke that matches half the students, to the repainted list
 //   key-all deleting it again (the empty keyword lists everyone), to the repainted list
+//   key-'   an apostrophe typed into the empty keyword, which finds both
+//           kinds (a fifth of the students), to the repainted list
 //   sort    a click on the name column's header, to the repainted list
 //   filter  picking a filter group in the drop-down, to the repainted list
 //   export  "Export To Excel" of every student, to the written file
@@ -52,7 +56,7 @@ namespace {
 
 bool makeRegister(const QString& folder, int students)
 {
-    static const char* const first[] = {"Budi", "Siti", "Andi", "Dewi", "Rina", "Agus", "Eko", "Sri", "Putri", "Rizki"};
+    static const char* const first[] = {"Budi", "Siti", "Andi", "Dewi", "Rina", "Agus", "Eko", "Nur\u2019aini", "Putri", "Ma`ruf"};
     static const char* const withY[] = {"Wahyudi", "Hidayat", "Suryani", "Yulianti", "Nurhayati", "Setyawan"};
     static const char* const withoutY[] = {"Santoso", "Pratama", "Kusuma", "Nugroho", "Lestari", "Wibowo"};
     static const char* const faiths[] = {"Islam", "Kristen", "Katolik", "Hindu", "Buddha"};
@@ -68,7 +72,7 @@ bool makeRegister(const QString& folder, int students)
                                       "textdata8, textdata9, KELAS2, status) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
                        {QStringLiteral("2024%1").arg(i, 5, 10, QLatin1Char('0')),
                         QStringLiteral("00%1").arg(91000000 + i * 7),
-                        QString::fromLatin1(first[i % 10]) + QLatin1Char(' ') + last,
+                        QString::fromUtf8(first[i % 10]) + QLatin1Char(' ') + last,
                         QStringLiteral("%1, %2-%3-2009").arg(QString::fromLatin1(towns[i % 6])).arg(i % 28 + 1).arg(i % 12 + 1),
                         QString::fromLatin1(faiths[i % 5]), i % 3 ? QStringLiteral("L") : QStringLiteral("P"),
                         QStringLiteral("Jl. Merdeka No. %1").arg(i % 300 + 1), QStringLiteral("X-%1").arg(i % 8 + 1),
@@ -185,8 +189,19 @@ int runOne(int students, int runs)
         QTest::keyClick(keyword, Qt::Key_Backspace);
         watch.wait();
         t["key-all"].push_back(ms(timer));
+
+        watch.reset();
+        timer.restart();
+        QTest::keyClick(keyword, '\'');
+        watch.wait();
+        t["key-quote"].push_back(ms(timer));
+        const int quoted = list->count();
+        watch.reset();
+        keyword->clear(); // everyone again, for the sort
+        watch.wait();
         if (run == 1)
-            std::fprintf(stderr, "  %d students listed, %d match \"y\"\n", list->count(), half);
+            std::fprintf(stderr, "  %d students listed, %d match \"y\", %d match \"'\"\n", list->count(), half,
+                         quoted);
 
         auto* header = list->horizontalHeader();
         const QPoint nameHeader(header->sectionViewportPosition(2) + 10, header->height() / 2);
@@ -270,6 +285,7 @@ int main(int argc, char** argv)
         double target; // 0: none
     };
     const Figure figures[] = {{"open", "open ms", 300},      {"key-y", "key-y ms", 50}, {"key-all", "key-all ms", 50},
+                              {"key-quote", "key-' ms", 50},
                               {"sort", "sort ms", 100},      {"filter", "filter ms", 0}, {"export", "export ms", 1000},
                               {"peak-mb", "peak MB", 200}};
     std::printf("%9s %10s", "students", "first open");

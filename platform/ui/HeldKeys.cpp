@@ -264,6 +264,12 @@ private:
         bool swallowed = false;
     };
 
+    // The key event judged last, modifiers and lock keys aside.
+    struct LastKey {
+        bool release = false;
+        int key = 0;
+    };
+
     static Instant now()
     {
         KeyClock& clock = keyClock();
@@ -340,6 +346,8 @@ private:
     void judge(const QKeyEvent& e, const QWindow* window)
     {
         seen_ = {&e, e.type(), e.key(), e.modifiers(), e.isAutoRepeat(), e.timestamp()};
+        const LastKey before = lastKey_;
+        lastKey_ = {e.type() == QEvent::KeyRelease, e.key()};
         auto it = held_.find(e.key());
         if (e.type() == QEvent::KeyRelease) {
             if (it == held_.end())
@@ -356,9 +364,12 @@ private:
             return;
         }
         // A press: new, or a repeat (Qt's, or the press of a release and
-        // press of one instant).
-        const bool pairedWithRelease =
-            it != held_.end() && !it->down && e.timestamp() != 0 && e.timestamp() == it->letGoAt;
+        // press of one instant). The X server sends a repeat's release and
+        // press next to each other: a press of the instant its key was let
+        // go with other keys between (a key let go and pressed again by a
+        // program, within a millisecond) is a new press.
+        const bool pairedWithRelease = it != held_.end() && !it->down && e.timestamp() != 0
+            && e.timestamp() == it->letGoAt && before.release && before.key == e.key();
         if (!e.isAutoRepeat() && !pairedWithRelease) {
             // Pressed before the window was seen: held back as a key held
             // since before it showed, when it would press something there.
@@ -411,6 +422,7 @@ private:
     Taken taken_;
     QHash<const QWindow*, Instant> notYetTaken_; // shown, and not yet taken the keyboard since
     Seen seen_;
+    LastKey lastKey_;
 };
 
 QPointer<HeldKeysWatch>& theWatch()

@@ -5,11 +5,11 @@
 // nothing there, nor anywhere else until the key is let go. A key pressed
 // while the window shows answers it as always.
 //
-// The X server repeats a held key as a release and a press of one instant;
-// Qt marks such a pair as a repeat when it sees both at once, and otherwise
-// delivers them as a key let go and pressed again. The watch takes the pair
-// for the repeat it is either way: a press at the very instant its key was
-// let go repeats it.
+// The X server repeats a held key as a release and a press of one instant,
+// one next to the other; Qt marks such a pair as a repeat when it sees both
+// at once, and otherwise delivers them as a key let go and pressed again.
+// The watch takes the pair for the repeat it is either way: a press at the
+// very instant its key was let go, with no other key between, repeats it.
 //
 // A window just shown is guarded against keys pressed ahead of it: a key
 // pressed before it took the keyboard for the first time since it showed,

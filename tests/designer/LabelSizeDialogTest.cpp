@@ -316,6 +316,11 @@ TEST(LabelSizeDialogs, OpensWithTheFocusOnTheCheckedOption)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focused);
+        // QTest stamps a window's key events in whole milliseconds, and a
+        // case can follow the last within one: each case's keys get an
+        // instant of their own, so that none is read as a repeat of the
+        // last case's keys.
+        QTest::qSleep(2);
         CardLayout layout;
         layout.setLabelAlignment(backText(4), c.stored);
         whenOpen([&c, &layout](LabelSizeDialog& d) {

@@ -312,6 +312,52 @@ TEST_F(DatabaseTest, BoundValuesAreStoredLiterallyAndComparedWithoutCase)
     EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {1}), DbError);
 }
 
+// translate(text, from, to) turns characters, also of more than one byte,
+// and keeps every byte of a text it has nothing to turn in, also bytes that
+// are no UTF-8; a reopened connection knows it as well.
+TEST_F(DatabaseTest, TranslateTurnsEachCharacterOfFromIntoItsPartnerInTo)
+{
+    auto c = fresh();
+    const QString quotes = QStringLiteral("`\u2019\u2018"), apostrophes = QStringLiteral("'''");
+    const struct {
+        QVariant text, from, to, result;
+    } cases[] = {
+        {QStringLiteral("MA`RUF"), quotes, apostrophes, QStringLiteral("MA'RUF")},
+        {QStringLiteral("Ma\u2019ruf \u2018x\u2019 12`"), quotes, apostrophes, QStringLiteral("Ma'ruf 'x' 12'")},
+        {QStringLiteral("Siti \u00e9\u20ac"), quotes, apostrophes, QStringLiteral("Siti \u00e9\u20ac")},
+        {QStringLiteral("a\u2019b"), QStringLiteral("\u2019"), QString(), QStringLiteral("ab")}, // dropped
+        {QStringLiteral("abc"), QStringLiteral("ab"), QStringLiteral("ba"), QStringLiteral("bac")},
+        {QStringLiteral("\u20ac\u2019"), QStringLiteral("\u2018"), QStringLiteral("'"), QStringLiteral("\u20ac\u2019")},
+        {QStringLiteral(""), quotes, apostrophes, QStringLiteral("")},
+        {QVariant(), quotes, apostrophes, QVariant()},
+        {QStringLiteral("x"), QVariant(), apostrophes, QVariant()},
+        {QStringLiteral("x"), quotes, QVariant(), QVariant()},
+        {12, QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("92")},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.text.toString().toStdString() + " / " + t.from.toString().toStdString());
+        const QVariant got = c->scalar(QStringLiteral("SELECT translate(?, ?, ?)"), {t.text, t.from, t.to});
+        EXPECT_EQ(got.isNull(), t.result.isNull());
+        EXPECT_EQ(got.toString(), t.result.toString());
+    }
+
+    // Bytes that are no UTF-8 (a stray continuation byte, a sequence cut
+    // short) stay as they are around what is turned.
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT hex(translate(CAST(x'80e280' || '`' || x'e2809960c3' AS TEXT), "
+                                       "'`\u2019', '''-'))"))
+                  .toString(),
+              QStringLiteral("80E280272D27C3"));
+
+    // A column compared through it, on a connection opened again.
+    c->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {QStringLiteral("12\u2019E"), QStringLiteral("x"), 1});
+    c.reset();
+    auto again = Connection::open(path(), QStringLiteral("sandema"));
+    EXPECT_EQ(again->scalar(QStringLiteral("SELECT n FROM t WHERE translate(NIS, '\u2019', '''') = ? COLLATE NOCASE"),
+                            {QStringLiteral("12'e")})
+                  .toInt(),
+              1);
+}
+
 TEST_F(DatabaseTest, RecordsetByPositionAndNameNullDistinctFromEmpty)
 {
     auto c = fresh();

@@ -103,22 +103,35 @@ TEST_F(PrintQueueTest, QueriesBindTheirTextsAndRowsNotInKeepsTheOrder)
     addStudent({QStringLiteral("X'1"), QStringLiteral(""), QStringLiteral("Ani")});
     addStudent({QStringLiteral("X%2"), QStringLiteral(""), QStringLiteral("Budi")});
     addStudent({QStringLiteral("X3"), QStringLiteral(""), QStringLiteral("Citra")}, QStringLiteral("Tercetak"));
+    addStudent({QStringLiteral("X1"), QStringLiteral(""), QStringLiteral("Dodi")});
+    addStudent({QStringLiteral("X\u20194"), QStringLiteral(""), QStringLiteral("Eko")});
     const auto nisOf = [](const std::vector<ListRow>& rows) {
         QStringList out;
         for (const ListRow& r : rows)
             out << r.value(0);
         return out;
     };
-    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("'")))), QStringList{QStringLiteral("X'1")});
-    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("x`1")))),
-              QStringList{QStringLiteral("X'1")}); // a back-quote typed for an apostrophe
-    EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QStringLiteral("x")))),
-              (QStringList{QStringLiteral("X'1"), QStringLiteral("X%2")}));
+    // The number read as it is stored: an apostrophe found however it was
+    // written, back-quotes dropped.
+    const QString typographic = QStringLiteral("X\u20194");
+    const struct {
+        const char* typed;
+        QStringList found;
+    } searches[] = {
+        {"'", {QStringLiteral("X'1"), typographic}},
+        {"x\u20181", {QStringLiteral("X'1")}},
+        {"x'4", {typographic}},
+        {"x`1", {QStringLiteral("X1")}},
+        {"`", {}},
+        {"x", {QStringLiteral("X'1"), QStringLiteral("X%2"), QStringLiteral("X1"), typographic}},
+    };
+    for (const auto& c : searches)
+        EXPECT_EQ(nisOf(readStudents(db(), candidateSearchQuery(QString::fromUtf8(c.typed)))), c.found) << c.typed;
     EXPECT_EQ(nisOf(readStudents(db(), printedSearchQuery(QStringLiteral("'; drop table tblanggota; --")))),
               QStringList{});
     EXPECT_EQ(nisOf(readStudents(db(), printedSearchQuery(QStringLiteral("x")))), QStringList{QStringLiteral("X3")});
     EXPECT_EQ(nisOf(rowsNotIn(readStudents(db(), queueCandidatesQuery()), {QStringLiteral("X'1")})),
-              QStringList{QStringLiteral("X%2")});
+              (QStringList{QStringLiteral("X%2"), QStringLiteral("X1"), typographic}));
     EXPECT_EQ(nisOf(rowsNotIn({{QStringLiteral("b")}, {QStringLiteral("a")}, {QStringLiteral("c")}},
                               {QStringLiteral("a"), QStringLiteral("z")})),
               (QStringList{QStringLiteral("b"), QStringLiteral("c")}));

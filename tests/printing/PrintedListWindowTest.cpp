@@ -122,26 +122,35 @@ TEST_F(PrintedListTest, TheSearchLooksInNumberNameAndNisnOfThePrintedOnly)
 
 TEST_F(PrintedListTest, AKeywordFindsANameAsItIsWrittenWhateverQuoteItWasStoredWith)
 {
-    // As the entry window and the Excel import store them: a name's
-    // apostrophe as a back-quote, a number's kept.
+    // As the entry window and the Excel import store them: a typed
+    // apostrophe of a name as a back-quote, a typographic one kept, a
+    // number's apostrophes kept and its back-quotes dropped.
     const QString p = QStringLiteral("Tercetak");
     addStudent({QStringLiteral("21"), QStringLiteral("0021"), QStringLiteral("MA`RUF NASUTION")}, p);
     addStudent({QStringLiteral("22'B"), QStringLiteral("00`22"), QStringLiteral("Budi Santoso")}, p);
+    addStudent({QStringLiteral("22B"), QString(), QStringLiteral("TONO")}, p);
+    addStudent({QStringLiteral("24"), QString(), QStringLiteral("Ma\u2019ruf Tipografi")}, p);
+    addStudent({QStringLiteral("25\u2019C"), QString(), QStringLiteral("EKO")}, p);
     addStudent({QStringLiteral("23"), QStringLiteral(""), QStringLiteral("Nur`aini")}); // not printed
     openList();
-    const QStringList both{QStringLiteral("21"), QStringLiteral("22'B")};
+    const QString maruf = QStringLiteral("21"), budi = QStringLiteral("22'B"), tono = QStringLiteral("22B"),
+                  tipografi = QStringLiteral("24"), eko = QStringLiteral("25\u2019C");
+    const QStringList everyone{maruf, budi, tono, tipografi, eko};
     const struct { const char* keyword; QStringList found;
     } cases[] = {
-        {"'ruf", {QStringLiteral("21")}},
-        {"Ma`ruf", {QStringLiteral("21")}},
-        {"22'b", {QStringLiteral("22'B")}}, // the number keeps its apostrophe
-        {"22`B", {QStringLiteral("22'B")}},
-        {"00'2", {QStringLiteral("22'B")}}, // nisn
-        {"zz'zz", {QStringLiteral("22'B")}}, // nothing found: the list stays
-        {"", both},
-        {"nur'aini", both},                  // only an unprinted student
-        {"ma_ruf", {QStringLiteral("21")}},  // "_" stays a wildcard
-        {"'", both},
+        {"'ruf", {maruf, tipografi}},
+        {"Ma`ruf", {maruf, tipografi}},
+        {"ma\u2019ruf", {maruf, tipografi}},
+        {"22'b", {budi}}, // the number keeps its apostrophe
+        {"22`B", {tono}}, // and drops its back-quotes
+        {"25'c", {eko}},
+        {"25\u2018C", {eko}},
+        {"00'2", {budi}},        // nisn
+        {"zz'zz", {budi}},       // nothing found: the list stays
+        {"", everyone},
+        {"nur'aini", everyone},  // only an unprinted student
+        {"ma_ruf", {maruf, tipografi}}, // "_" stays a wildcard
+        {"'", {maruf, budi, tipografi, eko}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyword);

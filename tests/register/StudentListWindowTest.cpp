@@ -242,48 +242,68 @@ TEST_F(StudentListTest, CariSearchesWithinTheChosenGroupOrderedByNumber)
     EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Tavimora"));
 }
 
-// Names stored as the entry window and the Excel import store them: every
-// apostrophe of a name a back-quote, a number's apostrophes kept. A keyword
-// is typed as the name is spelled.
+// Names stored as the entry window and the Excel import store them: a typed
+// apostrophe of a name a back-quote, a typographic one (LibreOffice's, in the
+// workbook) kept, a number's apostrophes kept and its back-quotes dropped. A
+// keyword is typed as the name is spelled.
 TEST_F(StudentListTest, AKeywordFindsANameAsItIsWrittenWhateverQuoteItWasStoredWith)
 {
     addRegister();
-    StudentEntry typed;
-    typed.fields = {QStringLiteral("12'A"), QString(), QStringLiteral("MA'RUF NASUTION")};
-    typed.group = QStringLiteral("IPA");
-    insertStudent(db(), cleanStudentEntry(typed));
+    for (const auto& [number, name] : {std::pair{"12'A", "MA'RUF NASUTION"}, std::pair{"12`A", "TONO"}}) {
+        StudentEntry typed;
+        typed.fields = {QString::fromUtf8(number), QString(), QString::fromUtf8(name)};
+        typed.group = QStringLiteral("IPA");
+        insertStudent(db(), cleanStudentEntry(typed));
+    }
     ImportPreview sheet;
-    sheet.rows.push_back(previewRow({QStringLiteral("1"), QStringLiteral("13"), QString(), QStringLiteral("Nur'aini"),
-                                     QStringLiteral("Jum'at, 1 Mei 2010"), QString(), QString(), QString(),
-                                     QString(), QString(), QString(), QStringLiteral("Sosial")}));
-    sheet.numbers << QStringLiteral("13");
-    ASSERT_EQ(importStudents(db(), sheet, QStringLiteral("NIS"), QStringLiteral("Nama")).imported, 1);
-    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota WHERE Nama IN (?, ?)"),
-                          {QStringLiteral("MA`RUF NASUTION"), QStringLiteral("Nur`aini")})
-                  .toInt(),
-              2);
+    const auto row = [&sheet](const char* number, const char* name, const char* ttl, const char* group) {
+        sheet.rows.push_back(previewRow({QString::number(sheet.rows.size() + 1), QString::fromUtf8(number), QString(),
+                                         QString::fromUtf8(name), QString::fromUtf8(ttl), QString(), QString(),
+                                         QString(), QString(), QString(), QString(), QString::fromUtf8(group)}));
+        sheet.numbers << QString::fromUtf8(number);
+    };
+    row("13", "Nur'aini", "Jum'at, 1 Mei 2010", "Sosial");
+    row("14", "Ma\u2019ruf Tipografi", "Jum\u2019at, 3 Mei 2009", "Sosial");
+    row("12\u2019E", "EKO", "", "IPA");
+    ASSERT_EQ(importStudents(db(), sheet, QStringLiteral("NIS"), QStringLiteral("Nama")).imported, 3);
+    const auto stored = [this] {
+        return db().scalar(QStringLiteral("SELECT group_concat(NIS || '=' || Nama, ' ') FROM tblanggota "
+                                          "WHERE rowid > 4"))
+            .toString();
+    };
+    const QString asStored = QStringLiteral("12'A=MA`RUF NASUTION 12A=TONO 13=Nur`aini 14=Ma\u2019ruf Tipografi "
+                                            "12\u2019E=EKO");
+    ASSERT_EQ(stored(), asStored);
     openWindow();
     auto* groups = control<QComboBox>(n::CmbKelas);
 
     const QString ipa = QStringLiteral("IPA"), all = QStringLiteral("Semua Filter");
-    const QString maruf = QStringLiteral("12'A"), nuraini = QStringLiteral("13"), siti = QStringLiteral("10");
+    const QString maruf = QStringLiteral("12'A"), tono = QStringLiteral("12A"), nuraini = QStringLiteral("13"),
+                  tipografi = QStringLiteral("14"), eko = QStringLiteral("12\u2019E"), siti = QStringLiteral("10");
     struct Case {
         const char* typed;
-        QStringList live;  // as typed, and "Cari" over every group
+        QStringList live;  // as typed, and "Cari" over every group, in the database's order
         QStringList inIpa; // "Cari" with the group IPA, ordered by number as text
     };
     const Case cases[] = {
-        {"Ma'ruf", {siti, maruf}, {siti, maruf}},   // a back-quote, and the fixture's apostrophe
-        {"ma`ruf", {siti, maruf}, {siti, maruf}},   // typed as stored
+        {"Ma'ruf", {siti, maruf, tipografi}, {siti, maruf}}, // a back-quote, an apostrophe, a typographic quote
+        {"ma`ruf", {siti, maruf, tipografi}, {siti, maruf}},
+        {"Ma\u2019ruf", {siti, maruf, tipografi}, {siti, maruf}},
+        {"MA\u2018RUF", {siti, maruf, tipografi}, {siti, maruf}},
         {"'ruf nas", {maruf}, {maruf}},
-        {"nur'aini", {nuraini}, {}},                // imported
-        {"jum'at", {nuraini}, {}},                  // ttl, imported
-        {"12'A", {maruf}, {maruf}},                 // the number keeps its apostrophe
-        {"12`a", {maruf}, {maruf}},
-        {"ma_ruf", {siti, maruf}, {siti, maruf}},   // "_" stays a wildcard
-        {"nur%ni", {nuraini}, {}},                  // and "%"
+        {"nur'aini", {nuraini}, {}}, // imported
+        {"jum'at", {nuraini, tipografi}, {}}, // ttl, imported
+        {"jum\u2019at", {nuraini, tipografi}, {}},
+        {"12'A", {maruf}, {maruf}}, // the number keeps its apostrophe
+        {"12`a", {tono}, {tono}},   // and drops its back-quotes
+        {"12'E", {eko}, {eko}},
+        {"12\u2019e", {eko}, {eko}},
+        {"12E", {}, {}},
+        {"ma_ruf", {siti, maruf, tipografi}, {siti, maruf}}, // "_" stays a wildcard
+        {"nur%ni", {nuraini}, {}},                           // and "%"
         {"zz'zz", {}, {}},
-        {"`", {siti, maruf, nuraini}, {siti, maruf}},
+        {"`", {siti, maruf, nuraini, tipografi}, {siti, maruf}}, // no number is only back-quotes
+        {"\u2019", {siti, maruf, nuraini, tipografi, eko}, {siti, maruf, eko}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -291,7 +311,14 @@ TEST_F(StudentListTest, AKeywordFindsANameAsItIsWrittenWhateverQuoteItWasStoredW
         groups->setCurrentText(all);
         keyword()->clear();
         keyword()->setFocus();
-        QTest::keyClicks(keyword(), QString::fromUtf8(c.typed));
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            // A character beyond ASCII comes as the keyboard gives it: a key
+            // Qt has no name for, carrying its text.
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(keyword(), ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, keyword(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
         EXPECT_EQ(listed(), c.live);
         EXPECT_TRUE(prompts.messages.empty());
         click(n::Command1);
@@ -308,11 +335,12 @@ TEST_F(StudentListTest, AKeywordFindsANameAsItIsWrittenWhateverQuoteItWasStoredW
         EXPECT_EQ(messageTexts(), expected);
     }
 
-    // Enter takes the keyword as a whole number, each character as it is.
+    // Enter takes the keyword as a whole number, read as a number is stored.
     const struct {
         const char* typed;
         QStringList found;
-    } numbers[] = {{"12'a", {maruf}}, {"12`A", {}}, {"Ma'ruf", {}}};
+    } numbers[] = {{"12'a", {maruf}}, {"12\u2018A", {maruf}}, {"12`A", {tono}},  {"12'e", {eko}},
+                   {"12\u2019E", {eko}}, {"12E", {}},         {"Ma'ruf", {}}, {"`", {}}};
     for (const auto& c : numbers) {
         SCOPED_TRACE(c.typed);
         prompts.messages.clear();
@@ -321,10 +349,7 @@ TEST_F(StudentListTest, AKeywordFindsANameAsItIsWrittenWhateverQuoteItWasStoredW
         EXPECT_EQ(listed(), c.found);
         EXPECT_EQ(messageTexts().size(), c.found.isEmpty() ? 1 : 0);
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM tblanggota WHERE Nama = ?"),
-                          {QStringLiteral("MA`RUF NASUTION")})
-                  .toInt(),
-              1); // nothing stored changes
+    EXPECT_EQ(stored(), asStored); // nothing stored changes
 }
 
 TEST_F(StudentListTest, EnterFindsTheWholeNumberOnly)

@@ -231,6 +231,52 @@ TEST_F(HeldKeysTest, KeysHeldWithinTheWindowKeepWorking)
     EXPECT_EQ(window.asked, 2);
 }
 
+// Only a program lets a key go and presses it again within one instant. The
+// X server sends a held key's repeat as a release and a press side by side,
+// so a press of the instant its key was let go repeats it only with no other
+// key between: with one between it is a new press, in the window and in the
+// next dialog alike, while the pair itself still repeats a key held across
+// the change of window and answers nothing there.
+TEST_F(HeldKeysTest, APressOfTheInstantItsKeyWasLetGoIsANewPressWhereOtherKeysCameBetween)
+{
+    int questions = 0;
+    BoxScript script({[&](QMessageBox* q) { ++questions; keys.click(q->windowHandle(), Qt::Key_Escape); },
+                      [&](QMessageBox* q) { ++questions; keys.click(q->windowHandle(), Qt::Key_Escape); }});
+    window.hapus->setFocus();
+    keys.press(w(), Qt::Key_Return); // asks; Escape answers No
+    keys.release(w(), Qt::Key_Return);
+    keys.send(w(), QEvent::KeyPress, Qt::Key_A, false, true);
+    keys.send(w(), QEvent::KeyRelease, Qt::Key_A, false, true);
+    keys.send(w(), QEvent::KeyPress, Qt::Key_Return, false, true); // asks again
+    keys.send(w(), QEvent::KeyRelease, Qt::Key_Return, false, true);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(window.asked, 2);
+
+    for (const bool keyBetween : {false, true}) {
+        SCOPED_TRACE(keyBetween ? "a key between" : "side by side");
+        QDialog first(&window);
+        QDialog second(&window);
+        auto* typedFirst = new QLineEdit(&first);
+        auto* typedSecond = new QLineEdit(&second);
+        first.show();
+        first.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == first.windowHandle(); }));
+        keys.click(first.windowHandle(), Qt::Key_X);
+        if (keyBetween) {
+            keys.send(first.windowHandle(), QEvent::KeyPress, Qt::Key_Y, false, true);
+            keys.send(first.windowHandle(), QEvent::KeyRelease, Qt::Key_Y, false, true);
+        }
+        first.close();
+        second.show();
+        second.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == second.windowHandle(); }));
+        keys.send(second.windowHandle(), QEvent::KeyPress, Qt::Key_X, false, true);
+        keys.send(second.windowHandle(), QEvent::KeyRelease, Qt::Key_X, false, true);
+        EXPECT_EQ(typedFirst->text().toStdString(), keyBetween ? "xy" : "x");
+        EXPECT_EQ(typedSecond->text().toStdString(), keyBetween ? "x" : "");
+    }
+}
+
 // A chord with Alt that is no access key types no character, in a box nor
 // in a drop-down box, also where its button is greyed; the access key of an
 // enabled button presses it, and AltGr's characters type.
