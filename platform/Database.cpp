@@ -408,11 +408,10 @@ void sqlTranslate(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     // Most texts hold none of the characters: the first bytes of `from`'s
-    // characters tell that in one pass.
+    // characters tell that in one pass, before anything is allocated.
     std::bitset<256> leads;
-    const std::vector<std::string_view> fromChars = utf8Characters(from, fromBytes);
-    for (std::string_view c : fromChars)
-        leads.set(static_cast<unsigned char>(c.front()));
+    for (int i = 0; i < fromBytes; i += utf8Length(from + i, fromBytes - i))
+        leads.set(from[i]);
     int first = 0;
     while (first < textBytes && !leads.test(text[first]))
         first += utf8Length(text + first, textBytes - first);
@@ -420,6 +419,7 @@ void sqlTranslate(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_value(context, argv[0]);
         return;
     }
+    const std::vector<std::string_view> fromChars = utf8Characters(from, fromBytes);
     const std::vector<std::string_view> toChars = utf8Characters(to, toBytes);
     std::string out(reinterpret_cast<const char*>(text), static_cast<std::size_t>(first));
     out.reserve(static_cast<std::size_t>(textBytes));

@@ -18,20 +18,24 @@ QString sqlText(QString text)
     return kApostrophe + text.replace(kApostrophe, QStringLiteral("''")) + kApostrophe;
 }
 
-// The column read with every back-quote and typographic quote an apostrophe;
-// the number's typographic quotes alone, as a stored number has no
-// back-quote.
-QString columnAsText(const char* column)
+// The quotes a column's value is read with as apostrophes: in the text
+// every back-quote and typographic quote, in the number the typographic ones
+// alone, as a stored number has no back-quote.
+QString textQuotes()
 {
-    return QStringLiteral("translate(%1, %2, %3)")
-        .arg(QLatin1String(column), sqlText(QString(kBackQuote) + kRightQuote + kLeftQuote),
-             sqlText(QString(3, kApostrophe)));
+    return QString(kBackQuote) + kRightQuote + kLeftQuote;
 }
 
-QString columnAsNumber(const char* column)
+QString numberQuotes()
+{
+    return QString(kRightQuote) + kLeftQuote;
+}
+
+// The column with each of the quotes read as an apostrophe.
+QString columnWithApostrophes(const char* column, const QString& quotes)
 {
     return QStringLiteral("translate(%1, %2, %3)")
-        .arg(QLatin1String(column), sqlText(QString(kRightQuote) + kLeftQuote), sqlText(QString(2, kApostrophe)));
+        .arg(QLatin1String(column), sqlText(quotes), sqlText(QString(quotes.size(), kApostrophe)));
 }
 
 bool isNumberColumn(const char* column)
@@ -63,12 +67,7 @@ QString keywordAsText(const QString& keyword)
 
 QString keywordAsNumber(const QString& keyword)
 {
-    QString k = keyword;
-    k.remove(kBackQuote);
-    for (QChar& c : k)
-        if (c == kRightQuote || c == kLeftQuote)
-            c = kApostrophe;
-    return k;
+    return keywordAsText(QString(keyword).remove(kBackQuote));
 }
 
 // A column is read with its quotes turned only where the keyword holds an
@@ -89,7 +88,8 @@ KeywordTests keywordTests(std::initializer_list<const char*> columns, const QStr
         if (!tests.sql.isEmpty())
             tests.sql += QStringLiteral(" or ");
         const bool quoted = typed.contains(kApostrophe);
-        tests.sql += (quoted ? (number ? columnAsNumber(column) : columnAsText(column)) : QLatin1String(column))
+        tests.sql += (quoted ? columnWithApostrophes(column, number ? numberQuotes() : textQuotes())
+                             : QLatin1String(column))
             + QStringLiteral(" like ?");
         tests.params << likePattern(typed);
     }
@@ -134,7 +134,7 @@ StudentQuery numberQuery(const QString& number)
     if (!typed.contains(kApostrophe))
         return {QStringLiteral("Select * From Tblanggota where nis = ? order by 1 "), {typed}};
     // The column's own collation does not reach the value translate makes.
-    return {QStringLiteral("Select * From Tblanggota where ") + columnAsNumber(kNumberColumn)
+    return {QStringLiteral("Select * From Tblanggota where ") + columnWithApostrophes(kNumberColumn, numberQuotes())
                 + QStringLiteral(" = ? collate nocase order by 1 "),
             {typed}};
 }
